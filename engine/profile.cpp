@@ -1,0 +1,61 @@
+#include "season.h"
+#include "texts.h"
+
+namespace engine {
+
+const SeasonProfile& KaldoraWindowsProfile() {
+  static const SeasonProfile p{
+      .program = Program::kKaldora,
+      .edition = SimEdition::kWindows,
+      .seasonFileName = "kaldora.ini",
+      .savedGameName = "racesave.biw",
+      .savedGameSlotBase = 36,
+      .asksBusch = false,
+      .dosArithmetic = false,
+      .pathBufferSize = 260,
+      .utilDirBufferSize = 260,
+      .simExeNameBufferSize = 260,
+      .maxSimPathLength = 255,
+      // The race number is one byte and race 255 would advance to 0.
+      .maxRaceCount = 254,
+      .carFileNameBufferSize = 16,
+      .exportNameBufferSize = 32,
+      .texts = &KaldoraTexts(),
+  };
+  return p;
+}
+
+const SeasonProfile& KaldoraDosProfile() {
+  static const SeasonProfile p = [] {
+    SeasonProfile q = KaldoraWindowsProfile();
+    q.edition = SimEdition::kDos;
+    q.savedGameName = "racesave.bin";
+    q.savedGameSlotBase = 314;
+    return q;
+  }();
+  return p;
+}
+
+const SeasonProfile& VelmarProfile() {
+  static const SeasonProfile p{
+      .program = Program::kVelmar,
+      .edition = SimEdition::kDos,
+      .seasonFileName = "velmar.ini",
+      .savedGameName = "racesave.bin",
+      .savedGameSlotBase = 314,
+      .asksBusch = true,
+      .dosArithmetic = true,
+      .pathBufferSize = 80,
+      .utilDirBufferSize = 66,
+      .simExeNameBufferSize = 13,
+      .maxSimPathLength = 79,
+      // Two-digit race numbers.
+      .maxRaceCount = 99,
+      .carFileNameBufferSize = 13,
+      .exportNameBufferSize = 30,
+      .texts = &VelmarTexts(),
+  };
+  return p;
+}
+
+}  // namespace engine

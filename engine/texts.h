@@ -1,0 +1,55 @@
+// Each program's message texts, one table per program (texts_kaldora.cpp,
+// texts_velmar.cpp). The engine never spells a text itself: it takes the
+// message from its profile's table and fills in the names and paths.
+//
+// A text holds '\n' line breaks and "{}" where Compose inserts its
+// arguments, in order. The DOS program's boxes show each line apart.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "season.h"
+
+namespace engine {
+
+struct MessageText {
+  MessageKind kind = MessageKind::kError;
+  const char* title = "";
+  const char* text = "";
+  Emphasis emphasis = Emphasis::kNone;
+};
+
+// The message with each "{}" of its text replaced by the next argument.
+Message Compose(const MessageText& m, std::initializer_list<std::string_view> args = {});
+
+// Season file, calendar and start-up checks.
+struct StartupTexts {
+  MessageText copySourceMissing;  // CopyWholeFile: "{}" is the source path
+};
+
+// Car set, car files and per-race car-set installation.
+struct CarTexts {};
+
+// Simulator configuration and session runners.
+struct SessionTexts {};
+
+// Qualifying times and the starting grid.
+struct GridTexts {};
+
+// Race scoring and season standings.
+struct StandingsTexts {};
+
+struct ProgramTexts {
+  StartupTexts startup;
+  CarTexts cars;
+  SessionTexts sessions;
+  GridTexts grid;
+  StandingsTexts standings;
+};
+
+const ProgramTexts& KaldoraTexts();
+const ProgramTexts& VelmarTexts();
+
+}  // namespace engine

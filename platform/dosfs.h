@@ -1,0 +1,167 @@
+// File, directory and process services by DOS path.
+//
+// Every path the engine handles is a DOS path: a drive letter, a colon and
+// backslash-separated names ("c:\util\races\03\03grid.txt"), or a name
+// relative to the current directory. On Windows these are native paths. On
+// POSIX a drive table maps letters to host folders (Z: is "/" unless changed,
+// as Wine does) and every name is looked up case-insensitively:
+//   - an entry whose name matches exactly is taken first;
+//   - otherwise, of the entries that match ignoring ASCII case, the one whose
+//     name sorts first byte by byte is taken (so the rule is stable however
+//     the directory lists its entries);
+//   - a name that does not exist yet (a file being created) keeps the case
+//     in which it was given.
+//
+// Text mode is the DOS one on every host, so the files are byte-identical
+// whichever program or host wrote them: writing '\n' writes CR LF, and
+// reading drops every carriage return.
+//
+// Nothing outside this layer touches files, directories or processes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class FileMode {
+  kText,    // DOS text mode: '\n' <-> CR LF on disk
+  kBinary,  // bytes as they are
+};
+
+enum class OpenFor {
+  kRead,       // existing file, read only
+  kReadWrite,  // existing file, read and write; never created
+  kCreate,     // created anew (truncated when it exists), read and write
+};
+
+// Operations that the fault seam can make fail (see FaultInjector).
+enum class FsOp {
+  kOpen,
+  kRead,
+  kWrite,
+  kSeek,
+  kLength,
+  kSync,
+  kClose,
+  kRemove,
+  kRename,
+  kMakeWritable,
+  kChangeDir,
+  kSpawn,
+};
+
+const char* FsOpName(FsOp op);
+
+// The seam through which tests make a chosen file operation fail. The layer
+// asks the installed injector before every operation; when it answers true
+// the operation fails as the host call would have failed.
+class FaultInjector {
+ public:
+  virtual ~FaultInjector() = default;
+  virtual bool ShouldFail(FsOp op, std::string_view dos_path) = 0;
+};
+
+// Installs an injector for the whole process (nullptr removes it). The
+// injector must outlive its installation.
+void SetFaultInjector(FaultInjector* injector);
+
+// True when the installed injector makes this operation fail (for the host
+// implementations of this layer).
+bool InjectedFailure(FsOp op, std::string_view dos_path);
+
+// An open file. Movable, closed by its destructor. Every operation reports
+// failure by its result; none throws.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool IsOpen() const { return impl_ != nullptr; }
+  explicit operator bool() const { return IsOpen(); }
+
+  // Reads up to `size` bytes (after text-mode translation) and returns how
+  // many were read; 0 at the end of the file or on a failure.
+  std::size_t Read(void* buffer, std::size_t size);
+
+  // Writes all `size` bytes (text mode: each '\n' as CR LF). False when not
+  // every byte could be written.
+  bool Write(const void* buffer, std::size_t size);
+  bool Write(std::string_view text) { return Write(text.data(), text.size()); }
+
+  // C fgets semantics over the translated stream: reads characters into
+  // `line` until a '\n' has been read (and is kept) or `max_chars`
+  // characters were read, whichever comes first. A longer line therefore
+  // comes back in pieces. False, with `line` empty, at the end of the file.
+  bool ReadLine(std::string& line, std::size_t max_chars);
+
+  // Position in bytes of the file on disk (binary offsets).
+  bool Seek(std::int64_t offset);
+  // Length of the file on disk in bytes, or -1 when it cannot be told.
+  std::int64_t Length();
+
+  // Flushes buffered writes and asks the host to put them on disk.
+  bool Sync();
+  // Closes the file; false when buffered data could not be written.
+  bool Close();
+
+  struct Impl;
+
+ private:
+  explicit File(std::unique_ptr<Impl> impl);
+  friend File Open(std::string_view dos_path, OpenFor how, FileMode mode);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Opens a file; the result is not open (test with IsOpen) when that fails.
+File Open(std::string_view dos_path, OpenFor how, FileMode mode);
+
+bool Exists(std::string_view dos_path);
+bool Remove(std::string_view dos_path);
+// Clears the read-only state of a file so that it can be replaced.
+bool MakeWritable(std::string_view dos_path);
+// Renames `from` to `to`, replacing `to` when it exists, in one step (the
+// target is either the old or the new file, never missing).
+bool RenameReplace(std::string_view from, std::string_view to);
+// Writes `bytes` to a temporary file beside `target`, syncs it and renames
+// it over `target`. The target is never missing or half-written: on any
+// failure it is left as it was and the temporary file is removed.
+bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode);
+
+// The current drive and directory as the system reports it: drive letter,
+// colon, path, no trailing backslash except at a drive's root ("C:\UTIL",
+// "Z:\home\ann\season", "C:\").
+std::string CurrentDirectory();
+// Makes drive `drive` (0 is A:) current; false when there is no such drive.
+bool ChangeDrive(int drive);
+// Makes `dos_path` the current directory (of its drive, and the drive
+// current when the path names one); false when it does not exist.
+bool ChangeDirectory(std::string_view dos_path);
+
+// Starts `program` (a DOS path, or a name resolved in the current
+// directory) with `args` as its argument list (args[0] is the program's own
+// name as it should see it), with no shell in between, and blocks until it
+// ends. Returns its exit status, or -1 when it could not be started or was
+// ended by a signal.
+int SpawnAndWait(std::string_view program, const std::vector<std::string>& args);
+
+// The host path that a DOS path denotes, after the case-insensitive lookup
+// ("" when its drive is not mapped). On Windows, the path itself.
+std::string HostPath(std::string_view dos_path);
+// The DOS path of a host path (the longest matching drive mapping), or ""
+// when no drive maps it.
+std::string DosPathOf(std::string_view host_path);
+
+// POSIX drive table. On Windows these do nothing and return false.
+bool MapDrive(char letter, std::string_view host_dir);
+void UnmapDrive(char letter);
+
+}  // namespace platform

@@ -1,0 +1,5 @@
+#!/bin/sh
+# Tests beyond the two ctest runs (the Windows build under Wine, window
+# tests under Xvfb); each arrives with its front end.
+set -eu
+exit 0

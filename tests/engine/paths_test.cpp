@@ -1,0 +1,107 @@
+#include "paths.h"
+
+#include <gtest/gtest.h>
+
+#include "recording_dialog.h"
+#include "temp_drive.h"
+
+namespace {
+
+using testing_support::RecordingDialog;
+using testing_support::TempDrive;
+
+TEST(RaceFilePath, FolderAndPrefixFollowTheRaceNumber) {
+  struct Case {
+    const char* util_dir;
+    int race;
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"C:\\UTIL", 3, "grid.txt", "c:\\util\\races\\03\\03grid.txt"},
+      {"C:\\UTIL", 9, ".set", "c:\\util\\races\\09\\09.set"},
+      {"C:\\UTIL", 10, "qual.txt", "c:\\util\\races\\10\\10qual.txt"},
+      {"C:\\UTIL", 100, "qual.txt", "c:\\util\\races\\100\\100qual.txt"},
+      {"C:\\", 1, "qual.txt", "c:\\\\races\\01\\01qual.txt"},
+  };
+  for (const auto& c : cases) {
+    engine::SeasonContext ctx(engine::KaldoraWindowsProfile());
+    ctx.utilDir = c.util_dir;
+    EXPECT_EQ(engine::RaceFilePath(ctx, c.race, c.name), c.expected) << c.race;
+    EXPECT_EQ(ctx.utilDir, c.util_dir);
+  }
+}
+
+TEST(AfterLastSeparator, SplitsFileNameFromDirectory) {
+  std::string path = "c:\\nascar\\nascar.exe";
+  std::size_t at = engine::AfterLastSeparator(path, "\\");
+  EXPECT_EQ(path.substr(at), "nascar.exe");
+  EXPECT_EQ(path.substr(0, at), "c:\\nascar\\");
+  EXPECT_EQ(engine::AfterLastSeparator("nascar.exe", "\\"), 0u);
+}
+
+class CopyWholeFileTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(CopyWholeFileTest, CopiesEveryByteOverAReadOnlyDestination) {
+  TempDrive drive;
+  std::string bytes;
+  for (std::size_t i = 0; i < GetParam(); ++i) bytes.push_back(static_cast<char>(i * 7 + 1));
+  drive.Write("src.bin", bytes);
+  drive.SetReadOnly("src.bin");
+  drive.Write("dst.bin", "old contents that are longer than nothing");
+  drive.SetReadOnly("dst.bin");
+  RecordingDialog dialog;
+  EXPECT_EQ(engine::CopyWholeFile(drive.Dos("\\dst.bin"), drive.Dos("\\SRC.BIN"),
+                                  engine::KaldoraWindowsProfile(), dialog),
+            0);
+  EXPECT_TRUE(dialog.calls.empty());
+  EXPECT_EQ(drive.Read("dst.bin"), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CopyWholeFileTest,
+                         ::testing::Values(0u, 1u, 8191u, 8192u, 8193u, 3u * 8192u + 5u));
+
+TEST(CopyWholeFile, MissingSourceIsToldInEachProgramsWordsAndLeavesDestination) {
+  struct Case {
+    const engine::SeasonProfile* profile;
+    const char* title;
+    const char* text;
+    engine::Emphasis emphasis;
+  } cases[] = {
+      {&engine::KaldoraWindowsProfile(), "Error !",
+       "The following file was not found:\n  'C:\\none.lst'\nPatching can't continue - check "
+       "the directories !",
+       engine::Emphasis::kNone},
+      {&engine::VelmarProfile(), "Error !!!",
+       "The following file was not found:\nC:\\none.lst\nPatching can't continue - check the "
+       "directories !!!\nPress any key to continue",
+       engine::Emphasis::kSecondLine},
+  };
+  for (const auto& c : cases) {
+    TempDrive drive;
+    drive.Write("dst.bin", "keep");
+    RecordingDialog dialog;
+    EXPECT_EQ(engine::CopyWholeFile(drive.Dos("\\dst.bin"), drive.Dos("\\none.lst"), *c.profile,
+                                    dialog),
+              1);
+    ASSERT_EQ(dialog.calls.size(), 1u);
+    EXPECT_EQ(dialog.calls[0].op, "Tell");
+    EXPECT_EQ(dialog.calls[0].title, c.title);
+    EXPECT_EQ(dialog.calls[0].text, c.text);
+    EXPECT_EQ(dialog.calls[0].emphasis, c.emphasis);
+    EXPECT_EQ(drive.Read("dst.bin"), "keep");
+  }
+}
+
+TEST(ChangeToDir, LowerCasesAndEntersTheFolderOfAnyCase) {
+  TempDrive drive;
+  drive.MakeDir("Nascar/Tracks");
+  std::string path = drive.Dos("\\NASCAR\\tracks");
+  engine::ChangeToDir(path);
+  EXPECT_EQ(path, "c:\\nascar\\tracks");
+  EXPECT_EQ(platform::CurrentDirectory(), "C:\\Nascar\\Tracks");
+  engine::SeasonContext ctx(engine::VelmarProfile());
+  engine::SaveCurrentDir(ctx);
+  EXPECT_EQ(ctx.savedDir, "c:\\nascar\\tracks");
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// A fresh host folder for one test, mapped as a DOS drive, removed again
+// afterwards. Tests build their input files here and compare the bytes that
+// the real code wrote.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "dosfs.h"
+
+namespace testing_support {
+
+class TempDrive {
+ public:
+  explicit TempDrive(char letter = 'C') : letter_(letter) {
+    std::string templ = (std::filesystem::temp_directory_path() / "kv-test-XXXXXX").string();
+    char* made = mkdtemp(templ.data());
+    if (made == nullptr) std::abort();
+    root_ = made;
+    platform::MapDrive(letter_, root_.string());
+    old_cwd_ = std::filesystem::current_path();
+  }
+  ~TempDrive() {
+    std::error_code ec;
+    std::filesystem::current_path(old_cwd_, ec);
+    platform::UnmapDrive(letter_);
+    // Read-only files left by a test must not stop the clean-up.
+    for (auto& e : std::filesystem::recursive_directory_iterator(root_, ec)) {
+      std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
+    }
+    std::filesystem::remove_all(root_, ec);
+  }
+  TempDrive(const TempDrive&) = delete;
+  TempDrive& operator=(const TempDrive&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  // "C:" followed by `rest` ("\\util" gives "C:\\util").
+  std::string Dos(std::string_view rest = "") const {
+    return std::string(1, letter_) + ":" + std::string(rest);
+  }
+  std::filesystem::path Host(std::string_view rel) const { return root_ / std::string(rel); }
+
+  // Writes bytes exactly as given (tests spell CR LF themselves).
+  void Write(std::string_view rel, std::string_view bytes) const {
+    std::filesystem::path p = Host(rel);
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+  }
+  std::string Read(std::string_view rel) const { return ReadHost(Host(rel)); }
+  bool Has(std::string_view rel) const { return std::filesystem::exists(Host(rel)); }
+  void MakeDir(std::string_view rel) const { std::filesystem::create_directories(Host(rel)); }
+  void SetReadOnly(std::string_view rel) const {
+    std::filesystem::permissions(Host(rel),
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+  }
+  // Makes host folder `rel` the current directory.
+  void Enter(std::string_view rel = "") const { std::filesystem::current_path(Host(rel)); }
+
+  static std::string ReadHost(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  char letter_;
+  std::filesystem::path root_;
+  std::filesystem::path old_cwd_;
+};
+
+}  // namespace testing_support
