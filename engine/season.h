@@ -73,17 +73,17 @@ enum class SimEdition { kWindows, kDos };
 
 struct SeasonProfile {
   Program program;
-  SimEdition edition;            // velmar always serves the DOS edition
-  const char* seasonFileName;    // "kaldora.ini" / "velmar.ini"
-  const char* savedGameName;     // "racesave.biw" / "racesave.bin"
-  std::uint32_t savedGameSlotBase;  // 36 / 314
-  bool asksBusch;                // the DOS program asks the Busch question
-  bool dosArithmetic;            // 16-bit integers and the DOS float steps
-  std::size_t pathBufferSize;    // 260 / 80 (a text holds one byte less)
-  std::size_t utilDirBufferSize;  // 260 / 66
-  std::size_t simExeNameBufferSize;  // 260 / 13
-  std::size_t maxSimPathLength;  // 255 / 79
-  int maxRaceCount;              // races the program can run
+  SimEdition edition;                 // velmar always serves the DOS edition
+  const char* seasonFileName;         // "kaldora.ini" / "velmar.ini"
+  const char* savedGameName;          // "racesave.biw" / "racesave.bin"
+  std::uint32_t savedGameSlotBase;    // 36 / 314
+  bool asksBusch;                     // the DOS program asks the Busch question
+  bool dosArithmetic;                 // 16-bit integers and the DOS float steps
+  std::size_t pathBufferSize;         // 260 / 80 (a text holds one byte less)
+  std::size_t utilDirBufferSize;      // 260 / 66
+  std::size_t simExeNameBufferSize;   // 260 / 13
+  std::size_t maxSimPathLength;       // 255 / 79
+  int maxRaceCount;                   // races the program can run
   std::size_t carFileNameBufferSize;  // 16 / 13
   std::size_t exportNameBufferSize;   // 32 / 30
   const ProgramTexts* texts;
@@ -103,8 +103,8 @@ struct CalendarEntry {
   std::int32_t aiStrength = 0;
   std::int32_t realStrength = 0;
   std::int32_t raceType = 0;
-  std::int32_t temperature = 0;  // tenths
-  std::int32_t windSpeed = 0;    // tenths
+  std::int32_t temperature = 0;    // tenths
+  std::int32_t windSpeed = 0;      // tenths
   std::uint8_t windDirection = 0;  // full circle is 256
 };
 

@@ -32,6 +32,8 @@ const ProgramTexts kTexts = {
 
 }  // namespace
 
-const ProgramTexts& KaldoraTexts() { return kTexts; }
+const ProgramTexts& KaldoraTexts() {
+  return kTexts;
+}
 
 }  // namespace engine

@@ -34,6 +34,8 @@ const ProgramTexts kTexts = {
 
 }  // namespace
 
-const ProgramTexts& VelmarTexts() { return kTexts; }
+const ProgramTexts& VelmarTexts() {
+  return kTexts;
+}
 
 }  // namespace engine

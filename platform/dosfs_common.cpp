@@ -8,23 +8,37 @@ FaultInjector* g_injector = nullptr;
 
 const char* FsOpName(FsOp op) {
   switch (op) {
-    case FsOp::kOpen: return "open";
-    case FsOp::kRead: return "read";
-    case FsOp::kWrite: return "write";
-    case FsOp::kSeek: return "seek";
-    case FsOp::kLength: return "length";
-    case FsOp::kSync: return "sync";
-    case FsOp::kClose: return "close";
-    case FsOp::kRemove: return "remove";
-    case FsOp::kRename: return "rename";
-    case FsOp::kMakeWritable: return "make-writable";
-    case FsOp::kChangeDir: return "change-dir";
-    case FsOp::kSpawn: return "spawn";
+    case FsOp::kOpen:
+      return "open";
+    case FsOp::kRead:
+      return "read";
+    case FsOp::kWrite:
+      return "write";
+    case FsOp::kSeek:
+      return "seek";
+    case FsOp::kLength:
+      return "length";
+    case FsOp::kSync:
+      return "sync";
+    case FsOp::kClose:
+      return "close";
+    case FsOp::kRemove:
+      return "remove";
+    case FsOp::kRename:
+      return "rename";
+    case FsOp::kMakeWritable:
+      return "make-writable";
+    case FsOp::kChangeDir:
+      return "change-dir";
+    case FsOp::kSpawn:
+      return "spawn";
   }
   return "?";
 }
 
-void SetFaultInjector(FaultInjector* injector) { g_injector = injector; }
+void SetFaultInjector(FaultInjector* injector) {
+  g_injector = injector;
+}
 
 // Used by the host implementations before each operation.
 bool InjectedFailure(FsOp op, std::string_view dos_path) {

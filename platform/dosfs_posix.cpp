@@ -24,7 +24,9 @@ extern char** environ;
 namespace platform {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -126,7 +128,8 @@ int CurrentDrive() {
 std::optional<Resolved> Resolve(std::string_view dos_path) {
   Resolved r;
   std::string_view rest = dos_path;
-  bool named_drive = rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]));
+  bool named_drive =
+      rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]));
   if (named_drive) {
     r.drive = Upper(rest[0]) - 'A';
     rest.remove_prefix(2);
@@ -170,7 +173,9 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
   return r;
 }
 
-std::string HostOf(const Resolved& r) { return JoinHost(*Drives().root[r.drive], r.names); }
+std::string HostOf(const Resolved& r) {
+  return JoinHost(*Drives().root[r.drive], r.names);
+}
 
 bool IsReadOnly(const std::string& host) {
   struct stat st;
@@ -187,7 +192,9 @@ struct File::Impl {
 };
 
 File::File(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-File::~File() { Close(); }
+File::~File() {
+  Close();
+}
 File::File(File&& other) noexcept = default;
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {

@@ -80,9 +80,9 @@ TEST(CopyWholeFile, MissingSourceIsToldInEachProgramsWordsAndLeavesDestination) 
     TempDrive drive;
     drive.Write("dst.bin", "keep");
     RecordingDialog dialog;
-    EXPECT_EQ(engine::CopyWholeFile(drive.Dos("\\dst.bin"), drive.Dos("\\none.lst"), *c.profile,
-                                    dialog),
-              1);
+    EXPECT_EQ(
+        engine::CopyWholeFile(drive.Dos("\\dst.bin"), drive.Dos("\\none.lst"), *c.profile, dialog),
+        1);
     ASSERT_EQ(dialog.calls.size(), 1u);
     EXPECT_EQ(dialog.calls[0].op, "Tell");
     EXPECT_EQ(dialog.calls[0].title, c.title);

@@ -41,8 +41,8 @@ TEST(DosPaths, NewFileKeepsTheGivenCase) {
 TEST(TextMode, WritesCrLfAndReadsLinesWithoutCarriageReturns) {
   TempDrive drive;
   {
-    platform::File f = platform::Open(drive.Dos("\\t.txt"), platform::OpenFor::kCreate,
-                                      platform::FileMode::kText);
+    platform::File f =
+        platform::Open(drive.Dos("\\t.txt"), platform::OpenFor::kCreate, platform::FileMode::kText);
     ASSERT_TRUE(f.Write("one\ntwo\n"));
   }
   EXPECT_EQ(drive.Read("t.txt"), "one\r\ntwo\r\n");
