@@ -1,5 +1,6 @@
 #!/bin/sh
-# Tests beyond the two ctest runs (the Windows build under Wine, window
-# tests under Xvfb); each arrives with its front end.
+# Tests beyond the two ctest runs: the Windows build under Wine (its unit
+# tests and the window test of kaldora.exe).
 set -eu
-exit 0
+cd "$(dirname "$0")"
+./wine-tests.sh

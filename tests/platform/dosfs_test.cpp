@@ -19,6 +19,8 @@ TEST(DosPaths, LowerCasePathsFindNamesOfAnyCase) {
   EXPECT_STREQ(buf, "grid");
 }
 
+#ifndef _WIN32
+// Names that differ only in case exist on POSIX hosts only.
 TEST(DosPaths, ExactNameWinsThenFirstInByteOrder) {
   TempDrive drive;
   drive.Write("a/README", "upper");
@@ -27,6 +29,7 @@ TEST(DosPaths, ExactNameWinsThenFirstInByteOrder) {
   EXPECT_EQ(platform::HostPath(drive.Dos("\\A\\ReadMe")), drive.Host("a/ReadMe").string());
   EXPECT_EQ(platform::HostPath(drive.Dos("\\a\\rEADME")), drive.Host("a/README").string());
 }
+#endif
 
 TEST(DosPaths, NewFileKeepsTheGivenCase) {
   TempDrive drive;
@@ -60,7 +63,9 @@ TEST(CurrentDirectory, ReportsTheHostFolderOnItsDrive) {
   drive.MakeDir("home/ann/season");
   drive.Enter("home/ann/season");
   EXPECT_EQ(platform::CurrentDirectory(), "D:\\home\\ann\\season");
+#ifndef _WIN32
   EXPECT_EQ(platform::DosPathOf("/"), "Z:\\");
+#endif
 }
 
 }  // namespace
@@ -131,6 +136,32 @@ TEST(ReplaceFileAtomically, ReplacesWholeOrLeavesTheOldFile) {
   }
 }
 
+#ifdef _WIN32
+// The command interpreter of the system, as the tests' shell.
+constexpr const char* kShell = "C:\\windows\\system32\\cmd.exe";
+
+TEST(SpawnAndWait, ReturnsTheExitStatusOrMinusOne) {
+  struct Case {
+    std::vector<std::string> args;
+    int expected;
+  } cases[] = {
+      {{"cmd", "/c", "exit 0"}, 0},
+      {{"cmd", "/c", "exit 3"}, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::SpawnAndWait(kShell, c.args), c.expected) << c.args[2];
+  }
+  EXPECT_EQ(platform::SpawnAndWait("C:\\no\\such\\program.exe", {"program"}), -1);
+}
+
+TEST(SpawnAndWait, StartsTheProgramInTheCurrentDirectory) {
+  TempDrive drive;
+  drive.MakeDir("Sim");
+  ASSERT_TRUE(platform::ChangeDirectory(drive.Dos("\\sim")));
+  EXPECT_EQ(platform::SpawnAndWait(kShell, {"cmd", "/c", "echo here>ran.txt"}), 0);
+  EXPECT_EQ(drive.Read("Sim/ran.txt"), "here\r\n");
+}
+#else
 TEST(SpawnAndWait, ReturnsTheExitStatusOrMinusOne) {
   struct Case {
     std::vector<std::string> args;
@@ -154,6 +185,7 @@ TEST(SpawnAndWait, StartsTheProgramInTheCurrentDirectory) {
   EXPECT_EQ(platform::SpawnAndWait("Z:\\bin\\sh", {"sh", "-c", "echo here > ran.txt"}), 0);
   EXPECT_EQ(drive.Read("Sim/ran.txt"), "here\n");
 }
+#endif
 
 TEST(CurrentDirectory, EachDriveKeepsItsOwnDirectory) {
   TempDrive c('C');

@@ -1,14 +1,25 @@
 // A fresh host folder for one test, mapped as a DOS drive, removed again
 // afterwards. Tests build their input files here and compare the bytes that
 // the real code wrote.
+//
+// On Windows drive letters cannot be mapped from inside a program, so the
+// Windows test run (under Wine, in a throw-away prefix whose drives D: to M:
+// are empty scratch folders, and with one test at a time) uses the root of
+// the real drive: whatever the test creates there is removed afterwards.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -19,33 +30,51 @@ namespace testing_support {
 class TempDrive {
  public:
   explicit TempDrive(char letter = 'C') : letter_(letter) {
+    old_cwd_ = std::filesystem::current_path();
+#ifdef _WIN32
+    int drive = (letter_ | 0x20) - 'a';
+    if (drive < 0 || drive >= 26 || (GetLogicalDrives() & (1u << drive)) == 0) {
+      std::fprintf(stderr, "TempDrive: drive %c: is not mapped\n", letter_);
+      std::abort();
+    }
+    root_ = std::string(1, letter_) + ":\\";
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(root_, ec)) {
+      before_.insert(e.path().filename().string());
+    }
+#else
     std::string templ = (std::filesystem::temp_directory_path() / "kv-test-XXXXXX").string();
     char* made = mkdtemp(templ.data());
     if (made == nullptr) std::abort();
     root_ = made;
     platform::MapDrive(letter_, root_.string());
-    old_cwd_ = std::filesystem::current_path();
+#endif
   }
   ~TempDrive() {
     std::error_code ec;
     std::filesystem::current_path(old_cwd_, ec);
     platform::UnmapDrive(letter_);
-    // Read-only files left by a test must not stop the clean-up.
-    for (auto& e : std::filesystem::recursive_directory_iterator(root_, ec)) {
-      std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
+#ifdef _WIN32
+    for (auto& e : std::filesystem::directory_iterator(root_, ec)) {
+      if (before_.count(e.path().filename().string()) == 0) RemoveTree(e.path());
     }
-    std::filesystem::remove_all(root_, ec);
+#else
+    RemoveTree(root_);
+#endif
   }
   TempDrive(const TempDrive&) = delete;
   TempDrive& operator=(const TempDrive&) = delete;
 
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const {
+    return root_;
+  }
   // "C:" followed by `rest` ("\\util" gives "C:\\util").
   std::string Dos(std::string_view rest = "") const {
     return std::string(1, letter_) + ":" + std::string(rest);
   }
-  std::filesystem::path Host(std::string_view rel) const { return root_ / std::string(rel); }
+  std::filesystem::path Host(std::string_view rel) const {
+    return root_ / std::string(rel);
+  }
 
   // Writes bytes exactly as given (tests spell CR LF themselves).
   void Write(std::string_view rel, std::string_view bytes) const {
@@ -53,9 +82,15 @@ class TempDrive {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
   }
-  std::string Read(std::string_view rel) const { return ReadHost(Host(rel)); }
-  bool Has(std::string_view rel) const { return std::filesystem::exists(Host(rel)); }
-  void MakeDir(std::string_view rel) const { std::filesystem::create_directories(Host(rel)); }
+  std::string Read(std::string_view rel) const {
+    return ReadHost(Host(rel));
+  }
+  bool Has(std::string_view rel) const {
+    return std::filesystem::exists(Host(rel));
+  }
+  void MakeDir(std::string_view rel) const {
+    std::filesystem::create_directories(Host(rel));
+  }
   void SetReadOnly(std::string_view rel) const {
     std::filesystem::permissions(Host(rel),
                                  std::filesystem::perms::owner_write |
@@ -64,7 +99,9 @@ class TempDrive {
                                  std::filesystem::perm_options::remove);
   }
   // Makes host folder `rel` the current directory.
-  void Enter(std::string_view rel = "") const { std::filesystem::current_path(Host(rel)); }
+  void Enter(std::string_view rel = "") const {
+    std::filesystem::current_path(Host(rel));
+  }
 
   static std::string ReadHost(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -72,7 +109,20 @@ class TempDrive {
   }
 
  private:
+  static void RemoveTree(const std::filesystem::path& p) {
+    std::error_code ec;
+    // Read-only files left by a test must not stop the clean-up.
+    std::filesystem::permissions(p, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    for (auto& e : std::filesystem::recursive_directory_iterator(p, ec)) {
+      std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ec);
+    }
+    std::filesystem::remove_all(p, ec);
+  }
+
   char letter_;
+  std::set<std::string> before_;  // Windows: what the drive held before
   std::filesystem::path root_;
   std::filesystem::path old_cwd_;
 };

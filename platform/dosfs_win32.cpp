@@ -1,0 +1,337 @@
+// DOS paths on Windows: they are the native paths, so this layer maps them
+// straight onto the Win32 calls. Text mode is the DOS one done here by hand
+// (the C runtime's text mode would stop at a ^Z byte), the read-only
+// attribute is respected for writes, renames and deletes, and each drive
+// keeps its own current directory, as on DOS.
+#include <io.h>
+#include <windows.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "dosfs.h"
+
+namespace platform {
+namespace {
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string Z(std::string_view s) {
+  return std::string(s);
+}
+
+DWORD Attributes(std::string_view path) {
+  return GetFileAttributesA(Z(path).c_str());
+}
+
+bool IsDirectory(std::string_view path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsReadOnly(std::string_view path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (a & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+std::string HostCwd() {
+  DWORD n = GetCurrentDirectoryA(0, nullptr);
+  if (n == 0) return "C:\\";
+  std::string buf(n, '\0');
+  DWORD got = GetCurrentDirectoryA(n, buf.data());
+  buf.resize(got < n ? got : 0);
+  return buf;
+}
+
+int DriveOf(const std::string& path) {
+  if (path.size() >= 2 && path[1] == ':') {
+    char up = Upper(path[0]);
+    if (up >= 'A' && up <= 'Z') return up - 'A';
+  }
+  return -1;
+}
+
+// The current directory that each drive had when it was left.
+std::array<std::string, 26>& DriveDirs() {
+  static std::array<std::string, 26> dirs;
+  return dirs;
+}
+
+void RememberCurrent() {
+  std::string cur = HostCwd();
+  int d = DriveOf(cur);
+  if (d >= 0) DriveDirs()[d] = cur;
+}
+
+// An absolute path with each name as the directory entry spells it.
+std::string SpelledOnDisk(const std::string& path) {
+  if (DriveOf(path) < 0 || path.size() < 3 || path[2] != '\\') return path;
+  std::string out = path.substr(0, 3);
+  out[0] = Upper(out[0]);
+  std::size_t i = 3;
+  while (i < path.size()) {
+    std::size_t j = path.find('\\', i);
+    if (j == std::string::npos) j = path.size();
+    std::string name = path.substr(i, j - i);
+    WIN32_FIND_DATAA found;
+    HANDLE h = name.find_first_of("*?") == std::string::npos
+                   ? FindFirstFileA((out + name).c_str(), &found)
+                   : INVALID_HANDLE_VALUE;
+    if (h != INVALID_HANDLE_VALUE) {
+      name = found.cFileName;
+      FindClose(h);
+    }
+    out += name;
+    if (j < path.size()) out += '\\';
+    i = j + 1;
+  }
+  return out;
+}
+
+// One argument as the C runtime of the started program will split it back.
+void AppendQuoted(std::string& line, const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+    line += arg;
+    return;
+  }
+  line += '"';
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') {
+      line.append(backslashes * 2 + 1, '\\');
+    } else {
+      line.append(backslashes, '\\');
+    }
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, '\\');
+  line += '"';
+}
+
+}  // namespace
+
+struct File::Impl {
+  std::FILE* f = nullptr;
+  FileMode mode = FileMode::kBinary;
+  std::string dos_path;
+};
+
+File::File(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+File::~File() {
+  Close();
+}
+File::File(File&& other) noexcept = default;
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+
+std::size_t File::Read(void* buffer, std::size_t size) {
+  if (!impl_ || InjectedFailure(FsOp::kRead, impl_->dos_path)) return 0;
+  auto* out = static_cast<unsigned char*>(buffer);
+  if (impl_->mode == FileMode::kBinary) return std::fread(out, 1, size, impl_->f);
+  std::size_t n = 0;
+  while (n < size) {
+    int c = std::getc(impl_->f);
+    if (c == EOF) break;
+    if (c == '\r') continue;
+    out[n++] = static_cast<unsigned char>(c);
+  }
+  return n;
+}
+
+bool File::Write(const void* buffer, std::size_t size) {
+  if (!impl_ || InjectedFailure(FsOp::kWrite, impl_->dos_path)) return false;
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  // A write after a read needs a positioning call in C streams.
+  std::fseek(impl_->f, 0, SEEK_CUR);
+  if (impl_->mode == FileMode::kBinary) return std::fwrite(in, 1, size, impl_->f) == size;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (in[i] == '\n' && std::fputc('\r', impl_->f) == EOF) return false;
+    if (std::fputc(in[i], impl_->f) == EOF) return false;
+  }
+  return true;
+}
+
+bool File::ReadLine(std::string& line, std::size_t max_chars) {
+  line.clear();
+  if (!impl_ || InjectedFailure(FsOp::kRead, impl_->dos_path)) return false;
+  while (line.size() < max_chars) {
+    int c = std::getc(impl_->f);
+    if (c == EOF) break;
+    if (c == '\r' && impl_->mode == FileMode::kText) continue;
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  return !line.empty();
+}
+
+bool File::Seek(std::int64_t offset) {
+  if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dos_path)) return false;
+  return _fseeki64(impl_->f, offset, SEEK_SET) == 0;
+}
+
+std::int64_t File::Length() {
+  if (!impl_ || InjectedFailure(FsOp::kLength, impl_->dos_path)) return -1;
+  if (std::fflush(impl_->f) != 0) return -1;
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(impl_->f)));
+  LARGE_INTEGER size;
+  if (h == INVALID_HANDLE_VALUE || !GetFileSizeEx(h, &size)) return -1;
+  return static_cast<std::int64_t>(size.QuadPart);
+}
+
+bool File::Sync() {
+  if (!impl_ || InjectedFailure(FsOp::kSync, impl_->dos_path)) return false;
+  if (std::fflush(impl_->f) != 0) return false;
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(impl_->f)));
+  return h != INVALID_HANDLE_VALUE && FlushFileBuffers(h) != 0;
+}
+
+bool File::Close() {
+  if (!impl_) return true;
+  bool injected = InjectedFailure(FsOp::kClose, impl_->dos_path);
+  bool ok = std::fclose(impl_->f) == 0;
+  impl_.reset();
+  return ok && !injected;
+}
+
+File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
+  if (InjectedFailure(FsOp::kOpen, dos_path)) return File();
+  if (dos_path.empty() || IsDirectory(dos_path)) return File();
+  if (how != OpenFor::kRead && IsReadOnly(dos_path)) return File();
+  const char* fmode = how == OpenFor::kRead ? "rb" : how == OpenFor::kReadWrite ? "r+b" : "w+b";
+  std::FILE* f = std::fopen(Z(dos_path).c_str(), fmode);
+  if (f == nullptr) return File();
+  auto impl = std::make_unique<File::Impl>();
+  impl->f = f;
+  impl->mode = mode;
+  impl->dos_path = std::string(dos_path);
+  return File(std::move(impl));
+}
+
+bool Exists(std::string_view dos_path) {
+  return !dos_path.empty() && Attributes(dos_path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Remove(std::string_view dos_path) {
+  if (InjectedFailure(FsOp::kRemove, dos_path)) return false;
+  if (dos_path.empty() || IsReadOnly(dos_path)) return false;
+  return DeleteFileA(Z(dos_path).c_str()) != 0;
+}
+
+bool MakeWritable(std::string_view dos_path) {
+  if (InjectedFailure(FsOp::kMakeWritable, dos_path)) return false;
+  DWORD a = Attributes(dos_path);
+  if (a == INVALID_FILE_ATTRIBUTES) return false;
+  if ((a & FILE_ATTRIBUTE_READONLY) == 0) return true;
+  a &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  if (a == 0) a = FILE_ATTRIBUTE_NORMAL;
+  return SetFileAttributesA(Z(dos_path).c_str(), a) != 0;
+}
+
+bool RenameReplace(std::string_view from, std::string_view to) {
+  if (InjectedFailure(FsOp::kRename, to)) return false;
+  if (to.empty() || IsReadOnly(to)) return false;
+  return MoveFileExA(Z(from).c_str(), Z(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode) {
+  std::string tmp = std::string(target) + ".~" + std::to_string(GetCurrentProcessId());
+  File f = Open(tmp, OpenFor::kCreate, mode);
+  if (!f) return false;
+  bool ok = f.Write(bytes) && f.Sync();
+  ok = f.Close() && ok;
+  if (ok && RenameReplace(tmp, target)) return true;
+  Remove(tmp);
+  return false;
+}
+
+std::string CurrentDirectory() {
+  return HostCwd();
+}
+
+bool ChangeDrive(int drive) {
+  if (drive < 0 || drive >= 26 || (GetLogicalDrives() & (1u << drive)) == 0) return false;
+  std::string root = std::string(1, static_cast<char>('A' + drive)) + ":";
+  if (InjectedFailure(FsOp::kChangeDir, root)) return false;
+  RememberCurrent();
+  const std::string& kept = DriveDirs()[drive];
+  if (!kept.empty() && SetCurrentDirectoryA(kept.c_str())) return true;
+  return SetCurrentDirectoryA((root + "\\").c_str()) != 0;
+}
+
+bool ChangeDirectory(std::string_view dos_path) {
+  if (InjectedFailure(FsOp::kChangeDir, dos_path)) return false;
+  if (!IsDirectory(dos_path)) return false;
+  RememberCurrent();
+  if (!SetCurrentDirectoryA(Z(dos_path).c_str())) return false;
+  // The directory as it is spelled on disk, whatever case the caller gave
+  // (lower-cased paths are the rule here), as the POSIX layer reports it.
+  std::string cur = HostCwd();
+  std::string spelled = SpelledOnDisk(cur);
+  if (spelled != cur) SetCurrentDirectoryA(spelled.c_str());
+  RememberCurrent();
+  return true;
+}
+
+int SpawnAndWait(std::string_view program, const std::vector<std::string>& args) {
+  if (InjectedFailure(FsOp::kSpawn, program)) return -1;
+  std::string app(program);
+  std::string line;
+  if (args.empty()) {
+    AppendQuoted(line, app);
+  } else {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (i > 0) line += ' ';
+      AppendQuoted(line, args[i]);
+    }
+  }
+  std::fflush(nullptr);
+  STARTUPINFOA si;
+  std::memset(&si, 0, sizeof si);
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi;
+  std::memset(&pi, 0, sizeof pi);
+  if (!CreateProcessA(app.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi)) {
+    return -1;
+  }
+  CloseHandle(pi.hThread);
+  DWORD code = 0;
+  bool ok = WaitForSingleObject(pi.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+            GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hProcess);
+  if (!ok) return -1;
+  // An exception status (0xC...) is the Windows form of a crash.
+  if ((code & 0xC0000000u) == 0xC0000000u) return -1;
+  return static_cast<int>(code);
+}
+
+std::string HostPath(std::string_view dos_path) {
+  return std::string(dos_path);
+}
+
+std::string DosPathOf(std::string_view host_path) {
+  return std::string(host_path);
+}
+
+bool MapDrive(char, std::string_view) {
+  return false;
+}
+
+void UnmapDrive(char) {}
+
+}  // namespace platform
