@@ -147,7 +147,7 @@ struct FormSpec {
   const char* className;  // "TMainForm", "TAboutBox"
   const char* name;
   const char* caption;
-  int left, top;  // -1: centred on the screen
+  int left, top;      // -1: centred on the screen
   int width, height;  // outer size; 0 when the client size is given
   int clientWidth, clientHeight;
   Rgb colour;

@@ -179,8 +179,8 @@ void TMainForm::ButtonOption2Click() {
     dialog_.Tell(Compose(kRacedAlready));
     return;
   }
-  if (!platform::Exists(UtilFile(context_, context_.raceText + ReportViewOf(Report::kQualifying)
-                                                                   .fileSuffix))) {
+  if (!platform::Exists(
+          UtilFile(context_, context_.raceText + ReportViewOf(Report::kQualifying).fileSuffix))) {
     dialog_.Tell(Compose(kNotQualified));
     return;
   }
