@@ -1,0 +1,53 @@
+// Program entry of kaldora. The build names the simulator edition; the
+// edition picks the engine profile and the forms' edition items, and
+// nothing else differs.
+#include <windows.h>
+
+#include "form_description.h"
+#include "main_form.h"
+#include "win_dialog.h"
+#include "window.h"
+
+namespace {
+
+#if defined(KV_EDITION_dos)
+constexpr engine::SimEdition kEdition = engine::SimEdition::kDos;
+#else
+constexpr engine::SimEdition kEdition = engine::SimEdition::kWindows;
+#endif
+
+const engine::SeasonProfile& Profile() {
+  return kEdition == engine::SimEdition::kDos ? engine::KaldoraDosProfile()
+                                              : engine::KaldoraWindowsProfile();
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  using namespace kaldora;
+  win32::FormWindow::RegisterClasses(instance);
+
+  // The application object: a hidden window that carries the title.
+  WNDCLASSA app{};
+  app.lpfnWndProc = DefWindowProcA;
+  app.hInstance = instance;
+  app.lpszClassName = "TApplication";
+  RegisterClassA(&app);
+  HWND application = CreateWindowExA(0, "TApplication", kApplicationTitle, WS_POPUP, 0, 0, 0, 0,
+                                     nullptr, nullptr, instance, nullptr);
+
+  win32::WindowsDialog dialog;
+  win32::AboutWindow about(kEdition);
+  win32::MainWindow window(kEdition, about);
+  if (!window.Create(instance)) return 1;
+  TMainForm form(Profile(), dialog, window);
+  window.Attach(&form);
+  dialog.SetMainWindow(window.hwnd());
+  // The construction's start-up and the create event end the program
+  // themselves (through the dialog) when a check fails.
+  if (form.Construct() != 0 || form.FormCreate() != 0) return 1;
+  if (!about.Create(instance)) return 1;
+  int status = window.Run();
+  DestroyWindow(application);
+  return status;
+}

@@ -1,0 +1,598 @@
+#include "window.h"
+
+#include <commctrl.h>
+#include <imm.h>
+
+#include "glyphs.h"
+
+namespace kaldora::win32 {
+namespace {
+
+constexpr const char* kContainerClass = "KvPanel";
+constexpr int kFirstMenuId = 1000;
+
+COLORREF Ref(Rgb c) {
+  return RGB(c.r, c.g, c.b);
+}
+
+Rgb FromRef(COLORREF c) {
+  return Rgb{GetRValue(c), GetGValue(c), GetBValue(c)};
+}
+
+int ControlWindowId(ControlId id) {
+  return kFirstControlId + static_cast<int>(id);
+}
+
+FormWindow* FormOf(HWND hwnd) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  return reinterpret_cast<FormWindow*>(GetWindowLongPtrA(root, GWLP_USERDATA));
+}
+
+}  // namespace
+
+// Panels and the group box: they paint themselves and pass their
+// children's notifications on to the form.
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+      break;
+    }
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_NOTIFY:
+      return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETTEXT: {
+      LRESULT r = DefWindowProcA(hwnd, msg, wp, lp);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return r;
+    }
+    case WM_PAINT: {
+      const auto* spec =
+          reinterpret_cast<const ControlSpec*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+      FormWindow* form = FormOf(hwnd);
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      if (spec != nullptr && form != nullptr) {
+        Rgb bg = form->BackgroundOf(*spec);
+        HBRUSH brush = form->Brush(bg);
+        FillRect(dc, &rc, brush);
+        if (spec->kind == ControlKind::kGroupBox) {
+          HFONT font = form->FontFor(*spec, spec->font.pixels);
+          HGDIOBJ old = SelectObject(dc, font);
+          TEXTMETRICA tm;
+          GetTextMetricsA(dc, &tm);
+          RECT frame = rc;
+          frame.top += tm.tmHeight / 2;
+          DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+          char text[256];
+          int n = GetWindowTextA(hwnd, text, sizeof text);
+          if (n > 0) {
+            SetBkColor(dc, Ref(bg));
+            SetTextColor(dc, Ref(spec->font.colour));
+            SIZE size;
+            GetTextExtentPoint32A(dc, text, n, &size);
+            RECT label{8, 0, 8 + size.cx + 4, tm.tmHeight};
+            FillRect(dc, &label, brush);
+            TextOutA(dc, 10, 0, text, n);
+          }
+          SelectObject(dc, old);
+        } else if (spec->flags & kRaisedInnerLoweredOuter) {
+          DrawEdge(dc, &rc, BDR_SUNKENOUTER | BDR_RAISEDINNER, BF_RECT);
+        } else if ((spec->flags & kNoOuterBevel) == 0) {
+          DrawEdge(dc, &rc, BDR_RAISEDOUTER, BF_RECT);
+        }
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+FormWindow::~FormWindow() {
+  for (auto& [c, b] : brushes_) DeleteObject(b);
+  for (auto& [k, f] : fonts_) DeleteObject(f);
+}
+
+void FormWindow::RegisterClasses(HINSTANCE instance) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ContainerProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = kContainerClass;
+  RegisterClassA(&wc);
+  for (const char* name : {"TMainForm", "TAboutBox"}) {
+    WNDCLASSA f{};
+    f.lpfnWndProc = FormProc;
+    f.hInstance = instance;
+    f.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    f.hIcon = ProgramIcon();
+    f.lpszClassName = name;
+    RegisterClassA(&f);
+  }
+}
+
+HBRUSH FormWindow::Brush(Rgb colour) {
+  COLORREF ref = Ref(colour);
+  auto it = brushes_.find(ref);
+  if (it != brushes_.end()) return it->second;
+  HBRUSH b = CreateSolidBrush(ref);
+  brushes_[ref] = b;
+  return b;
+}
+
+HFONT FormWindow::FontFor(const ControlSpec& c, int pixels) {
+  std::string key = std::string(c.font.face) + "/" + std::to_string(pixels) + "/" +
+                    (c.font.bold ? "b" : "") + (c.font.fixedPitch ? "f" : "");
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  HFONT f = CreateFontA(-pixels, 0, 0, 0, c.font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        c.font.fixedPitch ? (FIXED_PITCH | FF_MODERN) : (DEFAULT_PITCH | FF_SWISS),
+                        c.font.face);
+  fonts_[key] = f;
+  return f;
+}
+
+Rgb FormWindow::BackgroundOf(const ControlSpec& c) const {
+  if (c.hasColour) return c.colour;
+  // Panels have the face colour of their own, every other control takes its
+  // parent's colour.
+  if (c.kind == ControlKind::kPanel) return FromRef(GetSysColor(COLOR_BTNFACE));
+  return ParentBackgroundOf(c);
+}
+
+Rgb FormWindow::ParentBackgroundOf(const ControlSpec& c) const {
+  for (const auto& p : spec_.controls) {
+    if (p.id == c.parent) return BackgroundOf(p);
+  }
+  return spec_.colour;
+}
+
+const ControlSpec* FormWindow::SpecOf(HWND control) const {
+  auto it = specs_.find(control);
+  return it == specs_.end() ? nullptr : it->second;
+}
+
+HWND FormWindow::Control(ControlId id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+void FormWindow::CreateMenuBar() {
+  if (spec_.menu.empty()) return;
+  menu_ = CreateMenu();
+  std::map<int, HMENU> popups;
+  for (std::size_t i = 0; i < spec_.menu.size(); ++i) {
+    const MenuItemSpec& m = spec_.menu[i];
+    if (m.parent < 0) {
+      HMENU popup = CreatePopupMenu();
+      popups[static_cast<int>(i)] = popup;
+      AppendMenuA(menu_, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), m.caption);
+    } else {
+      AppendMenuA(popups[m.parent], MF_STRING, kFirstMenuId + i, m.caption);
+    }
+  }
+}
+
+bool FormWindow::Create(HINSTANCE instance) {
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  DWORD ex = 0;
+  if (spec_.dialogBorder) {
+    style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPCHILDREN;
+    ex = WS_EX_DLGMODALFRAME;
+  } else {
+    style |= WS_MINIMIZEBOX;
+    if (spec_.maximizeBox) style |= WS_MAXIMIZEBOX;
+  }
+  CreateMenuBar();
+  int w = spec_.width;
+  int h = spec_.height;
+  if (w == 0) {
+    RECT rc{0, 0, spec_.clientWidth, spec_.clientHeight};
+    AdjustWindowRectEx(&rc, style, menu_ != nullptr, ex);
+    w = rc.right - rc.left;
+    h = rc.bottom - rc.top;
+  }
+  int x = spec_.left;
+  int y = spec_.top;
+  if (x < 0) {
+    x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
+    y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+  }
+  brushes_[Ref(spec_.colour)] = CreateSolidBrush(Ref(spec_.colour));
+  hwnd_ = CreateWindowExA(ex, spec_.className, spec_.caption, style, x, y, w, h, nullptr, menu_,
+                          instance, this);
+  if (hwnd_ == nullptr) return false;
+  SetClassLongPtrA(hwnd_, GCLP_HBRBACKGROUND,
+                   reinterpret_cast<LONG_PTR>(brushes_[Ref(spec_.colour)]));
+
+  HWND tips = nullptr;
+  if (spec_.showHints) {
+    tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
+  }
+
+  for (const ControlSpec& c : spec_.controls) {
+    HWND parent = c.parent == ControlId::kNone ? hwnd_ : Control(c.parent);
+    DWORD cs = WS_CHILD | WS_CLIPSIBLINGS;
+    DWORD cex = 0;
+    const char* cls = "STATIC";
+    std::string text = c.caption;
+    void* param = nullptr;
+    switch (c.kind) {
+      case ControlKind::kPanel:
+      case ControlKind::kGroupBox:
+        cls = kContainerClass;
+        cs |= WS_CLIPCHILDREN;
+        param = const_cast<ControlSpec*>(&c);
+        break;
+      case ControlKind::kSpeedButton:
+        cls = "BUTTON";
+        cs |= BS_OWNERDRAW;
+        break;
+      case ControlKind::kButton:
+        cls = "BUTTON";
+        cs |= WS_TABSTOP | ((c.flags & kDefaultButton) ? BS_DEFPUSHBUTTON : BS_OWNERDRAW);
+        break;
+      case ControlKind::kBitButton:
+        cls = "BUTTON";
+        cs |= WS_TABSTOP | BS_OWNERDRAW;
+        break;
+      case ControlKind::kLabel:
+        cs |= (c.flags & kCentred) ? SS_CENTER : SS_LEFT;
+        break;
+      case ControlKind::kImage:
+        cs |= SS_OWNERDRAW;
+        break;
+      case ControlKind::kMemo:
+        cls = "EDIT";
+        cs |= ES_MULTILINE | ES_AUTOVSCROLL;
+        if (c.flags & kReadOnly) cs |= ES_READONLY;
+        if (c.flags & kOemConvert) cs |= ES_OEMCONVERT;
+        if ((c.flags & kNoTabStop) == 0) cs |= WS_TABSTOP;
+        if ((c.flags & kNoBorder) == 0) cex |= WS_EX_CLIENTEDGE;
+        text.clear();
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+          if (i > 0) text += "\r\n";
+          text += c.lines[i];
+        }
+        break;
+      case ControlKind::kListBox:
+        cls = "LISTBOX";
+        cs |= WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT;
+        cex |= WS_EX_CLIENTEDGE;
+        break;
+      case ControlKind::kStatusBar:
+        cls = STATUSCLASSNAMEA;
+        cs |= CCS_BOTTOM;
+        break;
+    }
+    HWND h = CreateWindowExA(cex, cls, text.c_str(), cs, c.left, c.top, c.width, c.height, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlWindowId(c.id))),
+                             instance, param);
+    if (h == nullptr) return false;
+    controls_[c.id] = h;
+    specs_[h] = &c;
+    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c, c.font.pixels)), FALSE);
+    if (c.kind == ControlKind::kListBox && c.itemHeight > 0) {
+      SendMessageA(h, LB_SETITEMHEIGHT, 0, c.itemHeight);
+    }
+    if (c.kind == ControlKind::kStatusBar && (c.flags & kSimplePanel)) {
+      SendMessageA(h, SB_SIMPLE, TRUE, 0);
+    }
+    if (c.flags & kImeDisabled) ImmAssociateContext(h, nullptr);
+    if (c.flags & kDisabled) EnableWindow(h, FALSE);
+    if ((c.flags & kHidden) == 0) ShowWindow(h, SW_SHOWNA);
+    if (tips != nullptr && c.hint[0] != '\0') {
+      TOOLINFOA ti{};
+      ti.cbSize = TTTOOLINFOA_V1_SIZE;
+      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      ti.hwnd = hwnd_;
+      ti.uId = reinterpret_cast<UINT_PTR>(h);
+      ti.lpszText = const_cast<char*>(c.hint);
+      SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+  }
+  return true;
+}
+
+void FormWindow::DrawButton(const DRAWITEMSTRUCT& item) {
+  const ControlSpec* c = SpecOf(item.hwndItem);
+  if (c == nullptr) return;
+  HDC dc = item.hDC;
+  RECT rc = item.rcItem;
+  bool pressed = (item.itemState & ODS_SELECTED) != 0;
+  bool disabled = (item.itemState & ODS_DISABLED) != 0;
+  if (c->kind == ControlKind::kImage) {
+    DrawGlyph(dc, rc, Glyph::kProgram, false, false);
+    return;
+  }
+  if (c->kind == ControlKind::kSpeedButton) {
+    FillRect(dc, &rc, Brush(BackgroundOf(*c)));
+    if (pressed) DrawEdge(dc, &rc, BDR_SUNKENOUTER, BF_RECT);
+    RECT g = rc;
+    InflateRect(&g, -4, -4);
+    DrawGlyph(dc, g, c->id == ControlId::kSpeedButton1 ? Glyph::kInfo : Glyph::kExit, pressed,
+              disabled);
+    return;
+  }
+  DrawFrameControl(dc, &rc, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+  RECT text = rc;
+  if (pressed) OffsetRect(&text, 1, 1);
+  if (c->flags & kOkKind) {
+    RECT g{text.left + 14, text.top + (text.bottom - text.top) / 2 - 10, text.left + 34,
+           text.top + (text.bottom - text.top) / 2 + 10};
+    DrawGlyph(dc, g, Glyph::kCheck, false, disabled);
+    text.left += 24;
+  }
+  HGDIOBJ old = SelectObject(dc, FontFor(*c, c->font.pixels));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : Ref(c->font.colour));
+  char caption[256];
+  int n = GetWindowTextA(item.hwndItem, caption, sizeof caption);
+  DrawTextA(dc, caption, n, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  SelectObject(dc, old);
+  if (item.itemState & ODS_FOCUS) {
+    InflateRect(&rc, -4, -4);
+    DrawFocusRect(dc, &rc);
+  }
+}
+
+void FormWindow::SetListFont(ControlId id, int points) {
+  HWND h = Control(id);
+  const ControlSpec* c = SpecOf(h);
+  if (c == nullptr) return;
+  HDC dc = GetDC(h);
+  int pixels = MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  ReleaseDC(h, dc);
+  SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*c, pixels)), TRUE);
+}
+
+LRESULT CALLBACK FormWindow::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    reinterpret_cast<FormWindow*>(cs->lpCreateParams)->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcA(hwnd, msg, wp, lp);
+  return self->Handle(msg, wp, lp);
+}
+
+LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND: {
+      int id = LOWORD(wp);
+      if (lp == 0 && id >= kFirstMenuId &&
+          id < kFirstMenuId + static_cast<int>(spec_.menu.size())) {
+        OnCommand(spec_.menu[id - kFirstMenuId].click);
+        return 0;
+      }
+      if (id == IDOK && spec_.dialogBorder) {
+        OnCommand(Command::kAboutOk);
+        return 0;
+      }
+      const ControlSpec* c = SpecOf(reinterpret_cast<HWND>(lp));
+      if (c != nullptr && HIWORD(wp) == BN_CLICKED && c->click != Command::kNone) {
+        OnCommand(c->click);
+        return 0;
+      }
+      break;
+    }
+    case WM_DRAWITEM:
+      DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
+      return TRUE;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN: {
+      const ControlSpec* c = SpecOf(reinterpret_cast<HWND>(lp));
+      if (c == nullptr) break;
+      HDC dc = reinterpret_cast<HDC>(wp);
+      SetTextColor(dc, Ref(c->font.colour));
+      // A transparent label shows its parent's colour: the parents here are
+      // all of one colour, and a parent does not paint below its children.
+      Rgb bg = BackgroundOf(*c);
+      if (c->flags & kTransparent) {
+        SetBkMode(dc, TRANSPARENT);
+        bg = ParentBackgroundOf(*c);
+      }
+      SetBkColor(dc, Ref(bg));
+      return reinterpret_cast<LRESULT>(Brush(bg));
+    }
+    case WM_SETCURSOR: {
+      const ControlSpec* c = SpecOf(reinterpret_cast<HWND>(wp));
+      if (c != nullptr && (c->flags & kArrowCursor)) {
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_MENUSELECT: {
+      UINT flags = HIWORD(wp);
+      if (flags == 0xFFFF && lp == 0) {
+        OnHint("");
+      } else if (flags & MF_POPUP) {
+        int index = LOWORD(wp);
+        for (const auto& m : spec_.menu) {
+          if (m.parent < 0 && index-- == 0) OnHint(m.hint);
+        }
+      } else {
+        int i = LOWORD(wp) - kFirstMenuId;
+        if (i >= 0 && i < static_cast<int>(spec_.menu.size())) OnHint(spec_.menu[i].hint);
+      }
+      return 0;
+    }
+    case WM_CLOSE:
+      if (spec_.dialogBorder) {
+        OnCommand(Command::kAboutOk);
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+void AboutWindow::OnCommand(Command command) {
+  if (command == Command::kAboutOk) done_ = true;
+}
+
+void AboutWindow::RunModal(HWND owner) {
+  done_ = false;
+  EnableWindow(owner, FALSE);
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+  if (HWND ok = Control(ControlId::kOKButton)) SetFocus(ok);
+  MSG msg;
+  bool quit = false;
+  while (!done_) {
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      quit = true;
+      break;
+    }
+    if (!IsDialogMessageA(hwnd_, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  EnableWindow(owner, TRUE);
+  ShowWindow(hwnd_, SW_HIDE);
+  SetActiveWindow(owner);
+  if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
+}
+
+int MainWindow::Run() {
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  UpdateWindow(hwnd_);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_MOUSEMOVE) TrackHint(msg.hwnd);
+    if (!IsDialogMessageA(hwnd_, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return 0;
+}
+
+void MainWindow::TrackHint(HWND under_mouse) {
+  const char* hint = "";
+  for (HWND h = under_mouse; h != nullptr && h != hwnd_; h = GetParent(h)) {
+    if (const ControlSpec* c = SpecOf(h)) {
+      hint = c->hint;
+      break;
+    }
+  }
+  OnHint(hint);
+}
+
+void MainWindow::OnHint(const char* hint) {
+  if (hint_ == hint) return;
+  hint_ = hint;
+  if (form_ != nullptr) form_->ShowHint(hint_);
+}
+
+void MainWindow::OnCommand(Command command) {
+  if (form_ != nullptr) form_->Run(command);
+}
+
+void MainWindow::OnDestroy() {
+  PostQuitMessage(0);
+}
+
+void MainWindow::SetCaption(ControlId id, std::string_view text) {
+  HWND h = Control(id);
+  std::string t(text);
+  SetWindowTextA(h, t.c_str());
+  const ControlSpec* c = SpecOf(h);
+  if (c != nullptr && (c->flags & kTransparent)) {
+    // The parent paints what lies behind a transparent label.
+    HWND parent = GetParent(h);
+    RECT rc;
+    GetWindowRect(h, &rc);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rc), 2);
+    InvalidateRect(parent, &rc, TRUE);
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+  }
+}
+
+std::string MainWindow::Caption(ControlId id) const {
+  HWND h = Control(id);
+  int n = GetWindowTextLengthA(h);
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  n = GetWindowTextA(h, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+  return text;
+}
+
+void MainWindow::SetVisible(ControlId id, bool visible) {
+  ShowWindow(Control(id), visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void MainWindow::SetEnabled(ControlId id, bool enabled) {
+  EnableWindow(Control(id), enabled ? TRUE : FALSE);
+}
+
+void MainWindow::Show(ControlId id) {
+  SetWindowPos(Control(id), HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+}
+
+void MainWindow::Hide(ControlId id) {
+  ShowWindow(Control(id), SW_HIDE);
+}
+
+void MainWindow::ClearLines(ControlId id) {
+  SendMessageA(Control(id), LB_RESETCONTENT, 0, 0);
+}
+
+void MainWindow::AddLine(ControlId id, std::string_view line) {
+  std::string t(line);
+  SendMessageA(Control(id), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
+}
+
+void MainWindow::SetFontSize(ControlId id, int points) {
+  SetListFont(id, points);
+}
+
+void MainWindow::Focus(ControlId id) {
+  SetFocus(Control(id));
+}
+
+void MainWindow::SetStatusText(std::string_view text) {
+  std::string t(text);
+  SendMessageA(Control(ControlId::kStatusLine), SB_SETTEXTA, SB_SIMPLEID,
+               reinterpret_cast<LPARAM>(t.c_str()));
+}
+
+void MainWindow::ShowAboutBox() {
+  about_.RunModal(hwnd_);
+}
+
+void MainWindow::CloseMainWindow() {
+  PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+}
+
+}  // namespace kaldora::win32

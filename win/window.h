@@ -1,0 +1,108 @@
+// The window layer: real Win32 windows built from the form descriptions.
+// MainWindow is TMainForm's control surface; the about box is a second
+// form shown modally from it.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "form_description.h"
+#include "main_form.h"
+
+namespace kaldora::win32 {
+
+// One top-level window and its controls, built from a FormSpec.
+class FormWindow {
+ public:
+  explicit FormWindow(FormSpec spec) : spec_(std::move(spec)) {}
+  virtual ~FormWindow();
+  FormWindow(const FormWindow&) = delete;
+  FormWindow& operator=(const FormWindow&) = delete;
+
+  // Creates the window and every control, all hidden until Show.
+  bool Create(HINSTANCE instance);
+  HWND hwnd() const { return hwnd_; }
+  HWND Control(ControlId id) const;
+  const FormSpec& spec() const { return spec_; }
+
+  static void RegisterClasses(HINSTANCE instance);
+  static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+ protected:
+  virtual void OnCommand(Command command) = 0;
+  virtual void OnHint(const char* hint) { (void)hint; }
+  virtual void OnDestroy() {}
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  const ControlSpec* SpecOf(HWND control) const;
+  HFONT FontFor(const ControlSpec& c, int pixels);
+  void SetListFont(ControlId id, int points);
+
+  FormSpec spec_;
+  HWND hwnd_ = nullptr;
+  HMENU menu_ = nullptr;
+  std::map<ControlId, HWND> controls_;
+  std::map<HWND, const ControlSpec*> specs_;
+  std::map<COLORREF, HBRUSH> brushes_;
+  std::map<std::string, HFONT> fonts_;
+
+ private:
+  HBRUSH Brush(Rgb colour);
+  Rgb BackgroundOf(const ControlSpec& c) const;
+  Rgb ParentBackgroundOf(const ControlSpec& c) const;
+  void DrawButton(const DRAWITEMSTRUCT& item);
+  void CreateMenuBar();
+  friend LRESULT CALLBACK ContainerProc(HWND, UINT, WPARAM, LPARAM);
+};
+
+class AboutWindow final : public FormWindow {
+ public:
+  explicit AboutWindow(engine::SimEdition edition) : FormWindow(AboutBoxDescription(edition)) {}
+  // Shows the box modally over owner until OK, Enter or its close box.
+  void RunModal(HWND owner);
+
+ protected:
+  void OnCommand(Command command) override;
+
+ private:
+  bool done_ = false;
+};
+
+class MainWindow final : public FormWindow, public FormControls {
+ public:
+  MainWindow(engine::SimEdition edition, AboutWindow& about)
+      : FormWindow(MainFormDescription(edition)), about_(about) {}
+
+  void Attach(TMainForm* form) { form_ = form; }
+  // Shows the window and runs the message loop until it is closed.
+  int Run();
+
+  void SetCaption(ControlId id, std::string_view text) override;
+  std::string Caption(ControlId id) const override;
+  void SetVisible(ControlId id, bool visible) override;
+  void SetEnabled(ControlId id, bool enabled) override;
+  void Show(ControlId id) override;
+  void Hide(ControlId id) override;
+  void ClearLines(ControlId id) override;
+  void AddLine(ControlId id, std::string_view line) override;
+  void SetFontSize(ControlId id, int points) override;
+  void Focus(ControlId id) override;
+  void SetStatusText(std::string_view text) override;
+  void ShowAboutBox() override;
+  void CloseMainWindow() override;
+
+ protected:
+  void OnCommand(Command command) override;
+  void OnHint(const char* hint) override;
+  void OnDestroy() override;
+
+ private:
+  void TrackHint(HWND under_mouse);
+
+  AboutWindow& about_;
+  TMainForm* form_ = nullptr;
+  std::string hint_;
+};
+
+}  // namespace kaldora::win32
