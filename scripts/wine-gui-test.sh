@@ -1,0 +1,133 @@
+#!/bin/sh
+# The window test of kaldora.exe under Wine, called by wine-tests.sh with the
+# Windows build folder (WINEPREFIX and DISPLAY set, the server running). A
+# season on the prefix's C: drive is started and worked through the
+# windows, with the driver exe reading and pressing the controls; the
+# screenshot of the main window is kept in the build folder.
+set -eu
+build=$1
+out=$build/gui-test
+rm -rf "$out"
+mkdir -p "$out"
+driver=$build/tests/win/gui_driver.exe
+C=$WINEPREFIX/drive_c
+season=$C/kvgui
+failures=0
+
+# Control and menu ids of the window layer (form_description.h).
+TITLE1=106 TITLE2=107 TITLE3=108 RACE=113 EXIT=115 GROUP=117 LIST=118 CLOSE=119
+SPEED_INFO=102 VERSION=124 ABOUT_OK=128 MENU_ABOUT=1003
+
+drv() { timeout 30 wine "$driver" "$@" | tr -d '\r'; }
+check() {  # name expected actual
+  if [ "$2" = "$3" ]; then
+    echo "ok    $1"
+  else
+    echo "FAIL  $1"
+    printf '  expected: %s\n  actual:   %s\n' "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+
+race_line() {  # event track
+  printf '    %-21s%-12s%-6s%-7s%-8s%-7s%-6s%-6sNE\r\n' "$1" "$2" 40 98 100 0 25 10
+}
+
+make_season() {
+  rm -rf "$season"
+  mkdir -p "$season/util/races/01" "$season/nascar/cars" "$season/nascar/tracks/daytona"
+  {
+    printf '3\r\n    Event                Track       Cars  AI     Real    Type   Temp  Wind  Dir\r\n'
+    race_line "Daytona 500" daytona
+    race_line "Rockingham" daytona
+    race_line "Final" daytona
+  } >"$season/util/kaldora.cal"
+  for f in util/races/01/01qual.txt util/races/01/01grid.txt util/races/01/kaldora.lst \
+    util/kaldora.pts nascar/nascar.exe nascar/cars/kaldora.lst nascar/tracks/daytona/daytona.dat; do
+    printf 'x' >"$season/$f"
+  done
+}
+
+start() {  # exe: runs it in the util folder in the background
+  (cd "$season/util" && exec timeout 120 wine "$build/win/$1") &
+  app=$!
+}
+finish() {  # name expected-status
+  status=0
+  wait "$app" || status=$?
+  check "$1: exit status" "$2" "$status"
+}
+
+prompt="Please select your nascar99 starting file (exe) "
+
+# 1. First start, the simulator question cancelled and not retried: no
+# window, status 1.
+make_season
+start kaldora.exe
+drv cancel "$prompt" 20 || failures=$((failures + 1))
+check "cancelled first start: told" "$(printf "' ' file \nwas not found in your system !")" \
+  "$(drv box "Error !" Cancel)"
+finish "cancelled first start" 1
+check "cancelled first start: no season file" "absent" \
+  "$([ -e "$season/util/kaldora.ini" ] && echo present || echo absent)"
+
+# 2. First start answered: the season file is created and the window shows
+# the race.
+make_season
+start kaldora.exe
+drv open "$prompt" 'C:\KVGUI\nascar\nascar.exe' 20 || failures=$((failures + 1))
+main="Kaldora Project 1.0"
+drv wait "$main" 20 || failures=$((failures + 1))
+check "title 1" "Welcome to Race no 01" "$(drv text "$main" $TITLE1)"
+check "title 2" "Event name: Daytona 500" "$(drv text "$main" $TITLE2)"
+check "title 3" "Track name: daytona" "$(drv text "$main" $TITLE3)"
+check "results view hidden" "0 0 0" \
+  "$(drv visible "$main" $GROUP) $(drv visible "$main" $LIST) $(drv visible "$main" $CLOSE)"
+printf '\053\001\032c:\\kvgui\\nascar\\nascar.exe' >"$out/kaldora.ini.expected"
+check "season file bytes" "same" \
+  "$(cmp -s "$out/kaldora.ini.expected" "$season/util/kaldora.ini" && echo same || echo differ)"
+import -window root "$out/kaldora.png" 2>/dev/null || true
+
+# The race before any qualifying report.
+drv click "$main" $RACE
+check "race before qualifying" "$(printf 'Qualification session was not completed !\nYou should qualify before the race !\nPlease run qualify session again !')" \
+  "$(drv box "Error !" OK)"
+
+# The about box, from the speed button and from the menu.
+drv click "$main" $SPEED_INFO
+drv wait About || failures=$((failures + 1))
+check "about version" "Version 1.0" "$(drv text About $VERSION)"
+drv click About $ABOUT_OK
+drv gone About 5 || failures=$((failures + 1))
+drv command "$main" $MENU_ABOUT
+drv wait About || failures=$((failures + 1))
+drv click About $ABOUT_OK
+drv gone About 5 || failures=$((failures + 1))
+
+drv click "$main" $EXIT
+finish "exit button" 0
+
+# 3. The DOS edition: its caption and version line.
+start kaldora_dos.exe
+dos="Kaldora Project 1.0a WIn for DOS"
+drv wait "$dos" 20 || failures=$((failures + 1))
+check "dos edition: title 1" "Welcome to Race no 01" "$(drv text "$dos" $TITLE1)"
+drv command "$dos" $MENU_ABOUT
+drv wait About || failures=$((failures + 1))
+check "dos edition: about version" "Version 1.0a - Win for DOS" "$(drv text About $VERSION)"
+drv click About $ABOUT_OK
+drv command "$dos" 1001
+finish "dos edition: exit menu" 0
+
+# 4. A failed start-up check: its message box, no window, status 1.
+rm "$season/util/kaldora.cal"
+start kaldora.exe
+drv box "Error !" OK 20 >"$out/calendar-missing.txt" || failures=$((failures + 1))
+finish "missing calendar" 1
+check "missing calendar: told" "yes" "$([ -s "$out/calendar-missing.txt" ] && echo yes || echo no)"
+
+if [ "$failures" -ne 0 ]; then
+  echo "wine-gui-test: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "wine-gui-test: all checks passed (screenshot: $out/kaldora.png)"
