@@ -64,3 +64,127 @@ TEST(CurrentDirectory, ReportsTheHostFolderOnItsDrive) {
 }
 
 }  // namespace
+
+namespace {
+
+class FailOn : public platform::FaultInjector {
+ public:
+  FailOn(platform::FsOp op, std::string needle) : op_(op), needle_(std::move(needle)) {}
+  bool ShouldFail(platform::FsOp op, std::string_view path) override {
+    return op == op_ && path.find(needle_) != std::string_view::npos;
+  }
+
+ private:
+  platform::FsOp op_;
+  std::string needle_;
+};
+
+struct InjectorScope {
+  explicit InjectorScope(platform::FaultInjector* f) { platform::SetFaultInjector(f); }
+  ~InjectorScope() { platform::SetFaultInjector(nullptr); }
+};
+
+TEST(ReadOnlyAttribute, ProtectsAFileUntilMadeWritable) {
+  TempDrive drive;
+  drive.Write("ro.bin", "data");
+  drive.SetReadOnly("ro.bin");
+  std::string p = drive.Dos("\\RO.BIN");
+  EXPECT_TRUE(platform::Open(p, platform::OpenFor::kRead, platform::FileMode::kBinary));
+  EXPECT_FALSE(platform::Open(p, platform::OpenFor::kReadWrite, platform::FileMode::kBinary));
+  EXPECT_FALSE(platform::Open(p, platform::OpenFor::kCreate, platform::FileMode::kBinary));
+  EXPECT_FALSE(platform::Remove(p));
+  EXPECT_FALSE(platform::ReplaceFileAtomically(p, "new", platform::FileMode::kBinary));
+  EXPECT_EQ(drive.Read("ro.bin"), "data");
+  ASSERT_TRUE(platform::MakeWritable(p));
+  EXPECT_TRUE(platform::Remove(p));
+  EXPECT_FALSE(drive.Has("ro.bin"));
+}
+
+TEST(ReplaceFileAtomically, ReplacesWholeOrLeavesTheOldFile) {
+  struct Case {
+    platform::FsOp op;
+    bool replaced;
+  } cases[] = {
+      {platform::FsOp::kOpen, false},   {platform::FsOp::kWrite, false},
+      {platform::FsOp::kSync, false},   {platform::FsOp::kClose, false},
+      {platform::FsOp::kRename, false}, {platform::FsOp::kRead, true},
+  };
+  for (const auto& c : cases) {
+    TempDrive drive;
+    drive.Write("util/kaldora.pts", "old\r\n");
+    FailOn fail(c.op, "kaldora.pts");
+    bool ok;
+    {
+      InjectorScope scope(&fail);
+      ok = platform::ReplaceFileAtomically(drive.Dos("\\util\\kaldora.pts"), "new\nlines\n",
+                                           platform::FileMode::kText);
+    }
+    EXPECT_EQ(ok, c.replaced) << platform::FsOpName(c.op);
+    EXPECT_EQ(drive.Read("util/kaldora.pts"), c.replaced ? "new\r\nlines\r\n" : "old\r\n")
+        << platform::FsOpName(c.op);
+    std::size_t files = 0;
+    for (auto& e : std::filesystem::directory_iterator(drive.Host("util"))) {
+      (void)e;
+      ++files;
+    }
+    EXPECT_EQ(files, 1u) << "temporary file left by " << platform::FsOpName(c.op);
+  }
+}
+
+TEST(SpawnAndWait, ReturnsTheExitStatusOrMinusOne) {
+  struct Case {
+    std::vector<std::string> args;
+    int expected;
+  } cases[] = {
+      {{"sh", "-c", "exit 0"}, 0},
+      {{"sh", "-c", "exit 3"}, 3},
+      {{"sh", "-c", "test \"$1\" = 'two words'", "sh", "two words"}, 0},
+      {{"sh", "-c", "kill -SEGV $$"}, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::SpawnAndWait("Z:\\bin\\sh", c.args), c.expected) << c.args[2];
+  }
+  EXPECT_EQ(platform::SpawnAndWait("Z:\\no\\such\\program", {"program"}), -1);
+}
+
+TEST(SpawnAndWait, StartsTheProgramInTheCurrentDirectory) {
+  TempDrive drive;
+  drive.MakeDir("Sim");
+  ASSERT_TRUE(platform::ChangeDirectory(drive.Dos("\\sim")));
+  EXPECT_EQ(platform::SpawnAndWait("Z:\\bin\\sh", {"sh", "-c", "echo here > ran.txt"}), 0);
+  EXPECT_EQ(drive.Read("Sim/ran.txt"), "here\n");
+}
+
+TEST(CurrentDirectory, EachDriveKeepsItsOwnDirectory) {
+  TempDrive c('C');
+  TempDrive d('D');
+  c.MakeDir("util");
+  d.MakeDir("nascar/cars");
+  ASSERT_TRUE(platform::ChangeDirectory(c.Dos("\\util")));
+  ASSERT_TRUE(platform::ChangeDirectory(d.Dos("\\nascar\\cars")));
+  EXPECT_EQ(platform::CurrentDirectory(), "D:\\nascar\\cars");
+  ASSERT_TRUE(platform::ChangeDrive('C' - 'A'));
+  EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
+  // A relative name is looked up in the current directory.
+  c.Write("util/Kaldora.Cal", "3\r\n");
+  EXPECT_TRUE(platform::Exists("kaldora.cal"));
+  EXPECT_TRUE(platform::Exists("..\\UTIL\\kaldora.cal"));
+  EXPECT_FALSE(platform::ChangeDirectory(c.Dos("\\missing")));
+  EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
+  EXPECT_FALSE(platform::ChangeDrive('Q' - 'A'));
+}
+
+TEST(FaultSeam, FailsTheChosenOperationOnly) {
+  TempDrive drive;
+  drive.Write("a.txt", "x");
+  FailOn fail(platform::FsOp::kOpen, "a.txt");
+  InjectorScope scope(&fail);
+  EXPECT_FALSE(
+      platform::Open(drive.Dos("\\a.txt"), platform::OpenFor::kRead, platform::FileMode::kBinary));
+  EXPECT_TRUE(platform::Exists(drive.Dos("\\a.txt")));
+  drive.Write("b.txt", "y");
+  EXPECT_TRUE(
+      platform::Open(drive.Dos("\\b.txt"), platform::OpenFor::kRead, platform::FileMode::kBinary));
+}
+
+}  // namespace
