@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "png.h"
+#include "page_png.h"
 
 namespace bgi {
 

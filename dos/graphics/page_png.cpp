@@ -1,4 +1,4 @@
-#include "png.h"
+#include "page_png.h"
 
 #include <zlib.h>
 
