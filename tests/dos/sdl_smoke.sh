@@ -46,7 +46,7 @@ wid=$(timeout 10 xdotool search --sync --name '^Velmar$' | head -1)
 geometry() { xdotool getwindowgeometry --shell "$wid" | tr '\n' ' '; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 shown() {
-  import -window root -crop "1x1+$((X + 21))+$((Y + 126))" txt:- 2>/dev/null | grep -qi '#55FFFF'
+  import -window root -crop "1x1+$((X + 21))+$((Y + 126))" txt:- 2>/dev/null | grep -q 'srgb(85,255,255)'
 }
 wait_for 50 shown || fail "the menu item is not shown at $(geometry)"
 
