@@ -36,7 +36,10 @@ xvfb_pid=$!
 wait_for 100 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 
-timeout 60 "$app" >"$work/out" 2>"$work/err" &
+# The X and D-Bus libraries that SDL loads keep memory until the process
+# ends, unloaded where the leak checker can no longer name them; our own
+# code is leak-checked by the headless tests.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" timeout 60 "$app" >"$work/out" 2>"$work/err" &
 app_pid=$!
 wait_for 150 grep -qx 'ready 1' "$work/out" || fail "the window did not open"
 wid=$(timeout 10 xdotool search --sync --name '^Velmar$' | head -1)
