@@ -1,0 +1,177 @@
+// The three report screens: the qualifying order, the race results and the
+// season standings, each with the race's header and a key press at its end.
+#include <cstdio>
+#include <string>
+
+#include "dosfs.h"
+#include "graphics.h"
+#include "velmar.h"
+
+namespace velmar {
+namespace {
+
+constexpr int kDefaultFont = 0;
+constexpr int kSmallFont = 2;
+constexpr int kHorizontal = 0;
+
+// Report lines are read into one buffer of 150 characters.
+constexpr std::size_t kReportLineChars = 149;
+
+const char kStandingsColumns[] =
+    "Pos. #num  Driver                    points starts wins poles lcompl lled top5 top10 best "
+    "worst";
+
+// A line of a report belongs to the player when it holds his name. With no
+// name known no line is his (an empty name would be in every line).
+bool IsPlayersLine(const Velmar& v, std::string_view line) {
+  const std::string& name = v.context.playerName;
+  return !name.empty() && line.find(name) != std::string_view::npos;
+}
+
+// The line without its last character, the line end (a last line without
+// one loses its last real character).
+std::string WithoutLastChar(const std::string& line) {
+  return line.empty() ? line : line.substr(0, line.size() - 1);
+}
+
+void StartReportScreen(const Velmar& v, const char* caption, gfx::TextSettings& saved) {
+  gfx::ClearViewport();
+  gfx::DrawBanner();
+  saved = gfx::GetTextSettings();
+  DrawReportHeader(v, caption);
+}
+
+void EndReportScreen(const gfx::TextSettings& saved, const std::string& note, int noteY) {
+  gfx::SetTextStyle(saved.font, saved.direction, saved.charSize);
+  gfx::SetTextJustify(saved.horiz, saved.vert);
+  if (!note.empty()) {
+    gfx::SetColor(3);
+    gfx::DrawCentredLine(noteY, note.c_str(), nullptr);
+  }
+  gfx::SetColor(14);
+  gfx::DrawCentredLine(470, "Press any key to continue", nullptr);
+  gfx::ReadKey();
+}
+
+void DrawReportLine(const Velmar& v, const std::string& line, int y) {
+  gfx::SetColor(15);
+  gfx::SetTextJustify(gfx::kLeftText, gfx::kTopText);
+  if (IsPlayersLine(v, line)) gfx::SetColor(2);
+  gfx::OutTextXY(20, y, line.c_str());
+}
+
+void DrawStandingsColumns(int ruleLength) {
+  gfx::OutTextXY(20, 115, kStandingsColumns);
+  gfx::OutTextXY(20, 125, std::string(static_cast<std::size_t>(ruleLength), '-').c_str());
+}
+
+}  // namespace
+
+void DrawReportHeader(const Velmar& v, const char* caption) {
+  gfx::SetColor(14);
+  gfx::SetTextStyle(kSmallFont, kHorizontal, 6);
+  const int hT = gfx::TextHeight("T");
+  gfx::DrawCentredLine(50, caption, v.context.raceText.c_str());
+  gfx::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
+  gfx::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
+  gfx::SetTextStyle(kDefaultFont, kHorizontal, 1);
+}
+
+std::string FormatQualifyingTime(const engine::FieldEntry& entry, engine::QualMode mode) {
+  double value = mode == engine::QualMode::kBySpeed ? static_cast<double>(entry.qualSpeed)
+                                                    : entry.qualTime / 1000.0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", value);
+  std::string text = buf;
+  std::size_t dot = text.find('.');
+  if (dot == std::string::npos) return text + ".000";
+  text.resize(std::min(text.size(), dot + 4));
+  while (text.size() < dot + 4) text += '0';
+  return text;
+}
+
+void ShowQualifyingResultsScreen(Velmar& v) {
+  gfx::TextSettings saved;
+  StartReportScreen(v, "Qualifying results for Race No ", saved);
+  const engine::FieldTable& t = *v.table;
+  const int carCount = v.context.currentRace.carCount;
+  auto isPlayer = [&](int i) {
+    return !v.context.playerName.empty() && v.context.playerName == t.qualOrder[i].driverName;
+  };
+  for (int i = 0; i < carCount && i < engine::kMaxCars; i += 2) {
+    const int y = 120 + 8 * i;
+    gfx::SetColor(15);
+    gfx::SetTextJustify(gfx::kRightText, gfx::kTopText);
+    gfx::OutTextXY(50, y, std::to_string(i + 1).c_str());
+    gfx::SetTextJustify(gfx::kLeftText, gfx::kTopText);
+    if (isPlayer(i)) gfx::SetColor(2);
+    gfx::OutTextXY(58, y, t.qualOrder[i].driverName);
+    gfx::OutTextXY(225, y, FormatQualifyingTime(t.qualOrder[i], t.qualMode).c_str());
+    gfx::SetColor(15);
+    if (i + 1 < carCount && i + 1 < engine::kMaxCars) {
+      if (isPlayer(i + 1)) gfx::SetColor(2);
+      gfx::SetTextJustify(gfx::kRightText, gfx::kTopText);
+      gfx::OutTextXY(350, y, std::to_string(i + 2).c_str());
+      gfx::SetTextJustify(gfx::kLeftText, gfx::kTopText);
+      gfx::OutTextXY(358, y, t.qualOrder[i + 1].driverName);
+      gfx::OutTextXY(525, y, FormatQualifyingTime(t.qualOrder[i + 1], t.qualMode).c_str());
+    }
+  }
+  EndReportScreen(saved,
+                  "Qualify results were stored to '" + v.context.raceText + "qual_r.stn'" +
+                      " file in Kaldora directory",
+                  455);
+}
+
+void ShowRaceResultsScreen(Velmar& v) {
+  gfx::TextSettings saved;
+  StartReportScreen(v, "Race results for Race No ", saved);
+  platform::File in = platform::Open(v.context.raceText + "race.stn", platform::OpenFor::kRead,
+                                     platform::FileMode::kText);
+  gfx::SetColor(15);
+  std::string line;
+  int counted = 0;
+  int k = 0;
+  while (in && in.ReadLine(line, kReportLineChars)) {
+    if (++counted <= 7) continue;
+    DrawReportLine(v, WithoutLastChar(line), 110 + 9 * k);
+    ++k;
+  }
+  in.Close();
+  EndReportScreen(saved,
+                  "Race results were stored to '" + v.context.raceText + "race.stn'" +
+                      " file in Kaldora directory",
+                  460);
+}
+
+void ShowStandingsScreen(Velmar& v) {
+  const char* caption = "Season standings after Race No ";
+  gfx::TextSettings saved;
+  StartReportScreen(v, caption, saved);
+  platform::File in = platform::Open(v.context.raceText + "stand.stn", platform::OpenFor::kRead,
+                                     platform::FileMode::kText);
+  gfx::SetColor(14);
+  DrawStandingsColumns(89);
+  std::string line;
+  for (int skipped = 0; skipped < 5 && in && in.ReadLine(line, kReportLineChars); ++skipped) {
+  }
+  int n = 1;
+  while (in && in.ReadLine(line, kReportLineChars)) {
+    DrawReportLine(v, WithoutLastChar(line), 135 + 10 * n);
+    ++n;
+    if (n == 30) {
+      gfx::SetColor(14);
+      gfx::DrawCentredLine(470, "Press any key to continue", nullptr);
+      gfx::ReadKey();
+      n = 1;
+      gfx::ClearViewport();
+      gfx::DrawBanner();
+      DrawReportHeader(v, caption);
+      DrawStandingsColumns(95);
+    }
+  }
+  in.Close();
+  EndReportScreen(saved, "", 0);
+}
+
+}  // namespace velmar
