@@ -4,7 +4,8 @@
 #include <string>
 
 #include "dosfs.h"
-#include "graphics.h"
+#include "bgi.h"
+#include "screens.h"
 #include "velmar.h"
 
 namespace velmar {
@@ -24,7 +25,7 @@ const char kStandingsColumns[] =
 // A line of a report belongs to the player when it holds his name. With no
 // name known no line is his (an empty name would be in every line).
 bool IsPlayersLine(const Velmar& v, std::string_view line) {
-  const std::string& name = v.context.playerName;
+  const std::string& name = v.playerName;
   return !name.empty() && line.find(name) != std::string_view::npos;
 }
 
@@ -34,47 +35,47 @@ std::string WithoutLastChar(const std::string& line) {
   return line.empty() ? line : line.substr(0, line.size() - 1);
 }
 
-void StartReportScreen(const Velmar& v, const char* caption, gfx::TextSettings& saved) {
-  gfx::ClearViewport();
-  gfx::DrawBanner();
-  saved = gfx::GetTextSettings();
+void StartReportScreen(const Velmar& v, const char* caption, bgi::textsettingstype& saved) {
+  bgi::clearviewport();
+  screens::DrawBanner();
+  bgi::gettextsettings(&saved);
   DrawReportHeader(v, caption);
 }
 
-void EndReportScreen(const gfx::TextSettings& saved, const std::string& note, int noteY) {
-  gfx::SetTextStyle(saved.font, saved.direction, saved.charSize);
-  gfx::SetTextJustify(saved.horiz, saved.vert);
+void EndReportScreen(const bgi::textsettingstype& saved, const std::string& note, int noteY) {
+  bgi::settextstyle(saved.font, saved.direction, saved.charsize);
+  bgi::settextjustify(saved.horiz, saved.vert);
   if (!note.empty()) {
-    gfx::SetColor(3);
-    gfx::DrawCentredLine(noteY, note.c_str(), nullptr);
+    bgi::setcolor(3);
+    screens::DrawCentredLine(noteY, note.c_str(), nullptr);
   }
-  gfx::SetColor(14);
-  gfx::DrawCentredLine(470, "Press any key to continue", nullptr);
-  gfx::ReadKey();
+  bgi::setcolor(14);
+  screens::DrawCentredLine(470, "Press any key to continue", nullptr);
+  bgi::getch();
 }
 
 void DrawReportLine(const Velmar& v, const std::string& line, int y) {
-  gfx::SetColor(15);
-  gfx::SetTextJustify(gfx::kLeftText, gfx::kTopText);
-  if (IsPlayersLine(v, line)) gfx::SetColor(2);
-  gfx::OutTextXY(20, y, line.c_str());
+  bgi::setcolor(15);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+  if (IsPlayersLine(v, line)) bgi::setcolor(2);
+  bgi::outtextxy(20, y, line.c_str());
 }
 
 void DrawStandingsColumns(int ruleLength) {
-  gfx::OutTextXY(20, 115, kStandingsColumns);
-  gfx::OutTextXY(20, 125, std::string(static_cast<std::size_t>(ruleLength), '-').c_str());
+  bgi::outtextxy(20, 115, kStandingsColumns);
+  bgi::outtextxy(20, 125, std::string(static_cast<std::size_t>(ruleLength), '-').c_str());
 }
 
 }  // namespace
 
 void DrawReportHeader(const Velmar& v, const char* caption) {
-  gfx::SetColor(14);
-  gfx::SetTextStyle(kSmallFont, kHorizontal, 6);
-  const int hT = gfx::TextHeight("T");
-  gfx::DrawCentredLine(50, caption, v.context.raceText.c_str());
-  gfx::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
-  gfx::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
-  gfx::SetTextStyle(kDefaultFont, kHorizontal, 1);
+  bgi::setcolor(14);
+  bgi::settextstyle(kSmallFont, kHorizontal, 6);
+  const int hT = bgi::textheight("T");
+  screens::DrawCentredLine(50, caption, v.context.raceText.c_str());
+  screens::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
+  screens::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
+  bgi::settextstyle(kDefaultFont, kHorizontal, 1);
 }
 
 std::string FormatQualifyingTime(const engine::FieldEntry& entry, engine::QualMode mode) {
@@ -91,30 +92,30 @@ std::string FormatQualifyingTime(const engine::FieldEntry& entry, engine::QualMo
 }
 
 void ShowQualifyingResultsScreen(Velmar& v) {
-  gfx::TextSettings saved;
+  bgi::textsettingstype saved;
   StartReportScreen(v, "Qualifying results for Race No ", saved);
   const engine::FieldTable& t = *v.table;
   const int carCount = v.context.currentRace.carCount;
   auto isPlayer = [&](int i) {
-    return !v.context.playerName.empty() && v.context.playerName == t.qualOrder[i].driverName;
+    return !v.playerName.empty() && v.playerName == t.qualOrder[i].driverName;
   };
   for (int i = 0; i < carCount && i < engine::kMaxCars; i += 2) {
     const int y = 120 + 8 * i;
-    gfx::SetColor(15);
-    gfx::SetTextJustify(gfx::kRightText, gfx::kTopText);
-    gfx::OutTextXY(50, y, std::to_string(i + 1).c_str());
-    gfx::SetTextJustify(gfx::kLeftText, gfx::kTopText);
-    if (isPlayer(i)) gfx::SetColor(2);
-    gfx::OutTextXY(58, y, t.qualOrder[i].driverName);
-    gfx::OutTextXY(225, y, FormatQualifyingTime(t.qualOrder[i], t.qualMode).c_str());
-    gfx::SetColor(15);
+    bgi::setcolor(15);
+    bgi::settextjustify(bgi::RIGHT_TEXT, bgi::TOP_TEXT);
+    bgi::outtextxy(50, y, std::to_string(i + 1).c_str());
+    bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+    if (isPlayer(i)) bgi::setcolor(2);
+    bgi::outtextxy(58, y, t.qualOrder[i].driverName);
+    bgi::outtextxy(225, y, FormatQualifyingTime(t.qualOrder[i], t.qualMode).c_str());
+    bgi::setcolor(15);
     if (i + 1 < carCount && i + 1 < engine::kMaxCars) {
-      if (isPlayer(i + 1)) gfx::SetColor(2);
-      gfx::SetTextJustify(gfx::kRightText, gfx::kTopText);
-      gfx::OutTextXY(350, y, std::to_string(i + 2).c_str());
-      gfx::SetTextJustify(gfx::kLeftText, gfx::kTopText);
-      gfx::OutTextXY(358, y, t.qualOrder[i + 1].driverName);
-      gfx::OutTextXY(525, y, FormatQualifyingTime(t.qualOrder[i + 1], t.qualMode).c_str());
+      if (isPlayer(i + 1)) bgi::setcolor(2);
+      bgi::settextjustify(bgi::RIGHT_TEXT, bgi::TOP_TEXT);
+      bgi::outtextxy(350, y, std::to_string(i + 2).c_str());
+      bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+      bgi::outtextxy(358, y, t.qualOrder[i + 1].driverName);
+      bgi::outtextxy(525, y, FormatQualifyingTime(t.qualOrder[i + 1], t.qualMode).c_str());
     }
   }
   EndReportScreen(saved,
@@ -124,11 +125,11 @@ void ShowQualifyingResultsScreen(Velmar& v) {
 }
 
 void ShowRaceResultsScreen(Velmar& v) {
-  gfx::TextSettings saved;
+  bgi::textsettingstype saved;
   StartReportScreen(v, "Race results for Race No ", saved);
   platform::File in = platform::Open(v.context.raceText + "race.stn", platform::OpenFor::kRead,
                                      platform::FileMode::kText);
-  gfx::SetColor(15);
+  bgi::setcolor(15);
   std::string line;
   int counted = 0;
   int k = 0;
@@ -146,11 +147,11 @@ void ShowRaceResultsScreen(Velmar& v) {
 
 void ShowStandingsScreen(Velmar& v) {
   const char* caption = "Season standings after Race No ";
-  gfx::TextSettings saved;
+  bgi::textsettingstype saved;
   StartReportScreen(v, caption, saved);
   platform::File in = platform::Open(v.context.raceText + "stand.stn", platform::OpenFor::kRead,
                                      platform::FileMode::kText);
-  gfx::SetColor(14);
+  bgi::setcolor(14);
   DrawStandingsColumns(89);
   std::string line;
   for (int skipped = 0; skipped < 5 && in && in.ReadLine(line, kReportLineChars); ++skipped) {
@@ -160,12 +161,12 @@ void ShowStandingsScreen(Velmar& v) {
     DrawReportLine(v, WithoutLastChar(line), 135 + 10 * n);
     ++n;
     if (n == 30) {
-      gfx::SetColor(14);
-      gfx::DrawCentredLine(470, "Press any key to continue", nullptr);
-      gfx::ReadKey();
+      bgi::setcolor(14);
+      screens::DrawCentredLine(470, "Press any key to continue", nullptr);
+      bgi::getch();
       n = 1;
-      gfx::ClearViewport();
-      gfx::DrawBanner();
+      bgi::clearviewport();
+      screens::DrawBanner();
       DrawReportHeader(v, caption);
       DrawStandingsColumns(95);
     }

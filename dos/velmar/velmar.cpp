@@ -1,13 +1,19 @@
 // Start-up, main menu and the three commands of the DOS program.
 #include "velmar.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "dosfs.h"
-#include "graphics.h"
+#include "bgi.h"
+#include "cars.h"
+#include "install.h"
+#include "open_season.h"
 #include "paths.h"
+#include "qualifying.h"
+#include "screens.h"
+#include "season_file.h"
+#include "sessions.h"
+#include "standings.h"
 
 namespace velmar {
 namespace {
@@ -45,17 +51,17 @@ class VelmarDialog : public engine::UserDialog {
   std::string AskLine(std::string_view prompt) override { return boxes_.AskLine(prompt); }
 
   void SimulatorStarting() override {
-    v_.pause(2);
-    gfx::StopGraphics();
+    bgi::delay(2000);
+    screens::StopGraphics();
   }
   void SimulatorEnded() override {
-    gfx::StartGraphics();
+    screens::StartGraphics();
     DrawMainMenuScreen(v_);
   }
   // Graphics are left here; the status travels back through the engine's
   // failure result to RunDosProgram, which ends the program with it.
   void EndProgram(int status) override {
-    gfx::StopGraphics();
+    screens::StopGraphics();
     ended_ = true;
     status_ = status;
   }
@@ -72,15 +78,14 @@ class VelmarDialog : public engine::UserDialog {
 
 int Question(const char* title, int emphasis, const char* l1, const char* l2, const char* l3,
              const char* l4 = nullptr) {
-  return gfx::ShowMessageBox(title, emphasis, l1, l2, l3, l4);
+  return screens::ShowMessageBox(title, emphasis, l1, l2, l3, l4);
 }
 
 }  // namespace
 
 Velmar::Velmar()
     : context(engine::VelmarProfile()),
-      table(std::make_unique<engine::FieldTable>()),
-      pause([](int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }) {}
+      table(std::make_unique<engine::FieldTable>())) {}
 
 std::string SimulatorPathAsTyped(std::string_view typed) {
   if (typed.empty() || typed.front() != '/') return std::string(typed);
@@ -89,45 +94,45 @@ std::string SimulatorPathAsTyped(std::string_view typed) {
 }
 
 void DrawMainMenuScreen(Velmar& v) {
-  gfx::DrawBanner();
-  gfx::SetColor(14);
-  gfx::SetTextStyle(2, 0, 6);
-  const int hT = gfx::TextHeight("T");
-  gfx::DrawCentredLine(50, "Welcome to Race No ", v.context.raceText.c_str());
-  gfx::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
-  gfx::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
-  gfx::SetTextStyle(0, 0, 1);
-  gfx::SetColor(15);
-  gfx::DrawCentredLine(450, "Select option (by pressing the key or using arrows and pressing ENTER",
+  screens::DrawBanner();
+  bgi::setcolor(14);
+  bgi::settextstyle(2, 0, 6);
+  const int hT = bgi::textheight("T");
+  screens::DrawCentredLine(50, "Welcome to Race No ", v.context.raceText.c_str());
+  screens::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
+  screens::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
+  bgi::settextstyle(0, 0, 1);
+  bgi::setcolor(15);
+  screens::DrawCentredLine(450, "Select option (by pressing the key or using arrows and pressing ENTER",
                        nullptr);
-  gfx::DrawCentredLine(460, "NOTE: some options may not be available yet !!!", nullptr);
-  for (int i = 0; i < 4; ++i) gfx::DrawMenuItem(i);
-  gfx::HighlightMenuItem(v.menuSelection);
+  screens::DrawCentredLine(460, "NOTE: some options may not be available yet !!!", nullptr);
+  for (int i = 0; i < 4; ++i) screens::DrawMenuItem(i);
+  screens::HighlightMenuItem(v.menuSelection);
 }
 
 void SelectMenuItem(Velmar& v, int index) {
   if (v.menuSelection == index) return;
-  gfx::DrawMenuItem(v.menuSelection);
+  screens::DrawMenuItem(v.menuSelection);
   v.menuSelection = static_cast<std::int16_t>(index);
-  gfx::HighlightMenuItem(index);
+  screens::HighlightMenuItem(index);
 }
 
 void RunMenuLoop(Velmar& v) {
   static const int kItemKeys[4] = {'1', '2', '3', kEsc};
   while (v.exitRequested != 1) {
-    int key = gfx::ReadKey();
+    int key = bgi::getch();
     if (key == kEnter) key = kItemKeys[v.menuSelection];
     switch (key) {
       case 0: {
-        int scan = gfx::ReadKey();
+        int scan = bgi::getch();
         if (scan == kUpArrow) {
-          gfx::DrawMenuItem(v.menuSelection);
+          screens::DrawMenuItem(v.menuSelection);
           v.menuSelection = static_cast<std::int16_t>(v.menuSelection == 0 ? 3 : v.menuSelection - 1);
         } else if (scan == kDownArrow) {
-          gfx::DrawMenuItem(v.menuSelection);
+          screens::DrawMenuItem(v.menuSelection);
           v.menuSelection = static_cast<std::int16_t>(v.menuSelection == 3 ? 0 : v.menuSelection + 1);
         }
-        gfx::HighlightMenuItem(v.menuSelection);
+        screens::HighlightMenuItem(v.menuSelection);
         break;
       }
       case kEsc:
@@ -154,26 +159,26 @@ void QualificationCommand(Velmar& v) {
   for (;;) {
     engine::SessionResult r = engine::RunQualifyingSession(v.context, *v.table, *v.dialog);
     DrawMainMenuScreen(v);
-    if (r == engine::SessionResult::kFailed) {
-      if (IsYes(Question("Question !!", 15, "Qualification session was unsuccessful !",
-                         "Would you like to try again ?", "Press 'y' key if YES"))) {
-        continue;
-      }
-      return;
-    }
     if (r == engine::SessionResult::kCarsMissing) {
       ReportMissingCars(v);
       return;
     }
-    break;
+    if (r == engine::SessionResult::kDone) {
+      if (engine::LoadField(v.context, *v.table) == 1) {
+        ReportMissingCars(v);
+        return;
+      }
+      engine::ReadPlayerQualifying(v.context, *v.table);
+      engine::ReadRealQualifying(v.context, *v.table);
+      // A grid that cannot be made (already told) fails the qualification
+      // like a session without its files, so the race stays refused.
+      if (engine::ComputeGrid(v.context, *v.table, *v.dialog) == 0) break;
+    }
+    if (!IsYes(Question("Question !!", 15, "Qualification session was unsuccessful !",
+                        "Would you like to try again ?", "Press 'y' key if YES"))) {
+      return;
+    }
   }
-  if (engine::LoadField(v.context, *v.table) == 1) {
-    ReportMissingCars(v);
-    return;
-  }
-  engine::ReadPlayerQualifying(v.context, *v.table);
-  engine::ReadRealQualifying(v.context, *v.table);
-  engine::ComputeGrid(v.context, *v.table, *v.dialog);
   ShowQualifyingResultsScreen(v);
   DrawMainMenuScreen(v);
   if (IsYes(Question("Question !!", 15, "Qualification session was successful and results !",
@@ -193,21 +198,22 @@ void RaceCommand(Velmar& v) {
   for (;;) {
     engine::SessionResult r = engine::RunRaceSession(v.context, *v.table, *v.dialog);
     DrawMainMenuScreen(v);
-    if (r == engine::SessionResult::kFailed) {
-      if (IsYes(Question("Question !!", 15, "Race session was unsuccessful !",
-                         "You probably exit the race before the end or results file is incorrect",
-                         "Would you like to try again ?", "Press 'y' key if YES"))) {
-        continue;
-      }
-      return;
-    }
     if (r == engine::SessionResult::kCarsMissing) {
       ReportMissingCars(v);
       return;
     }
-    break;
+    // Results that cannot be archived (already told) fail the race like
+    // results never saved: the standings must not be made from an old
+    // report.
+    if (r == engine::SessionResult::kDone && engine::ArchiveRaceResults(v.context, *v.dialog) == 0) {
+      break;
+    }
+    if (!IsYes(Question("Question !!", 15, "Race session was unsuccessful !",
+                        "You probably exit the race before the end or results file is incorrect",
+                        "Would you like to try again ?", "Press 'y' key if YES"))) {
+      return;
+    }
   }
-  engine::ArchiveRaceResults(v.context, *v.dialog);
   ShowRaceResultsScreen(v);
   DrawMainMenuScreen(v);
   if (IsYes(Question("Question !!", 15, "Race session was successful !",
@@ -232,7 +238,7 @@ void StandingsCommand(Velmar& v) {
   Question("Info !!", 4, "Standings were sucessfully generated and written to file:",
            standings.c_str(), "Now you will exit the util and you may watch your results",
            "Press any key to continue");
-  engine::AdvanceRaceNumber(v.context);
+  engine::AdvanceRaceNumber(v.context, engine::VelmarProfile());
   v.menuSelection = 3;
   DrawMainMenuScreen(v);
   v.exitRequested = 1;
@@ -253,26 +259,26 @@ void ReportMissingCars(Velmar& v) {
 }
 
 int RunDosProgram(Velmar& v) {
-  gfx::StartGraphics();
-  engine::UserDialog& boxes = gfx::DosDialog();
+  screens::StartGraphics();
+  engine::UserDialog& boxes = screens::DosDialog();
   VelmarDialog dialog(v, boxes);
   v.dialog = &dialog;
 
-  gfx::DrawBanner();
+  screens::DrawBanner();
   int opened = engine::OpenSeason(v.context, engine::VelmarProfile(), dialog);
   if (dialog.ended()) return dialog.status();
   if (opened != 0) v.exitRequested = 1;
 
   if (v.exitRequested != 1) {
     DrawMainMenuScreen(v);
-    if (engine::InstallRaceCarSet(v.context, *v.table, dialog) == 1) {
-      gfx::StopGraphics();
+    if (engine::InstallRaceCarSet(v.context, dialog, v.playerName) == 1) {
+      screens::StopGraphics();
       return 1;
     }
     RunMenuLoop(v);
   }
 
-  gfx::StopGraphics();
+  screens::StopGraphics();
   std::fputs("\n\nBye for now ! See you soon !\n", stdout);
   std::fflush(stdout);
   return 0;

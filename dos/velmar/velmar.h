@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,16 +26,16 @@ struct Velmar {
   std::int16_t menuSelection = 0;  // the highlighted item, 0 to 3
   std::uint8_t exitRequested = 0;  // 1 ends the menu loop
 
-  // Waits whole seconds before graphics are left for the simulator; tests
-  // replace it so that a race does not take seconds.
-  std::function<void(int)> pause;
+  // The player's driver name, read when the race's car set is installed;
+  // the report screens show his lines in green.
+  std::string playerName;
 };
 
 // The whole program; the result is the process's exit status. Prints the
 // good-bye text on standard output after graphics were left.
 int RunDosProgram();
 
-// The same over a given state (the tests run it with their own pause).
+// The same over a given state, which the tests look into afterwards.
 int RunDosProgram(Velmar& v);
 
 // Main menu screen and menu loop.
