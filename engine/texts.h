@@ -30,10 +30,33 @@ struct StartupTexts {
 };
 
 // Car set, car files and per-race car-set installation.
-struct CarTexts {};
+struct CarTexts {
+  MessageText carSetInstalled;
+  // The race folder has no race strengths file: "{}" is its path.
+  MessageText strengthsFileMissing;
+  // The entry of the missing-cars list that stands for the records that the
+  // car set list lacks: "{}" the records it holds, "{}" the race's cars.
+  const char* carSetListShort = "";
+};
 
 // Simulator configuration and session runners.
-struct SessionTexts {};
+struct SessionTexts {
+  MessageText qualifyingStarting;
+  MessageText savedGameMissing;    // "{}" is the saved game's path
+  MessageText qualResultsMissing;  // "{}" is the qualifying export's path
+  MessageText qualifyingOver;
+  MessageText raceStarting;
+  MessageText raceResultsMissing;  // "{}" is the race results' path
+  MessageText raceOver;
+  MessageText reportNotWritten;  // "{}" is the race results report's name
+  // The prompt for the simulator's parameters; nullptr where the program
+  // starts the simulator by its name with no parameters.
+  const char* parametersPrompt = nullptr;
+  // The race results report's header: its first line, and the second line
+  // up to the race number.
+  const char* reportTitleLine = "";
+  const char* reportRaceLine = "";
+};
 
 // Qualifying times and the starting grid.
 struct GridTexts {};
