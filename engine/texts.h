@@ -59,10 +59,34 @@ struct SessionTexts {
 };
 
 // Qualifying times and the starting grid.
-struct GridTexts {};
+struct GridTexts {
+  // Report NNqual_r.stn, first line: "{}" are the race text and the track.
+  const char* reportTitle = "";
+  // No usable qualifying result of the player: "{}" are the export and the
+  // saved game.
+  MessageText playerResultMissing;
+  // The saved game could not be read or written: "{}" is its path.
+  MessageText savedGameFailed;
+  // Real drivers without a speed or time, who start from the back: "{}" is
+  // the qualifying file, then the names joined by ", ".
+  MessageText driversWithoutTime;
+};
 
 // Race scoring and season standings.
-struct StandingsTexts {};
+struct StandingsTexts {
+  // Report NNstand.stn, the heading under the title (rule line included).
+  const char* reportHeading = "";
+  // The race results report cannot be opened: "{}" is its name.
+  MessageText resultsMissing;
+  // The season points file exists but cannot be read: "{}" is its name.
+  MessageText pointsUnreadable;
+  // A season file could not be written; the points file is as it was:
+  // "{}" is the file's name.
+  MessageText fileNotWritten;
+  // The season would hold more drivers than the standings can: "{}" is the
+  // number it would reach.
+  MessageText tooManyDrivers;
+};
 
 struct ProgramTexts {
   StartupTexts startup;

@@ -72,10 +72,51 @@ const ProgramTexts kTexts = {
         },
 
     // ---- qualifying and grid ---------------------------------------------
-    .grid = {},
+    .grid =
+        {
+            .reportTitle = "          Qualifying order in Race No {} at {} track\n\n",
+            .playerResultMissing = {K::kError, "Error !",
+                                    "Your qualifying result was not found !\n"
+                                    "Check that you qualified and saved your qualifying "
+                                    "results and your game:\n  '{}'\n  '{}'\n"
+                                    "I can't generate the starting grid !\n",
+                                    E::kNone},
+            .savedGameFailed = {K::kError, "Error !",
+                                "The following file (saved game) could not be read or "
+                                "written:\n  '{}'\nI can't generate the starting grid !\n",
+                                E::kNone},
+            .driversWithoutTime = {K::kWarning, "Warning !",
+                                   "The following drivers have no qualifying time in:\n  '{}'\n"
+                                   "{}\nThey will start from the back of the grid !\n",
+                                   E::kNone},
+        },
 
     // ---- scoring and standings -------------------------------------------
-    .standings = {},
+    .standings =
+        {
+            .reportHeading =
+                "Pos. #num  Driver                    points starts wins poles lcompl lled  "
+                "top5 top10 best worst\n"
+                "============================================================================="
+                "====================\n",
+            .resultsMissing = {K::kError, "Error !",
+                               "Following file (Race results) was not found:\n  '{}'\n"
+                               "Probably Race was not finished !!!",
+                               E::kNone},
+            .pointsUnreadable = {K::kError, "Error !",
+                                 "The following file could not be read:\n  '{}'\n"
+                                 "I can't generate the standings !\n",
+                                 E::kNone},
+            .fileNotWritten = {K::kError, "Error !",
+                               "The following file could not be written:\n  '{}'\n"
+                               "The season points file was not changed !\n",
+                               E::kNone},
+            .tooManyDrivers = {K::kError, "Error !",
+                               "Too many drivers in your season !!!\n"
+                               "The standings can hold 100 drivers, this race would make "
+                               "{}.\nThe season points file was not changed !\n",
+                               E::kNone},
+        },
 };
 
 }  // namespace
