@@ -27,6 +27,28 @@ Message Compose(const MessageText& m, std::initializer_list<std::string_view> ar
 // Season file, calendar and start-up checks.
 struct StartupTexts {
   MessageText copySourceMissing;  // CopyWholeFile: "{}" is the source path
+
+  // The season file.
+  const char* simPathPrompt = "";
+  MessageText simNotFound;        // "{}": the simulator path
+  MessageText simPathTooLong;     // "{}": the refused path
+  MessageText buschQuestion;      // asked only where the profile says so
+  MessageText seasonFileDamaged;  // the season file is 2 bytes or shorter
+
+  // The start-up checks.
+  MessageText utilDirTooLong;  // "{}": the util directory
+  MessageText carSetMissing;
+  MessageText calendarMissing;
+  MessageText tooFewRaces;
+  MessageText tooManyRaces;  // "{}": the most races the program can run
+  MessageText seasonOver;
+  MessageText raceDataMissing;
+  MessageText badTrackName;
+  MessageText trackFileMissing;  // "{}": the track name
+  MessageText tooManyCars;       // "{}" twice: the race's cars, the most cars
+  MessageText gridMissing;       // "{}": the grid file's path
+  MessageText qualMissing;       // "{}": the qualifying file's path
+  MessageText pointsMissing;
 };
 
 // Car set, car files and per-race car-set installation.

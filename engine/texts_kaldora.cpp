@@ -15,6 +15,92 @@ const ProgramTexts kTexts = {
                                   "The following file was not found:\n  '{}'\nPatching can't "
                                   "continue - check the directories !",
                                   E::kNone},
+            .simPathPrompt = "Please select your nascar99 starting file (exe) ",
+            .simNotFound = {K::kError, "Error !", "' {}' file \nwas not found in your system !",
+                            E::kNone},
+            .simPathTooLong = {K::kError, "Error !",
+                               "The path of the following file is too long for this util:\n"
+                               "  '{}'\nPlease select your nascar99 starting file from a "
+                               "shorter path !",
+                               E::kNone},
+            .buschQuestion = {},
+            .seasonFileDamaged = {K::kError, "Error !",
+                                  "'kaldora.ini' file is probably damaged !!!\n"
+                                  "The util will try to delete this file, but if it'll be\n"
+                                  "unsuccesful, please delete it by yourself !!!\n",
+                                  E::kNone},
+            .utilDirTooLong = {K::kError, "Error !",
+                               "The path of the util directory is too long:\n  '{}'\n"
+                               "Exit, move the util to a shorter path and start it again !",
+                               E::kNone},
+            .carSetMissing = {K::kError, "Error !",
+                              "You must use Tessik original carset\n"
+                              "as the base for building updated carsets for this util !\n"
+                              "Exit, copy the carset to Nascar99 CARS directory\n"
+                              "and start the util again !",
+                              E::kNone},
+            .calendarMissing = {K::kError, "Error !",
+                                "'kaldora.cal' file was not found in the util directory !\n"
+                                "This is key file for this util, which won't work without it "
+                                "!!!\n"
+                                "Exit, then copy this file to util directory and start again !",
+                                E::kNone},
+            .tooFewRaces = {K::kError, "Error !",
+                            "You don't have enough races in your calendar !!!\n"
+                            "Please correct this before running this program !\n"
+                            "Exit, then verify # of races in 'kaldora.cal' file !",
+                            E::kNone},
+            .tooManyRaces = {K::kError, "Error !",
+                             "You have too many races in your calendar !!!\n"
+                             "This util can't run more than {} races in a season !\n"
+                             "Exit, then verify # of races in 'kaldora.cal' file !",
+                             E::kNone},
+            .seasonOver = {K::kWarning, "Warning !",
+                           "Your season is over !!!\n"
+                           "Press any key, delete 'kaldora,ini' file and start new season !\n",
+                           E::kNone},
+            .raceDataMissing =
+                {K::kError, "Error !",
+                 "Wrong entry in 'kaldora.cal' file - no data for current race !!!\n"
+                 "After track name there are supposed to be:\n"
+                 " number of cars, AI Cars strength, Real cars strength, type of race\n"
+                 " temperaturem, wind speed and wind direction !\n"
+                 "Exit and make sure those values are in 'kaldora.cal' file !",
+                 E::kNone},
+            .badTrackName =
+                {K::kError, "Error !",
+                 "Wrong entry in 'kaldora.cal' file !!!\n"
+                 "Unknown track name, please correct track entry !\n"
+                 " Number of cars, AI Cars strength, Real cars strength and type of race !\n"
+                 "Exit and make sure that track name is correct in 'kaldora.cal' file !!",
+                 E::kNone},
+            .trackFileMissing =
+                {K::kError, "Error !",
+                 "The following track name was not found in your 'tracks' directory:\n  '{}'\n"
+                 "Exit, check if trackname is correct in 'kaldora.cal'\n"
+                 "or track exists in your TRACKS directory !",
+                 E::kNone},
+            .tooManyCars = {K::kError, "Error !",
+                            "Wrong entry in 'kaldora.cal' file !!!\n"
+                            "The current race has {} cars, but this util can't run more than {} "
+                            "cars in a race !\n"
+                            "Exit and correct the number of cars in 'kaldora.cal' file !",
+                            E::kNone},
+            .gridMissing = {K::kError, "Error !",
+                            "The following file is missing, but is necessary to run the race:\n"
+                            "  '{}'\nExit and make sure that this file is present\n"
+                            " in the RACES/#RACE directory !",
+                            E::kNone},
+            .qualMissing = {K::kError, "Error !",
+                            "The following file is missing, but is necessary to run the race:\n"
+                            "  '{}'\nExit and make sure that this file is present in the "
+                            "RACES/#RACE directory !",
+                            E::kNone},
+            .pointsMissing = {K::kError, "Error !",
+                              "The following file is missing, but is necessary to run the race:\n"
+                              "  'kaldora.pts'\nExit and make sure that this file is present in "
+                              "the util directory !",
+                              E::kNone},
         },
 
     // ---- car set, car files and car-set installation ---------------------

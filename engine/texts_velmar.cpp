@@ -17,6 +17,101 @@ const ProgramTexts kTexts = {
                                   "continue - check the directories !!!\nPress any key to "
                                   "continue",
                                   E::kSecondLine},
+            .simPathPrompt = "Please input full path to your Nascar 2 including the filename",
+            .simNotFound = {K::kError, "Error !!!",
+                            "The following file was not found in your system\n{}\n"
+                            "Press any key or press ESCAPE to exit",
+                            E::kSecondLine},
+            .simPathTooLong = {K::kError, "Error !!!",
+                               "The following path is too long for this util !!!\n{}\n"
+                               "Install Nascar 2 in a shorter path\n"
+                               "Press any key and input the path again",
+                               E::kSecondLine},
+            .buschQuestion = {K::kInformation, "Question !!!",
+                              "Are you using Nascar 2 with Busch (BGNSEP) extension ?\n"
+                              "It's important to know, because formats of calendars are "
+                              "different\n"
+                              "Press 'y' if YES or 'n' if 'NOT'",
+                              E::kSecondLine},
+            .seasonFileDamaged = {K::kError, "Error !!!",
+                                  "'velmar.ini' file is probably damaged !!!\n"
+                                  "The size of this file is illegal !\n"
+                                  "Press any key to exit, and correct this error !",
+                                  E::kNone},
+            .utilDirTooLong = {K::kError, "Error !!!",
+                               "The path of the util directory is too long !!!\n{}\n"
+                               "Move the util to a shorter path and run it again !\n"
+                               "Press any key to exit",
+                               E::kSecondLine},
+            .carSetMissing = {K::kError, "Error !!!",
+                              "You must use Tessik 1999 REAL (1999kesl) carset for N2 !!!\n"
+                              "I can't find 'kaldora.lst' file !\n"
+                              "Press any key to exit, and correct this error !",
+                              E::kSecondLine},
+            .calendarMissing = {K::kError, "Error !!!",
+                                "'kaldora.cal' file was not found in the util directory !\n"
+                                "This is key file for this util, which won't work without it "
+                                "!!!\n"
+                                "Press any key to exit, then copy this file to util directory",
+                                E::kNone},
+            .tooFewRaces = {K::kError, "Error !!!",
+                            "You don't have enough races in your calendar !!!\n"
+                            "Please correct this before running this program !\n"
+                            "Press any key to exit, then verify # of races on 'kaldora.cal' "
+                            "file",
+                            E::kNone},
+            .tooManyRaces = {K::kError, "Error !!!",
+                             "You have too many races in your calendar !!!\n"
+                             "This util can't run more than {} races in a season !\n"
+                             "Press any key to exit, then verify # of races on 'kaldora.cal' "
+                             "file",
+                             E::kNone},
+            .seasonOver = {K::kWarning, "Warning !!",
+                           "Your season is over !!!\n"
+                           "To race new season please delete 'velmar.ini' file and run util "
+                           "again !\n"
+                           "Press any key to exit and made those changes if you wish !",
+                           E::kNone},
+            .raceDataMissing =
+                {K::kError, "Error !!!",
+                 "Wrong entry in 'kaldora.cal' file - no data for current race !!!\n"
+                 "After track name there should be:\n"
+                 "Number of cars, AI Cars strength, Real cars strength and type of race !\n"
+                 "Press any key to exit and make sure those values are in 'kaldora.cal' file !",
+                 E::kNone},
+            .badTrackName = {K::kError, "Error !!!",
+                             "Wrong entry in 'kaldora.cal' file !!!\n"
+                             "Unknown track name, please correct track entry !\n"
+                             "Press any key to exit and make sure that track name is correct in "
+                             "'kaldora.cal' file !",
+                             E::kNone},
+            .trackFileMissing =
+                {K::kError, "Error !!!",
+                 "The following track name was not found in your 'tracks' directory !!!\n{}\n"
+                 "Press any key to exit\n"
+                 "Then check if trackname is correct in 'kaldora.cal' or track exists !",
+                 E::kSecondLine},
+            .tooManyCars = {K::kError, "Error !!!",
+                            "Wrong entry in 'kaldora.cal' file !!!\n"
+                            "Current race has {} cars, but the util can't run more than {} !\n"
+                            "Press any key to exit and correct number of cars in 'kaldora.cal' "
+                            "file !",
+                            E::kSecondLine},
+            .gridMissing = {K::kError, "Error !!!",
+                            "The following file is need to run the race !\n{}\n"
+                            "Make sure that this file is present in the RACES/#RACE directory !\n"
+                            "Press any key and the util will exit now !",
+                            E::kSecondLine},
+            .qualMissing = {K::kError, "Error !!!",
+                            "The following file is need to run the race !\n{}\n"
+                            "Make sure that this file is present in the RACES/#RACE directory !\n"
+                            "Press any key and the util will exit now !",
+                            E::kSecondLine},
+            .pointsMissing = {K::kError, "Error !!!",
+                              "The following file is need to run the race !\nkaldora.pts\n"
+                              "Make sure that this file is present in the util directory !\n"
+                              "Press any key and the util will exit now !",
+                              E::kSecondLine},
         },
 
     // ---- car set, car files and car-set installation ---------------------
