@@ -77,7 +77,7 @@ struct TrackData {
   double baseSpeed;    // distance per hour of the fastest car
   double baseLapTime;  // seconds of the fastest car
 };
-const TrackData kTrackData[] = {{181.577, 29.734}, {152.310, 61.204}, {167.845, 33.118}};
+const TrackData kTrackData[] = {{181.577, 29.734}, {152.310, 57.204}, {167.845, 33.118}};
 
 std::int32_t BaseStrength(int driverIndex, int k) {
   return 96 + (driverIndex * 7 + k * 3) % 11;
