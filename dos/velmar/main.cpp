@@ -2,4 +2,6 @@
 // file in the folder it is started from holds everything it needs.
 #include "velmar.h"
 
-int main() { return velmar::RunDosProgram(); }
+int main() {
+  return velmar::RunDosProgram();
+}

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "dosfs.h"
 #include "bgi.h"
+#include "dosfs.h"
 #include "screens.h"
 #include "velmar.h"
 
@@ -37,7 +37,7 @@ std::string WithoutLastChar(const std::string& line) {
 
 void StartReportScreen(const Velmar& v, const char* caption, bgi::textsettingstype& saved) {
   bgi::clearviewport();
-  screens::DrawBanner();
+  dos::DrawBanner();
   bgi::gettextsettings(&saved);
   DrawReportHeader(v, caption);
 }
@@ -47,10 +47,10 @@ void EndReportScreen(const bgi::textsettingstype& saved, const std::string& note
   bgi::settextjustify(saved.horiz, saved.vert);
   if (!note.empty()) {
     bgi::setcolor(3);
-    screens::DrawCentredLine(noteY, note.c_str(), nullptr);
+    dos::DrawCentredLine(noteY, note);
   }
   bgi::setcolor(14);
-  screens::DrawCentredLine(470, "Press any key to continue", nullptr);
+  dos::DrawCentredLine(470, "Press any key to continue");
   bgi::getch();
 }
 
@@ -72,9 +72,9 @@ void DrawReportHeader(const Velmar& v, const char* caption) {
   bgi::setcolor(14);
   bgi::settextstyle(kSmallFont, kHorizontal, 6);
   const int hT = bgi::textheight("T");
-  screens::DrawCentredLine(50, caption, v.context.raceText.c_str());
-  screens::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
-  screens::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
+  dos::DrawCentredLine(50, caption, v.context.raceText.c_str());
+  dos::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
+  dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
   bgi::settextstyle(kDefaultFont, kHorizontal, 1);
 }
 
@@ -162,11 +162,11 @@ void ShowStandingsScreen(Velmar& v) {
     ++n;
     if (n == 30) {
       bgi::setcolor(14);
-      screens::DrawCentredLine(470, "Press any key to continue", nullptr);
+      dos::DrawCentredLine(470, "Press any key to continue");
       bgi::getch();
       n = 1;
       bgi::clearviewport();
-      screens::DrawBanner();
+      dos::DrawBanner();
       DrawReportHeader(v, caption);
       DrawStandingsColumns(95);
     }

@@ -3,9 +3,10 @@
 
 #include <cstdio>
 
-#include "dosfs.h"
 #include "bgi.h"
 #include "cars.h"
+#include "dos_dialog.h"
+#include "dosfs.h"
 #include "install.h"
 #include "open_season.h"
 #include "paths.h"
@@ -23,13 +24,16 @@ constexpr int kEsc = 27;
 constexpr int kUpArrow = 72;
 constexpr int kDownArrow = 80;
 
-bool IsYes(int key) { return key == 'y' || key == 'Y'; }
+bool IsYes(int key) {
+  return key == 'y' || key == 'Y';
+}
 
-// The DOS program's dialog: the boxes of the graphics layer, completed by
-// what happens around a run of the simulator and at the program's end.
+// The DOS program's dialog as the engine sees it: the graphics layer's
+// boxes, with the simulator's path taken as a DOS path when it is typed as a
+// host path.
 class VelmarDialog : public engine::UserDialog {
  public:
-  VelmarDialog(Velmar& v, engine::UserDialog& boxes) : v_(v), boxes_(boxes) {}
+  explicit VelmarDialog(dos::DosDialog& boxes) : boxes_(boxes) {}
 
   void Tell(engine::MessageKind kind, std::string_view title, std::string_view text,
             engine::Emphasis emphasis) override {
@@ -49,43 +53,23 @@ class VelmarDialog : public engine::UserDialog {
     return SimulatorPathAsTyped(*typed);
   }
   std::string AskLine(std::string_view prompt) override { return boxes_.AskLine(prompt); }
-
-  void SimulatorStarting() override {
-    bgi::delay(2000);
-    screens::StopGraphics();
-  }
-  void SimulatorEnded() override {
-    screens::StartGraphics();
-    DrawMainMenuScreen(v_);
-  }
-  // Graphics are left here; the status travels back through the engine's
-  // failure result to RunDosProgram, which ends the program with it.
-  void EndProgram(int status) override {
-    screens::StopGraphics();
-    ended_ = true;
-    status_ = status;
-  }
-
-  bool ended() const { return ended_; }
-  int status() const { return status_; }
+  void SimulatorStarting() override { boxes_.SimulatorStarting(); }
+  void SimulatorEnded() override { boxes_.SimulatorEnded(); }
+  void EndProgram(int status) override { boxes_.EndProgram(status); }
 
  private:
-  Velmar& v_;
-  engine::UserDialog& boxes_;
-  bool ended_ = false;
-  int status_ = 0;
+  dos::DosDialog& boxes_;
 };
 
-int Question(const char* title, int emphasis, const char* l1, const char* l2, const char* l3,
-             const char* l4 = nullptr) {
-  return screens::ShowMessageBox(title, emphasis, l1, l2, l3, l4);
+int Question(std::string_view title, int emphasis, std::string_view l1, std::string_view l2,
+             std::string_view l3, std::string_view l4 = {}) {
+  return dos::ShowMessageBox(title, emphasis, l1, l2, l3, l4);
 }
 
 }  // namespace
 
 Velmar::Velmar()
-    : context(engine::VelmarProfile()),
-      table(std::make_unique<engine::FieldTable>())) {}
+    : context(engine::VelmarProfile()), table(std::make_unique<engine::FieldTable>()) {}
 
 std::string SimulatorPathAsTyped(std::string_view typed) {
   if (typed.empty() || typed.front() != '/') return std::string(typed);
@@ -94,27 +78,27 @@ std::string SimulatorPathAsTyped(std::string_view typed) {
 }
 
 void DrawMainMenuScreen(Velmar& v) {
-  screens::DrawBanner();
+  dos::DrawBanner();
   bgi::setcolor(14);
   bgi::settextstyle(2, 0, 6);
   const int hT = bgi::textheight("T");
-  screens::DrawCentredLine(50, "Welcome to Race No ", v.context.raceText.c_str());
-  screens::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
-  screens::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
+  dos::DrawCentredLine(50, "Welcome to Race No ", v.context.raceText.c_str());
+  dos::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
+  dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
   bgi::settextstyle(0, 0, 1);
   bgi::setcolor(15);
-  screens::DrawCentredLine(450, "Select option (by pressing the key or using arrows and pressing ENTER",
-                       nullptr);
-  screens::DrawCentredLine(460, "NOTE: some options may not be available yet !!!", nullptr);
-  for (int i = 0; i < 4; ++i) screens::DrawMenuItem(i);
-  screens::HighlightMenuItem(v.menuSelection);
+  dos::DrawCentredLine(450,
+                       "Select option (by pressing the key or using arrows and pressing ENTER");
+  dos::DrawCentredLine(460, "NOTE: some options may not be available yet !!!");
+  for (int i = 0; i < 4; ++i) dos::DrawMenuItem(i);
+  dos::HighlightMenuItem(v.menuSelection);
 }
 
 void SelectMenuItem(Velmar& v, int index) {
   if (v.menuSelection == index) return;
-  screens::DrawMenuItem(v.menuSelection);
+  dos::DrawMenuItem(v.menuSelection);
   v.menuSelection = static_cast<std::int16_t>(index);
-  screens::HighlightMenuItem(index);
+  dos::HighlightMenuItem(index);
 }
 
 void RunMenuLoop(Velmar& v) {
@@ -126,13 +110,15 @@ void RunMenuLoop(Velmar& v) {
       case 0: {
         int scan = bgi::getch();
         if (scan == kUpArrow) {
-          screens::DrawMenuItem(v.menuSelection);
-          v.menuSelection = static_cast<std::int16_t>(v.menuSelection == 0 ? 3 : v.menuSelection - 1);
+          dos::DrawMenuItem(v.menuSelection);
+          v.menuSelection =
+              static_cast<std::int16_t>(v.menuSelection == 0 ? 3 : v.menuSelection - 1);
         } else if (scan == kDownArrow) {
-          screens::DrawMenuItem(v.menuSelection);
-          v.menuSelection = static_cast<std::int16_t>(v.menuSelection == 3 ? 0 : v.menuSelection + 1);
+          dos::DrawMenuItem(v.menuSelection);
+          v.menuSelection =
+              static_cast<std::int16_t>(v.menuSelection == 3 ? 0 : v.menuSelection + 1);
         }
-        screens::HighlightMenuItem(v.menuSelection);
+        dos::HighlightMenuItem(v.menuSelection);
         break;
       }
       case kEsc:
@@ -191,7 +177,8 @@ void RaceCommand(Velmar& v) {
   SelectMenuItem(v, 1);
   if (!platform::Exists(v.context.raceText + "qual_r.stn")) {
     Question("Warning !!", 4, "Qualification session was not completed !",
-             "You should qualify before the race !!!", "Press any key to return to qualify session");
+             "You should qualify before the race !!!",
+             "Press any key to return to qualify session");
     SelectMenuItem(v, 0);
     return;
   }
@@ -205,7 +192,8 @@ void RaceCommand(Velmar& v) {
     // Results that cannot be archived (already told) fail the race like
     // results never saved: the standings must not be made from an old
     // report.
-    if (r == engine::SessionResult::kDone && engine::ArchiveRaceResults(v.context, *v.dialog) == 0) {
+    if (r == engine::SessionResult::kDone &&
+        engine::ArchiveRaceResults(v.context, *v.dialog) == 0) {
       break;
     }
     if (!IsYes(Question("Question !!", 15, "Race session was unsuccessful !",
@@ -235,10 +223,10 @@ void StandingsCommand(Velmar& v) {
   ShowStandingsScreen(v);
   DrawMainMenuScreen(v);
   const std::string standings = v.context.raceText + "stand.stn";
-  Question("Info !!", 4, "Standings were sucessfully generated and written to file:",
-           standings.c_str(), "Now you will exit the util and you may watch your results",
+  Question("Info !!", 4, "Standings were sucessfully generated and written to file:", standings,
+           "Now you will exit the util and you may watch your results",
            "Press any key to continue");
-  engine::AdvanceRaceNumber(v.context, engine::VelmarProfile());
+  engine::AdvanceRaceNumber(v.context);
   v.menuSelection = 3;
   DrawMainMenuScreen(v);
   v.exitRequested = 1;
@@ -259,26 +247,33 @@ void ReportMissingCars(Velmar& v) {
 }
 
 int RunDosProgram(Velmar& v) {
-  screens::StartGraphics();
-  engine::UserDialog& boxes = screens::DosDialog();
-  VelmarDialog dialog(v, boxes);
+  dos::StartGraphics();
+  dos::DosDialog boxes;
+  boxes.SetRedrawAfterSimulator([&v] { DrawMainMenuScreen(v); });
+  // Graphics are left by the dialog; the status travels back through the
+  // engine's failure result, and the program ends with it here.
+  std::optional<int> endStatus;
+  boxes.SetProgramEnd([&endStatus](int status) { endStatus = status; });
+  VelmarDialog dialog(boxes);
   v.dialog = &dialog;
 
-  screens::DrawBanner();
-  int opened = engine::OpenSeason(v.context, engine::VelmarProfile(), dialog);
-  if (dialog.ended()) return dialog.status();
+  dos::DrawBanner();
+  int opened = engine::OpenSeason(v.context, dialog);
+  if (endStatus) return *endStatus;
+  // A race folder without its files: the messages were shown, the program
+  // takes its ordinary way out.
   if (opened != 0) v.exitRequested = 1;
 
   if (v.exitRequested != 1) {
     DrawMainMenuScreen(v);
     if (engine::InstallRaceCarSet(v.context, dialog, v.playerName) == 1) {
-      screens::StopGraphics();
+      dos::StopGraphics();
       return 1;
     }
     RunMenuLoop(v);
   }
 
-  screens::StopGraphics();
+  dos::StopGraphics();
   std::fputs("\n\nBye for now ! See you soon !\n", stdout);
   std::fflush(stdout);
   return 0;

@@ -17,7 +17,7 @@ TEST(FormatQualifyingTime, SixSignificantDigitsThenThreeDecimalsCut) {
       {engine::QualMode::kBySpeed, 31.0f, 0, "31.000"},
       {engine::QualMode::kBySpeed, 45.0f, 0, "45.000"},
       {engine::QualMode::kBySpeed, 45.6f, 0, "45.600"},
-      {engine::QualMode::kBySpeed, 29.1236f, 0, "29.123"},   // cut, not rounded
+      {engine::QualMode::kBySpeed, 29.1236f, 0, "29.123"},    // cut, not rounded
       {engine::QualMode::kBySpeed, 123.4567f, 0, "123.457"},  // six digits first
       {engine::QualMode::kBySpeed, 181.577f, 0, "181.577"},
       {engine::QualMode::kByTime, 0.0f, 29123, "29.123"},
