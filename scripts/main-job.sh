@@ -51,7 +51,7 @@ keys=$demo/keys.txt
 # pages of standings and the last box.
 printf ' 1 {ENTER}  y {ENTER}  y   ' >>"$keys"
 echo "Race $nn of the demo season in velmar, headless, with a scripted player."
-VELMAR_KEYS=$keys "$bin/dos/velmar/velmar"
+"$bin/dos/velmar/velmar_scripted" "$keys"
 echo
 echo "== $util/${nn}stand.stn"
 tr -d '\r' <"${nn}stand.stn"
