@@ -52,16 +52,63 @@ struct StartupTexts {
 };
 
 // Car set, car files and per-race car-set installation.
-struct CarTexts {};
+struct CarTexts {
+  MessageText carSetInstalled;
+  // The race folder has no race strengths file: "{}" is its path.
+  MessageText strengthsFileMissing;
+  // The entry of the missing-cars list that stands for the records that the
+  // car set list lacks: "{}" the records it holds, "{}" the race's cars.
+  const char* carSetListShort = "";
+};
 
 // Simulator configuration and session runners.
-struct SessionTexts {};
+struct SessionTexts {
+  MessageText qualifyingStarting;
+  MessageText savedGameMissing;    // "{}" is the saved game's path
+  MessageText qualResultsMissing;  // "{}" is the qualifying export's path
+  MessageText qualifyingOver;
+  MessageText raceStarting;
+  MessageText raceResultsMissing;  // "{}" is the race results' path
+  MessageText raceOver;
+  MessageText reportNotWritten;  // "{}" is the race results report's name
+  // The prompt for the simulator's parameters; nullptr where the program
+  // starts the simulator by its name with no parameters.
+  const char* parametersPrompt = nullptr;
+  // The race results report's header: its first line, and the second line
+  // up to the race number.
+  const char* reportTitleLine = "";
+  const char* reportRaceLine = "";
+};
 
 // Qualifying times and the starting grid.
-struct GridTexts {};
+struct GridTexts {
+  // Report NNqual_r.stn, first line: "{}" are the race text and the track.
+  const char* reportTitle = "";
+  // No usable qualifying result of the player: "{}" are the export and the
+  // saved game.
+  MessageText playerResultMissing;
+  // The saved game could not be read or written: "{}" is its path.
+  MessageText savedGameFailed;
+  // Real drivers without a speed or time, who start from the back: "{}" is
+  // the qualifying file, then the names joined by ", ".
+  MessageText driversWithoutTime;
+};
 
 // Race scoring and season standings.
-struct StandingsTexts {};
+struct StandingsTexts {
+  // Report NNstand.stn, the heading under the title (rule line included).
+  const char* reportHeading = "";
+  // The race results report cannot be opened: "{}" is its name.
+  MessageText resultsMissing;
+  // The season points file exists but cannot be read: "{}" is its name.
+  MessageText pointsUnreadable;
+  // A season file could not be written; the points file is as it was:
+  // "{}" is the file's name.
+  MessageText fileNotWritten;
+  // The season would hold more drivers than the standings can: "{}" is the
+  // number it would reach.
+  MessageText tooManyDrivers;
+};
 
 struct ProgramTexts {
   StartupTexts startup;

@@ -78,7 +78,7 @@ bool InjectedFailure(FsOp op, std::string_view dos_path);
 // failure by its result; none throws.
 class File {
  public:
-  File() = default;
+  File();
   ~File();
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;

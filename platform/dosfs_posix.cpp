@@ -191,6 +191,7 @@ struct File::Impl {
   bool failed = false;
 };
 
+File::File() = default;
 File::File(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 File::~File() {
   Close();
@@ -290,6 +291,8 @@ File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
 }
 
 bool Exists(std::string_view dos_path) {
+  // An empty name names no file (it would resolve to the current folder).
+  if (dos_path.empty()) return false;
   auto r = Resolve(dos_path);
   if (!r) return false;
   struct stat st;

@@ -39,6 +39,10 @@ TEST(DosPaths, NewFileKeepsTheGivenCase) {
   ASSERT_TRUE(f);
   f.Close();
   EXPECT_TRUE(drive.Has("Util/NEW.Txt"));
+  EXPECT_FALSE(platform::Exists(""));
+  std::optional<platform::File> none;
+  none.emplace();
+  EXPECT_FALSE(*none);
 }
 
 TEST(TextMode, WritesCrLfAndReadsLinesWithoutCarriageReturns) {

@@ -1,0 +1,319 @@
+#include "cars.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "bytes.h"
+#include "dosfs.h"
+#include "paths.h"
+#include "texts.h"
+#include "whole_file.h"
+
+namespace engine {
+namespace {
+
+constexpr std::int64_t kCarNumberOffset = 28;
+constexpr std::int64_t kStrengthsOffset = 31;
+constexpr std::size_t kStrengthsBytes = 32;
+constexpr std::int64_t kDriverNameOffset = 63;
+// A list record longer than this cannot name a car file; the list is taken
+// as ending there rather than reading a corrupt length's worth of bytes.
+constexpr std::int32_t kLongestListName = 4096;
+constexpr std::size_t kFieldDriverNameSize = sizeof(FieldEntry{}.driverName);
+constexpr std::size_t kFieldExportNameSize = sizeof(FieldEntry{}.exportName);
+
+struct CarFileFields {
+  std::string listName;
+  std::int32_t carNumber = 0;
+  std::int32_t strengths[8] = {};
+  std::string driverName;
+  std::string exportName;
+};
+
+int RaceCarCount(const SeasonContext& context) {
+  return std::clamp(context.currentRace.carCount, 0, kMaxCars);
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return Upper(a) == Upper(b);
+}
+
+const unsigned char* Bytes(const std::string& s, std::size_t at = 0) {
+  return reinterpret_cast<const unsigned char*>(s.data()) + at;
+}
+
+// The fields of a car file, or nothing when it is missing or ends before
+// its names do.
+std::optional<CarFileFields> ReadCarFile(std::string_view path) {
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) return std::nullopt;
+  const std::int64_t size = static_cast<std::int64_t>(bytes->size());
+  if (size < kDriverNameOffset + 4) return std::nullopt;
+  std::int32_t l1 = GetI32LE(Bytes(*bytes, kDriverNameOffset));
+  std::int64_t second_at = kDriverNameOffset + 4 + std::int64_t{l1};
+  if (l1 < 0 || second_at + 4 > size) return std::nullopt;
+  std::int32_t l2 = GetI32LE(Bytes(*bytes, static_cast<std::size_t>(second_at)));
+  if (l2 < 0 || second_at + 4 + std::int64_t{l2} > size) return std::nullopt;
+
+  CarFileFields car;
+  car.carNumber = static_cast<unsigned char>((*bytes)[kCarNumberOffset]);
+  for (int k = 0; k < 8; ++k) car.strengths[k] = GetI32LE(Bytes(*bytes, kStrengthsOffset + 4 * k));
+  car.driverName = bytes->substr(kDriverNameOffset + 4, static_cast<std::size_t>(l1));
+  car.exportName =
+      bytes->substr(static_cast<std::size_t>(second_at + 4), static_cast<std::size_t>(l2));
+  return car;
+}
+
+// Reads the first carCount records of the installed list and their car
+// files. Every car that cannot be used goes into `missing`; `cars` holds
+// the fields of the usable ones (complete only when `missing` is empty).
+void ReadCarSet(const SeasonContext& context, std::vector<CarFileFields>& cars,
+                std::string& missing) {
+  const SeasonProfile& profile = *context.profile;
+  auto add_missing = [&missing](std::string_view name) {
+    if (!missing.empty()) missing += ", ";
+    missing += name;
+  };
+  const int wanted = RaceCarCount(context);
+  const std::string cars_dir = CarsDirectory(context);
+  cars.clear();
+  missing.clear();
+
+  platform::File list =
+      platform::Open(context.carSetPath, platform::OpenFor::kRead, platform::FileMode::kBinary);
+  int records = 0;
+  while (list && records < wanted) {
+    unsigned char length_bytes[4];
+    if (list.Read(length_bytes, 4) != 4) break;
+    std::int32_t length = GetI32LE(length_bytes);
+    if (length < 0 || length > kLongestListName) break;
+    std::string name(static_cast<std::size_t>(length), '\0');
+    if (length > 0 && list.Read(name.data(), name.size()) != name.size()) break;
+    ++records;
+
+    // A name that could reach outside the CARS folder, or that the car
+    // record cannot hold whole, never names a file to read or write.
+    std::optional<CarFileFields> car;
+    if (IsPlainName(name) && name.size() < profile.carFileNameBufferSize) {
+      car = ReadCarFile(cars_dir + name);
+    }
+    if (!car) {
+      add_missing(Upper(name));
+      continue;
+    }
+    car->listName = name;
+    cars.push_back(std::move(*car));
+  }
+  if (records < wanted) {
+    MessageText entry{MessageKind::kError, "", profile.texts->cars.carSetListShort,
+                      Emphasis::kNone};
+    add_missing(Compose(entry, {std::to_string(records), std::to_string(wanted)}).text);
+  }
+}
+
+bool WriteStrengths(std::string_view path, const std::int32_t (&strengths)[8]) {
+  platform::File f =
+      platform::Open(path, platform::OpenFor::kReadWrite, platform::FileMode::kBinary);
+  if (!f) return false;
+  unsigned char bytes[kStrengthsBytes];
+  for (int k = 0; k < 8; ++k) PutI32LE(bytes + 4 * k, strengths[k]);
+  bool ok = f.Seek(kStrengthsOffset) && f.Write(bytes, sizeof bytes);
+  return f.Close() && ok;
+}
+
+// ---- kept strengths: records of a 32-bit name length, the name, and the
+// eight strengths, all little-endian.
+
+struct KeptCar {
+  std::string name;
+  std::int32_t strengths[8] = {};
+};
+
+std::vector<KeptCar> ReadKept(const SeasonContext& context) {
+  std::vector<KeptCar> kept;
+  std::optional<std::string> bytes = ReadWholeFile(KeptStrengthsPath(context));
+  if (!bytes) return kept;
+  std::size_t at = 0;
+  while (at + 4 <= bytes->size()) {
+    std::int32_t length = GetI32LE(Bytes(*bytes, at));
+    if (length < 0 || length > kLongestListName) break;
+    std::size_t name_at = at + 4;
+    std::size_t strengths_at = name_at + static_cast<std::size_t>(length);
+    if (strengths_at + kStrengthsBytes > bytes->size()) break;
+    KeptCar car;
+    car.name = bytes->substr(name_at, static_cast<std::size_t>(length));
+    for (int k = 0; k < 8; ++k) car.strengths[k] = GetI32LE(Bytes(*bytes, strengths_at + 4 * k));
+    kept.push_back(std::move(car));
+    at = strengths_at + kStrengthsBytes;
+  }
+  return kept;
+}
+
+bool WriteKept(const SeasonContext& context, const std::vector<KeptCar>& kept) {
+  std::string path = KeptStrengthsPath(context);
+  if (kept.empty()) return !platform::Exists(path) || platform::Remove(path);
+  std::string bytes;
+  for (const KeptCar& car : kept) {
+    AppendI32LE(bytes, static_cast<std::int32_t>(car.name.size()));
+    bytes += car.name;
+    for (std::int32_t s : car.strengths) AppendI32LE(bytes, s);
+  }
+  return platform::ReplaceFileAtomically(path, bytes, platform::FileMode::kBinary);
+}
+
+const KeptCar* FindKept(const std::vector<KeptCar>& kept, std::string_view name) {
+  for (const KeptCar& car : kept) {
+    if (SameName(car.name, name)) return &car;
+  }
+  return nullptr;
+}
+
+// A number of the strengths file: decimal from its column, leading blanks
+// skipped, optional sign; no digits (or a column past the line) give 0.
+std::int32_t NumberAt(std::string_view line, std::size_t column) {
+  std::size_t i = column;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n' ||
+                             line[i] == '\r' || line[i] == '\v' || line[i] == '\f')) {
+    ++i;
+  }
+  bool negative = false;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    value = std::min<std::int64_t>(value * 10 + (line[i] - '0'), std::int64_t{1} << 32);
+  }
+  if (negative) value = -value;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// Columns of strengths 0 to 7 in a line of the strengths file: the pairs
+// come last pair first.
+constexpr std::size_t kStrengthColumns[8] = {27, 31, 19, 23, 11, 15, 3, 7};
+
+}  // namespace
+
+std::string CarsDirectory(const SeasonContext& context) {
+  std::string_view list = context.carSetPath;
+  std::size_t at = list.find("kaldora.lst");
+  if (at == std::string_view::npos) at = AfterLastSeparator(list, "\\");
+  return std::string(list.substr(0, at));
+}
+
+std::string KeptStrengthsPath(const SeasonContext& context) {
+  return ToLower(context.utilDir + "\\kaldora.str");
+}
+
+int CheckMissingCars(const SeasonContext& context, FieldTable& table) {
+  std::vector<CarFileFields> cars;
+  ReadCarSet(context, cars, table.missingCars);
+  return table.missingCars.empty() ? 0 : 1;
+}
+
+int LoadField(const SeasonContext& context, FieldTable& table) {
+  std::vector<CarFileFields> cars;
+  ReadCarSet(context, cars, table.missingCars);
+  if (!table.missingCars.empty()) return 1;
+  const SeasonProfile& profile = *context.profile;
+  for (std::size_t i = 0; i < cars.size(); ++i) {
+    const CarFileFields& car = cars[i];
+    CarRecord& record = table.cars[i];
+    std::copy(std::begin(car.strengths), std::end(car.strengths), record.strengths);
+    record.carNumber = car.carNumber;
+    SetFixedText(record.driverName, car.driverName);
+    record.driverNameLength = static_cast<std::int32_t>(car.driverName.size());
+    SetFixedText(record.exportName,
+                 std::string_view(car.exportName).substr(0, profile.exportNameBufferSize - 1));
+    record.exportNameLength = static_cast<std::int32_t>(car.exportName.size());
+    SetFixedText(record.carFileName, car.listName);
+
+    FieldEntry& entry = table.entries[i];
+    entry.carNumber = record.carNumber;
+    SetFixedText(entry.driverName,
+                 std::string_view(car.driverName).substr(0, kFieldDriverNameSize - 1));
+    SetFixedText(entry.exportName,
+                 std::string_view(car.exportName).substr(0, kFieldExportNameSize - 1));
+  }
+  table.count = static_cast<std::uint32_t>(cars.size());
+  return 0;
+}
+
+int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+  if (LoadField(context, table) == 1) return 1;
+  const int count = static_cast<int>(table.count);
+  const std::string cars_dir = CarsDirectory(context);
+
+  // The values to restore are the cars' own ones. A car that a race left
+  // unsaved still holds that race's strengths; its own values were kept in
+  // the util directory before they were first overwritten.
+  std::vector<KeptCar> kept = ReadKept(context);
+  std::vector<KeptCar> still_kept;
+  for (const KeptCar& k : kept) {
+    bool in_field = false;
+    for (int i = 0; i < count && !in_field; ++i) {
+      in_field = SameName(k.name, table.cars[i].carFileName);
+    }
+    if (!in_field) still_kept.push_back(k);
+  }
+  for (int i = 0; i < count; ++i) {
+    table.savedCars[i] = table.cars[i];
+    if (const KeptCar* k = FindKept(kept, table.cars[i].carFileName)) {
+      std::copy(std::begin(k->strengths), std::end(k->strengths), table.savedCars[i].strengths);
+    }
+    KeptCar mine;
+    mine.name = table.cars[i].carFileName;
+    std::copy(std::begin(table.savedCars[i].strengths), std::end(table.savedCars[i].strengths),
+              mine.strengths);
+    still_kept.push_back(std::move(mine));
+  }
+  WriteKept(context, still_kept);
+
+  std::string set_path = RaceFilePath(context, context.raceNumber, ".set");
+  platform::File set =
+      platform::Open(set_path, platform::OpenFor::kRead, platform::FileMode::kText);
+  if (!set) {
+    dialog.Tell(Compose(context.profile->texts->cars.strengthsFileMissing, {set_path}));
+  }
+  std::string line;
+  while (set && set.ReadLine(line, 119)) {
+    std::int32_t number = NumberAt(line, 0);
+    for (int i = 1; i < count; ++i) {
+      if (table.cars[i].carNumber != number) continue;
+      for (int k = 0; k < 8; ++k) table.cars[i].strengths[k] = NumberAt(line, kStrengthColumns[k]);
+      break;
+    }
+  }
+  set.Close();
+
+  for (int i = 0; i < count; ++i) {
+    WriteStrengths(cars_dir + table.cars[i].carFileName, table.cars[i].strengths);
+  }
+  return 0;
+}
+
+void RestoreStrengths(const SeasonContext& context, FieldTable& table) {
+  // ApplyRaceStrengths copies whole records, names included.
+  if (table.savedCars[0].carFileName[0] == '\0') return;
+  const std::string cars_dir = CarsDirectory(context);
+  std::vector<KeptCar> kept = ReadKept(context);
+  const std::size_t kept_before = kept.size();
+  for (int i = 0; i < RaceCarCount(context); ++i) {
+    const CarRecord& saved = table.savedCars[i];
+    if (saved.carFileName[0] == '\0') continue;
+    if (!WriteStrengths(cars_dir + saved.carFileName, saved.strengths)) continue;
+    std::erase_if(kept, [&saved](const KeptCar& k) { return SameName(k.name, saved.carFileName); });
+  }
+  if (kept.size() != kept_before) WriteKept(context, kept);
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// The race's car set: the simulator's car set list, its car files, and the
+// race strengths that the race folder's NN.set puts into them for the race.
+#pragma once
+
+#include <string>
+
+#include "season.h"
+
+namespace engine {
+
+// Which cars of the installed car set cannot be used: car files that are
+// missing, shorter than their fields or named outside the CARS folder, and
+// the records the list lacks. Sets table.missingCars (upper case, joined by
+// ", "); 1 when it is not empty, else 0.
+int CheckMissingCars(const SeasonContext& context, FieldTable& table);
+
+// Reads the car set list and every car file into table.cars and the first
+// entries. 1, with nothing loaded, when cars are missing; else 0.
+int LoadField(const SeasonContext& context, FieldTable& table);
+
+// Keeps the cars' own strengths (in memory and in the util directory's
+// kept-strengths file, so that they survive a race left unsaved and a
+// restart) and writes the race folder's strengths into the car files.
+// 1 when cars are missing (nothing is kept or written), else 0. A race
+// folder without a strengths file is told as a warning; the cars then run
+// with their own values.
+int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDialog& dialog);
+
+// Writes the kept strengths back into the car files and forgets them. Does
+// nothing when no ApplyRaceStrengths has kept any during this run.
+void RestoreStrengths(const SeasonContext& context, FieldTable& table);
+
+// The simulator's CARS directory, with its trailing backslash.
+std::string CarsDirectory(const SeasonContext& context);
+
+// Where the cars' own strengths are kept while race strengths are applied.
+std::string KeptStrengthsPath(const SeasonContext& context);
+
+}  // namespace engine

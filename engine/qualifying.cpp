@@ -1,0 +1,321 @@
+#include "qualifying.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "bytes.h"
+#include "dosfs.h"
+#include "texts.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kLineChars = 249;
+constexpr std::size_t kExportSpeedColumn = 35;
+constexpr std::size_t kExportTimeColumn = 47;
+constexpr std::size_t kQualValueColumn = 25;
+
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+  return std::string_view(field, strnlen(field, N));
+}
+
+std::string_view FromColumn(std::string_view line, std::size_t column) {
+  return column < line.size() ? line.substr(column) : std::string_view();
+}
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool IsNumberChar(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
+}
+
+// A decimal floating-point number from the start of text: leading blanks
+// skipped, read up to the first character that is not part of it; 0 when
+// there is none.
+double ReadDecimal(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  std::string number;
+  while (i < text.size() && IsNumberChar(text[i]) && number.size() < 64) number += text[i++];
+  if (number.empty()) return 0.0;
+  return std::strtod(number.c_str(), nullptr);
+}
+
+// The two characters before the first colon are the minutes (fewer when
+// the colon stands at the very start); without a colon the text is seconds.
+struct TimeText {
+  bool hasColon = false;
+  double minutes = 0.0;
+  std::string_view seconds;
+};
+
+TimeText SplitTimeText(std::string_view text) {
+  TimeText t;
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) {
+    t.seconds = text;
+    return t;
+  }
+  std::size_t from = colon >= 2 ? colon - 2 : 0;
+  t.hasColon = true;
+  t.minutes = ReadDecimal(text.substr(from, colon - from));
+  t.seconds = text.substr(colon + 1);
+  return t;
+}
+
+// The player's export time: the seconds and the sum are single precision.
+float PlayerSeconds(std::string_view text) {
+  TimeText t = SplitTimeText(text);
+  float seconds = static_cast<float>(ReadDecimal(t.seconds));
+  if (!t.hasColon) return seconds;
+  return static_cast<float>(t.minutes * 60.0 + static_cast<double>(seconds));
+}
+
+// The real drivers' times are double precision throughout.
+double RealSeconds(std::string_view text) {
+  TimeText t = SplitTimeText(text);
+  double seconds = ReadDecimal(t.seconds);
+  return t.hasColon ? t.minutes * 60.0 + seconds : seconds;
+}
+
+// Truncation toward zero into an unsigned 32-bit time; values outside its
+// range (a nonsense input) are held at its ends.
+std::uint32_t ToMilliseconds(double value) {
+  if (!(value > 0.0)) return 0;
+  if (value >= 4294967295.0) return 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(value);
+}
+
+std::size_t CarsInField(const FieldTable& table) {
+  return table.count < static_cast<std::uint32_t>(kMaxCars) ? table.count : kMaxCars;
+}
+
+void WriteReport(const SeasonContext& context, const FieldTable& table, std::size_t n) {
+  const GridTexts& texts = context.profile->texts->grid;
+  MessageText title;
+  title.text = texts.reportTitle;
+  std::string out = Compose(title, {context.raceText, context.currentRace.trackName}).text;
+  const bool bySpeed = table.qualMode == QualMode::kBySpeed;
+  out += bySpeed ? "Pos.  Driver                                qual_speed    qual_time\n"
+                   "---------------------------------------------------------------------\n"
+                 : "Pos.  Driver                                qual_time\n"
+                   "-----------------------------------------------------\n";
+  char buf[160];
+  for (std::size_t i = 0; i < n; ++i) {
+    const FieldEntry& e = table.qualOrder[i];
+    std::snprintf(buf, sizeof buf, "%-2d     %-25s              ", static_cast<int>(i + 1),
+                  std::string(FieldText(e.driverName)).c_str());
+    out += buf;
+    double seconds = static_cast<float>(static_cast<double>(e.qualTime) * 0.001);
+    if (bySpeed) {
+      double speed = e.qualSpeed;
+      std::snprintf(buf, sizeof buf, speed >= 100.0 ? "%3.3f" : " %3.3f", speed);
+      out += buf;
+      std::snprintf(buf, sizeof buf, "       %3.3f\n", seconds);
+    } else {
+      std::snprintf(buf, sizeof buf, " %3.3f\n", seconds);
+    }
+    out += buf;
+  }
+  platform::File report = platform::Open(context.raceText + "qual_r.stn",
+                                         platform::OpenFor::kCreate, platform::FileMode::kText);
+  if (report) {
+    report.Write(out);
+    report.Close();
+  }
+}
+
+}  // namespace
+
+void ReadPlayerQualifying(SeasonContext& context, FieldTable& table) {
+  FieldEntry& player = table.entries[0];
+  player.qualSpeed = 0.0f;
+  player.qualTime = 0;
+  platform::File file = platform::Open(context.simQualResultPath, platform::OpenFor::kRead,
+                                       platform::FileMode::kText);
+  if (!file) return;
+  std::string_view name = FieldText(player.exportName);
+  std::string line;
+  while (file.ReadLine(line, kLineChars)) {
+    if (line.find("Time") != std::string::npos) table.qualMode = QualMode::kByTime;
+    if (line.find(name) == std::string::npos) continue;
+    if (table.qualMode == QualMode::kByTime) {
+      float seconds = PlayerSeconds(FromColumn(line, kExportTimeColumn));
+      player.qualTime = ToMilliseconds(static_cast<double>(seconds) * 1000.0);
+    } else {
+      player.qualSpeed = static_cast<float>(ReadDecimal(FromColumn(line, kExportSpeedColumn)));
+    }
+    break;
+  }
+}
+
+void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
+  const std::uint32_t base = context.profile->savedGameSlotBase;
+  const std::size_t n = CarsInField(table);
+  for (std::size_t i = 0; i < n; ++i) {
+    FieldEntry& e = table.entries[i];
+    e.savedGameSlot = static_cast<std::int32_t>(base + 4 * i);
+    if (i > 0) {
+      e.qualSpeed = 0.0f;
+      e.qualTime = 0;
+    }
+  }
+  std::size_t lookup =
+      context.currentRace.carCount > 0 ? static_cast<std::size_t>(context.currentRace.carCount) : 0;
+  if (lookup > n) lookup = n;
+
+  platform::File file =
+      platform::Open(context.qualPath, platform::OpenFor::kRead, platform::FileMode::kText);
+  if (!file) return;
+  std::string line;
+  while (file.ReadLine(line, kLineChars)) {
+    // One name may lie inside another: the longest name found owns the
+    // line, the first in car set order among equally long ones.
+    std::size_t owner = 0;
+    std::size_t ownerLength = 0;
+    for (std::size_t i = 1; i < lookup; ++i) {
+      std::string_view name = FieldText(table.entries[i].driverName);
+      if (name.size() > ownerLength && line.find(name) != std::string::npos) {
+        owner = i;
+        ownerLength = name.size();
+      }
+    }
+    if (owner == 0) continue;
+    FieldEntry& e = table.entries[owner];
+    std::string_view value = FromColumn(line, kQualValueColumn);
+    if (table.qualMode == QualMode::kByTime) {
+      e.qualTime = ToMilliseconds(RealSeconds(value) * 1000.0);
+    } else {
+      e.qualSpeed = static_cast<float>(ReadDecimal(value));
+    }
+  }
+}
+
+int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+  const SeasonProfile& profile = *context.profile;
+  const GridTexts& texts = profile.texts->grid;
+  const bool dos = profile.dosArithmetic;
+  const bool byTime = table.qualMode == QualMode::kByTime;
+  const std::size_t n = CarsInField(table);
+  auto playerMissing = [&] {
+    dialog.Tell(
+        Compose(texts.playerResultMissing, {context.simQualResultPath, context.savedGamePath}));
+    return 1;
+  };
+  auto gameFailed = [&] {
+    dialog.Tell(Compose(texts.savedGameFailed, {context.savedGamePath}));
+    return 1;
+  };
+  if (n == 0) return playerMissing();
+
+  platform::File game = platform::Open(context.savedGamePath, platform::OpenFor::kReadWrite,
+                                       platform::FileMode::kBinary);
+  if (!game) return gameFailed();
+  FieldEntry& player = table.entries[0];
+  // The DOS program reads only the low half of the slot when comparing times.
+  const std::size_t slotBytes = byTime && dos ? 2 : 4;
+  unsigned char raw[4] = {};
+  if (!game.Seek(player.savedGameSlot) || game.Read(raw, slotBytes) != slotBytes) {
+    return gameFailed();
+  }
+  const std::uint32_t ts = slotBytes == 2 ? GetU16LE(raw) : GetU32LE(raw);
+  const float sp = player.qualSpeed;
+  const std::uint32_t tp = player.qualTime;
+  if (ts == 0 || (byTime ? tp == 0 : !(sp > 0.0f))) return playerMissing();
+
+  std::uint32_t times[kMaxCars] = {};
+  bool known[kMaxCars] = {};
+  const std::int32_t ai = context.currentRace.aiStrength;
+  if (!byTime) {
+    double lapLength;
+    float scaled;
+    if (dos) {
+      lapLength = static_cast<double>(static_cast<float>(ts) * sp / 1000.0f / 3600.0f);
+      scaled = static_cast<float>(200 - ai) * sp / 100.0f;
+    } else {
+      lapLength = static_cast<double>(ts) * static_cast<double>(sp) * 0.001 / 3600.0;
+      float product = sp * static_cast<float>(200 - ai);
+      scaled = static_cast<float>(static_cast<double>(product) * 0.01);
+    }
+    player.qualSpeed = scaled;
+    for (std::size_t i = 0; i < n; ++i) {
+      float s = table.entries[i].qualSpeed;
+      if (!(s > 0.0f)) continue;
+      times[i] = ToMilliseconds(3600.0 * 1000.0 * lapLength / static_cast<double>(s));
+      known[i] = true;
+    }
+  } else {
+    // Only the player's time is rescaled, to whole percent of Tp / Ts.
+    float factor = static_cast<float>(tp * 100u / ts);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint32_t t = table.entries[i].qualTime;
+      if (t != 0) {
+        float scaledTime =
+            dos ? static_cast<float>(t) * (factor / 100.0f)
+                : static_cast<float>(static_cast<double>(t) * (0.01 * static_cast<double>(factor)));
+        times[i] = ToMilliseconds(scaledTime);
+        known[i] = true;
+      }
+      factor = 100.0f;
+    }
+  }
+
+  // Cars without a qualifying value start behind the slowest of the rest.
+  std::uint32_t slowest = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (known[i] && times[i] > slowest) slowest = times[i];
+  }
+  std::string unknownNames;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (known[i]) continue;
+    times[i] = slowest < 0xFFFFFFFFu ? slowest + 1 : slowest;
+    if (i == 0) continue;
+    if (!unknownNames.empty()) unknownNames += ", ";
+    unknownNames += FieldText(table.entries[i].driverName);
+  }
+
+  for (std::size_t i = 0; i < n; ++i) {
+    // Slots are 32 bits; times that fit 16 bits leave the upper half alone.
+    unsigned char bytes[4];
+    PutU32LE(bytes, times[i]);
+    std::size_t size = times[i] > 0xFFFFu ? 4 : 2;
+    if (!game.Seek(table.entries[i].savedGameSlot) || !game.Write(bytes, size)) {
+      return gameFailed();
+    }
+    table.entries[i].qualTime = times[i];
+  }
+  if (!game.Close()) return gameFailed();
+
+  if (!unknownNames.empty()) {
+    dialog.Tell(Compose(texts.driversWithoutTime, {context.qualPath, unknownNames}));
+  }
+
+  for (std::size_t i = 0; i < n; ++i) table.qualOrder[i] = table.entries[i];
+  SortQualOrder(table);
+  WriteReport(context, table, n);
+  return 0;
+}
+
+void SortQualOrder(FieldTable& table) {
+  const std::size_t n = CarsInField(table);
+  if (n < 2) return;
+  const bool bySpeed = table.qualMode == QualMode::kBySpeed;
+  for (std::size_t a = 0; a + 1 < n; ++a) {
+    for (std::size_t k = n - 1; k > a; --k) {
+      FieldEntry& later = table.qualOrder[k];
+      FieldEntry& earlier = table.qualOrder[k - 1];
+      bool exchange =
+          bySpeed ? later.qualSpeed >= earlier.qualSpeed : later.qualTime < earlier.qualTime;
+      if (exchange) std::swap(later, earlier);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// Qualifying times and the starting grid: the player's lap from the
+// simulator's export, the real drivers' speeds or times from the race
+// folder's NNqual.txt, every car's time written into the saved game's
+// qualifying slots and the report NNqual_r.stn.
+//
+// Call order after LoadField: ReadPlayerQualifying, ReadRealQualifying,
+// ComputeGrid. Only ComputeGrid can fail; when it does the qualification
+// has failed and the race must not be offered.
+#pragma once
+
+#include "season.h"
+
+namespace engine {
+
+// Reads simQualResultPath: any line holding "Time" switches qualMode to
+// byTime; the first line holding entry 0's exportName gives the player's
+// speed (column 35) or time (column 47). Entry 0's speed and time start at
+// 0, so a missing line leaves no result for ComputeGrid to use.
+void ReadPlayerQualifying(SeasonContext& context, FieldTable& table);
+
+// Reads qualPath into the real drivers' speeds or times and gives every car
+// i its slot base + 4 x i. A driver without a line keeps speed and time 0.
+void ReadRealQualifying(SeasonContext& context, FieldTable& table);
+
+// Computes every car's time, writes the slots of savedGamePath, fills and
+// sorts qualOrder and writes raceText + "qual_r.stn" in the current
+// directory. 0 on success; 1 after telling the user when the player has no
+// result or the saved game cannot be read or written (then neither the
+// saved game nor the report is written).
+int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog);
+
+// Neighbour-exchange sort of the first count entries of qualOrder: falling
+// speed (equal speeds are exchanged whenever compared) or rising time
+// (equal times keep their order).
+void SortQualOrder(FieldTable& table);
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#include "sessions.h"
+
+#include <cstring>
+#include <vector>
+
+#include "bytes.h"
+#include "cars.h"
+#include "dosfs.h"
+#include "paths.h"
+#include "texts.h"
+#include "whole_file.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kParameterLineChars = 19;
+constexpr std::size_t kSecondParameterChars = 9;
+
+// simDir without its trailing backslash, except at a drive's root.
+std::string SimulatorDirectory(const SeasonContext& context) {
+  std::string dir = context.simDir;
+  if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+  return dir;
+}
+
+struct SimulatorCommand {
+  std::string program;
+  std::vector<std::string> args;
+};
+
+// The Windows program starts the simulator by its name in the simulator
+// directory; the DOS program by its full path with the two parameters that
+// the player types.
+SimulatorCommand CommandLine(const SeasonContext& context, UserDialog& dialog) {
+  const char* prompt = context.profile->texts->sessions.parametersPrompt;
+  if (prompt == nullptr) return {context.simExeName, {context.simExeName}};
+  SimulatorParameters p = SplitParameterLine(dialog.AskLine(prompt));
+  return {context.simExePath, {context.simExePath, p.first, p.second}};
+}
+
+// True when the simulator ran and ended normally. One that could not be
+// started, failed or was killed has saved nothing that can be trusted.
+bool RunSimulator(const SimulatorCommand& command, UserDialog& dialog) {
+  dialog.SimulatorStarting();
+  int status = platform::SpawnAndWait(command.program, command.args);
+  dialog.SimulatorEnded();
+  return status == 0;
+}
+
+// Makes the simulator directory current and forms the command line (which
+// the DOS program asks for there).
+SimulatorCommand EnterSimulator(SeasonContext& context, UserDialog& dialog) {
+  std::string dir = SimulatorDirectory(context);
+  ChangeToDir(dir);
+  return CommandLine(context, dialog);
+}
+
+}  // namespace
+
+RaceConfigRecord PatchRaceConfig(SeasonContext& context) {
+  context.raceCfgPath = ToLower(context.simDir + "race.cfg");
+  RaceConfigRecord saved;
+  platform::File f = platform::Open(context.raceCfgPath, platform::OpenFor::kReadWrite,
+                                    platform::FileMode::kBinary);
+  if (!f) return saved;
+  // A record that cannot be read whole is not patched: writing it back
+  // would put bytes into race.cfg that it never held.
+  std::int64_t length = f.Length();
+  if (length < 0) return saved;
+  std::size_t expected = length < static_cast<std::int64_t>(kRaceConfigSize)
+                             ? static_cast<std::size_t>(length)
+                             : kRaceConfigSize;
+  std::size_t got = 0;
+  while (got < expected) {
+    std::size_t n = f.Read(saved.bytes + got, expected - got);
+    if (n == 0) break;
+    got += n;
+  }
+  if (got < expected) return saved;
+  saved.held = true;
+
+  const CalendarEntry& race = context.currentRace;
+  unsigned char record[kRaceConfigSize];
+  std::memcpy(record, saved.bytes, sizeof record);
+  PutI32LE(record + 0, race.realStrength);
+  std::memcpy(record + 12, "kaldora", 7);
+  record[19] = 0;
+  PutI32LE(record + 21, race.carCount);
+  PutI32LE(record + 37, 0);
+  PutI32LE(record + 45, race.temperature);
+  record[52] = race.windDirection;
+  PutI32LE(record + 53, race.windSpeed);
+  if (f.Seek(0)) f.Write(record, sizeof record);
+  f.Close();
+  return saved;
+}
+
+void RestoreRaceConfig(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig) {
+  if (!savedRaceConfig.held) return;
+  platform::File f = platform::Open(context.raceCfgPath, platform::OpenFor::kReadWrite,
+                                    platform::FileMode::kBinary);
+  if (!f) return;
+  if (f.Seek(0)) f.Write(savedRaceConfig.bytes, kRaceConfigSize);
+  f.Close();
+}
+
+SimulatorParameters SplitParameterLine(std::string_view line) {
+  line = line.substr(0, kParameterLineChars);
+  std::size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return {std::string(line), ""};
+  return {std::string(line.substr(0, blank)),
+          std::string(line.substr(blank + 1, kSecondParameterChars))};
+}
+
+SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+  if (CheckMissingCars(context, table) == 1) return SessionResult::kCarsMissing;
+  const SessionTexts& texts = context.profile->texts->sessions;
+  context.simQualResultPath = ToLower(context.simDir + context.raceText + "qual.stn");
+  SaveCurrentDir(context);
+  dialog.Tell(Compose(texts.qualifyingStarting));
+
+  SimulatorCommand command = EnterSimulator(context, dialog);
+  RaceConfigRecord saved = PatchRaceConfig(context);
+  bool ended_normally = RunSimulator(command, dialog);
+  RestoreRaceConfig(context, saved);
+  ChangeToDir(context.savedDir);
+
+  context.savedGamePath = ToLower(context.trackDir + context.profile->savedGameName);
+  if (!ended_normally || !platform::Exists(context.savedGamePath)) {
+    dialog.Tell(Compose(texts.savedGameMissing, {context.savedGamePath}));
+    return SessionResult::kFailed;
+  }
+  if (!platform::Exists(context.simQualResultPath)) {
+    dialog.Tell(Compose(texts.qualResultsMissing, {context.simQualResultPath}));
+    return SessionResult::kFailed;
+  }
+  dialog.Tell(Compose(texts.qualifyingOver));
+  return SessionResult::kDone;
+}
+
+SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+  if (CheckMissingCars(context, table) == 1) return SessionResult::kCarsMissing;
+  const SessionTexts& texts = context.profile->texts->sessions;
+  context.simRaceResultPath = ToLower(context.simDir + context.raceText + "race.stn");
+  SaveCurrentDir(context);
+  dialog.Tell(Compose(texts.raceStarting));
+
+  SimulatorCommand command = EnterSimulator(context, dialog);
+  RaceConfigRecord saved = PatchRaceConfig(context);
+  if (ApplyRaceStrengths(context, table, dialog) == 1) {
+    RestoreStrengths(context, table);
+    RestoreRaceConfig(context, saved);
+    ChangeToDir(context.savedDir);
+    return SessionResult::kCarsMissing;
+  }
+  bool ended_normally = RunSimulator(command, dialog);
+  // A race left without results keeps its strengths in the car files, so
+  // that it can be taken up again with them.
+  bool saved_results = ended_normally && platform::Exists(context.simRaceResultPath);
+  if (saved_results) RestoreStrengths(context, table);
+  RestoreRaceConfig(context, saved);
+  ChangeToDir(context.savedDir);
+
+  if (!saved_results) {
+    dialog.Tell(Compose(texts.raceResultsMissing, {context.simRaceResultPath}));
+    return SessionResult::kFailed;
+  }
+  dialog.Tell(Compose(texts.raceOver));
+  return SessionResult::kDone;
+}
+
+int ArchiveRaceResults(SeasonContext& context, UserDialog& dialog) {
+  const SessionTexts& texts = context.profile->texts->sessions;
+  if (context.simRaceResultPath.empty()) {
+    context.simRaceResultPath = ToLower(context.simDir + context.raceText + "race.stn");
+  }
+  std::optional<std::string> results = ReadWholeFile(context.simRaceResultPath);
+  if (!results) {
+    dialog.Tell(Compose(texts.raceResultsMissing, {context.simRaceResultPath}));
+    return 1;
+  }
+  const CalendarEntry& race = context.currentRace;
+  std::string report = texts.reportTitleLine;
+  report += texts.reportRaceLine;
+  report += context.raceText.substr(0, 2);
+  report += " at '" + race.eventName + "' ('" + race.trackName + "' track)\n\r";
+  report += *results;
+  std::string name = context.raceText + "race.stn";
+  if (!platform::ReplaceFileAtomically(name, report, platform::FileMode::kBinary)) {
+    dialog.Tell(Compose(texts.reportNotWritten, {name}));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace engine

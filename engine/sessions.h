@@ -1,0 +1,57 @@
+// The simulator sessions: race.cfg patched around each run, the qualifying
+// and race runners that start the simulator and wait for it, and the
+// archive of the race results into the util directory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "season.h"
+
+namespace engine {
+
+constexpr std::size_t kRaceConfigSize = 94;
+
+// The first 94 bytes of race.cfg as PatchRaceConfig found them.
+struct RaceConfigRecord {
+  unsigned char bytes[kRaceConfigSize] = {};
+  // False when race.cfg could not be opened: nothing was patched, and
+  // nothing is to be restored.
+  bool held = false;
+};
+
+// Writes the current race's fields into race.cfg (raceCfgPath, formed
+// here) and returns the bytes it held before, for RestoreRaceConfig.
+RaceConfigRecord PatchRaceConfig(SeasonContext& context);
+
+// Writes savedRaceConfig back over race.cfg's first 94 bytes.
+void RestoreRaceConfig(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig);
+
+// The DOS program's parameter line, cut to its 19 characters and split at
+// its first blank; the part after the blank is cut to 9 characters.
+struct SimulatorParameters {
+  std::string first;
+  std::string second;
+};
+SimulatorParameters SplitParameterLine(std::string_view line);
+
+// Runs the simulator for qualifying. kCarsMissing before anything changes
+// when car files are missing (table.missingCars names them); kFailed, after
+// telling the user, when the saved game or the qualifying export is
+// missing after the run; kDone after telling the user.
+SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, UserDialog& dialog);
+
+// Runs the simulator for the race with the race's strengths in the car
+// files. kCarsMissing when car files are missing; kFailed, after telling
+// the user, when no race results were saved (the car files then keep the
+// race's strengths); kDone after telling the user.
+SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDialog& dialog);
+
+// Copies the simulator's race results, behind a two-line header, into the
+// report NNrace.stn in the current directory. 1, after telling the user,
+// when the results cannot be read or the report cannot be written (an
+// earlier report is then left as it was); else 0.
+int ArchiveRaceResults(SeasonContext& context, UserDialog& dialog);
+
+}  // namespace engine

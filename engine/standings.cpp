@@ -1,0 +1,334 @@
+#include "standings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dosfs.h"
+#include "texts.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kResultLineChars = 149;
+constexpr std::size_t kPointsLineChars = 119;
+constexpr int kHeadingLines = 7;
+constexpr std::size_t kNameWidth = 25;
+constexpr std::size_t kResultNameColumn = 13;
+constexpr std::size_t kPointsNameColumn = 8;
+
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+  return std::string_view(field, strnlen(field, N));
+}
+
+// A line without its line feed.
+std::string_view Content(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line;
+}
+
+// The DOS program keeps every count, position and total in 16 bits.
+std::int32_t Narrow(std::int64_t value, bool dos) {
+  if (dos) return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value & 0xFFFFFFFF));
+}
+
+std::int32_t Add(std::int32_t a, std::int32_t b, bool dos) {
+  return Narrow(static_cast<std::int64_t>(a) + b, dos);
+}
+
+// A decimal integer from its first column: leading blanks skipped, an
+// optional sign, then digits; no digits (or a column past the end) give 0.
+std::int32_t ReadNumber(std::string_view line, std::size_t column, bool dos) {
+  if (column >= line.size()) return 0;
+  std::size_t i = column;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    if (value < 1000000000000LL) value = value * 10 + (line[i] - '0');
+  }
+  return Narrow(negative ? -value : value, dos);
+}
+
+// The name field: up to 25 characters from its column, ending before the
+// first two consecutive blanks within them.
+std::string_view NameField(std::string_view line, std::size_t column) {
+  if (column >= line.size()) return {};
+  std::string_view field = line.substr(column, kNameWidth);
+  std::size_t pair = field.find("  ");
+  return pair == std::string_view::npos ? field : field.substr(0, pair);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// A points-file line has a driver only when it reaches the name column.
+bool HasNameField(std::string_view content) {
+  return content.size() > kPointsNameColumn;
+}
+
+// The name of a points-file line as it is compared and read back: the
+// field from its column, blanks around it removed (a three-digit car
+// number moves the name one column to the right).
+std::string_view PointsLineName(std::string_view content) {
+  std::string_view rest = content.substr(kPointsNameColumn);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  std::size_t shift = content.size() - kPointsNameColumn - rest.size();
+  return TrimBlanks(NameField(content, kPointsNameColumn + shift));
+}
+
+FieldEntry ReadPointsLine(std::string_view content, bool dos) {
+  FieldEntry e;
+  e.points = ReadNumber(content, 0, dos);
+  e.carNumber = ReadNumber(content, 5, dos);
+  SetFixedText(e.driverName, PointsLineName(content));
+  e.lapsCompleted = ReadNumber(content, 34, dos);
+  e.lapsLed = ReadNumber(content, 40, dos);
+  e.starts = ReadNumber(content, 46, dos);
+  e.wins = ReadNumber(content, 49, dos);
+  e.poles = ReadNumber(content, 52, dos);
+  e.top5 = ReadNumber(content, 55, dos);
+  e.top10 = ReadNumber(content, 58, dos);
+  e.bestFinish = ReadNumber(content, 61, dos);
+  e.worstFinish = ReadNumber(content, 64, dos);
+  return e;
+}
+
+std::string PointsLine(const FieldEntry& e) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n",
+                e.points, e.carNumber, std::string(FieldText(e.driverName)).c_str(),
+                e.lapsCompleted, e.lapsLed, e.starts, e.wins, e.poles, e.top5, e.top10,
+                e.bestFinish, e.worstFinish);
+  return buf;
+}
+
+// Fills entries from the race results; returns how many were scored.
+std::size_t ReadResults(platform::File& file, FieldTable& table, std::size_t maxResults, bool dos) {
+  std::size_t count = 0;
+  int counted = 0;
+  std::string line;
+  while (count < maxResults && file.ReadLine(line, kResultLineChars)) {
+    if (line[0] == '\n') continue;
+    if (++counted <= kHeadingLines) continue;
+    std::string_view c = Content(line);
+    FieldEntry& e = table.entries[count];
+    e.finishPosition = ReadNumber(c, 0, dos);
+    const std::int32_t start = ReadNumber(c, 3, dos);
+    e.carNumber = ReadNumber(c, 8, dos);
+    SetFixedText(e.driverName, NameField(c, kResultNameColumn));
+    e.lapsCompleted = ReadNumber(c, 40, dos);
+    e.lapsLed = ReadNumber(c, 44, dos);
+    e.points = RacePointsTable[count] + (e.lapsLed > 0 ? 5 : 0);
+    e.wins = e.finishPosition == 1 ? 1 : 0;
+    e.poles = start == 1 ? 1 : 0;
+    e.starts = 1;
+    e.top5 = e.finishPosition >= 1 && e.finishPosition <= 5 ? 1 : 0;
+    e.top10 = e.finishPosition >= 1 && e.finishPosition <= 10 ? 1 : 0;
+    e.bestFinish = e.finishPosition;
+    e.worstFinish = e.finishPosition;
+    ++count;
+  }
+  return count;
+}
+
+void AddSeasonLine(FieldEntry& e, const FieldEntry& line, bool dos) {
+  e.points = Add(e.points, line.points, dos);
+  e.lapsCompleted = Add(e.lapsCompleted, line.lapsCompleted, dos);
+  e.lapsLed = Add(e.lapsLed, line.lapsLed, dos);
+  e.starts = Add(e.starts, line.starts, dos);
+  e.wins = Add(e.wins, line.wins, dos);
+  e.poles = Add(e.poles, line.poles, dos);
+  e.top5 = Add(e.top5, line.top5, dos);
+  e.top10 = Add(e.top10, line.top10, dos);
+  if (line.bestFinish < e.bestFinish) e.bestFinish = line.bestFinish;
+  if (line.worstFinish > e.worstFinish) e.worstFinish = line.worstFinish;
+}
+
+bool ReadAllLines(std::string_view path, std::vector<std::string>& lines) {
+  platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
+  if (!file) return false;
+  std::string line;
+  while (file.ReadLine(line, kPointsLineChars)) lines.push_back(line);
+  return true;
+}
+
+void WriteStandings(const SeasonContext& context, const FieldTable& table) {
+  const StandingsTexts& texts = context.profile->texts->standings;
+  std::string out = "          Season standings after Race No " + context.raceText +
+                    "\n               at '" + context.currentRace.eventName + "' ('" +
+                    context.currentRace.trackName + "' track)\n\n";
+  out += texts.reportHeading;
+  char buf[200];
+  for (std::uint32_t i = 0; i < table.count; ++i) {
+    const FieldEntry& e = table.entries[i];
+    std::snprintf(buf, sizeof buf,
+                  "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
+                  static_cast<int>(i + 1), e.carNumber,
+                  std::string(FieldText(e.driverName)).c_str(), e.points, e.starts, e.wins, e.poles,
+                  e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish);
+    out += buf;
+  }
+  platform::File report = platform::Open(context.raceText + "stand.stn", platform::OpenFor::kCreate,
+                                         platform::FileMode::kText);
+  if (report) {
+    report.Write(out);
+    report.Close();
+  }
+}
+
+// Merges the scored race (entries 0 ... n-1) with the season in the points
+// file; on success the entries hold the whole season, in file order.
+int MergeSeason(FieldTable& table, std::size_t n, const StandingsTexts& texts, bool dos,
+                UserDialog& dialog) {
+  std::vector<std::string> lines;
+  if (!ReadAllLines(kPointsFileName, lines)) {
+    dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
+    return 2;
+  }
+
+  // A line belongs to the first entry of the same name, compared whole:
+  // a name that lies inside a longer one is a different driver.
+  std::string merged;
+  std::size_t seasonDrivers = 0;
+  std::vector<std::string_view> seasonNames;
+  for (const std::string& line : lines) {
+    std::string_view content = Content(line);
+    if (!HasNameField(content)) {
+      merged += line;
+      continue;
+    }
+    ++seasonDrivers;
+    std::string_view name = PointsLineName(content);
+    seasonNames.push_back(name);
+    FieldEntry* owner = nullptr;
+    for (std::size_t i = 0; i < n && owner == nullptr; ++i) {
+      if (TrimBlanks(FieldText(table.entries[i].driverName)) == name) owner = &table.entries[i];
+    }
+    if (owner == nullptr) {
+      merged += line;
+      continue;
+    }
+    AddSeasonLine(*owner, ReadPointsLine(content, dos), dos);
+    merged += PointsLine(*owner);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string_view name = TrimBlanks(FieldText(table.entries[i].driverName));
+    bool inSeason = false;
+    for (std::string_view s : seasonNames) inSeason = inSeason || s == name;
+    if (inSeason) continue;
+    merged += PointsLine(table.entries[i]);
+    ++seasonDrivers;
+  }
+  if (seasonDrivers > static_cast<std::size_t>(kMaxDrivers)) {
+    dialog.Tell(Compose(texts.tooManyDrivers, {std::to_string(seasonDrivers)}));
+    return 2;
+  }
+
+  // The merged season goes to the temporary file and is read back from it;
+  // the points file is then replaced in one step, never removed first.
+  auto tempFailed = [&] {
+    platform::Remove(kPointsTempName);
+    dialog.Tell(Compose(texts.fileNotWritten, {kPointsTempName}));
+    return 2;
+  };
+  {
+    platform::File temp =
+        platform::Open(kPointsTempName, platform::OpenFor::kCreate, platform::FileMode::kText);
+    if (!temp) return tempFailed();
+    bool written = temp.Write(merged) && temp.Sync();
+    if (!temp.Close() || !written) return tempFailed();
+  }
+  std::vector<std::string> readBack;
+  if (!ReadAllLines(kPointsTempName, readBack)) return tempFailed();
+  std::uint32_t count = 0;
+  for (const std::string& line : readBack) {
+    std::string_view content = Content(line);
+    if (!HasNameField(content) || count >= static_cast<std::uint32_t>(kMaxDrivers)) continue;
+    table.entries[count++] = ReadPointsLine(content, dos);
+  }
+  if (!platform::ReplaceFileAtomically(kPointsFileName, merged, platform::FileMode::kText)) {
+    platform::Remove(kPointsTempName);
+    dialog.Tell(Compose(texts.fileNotWritten, {kPointsFileName}));
+    return 2;
+  }
+  platform::Remove(kPointsTempName);
+  table.count = count;
+  SortByPoints(table.entries, count);
+  return 0;
+}
+
+}  // namespace
+
+void SortByLapsLed(FieldEntry* entries, std::size_t n) {
+  for (std::size_t a = 0; a + 1 < n; ++a) {
+    for (std::size_t k = n - 1; k > a; --k) {
+      if (entries[k].lapsLed > entries[k - 1].lapsLed) std::swap(entries[k], entries[k - 1]);
+    }
+  }
+}
+
+void SortByPoints(FieldEntry* entries, std::size_t n) {
+  for (std::size_t a = 0; a + 1 < n; ++a) {
+    for (std::size_t k = n - 1; k > a; --k) {
+      if (entries[k].points > entries[k - 1].points) std::swap(entries[k], entries[k - 1]);
+    }
+  }
+}
+
+int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+  const SeasonProfile& profile = *context.profile;
+  const StandingsTexts& texts = profile.texts->standings;
+  const bool dos = profile.dosArithmetic;
+  table.count = 0;
+
+  const std::string resultsName = context.raceText + "race.stn";
+  std::size_t n = 0;
+  {
+    platform::File results =
+        platform::Open(resultsName, platform::OpenFor::kRead, platform::FileMode::kText);
+    if (!results) {
+      dialog.Tell(Compose(texts.resultsMissing, {resultsName}));
+      return 1;
+    }
+    std::int32_t cars = context.currentRace.carCount;
+    std::size_t maxResults = cars <= 0 ? 0 : cars > kMaxCars ? kMaxCars : cars;
+    n = ReadResults(results, table, maxResults, dos);
+  }
+
+  if (n > 0) {
+    SortByLapsLed(table.entries, n);
+    const std::int32_t most = table.entries[0].lapsLed;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (table.entries[i].lapsLed == most) table.entries[i].points += 5;
+    }
+  }
+  SortByPoints(table.entries, n);
+
+  if (!platform::Exists(kPointsFileName)) {
+    std::string season;
+    for (std::size_t i = 0; i < n; ++i) season += PointsLine(table.entries[i]);
+    if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kText)) {
+      dialog.Tell(Compose(texts.fileNotWritten, {kPointsFileName}));
+      return 2;
+    }
+    table.count = static_cast<std::uint32_t>(n);
+  } else {
+    int merged = MergeSeason(table, n, texts, dos, dialog);
+    if (merged != 0) return merged;
+  }
+
+  WriteStandings(context, table);
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// Race scoring and season standings: the race results report NNrace.stn
+// scored into points, merged into the season points file "kaldora.pts"
+// (through the temporary file "kaldora.tmp") and written as the standings
+// report NNstand.stn. All four files live in the current directory, the
+// util directory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "season.h"
+
+namespace engine {
+
+// Points by the place of a result line among the result lines.
+inline constexpr std::int32_t RacePointsTable[kMaxCars] = {
+    175, 170, 165, 160, 155, 150, 146, 142, 138, 134, 130, 127, 124, 121,
+    118, 115, 112, 109, 106, 103, 100, 97,  94,  91,  88,  85,  82,  79,
+    76,  73,  70,  67,  64,  61,  58,  55,  52,  49,  46,  43};
+
+inline constexpr const char* kPointsFileName = "kaldora.pts";
+inline constexpr const char* kPointsTempName = "kaldora.tmp";
+
+// Scores raceText + "race.stn", creates or merges the points file and
+// writes raceText + "stand.stn"; entries and count end as the standings.
+// 0 when the standings were written; 1 after telling the user that the
+// race results report cannot be opened (count is then 0); 2 after telling
+// the user that the season could not be merged (points file unreadable or
+// not replaceable, temporary file not writable, more than 100 drivers): the
+// points file is then as it was and no report is written.
+int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog);
+
+// Stable descending neighbour-exchange sorts: two neighbours are exchanged
+// only when the later one has strictly more laps led / points.
+void SortByLapsLed(FieldEntry* entries, std::size_t n);
+void SortByPoints(FieldEntry* entries, std::size_t n);
+
+}  // namespace engine

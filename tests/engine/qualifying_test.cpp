@@ -1,0 +1,418 @@
+#include "qualifying.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+#include "golden_files.h"
+#include "paths.h"
+#include "recording_dialog.h"
+#include "temp_drive.h"
+#include "texts.h"
+
+namespace {
+
+using engine::FieldTable;
+using engine::QualMode;
+using engine::SeasonContext;
+using engine::SeasonProfile;
+using testing_support::RecordingDialog;
+using testing_support::TempDrive;
+
+constexpr std::size_t kSavedGameSize = 600;
+
+// A line with each text put at its column, blanks between.
+std::string Columns(std::initializer_list<std::pair<std::size_t, std::string>> parts) {
+  std::string line;
+  for (const auto& [column, text] : parts) {
+    if (line.size() < column) line.resize(column, ' ');
+    line += text;
+  }
+  return line;
+}
+
+std::string Dos(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+std::string SavedGameBytes(std::uint32_t base, std::uint32_t playerSlot) {
+  std::string bytes(kSavedGameSize, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 37 + 11);
+  engine::PutU32LE(reinterpret_cast<unsigned char*>(&bytes[base]), playerSlot);
+  return bytes;
+}
+
+const char* ProgramName(const SeasonProfile& p) {
+  return p.program == engine::Program::kVelmar ? "velmar" : "kaldora";
+}
+
+struct Variant {
+  const char* name;
+  const SeasonProfile& (*profile)();
+};
+const Variant kVariants[] = {{"KaldoraWindows", engine::KaldoraWindowsProfile},
+                             {"KaldoraDos", engine::KaldoraDosProfile},
+                             {"Velmar", engine::VelmarProfile}};
+
+// One race's util folder, simulator folder and field on a temporary drive.
+struct QualRace {
+  TempDrive drive;
+  SeasonContext ctx;
+  std::unique_ptr<FieldTable> table = std::make_unique<FieldTable>();
+  RecordingDialog dialog;
+
+  explicit QualRace(const SeasonProfile& profile, const std::vector<const char*>& drivers,
+                    int aiStrength)
+      : ctx(profile) {
+    drive.MakeDir("util/races/01");
+    drive.MakeDir("sim/tracks/daytona");
+    drive.Enter("util");
+    ctx.utilDir = drive.Dos("\\UTIL");
+    ctx.raceNumber = 1;
+    ctx.raceText = "01";
+    ctx.qualPath = engine::RaceFilePath(ctx, 1, "qual.txt");
+    ctx.simDir = drive.Dos("\\sim\\");
+    ctx.simQualResultPath = ctx.simDir + "01qual.stn";
+    ctx.trackDir = ctx.simDir + "tracks\\daytona\\";
+    ctx.savedGamePath = ctx.trackDir + profile.savedGameName;
+    ctx.currentRace.trackName = "Daytona";
+    ctx.currentRace.aiStrength = aiStrength;
+    ctx.currentRace.carCount = static_cast<std::int32_t>(drivers.size());
+    table->count = static_cast<std::uint32_t>(drivers.size());
+    for (std::size_t i = 0; i < drivers.size(); ++i) {
+      engine::SetFixedText(table->entries[i].driverName, drivers[i]);
+      table->entries[i].carNumber = static_cast<std::int32_t>(10 + i);
+    }
+    engine::SetFixedText(table->entries[0].exportName, "A.Player");
+  }
+  std::string SavedGameRel() const {
+    return std::string("sim/tracks/daytona/") + ctx.profile->savedGameName;
+  }
+  void WriteInputs(const std::vector<std::string>& exportLines,
+                   const std::vector<std::string>& qualLines, std::uint32_t playerSlot) {
+    drive.Write("sim/01qual.stn", Dos(exportLines));
+    drive.Write("util/races/01/01qual.txt", Dos(qualLines));
+    drive.Write(SavedGameRel(), SavedGameBytes(ctx.profile->savedGameSlotBase, playerSlot));
+  }
+  int Run() {
+    engine::ReadPlayerQualifying(ctx, *table);
+    engine::ReadRealQualifying(ctx, *table);
+    return engine::ComputeGrid(ctx, *table, dialog);
+  }
+  std::uint32_t Slot(std::size_t i) const {
+    std::string game = drive.Read(SavedGameRel());
+    return engine::GetU32LE(
+        reinterpret_cast<const unsigned char*>(&game[ctx.profile->savedGameSlotBase + 4 * i]));
+  }
+};
+
+const std::vector<const char*> kField = {"Ann Player",   "Jeff Gordon",  "Ken Schrader",
+                                         "Mark Martin",  "Dale Jarrett", "Rusty Wallace",
+                                         "Bobby Labonte"};
+
+std::vector<std::string> SpeedExport() {
+  return {"Qualifying results", Columns({{0, "Pos"}, {5, "Driver"}, {35, "Speed"}}),
+          Columns({{0, "1"}, {5, "A.Player"}, {35, "180.123"}, {47, "29.500"}})};
+}
+
+std::vector<std::string> SpeedQual() {
+  // "Ken Schrader Jr" is no driver of this field: the line must not go to
+  // Ken Schrader, whose own line follows it.
+  return {Columns({{0, "Jeff Gordon"}, {25, "181.577"}}),
+          Columns({{0, "Ken Schrader Jr"}, {25, "150.000"}}),
+          Columns({{0, "Ken Schrader"}, {25, "179.900"}}),
+          Columns({{0, "Mark Martin"}, {25, "180.500"}}),
+          Columns({{0, "Dale Jarrett"}, {25, "180.500"}}),
+          Columns({{0, "Rusty Wallace"}, {25, "99.500"}}),
+          Columns({{0, "Bobby Labonte"}, {25, "178.250"}})};
+}
+
+std::vector<std::string> TimeExport(const char* playerTime) {
+  return {"Qualifying results", Columns({{0, "Pos"}, {5, "Driver"}, {35, "Speed"}, {47, "Time"}}),
+          Columns({{0, "1"}, {5, "A.Player"}, {35, "180.123"}, {47, playerTime}})};
+}
+
+// Bobby Labonte has no line: he starts from the back.
+std::vector<std::string> TimeQual() {
+  return {Columns({{0, "Jeff Gordon"}, {25, "29.123"}}),
+          Columns({{0, "Ken Schrader"}, {25, " 1:05.123"}}),
+          Columns({{0, "Mark Martin"}, {25, "01:10.500"}}),
+          Columns({{0, "Dale Jarrett"}, {25, "30.001"}}),
+          Columns({{0, "Rusty Wallace"}, {25, "29.123"}})};
+}
+
+struct GridCase {
+  const char* name;
+  int aiStrength;
+  std::vector<std::string> exportLines;
+  std::vector<std::string> qualLines;
+  std::uint32_t playerSlot;
+};
+
+std::vector<GridCase> GridCases() {
+  return {
+      {"speed_ai100", 100, SpeedExport(), SpeedQual(), 29500},
+      {"speed_ai95", 95, SpeedExport(), SpeedQual(), 29500},
+      {"speed_ai105", 105, SpeedExport(), SpeedQual(), 29500},
+      {"time", 100, TimeExport("29.123"), TimeQual(), 29122},
+      // The slot's upper half makes the difference: the DOS program reads
+      // only 30000 of it, the Windows program all of 95536.
+      {"time_rescaled", 100, TimeExport(" 0:29.123"), TimeQual(), 0x00017530},
+  };
+}
+
+class GridGolden : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(GridGolden, ReportAndSlotsMatchForEveryCase) {
+  const SeasonProfile& profile = GetParam().profile();
+  for (const GridCase& c : GridCases()) {
+    SCOPED_TRACE(c.name);
+    QualRace race(profile, kField, c.aiStrength);
+    race.WriteInputs(c.exportLines, c.qualLines, c.playerSlot);
+    ASSERT_EQ(race.Run(), 0);
+    testing_support::ExpectGolden(
+        std::string("grid/") + c.name + "_" + ProgramName(profile) + ".stn",
+        race.drive.Read("util/01qual_r.stn"));
+
+    // Every slot holds the car's time; only the low half unless it needs
+    // more; no other byte of the saved game changes.
+    std::string expected = SavedGameBytes(profile.savedGameSlotBase, c.playerSlot);
+    for (std::size_t i = 0; i < kField.size(); ++i) {
+      std::uint32_t t = race.table->entries[i].qualTime;
+      EXPECT_EQ(race.table->entries[i].savedGameSlot,
+                static_cast<std::int32_t>(profile.savedGameSlotBase + 4 * i));
+      auto* at = reinterpret_cast<unsigned char*>(&expected[profile.savedGameSlotBase + 4 * i]);
+      if (t > 0xFFFF) {
+        engine::PutU32LE(at, t);
+      } else {
+        engine::PutU16LE(at, static_cast<std::uint16_t>(t));
+      }
+    }
+    EXPECT_EQ(race.drive.Read(race.SavedGameRel()), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, GridGolden, ::testing::ValuesIn(kVariants),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadQualifying, PlayerTimeIsSinglePrecisionAndRealTimesDouble) {
+  QualRace race(engine::KaldoraWindowsProfile(), kField, 100);
+  race.WriteInputs(TimeExport("29.123"), TimeQual(), 29122);
+  engine::ReadPlayerQualifying(race.ctx, *race.table);
+  engine::ReadRealQualifying(race.ctx, *race.table);
+  EXPECT_EQ(race.table->qualMode, QualMode::kByTime);
+  EXPECT_EQ(race.table->entries[0].qualTime, 29122u);
+  EXPECT_EQ(race.table->entries[1].qualTime, 29123u);  // Jeff Gordon, same text
+  EXPECT_EQ(race.table->entries[2].qualTime, 65123u);  // " 1:05.123"
+  EXPECT_EQ(race.table->entries[3].qualTime, 70500u);  // "01:10.500"
+  EXPECT_EQ(race.table->entries[6].qualTime, 0u);      // no line
+
+  // The player's export time with a colon: 65.123 s as a float gives 65123.
+  race.drive.Write("sim/01qual.stn", Dos(TimeExport(" 1:05.123")));
+  engine::ReadPlayerQualifying(race.ctx, *race.table);
+  EXPECT_EQ(race.table->entries[0].qualTime, 65123u);
+}
+
+TEST(ReadQualifying, TimeWordAnywhereBeforeThePlayerSwitchesToTime) {
+  QualRace race(engine::KaldoraWindowsProfile(), kField, 100);
+  race.WriteInputs(SpeedExport(), SpeedQual(), 29500);
+  engine::ReadPlayerQualifying(race.ctx, *race.table);
+  EXPECT_EQ(race.table->qualMode, QualMode::kBySpeed);
+  EXPECT_FLOAT_EQ(race.table->entries[0].qualSpeed, 180.123f);
+
+  auto lines = SpeedExport();
+  lines.insert(lines.begin(), "Time trial");
+  race.drive.Write("sim/01qual.stn", Dos(lines));
+  engine::ReadPlayerQualifying(race.ctx, *race.table);
+  EXPECT_EQ(race.table->qualMode, QualMode::kByTime);
+  EXPECT_EQ(race.table->entries[0].qualTime, 29500u);  // column 47, no colon
+}
+
+TEST(ReadQualifying, LongestContainedNameOwnsTheLineAndEmptyNamesNone) {
+  QualRace race(engine::KaldoraWindowsProfile(),
+                {"Ann Player", "", "Ken Schrader", "Ken Schrader Jr", "Ken Schrader Sr"}, 100);
+  race.WriteInputs(SpeedExport(),
+                   {// Equally long names: the first in car set order.
+                    Columns({{0, "Ken Schrader Jr"}, {25, "150.000"}, {35, "Ken Schrader Sr"}}),
+                    Columns({{0, "Ken Schrader Sr"}, {25, "151.000"}, {35, "Ken Schrader"}}),
+                    Columns({{0, "no driver here"}, {25, "152.000"}})},
+                   29500);
+  engine::ReadPlayerQualifying(race.ctx, *race.table);
+  engine::ReadRealQualifying(race.ctx, *race.table);
+  EXPECT_EQ(race.table->entries[1].qualSpeed, 0.0f);  // the empty name
+  EXPECT_EQ(race.table->entries[2].qualSpeed, 0.0f);  // only inside longer names
+  EXPECT_FLOAT_EQ(race.table->entries[3].qualSpeed, 150.0f);
+  EXPECT_FLOAT_EQ(race.table->entries[4].qualSpeed, 151.0f);
+}
+
+TEST(ComputeGrid, ByTimeExactValuesPerVariant) {
+  struct Case {
+    const char* variant;
+    const SeasonProfile& (*profile)();
+    std::uint32_t playerSlot;
+    std::uint32_t playerTime;
+  } cases[] = {
+      {"Kaldora, Ts = Tp", engine::KaldoraWindowsProfile, 29122, 29122},
+      {"Kaldora DOS edition, 32-bit Ts", engine::KaldoraDosProfile, 0x00017530, 8736},
+      {"Velmar, 16-bit Ts", engine::VelmarProfile, 0x00017530, 28248},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant);
+    QualRace race(c.profile(), kField, 100);
+    race.WriteInputs(TimeExport("29.123"), TimeQual(), c.playerSlot);
+    ASSERT_EQ(race.Run(), 0);
+    EXPECT_EQ(race.table->entries[0].qualTime, c.playerTime);
+    EXPECT_EQ(race.Slot(0) & 0xFFFF, c.playerTime);
+    EXPECT_EQ(race.Slot(0) >> 16, c.playerSlot >> 16);  // upper half untouched
+    EXPECT_EQ(race.Slot(1) & 0xFFFF, 29123u);
+    EXPECT_EQ(race.Slot(3), 70500u);  // all four bytes for 65.536 s and more
+    // No line for Bobby Labonte: 1 ms behind the slowest, and the user told.
+    EXPECT_EQ(race.Slot(6), 70501u);
+    ASSERT_EQ(race.dialog.calls.size(), 1u);
+    EXPECT_EQ(race.dialog.calls[0].kind, engine::MessageKind::kWarning);
+    EXPECT_NE(race.dialog.calls[0].text.find("Bobby Labonte"), std::string::npos);
+    EXPECT_EQ(race.dialog.calls[0].text.find("Jeff Gordon"), std::string::npos);
+  }
+}
+
+TEST(ComputeGrid, BySpeedAtFullStrengthGivesThePlayerHisOwnLap) {
+  for (const Variant& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    QualRace race(v.profile(), kField, 100);
+    race.WriteInputs(SpeedExport(), SpeedQual(), 29500);
+    ASSERT_EQ(race.Run(), 0);
+    std::uint32_t t = race.table->entries[0].qualTime;
+    EXPECT_TRUE(t == 29500 || t == 29499) << t;
+    EXPECT_TRUE(race.dialog.calls.empty());
+  }
+}
+
+TEST(ComputeGrid, SpeedZeroQualifiesLastAndIsNamed) {
+  QualRace race(engine::KaldoraWindowsProfile(), kField, 100);
+  auto qual = SpeedQual();
+  qual[6] = Columns({{0, "Bobby Labonte"}, {25, "0.000"}});
+  race.WriteInputs(SpeedExport(), qual, 29500);
+  ASSERT_EQ(race.Run(), 0);
+  std::uint32_t slowest = 0;
+  for (std::size_t i = 0; i < 6; ++i) {
+    slowest = std::max(slowest, race.table->entries[i].qualTime);
+  }
+  EXPECT_EQ(race.table->entries[6].qualTime, slowest + 1);
+  EXPECT_EQ(race.Slot(6) & 0xFFFF, slowest + 1);
+  EXPECT_STREQ(race.table->qualOrder[6].driverName, "Bobby Labonte");
+  ASSERT_EQ(race.dialog.calls.size(), 1u);
+  EXPECT_EQ(race.dialog.calls[0].text,
+            "The following drivers have no qualifying time in:\n  '" + race.ctx.qualPath +
+                "'\nBobby Labonte\nThey will start from the back of the grid !\n");
+}
+
+TEST(ComputeGrid, NoPlayerResultWritesNothingAndFails) {
+  struct Case {
+    const char* what;
+    const SeasonProfile& (*profile)();
+    std::vector<std::string> exportLines;
+    std::uint32_t playerSlot;
+  } cases[] = {
+      {"no line for the player",
+       engine::KaldoraWindowsProfile,
+       {"Qualifying results", Columns({{0, "1"}, {5, "B.Other"}, {35, "180.123"}})},
+       29500},
+      {"speed 0",
+       engine::KaldoraWindowsProfile,
+       {Columns({{0, "1"}, {5, "A.Player"}, {35, "   "}})},
+       29500},
+      {"time 0", engine::KaldoraDosProfile, TimeExport("0:00.000"), 29122},
+      {"slot 0", engine::KaldoraWindowsProfile, SpeedExport(), 0},
+      {"low half of the slot 0 (DOS program)", engine::VelmarProfile, TimeExport("29.123"),
+       0x00010000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QualRace race(c.profile(), kField, 100);
+    race.WriteInputs(c.exportLines, TimeQual(), c.playerSlot);
+    std::string before = race.drive.Read(race.SavedGameRel());
+    EXPECT_EQ(race.Run(), 1);
+    EXPECT_EQ(race.drive.Read(race.SavedGameRel()), before);
+    EXPECT_FALSE(race.drive.Has("util/01qual_r.stn"));
+    ASSERT_EQ(race.dialog.calls.size(), 1u);
+    const auto& call = race.dialog.calls[0];
+    engine::Message m = engine::Compose(c.profile().texts->grid.playerResultMissing,
+                                        {race.ctx.simQualResultPath, race.ctx.savedGamePath});
+    EXPECT_EQ(call.title, m.title);
+    EXPECT_EQ(call.text, m.text);
+  }
+  // The same DOS slot is a valid time for the Windows program.
+  QualRace race(engine::KaldoraDosProfile(), kField, 100);
+  race.WriteInputs(TimeExport("29.123"), TimeQual(), 0x00010000);
+  EXPECT_EQ(race.Run(), 0);
+}
+
+TEST(ComputeGrid, PlayerMessagesOfBothPrograms) {
+  QualRace k(engine::KaldoraWindowsProfile(), kField, 100);
+  k.WriteInputs(SpeedExport(), SpeedQual(), 0);
+  ASSERT_EQ(k.Run(), 1);
+  EXPECT_EQ(k.dialog.calls[0].title, "Error !");
+  EXPECT_EQ(k.dialog.calls[0].text,
+            "Your qualifying result was not found !\nCheck that you qualified and saved your "
+            "qualifying results and your game:\n  '" +
+                k.ctx.simQualResultPath + "'\n  '" + k.ctx.savedGamePath +
+                "'\nI can't generate the starting grid !\n");
+  QualRace v(engine::VelmarProfile(), kField, 100);
+  v.WriteInputs(SpeedExport(), SpeedQual(), 0);
+  ASSERT_EQ(v.Run(), 1);
+  EXPECT_EQ(v.dialog.calls[0].title, "Error !!!");
+  EXPECT_EQ(v.dialog.calls[0].emphasis, engine::Emphasis::kSecondLine);
+  EXPECT_EQ(v.dialog.calls[0].text,
+            "Your qualifying result was not found !!!\n" + v.ctx.simQualResultPath +
+                "\nQualify and save the qualification results and your game (" +
+                v.ctx.savedGamePath + ")\nPress any key to continue");
+}
+
+TEST(ComputeGrid, MissingSavedGameIsToldAndFails) {
+  QualRace race(engine::KaldoraWindowsProfile(), kField, 100);
+  race.WriteInputs(SpeedExport(), SpeedQual(), 29500);
+  std::filesystem::remove(race.drive.Host(race.SavedGameRel()));
+  EXPECT_EQ(race.Run(), 1);
+  ASSERT_EQ(race.dialog.calls.size(), 1u);
+  EXPECT_EQ(race.dialog.calls[0].text,
+            "The following file (saved game) could not be read or written:\n  '" +
+                race.ctx.savedGamePath + "'\nI can't generate the starting grid !\n");
+  EXPECT_FALSE(race.drive.Has("util/01qual_r.stn"));
+}
+
+TEST(SortQualOrder, EqualSpeedsAreExchangedEqualTimesKeepTheirOrder) {
+  auto table = std::make_unique<FieldTable>();
+  table->count = 4;
+  const char* names[] = {"A", "B", "C", "D"};
+  const float speeds[] = {100.0f, 100.0f, 100.0f, 120.0f};
+  const std::uint32_t times[] = {30000, 30000, 29000, 30000};
+  auto fill = [&] {
+    for (int i = 0; i < 4; ++i) {
+      engine::SetFixedText(table->qualOrder[i].driverName, names[i]);
+      table->qualOrder[i].qualSpeed = speeds[i];
+      table->qualOrder[i].qualTime = times[i];
+    }
+  };
+  auto order = [&] {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += table->qualOrder[i].driverName;
+    return s;
+  };
+  fill();
+  table->qualMode = QualMode::kBySpeed;
+  engine::SortQualOrder(*table);
+  EXPECT_EQ(order(), "DCBA");
+  fill();
+  table->qualMode = QualMode::kByTime;
+  engine::SortQualOrder(*table);
+  EXPECT_EQ(order(), "CABD");
+}
+
+}  // namespace

@@ -1,0 +1,585 @@
+#include "sessions.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cars.h"
+#include "dosfs.h"
+#include "paths.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using engine::Emphasis;
+using engine::MessageKind;
+using engine::SessionResult;
+using testing_support::DialogCall;
+using testing_support::Hex;
+using testing_support::SimSetup;
+using testing_support::Strengths32;
+using testing_support::ThreeCars;
+
+std::string FromHex(std::string_view hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+  }
+  return out;
+}
+
+std::string Ff(std::size_t n) {
+  return std::string(n, '\xff');
+}
+
+// Race 3 (real strength 98, 3 cars, -5.0 degrees, wind 12.5 from index 3)
+// patched into 94 bytes of 0xFF.
+const std::string kPatchedFf = FromHex(
+    "62000000"          // 0: real cars strength 98
+    "ffffffffffffffff"  // 4..11
+    "6b616c646f7261"
+    "00"                        // 12: "kaldora", 19: 0
+    "ff"                        // 20
+    "03000000"                  // 21: 3 cars
+    "ffffffffffffffffffffffff"  // 25..36
+    "00000000"                  // 37: 0
+    "ffffffff"                  // 41..44
+    "ceffffff"                  // 45: -50
+    "ffffff"                    // 49..51
+    "60"                        // 52: wind direction 96
+    "7d000000"                  // 53: wind speed 125
+    "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff");  // 57..93
+
+TEST(PatchRaceConfig, WritesTheRaceFieldsAndRestoreBringsBackTheBytes) {
+  SimSetup s(engine::KaldoraWindowsProfile());
+  s.drive.Write("sim/race.cfg", Ff(100));
+  engine::RaceConfigRecord saved = engine::PatchRaceConfig(s.context);
+  EXPECT_EQ(s.context.raceCfgPath, "c:\\sim\\race.cfg");
+  ASSERT_EQ(kPatchedFf.size(), 94u);
+  EXPECT_EQ(s.drive.Read("sim/race.cfg"), kPatchedFf + Ff(6));
+
+  // Whatever the simulator wrote into the record goes.
+  std::string during = s.drive.Read("sim/race.cfg");
+  during.replace(0, 94, std::string(94, '\x00'));
+  s.drive.Write("sim/race.cfg", during);
+  engine::RestoreRaceConfig(s.context, saved);
+  EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100));
+}
+
+TEST(PatchRaceConfig, AMissingFileIsNeitherCreatedNorRestored) {
+  SimSetup s(engine::VelmarProfile());
+  engine::RaceConfigRecord saved = engine::PatchRaceConfig(s.context);
+  EXPECT_FALSE(saved.held);
+  engine::RestoreRaceConfig(s.context, saved);
+  EXPECT_FALSE(s.drive.Has("sim/race.cfg"));
+}
+
+TEST(PatchRaceConfig, AShortFileIsWrittenBackAsTheWholeRecord) {
+  SimSetup s(engine::KaldoraWindowsProfile());
+  s.drive.Write("sim/race.cfg", std::string(10, '\x11'));
+  engine::RaceConfigRecord saved = engine::PatchRaceConfig(s.context);
+  std::string patched = s.drive.Read("sim/race.cfg");
+  ASSERT_EQ(patched.size(), 94u);
+  EXPECT_EQ(patched.substr(0, 4), FromHex("62000000"));
+  EXPECT_EQ(patched.substr(4, 8), std::string(6, '\x11') + std::string(2, '\0'));
+  engine::RestoreRaceConfig(s.context, saved);
+  EXPECT_EQ(s.drive.Read("sim/race.cfg"), std::string(10, '\x11') + std::string(84, '\0'));
+}
+
+TEST(SplitParameterLine, SplitsAtTheFirstBlankWithinTheFields) {
+  struct Case {
+    const char* line;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"-x foo bar", "-x", "foo bar"},
+      {"-nosound", "-nosound", ""},
+      {"", "", ""},
+      {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrs", ""},
+      {"ab cdefghijklmnopqr", "ab", "cdefghijk"},
+      {"abcdefghijklmnopqr stuv", "abcdefghijklmnopqr", ""},
+      {" lead", "", "lead"},
+  };
+  for (const auto& c : cases) {
+    engine::SimulatorParameters p = engine::SplitParameterLine(c.line);
+    EXPECT_EQ(p.first, c.first) << c.line;
+    EXPECT_EQ(p.second, c.second) << c.line;
+  }
+}
+
+// ---- ArchiveRaceResults
+
+std::string LongResults() {
+  std::string body = "NASCAR race results\r\n";
+  while (body.size() < 9000) body += "1  1    24   Jeff Gordon                200 170\r\n";
+  return body;
+}
+
+TEST(ArchiveRaceResults, CopiesTheWholeResultsBehindTheProgramsHeader) {
+  struct Case {
+    const engine::SeasonProfile* profile;
+    const char* header;
+  } cases[] = {
+      {&engine::KaldoraWindowsProfile(),
+       "          Race results:\n               Race No 07 at 'Daytona 500' ('daytona' track)\n\r"},
+      {&engine::VelmarProfile(),
+       "\t\t\tRace results:\n\t\tRace No 07 at 'Daytona 500' ('daytona' track)\n\r"},
+  };
+  for (const auto& c : cases) {
+    SimSetup s(*c.profile);
+    s.context.raceNumber = 7;
+    s.context.raceText = "07";
+    s.context.simRaceResultPath = "c:\\sim\\07race.stn";
+    const std::string body = LongResults();
+    s.drive.Write("sim/07race.stn", body);
+    s.drive.SetReadOnly("sim/07race.stn");
+    ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), 0);
+    EXPECT_EQ(s.drive.Read("util/07race.stn"), c.header + body);
+    EXPECT_TRUE(s.dialog.calls.empty());
+
+    // A second archive of the race replaces the report.
+    s.context.currentRace.eventName = "Pepsi 400";
+    std::filesystem::permissions(s.drive.Host("sim/07race.stn"),
+                                 std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    s.drive.Write("sim/07race.stn", "short");
+    ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), 0);
+    std::string header = c.header;
+    header.replace(header.find("Daytona 500"), 11, "Pepsi 400");
+    EXPECT_EQ(s.drive.Read("util/07race.stn"), header + "short");
+  }
+}
+
+TEST(ArchiveRaceResults, TellsWhenTheResultsCannotBeReadOrTheReportWritten) {
+  struct Case {
+    const engine::SeasonProfile* profile;
+    bool results_present;
+    Emphasis emphasis;
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {&engine::KaldoraWindowsProfile(), false, Emphasis::kNone, "Error !",
+       "Following file (race results) was not found:\n  'c:\\sim\\03race.stn'\nI can't generate "
+       "the standings and statistics !\n"},
+      {&engine::VelmarProfile(), false, Emphasis::kSecondLine, "Error !!!",
+       "Following file (Race results) was not found:\nc:\\sim\\03race.stn\nI can't generate the "
+       "standings and statistics\nPress any key to continue"},
+      {&engine::KaldoraWindowsProfile(), true, Emphasis::kNone, "Error !",
+       "Following file (race results) could not be written:\n  '03race.stn'\nI can't generate "
+       "the standings and statistics !\n"},
+      {&engine::VelmarProfile(), true, Emphasis::kSecondLine, "Error !!!",
+       "Following file (Race results) could not be written:\n03race.stn\nI can't generate the "
+       "standings and statistics\nPress any key to continue"},
+  };
+  for (const auto& c : cases) {
+    SimSetup s(*c.profile);
+    s.context.simRaceResultPath = "c:\\sim\\03race.stn";
+    if (c.results_present) s.drive.Write("sim/03race.stn", "new results");
+    s.drive.Write("util/03race.stn", "an earlier report");
+    s.drive.SetReadOnly("util/03race.stn");
+    EXPECT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), 1);
+    EXPECT_EQ(s.drive.Read("util/03race.stn"), "an earlier report");
+    ASSERT_EQ(s.dialog.calls.size(), 1u);
+    EXPECT_EQ(s.dialog.calls[0].kind, MessageKind::kError);
+    EXPECT_EQ(s.dialog.calls[0].title, c.title);
+    EXPECT_EQ(s.dialog.calls[0].text, c.text);
+    EXPECT_EQ(s.dialog.calls[0].emphasis, c.emphasis);
+  }
+}
+
+// ---- whole sessions against the stand-in simulator
+
+struct Said {
+  MessageKind kind;
+  const char* title;
+  const char* text;
+  Emphasis emphasis;
+};
+
+struct ProgramCase {
+  const char* name;
+  const engine::SeasonProfile* profile;
+  const char* saveFile;
+  Said qualifyingStarting, qualifyingOver, savedGameMissing, qualResultsMissing;
+  Said raceStarting, raceOver, raceResultsMissing;
+};
+
+const ProgramCase kPrograms[] = {
+    {"kaldora, Windows simulator",
+     &engine::KaldoraWindowsProfile(),
+     "racesave.biw",
+     {MessageKind::kInformation, "Information !",
+      "Now the game will start\nPlease qualify and save the qualification results with correct "
+      "name !\n",
+      Emphasis::kNone},
+     {MessageKind::kInformation, "Info !",
+      "Qualification is over !\nNow you can run the race session !", Emphasis::kNone},
+     {MessageKind::kError, "Error !",
+      "Saved qualify results (BIN) file was not found:\n  "
+      "'c:\\sim\\tracks\\daytona\\racesave.biw'\nI can't start the race !\n",
+      Emphasis::kNone},
+     {MessageKind::kError, "Error !",
+      "Saved qualify results (STN) file was not found:\n  'c:\\sim\\03qual.stn'\nI can't start "
+      "the race !\n",
+      Emphasis::kNone},
+     {MessageKind::kInformation, "Info !",
+      "Now the game will start !\nPlease run the Race and save the race results with correct "
+      "name.\nYou may also exit the race and return later to race, but do not save results.\n",
+      Emphasis::kNone},
+     {MessageKind::kInformation, "Info !",
+      "Race is over !!!\nNow you can generate the standings and statistics.\n", Emphasis::kNone},
+     {MessageKind::kError, "Error !",
+      "Following file (race results) was not found:\n  'c:\\sim\\03race.stn'\nI can't generate "
+      "the standings and statistics !\n",
+      Emphasis::kNone}},
+    {"kaldora, DOS simulator",
+     &engine::KaldoraDosProfile(),
+     "racesave.bin",
+     {MessageKind::kInformation, "Information !",
+      "Now the game will start\nPlease qualify and save the qualification results with correct "
+      "name !\n",
+      Emphasis::kNone},
+     {MessageKind::kInformation, "Info !",
+      "Qualification is over !\nNow you can run the race session !", Emphasis::kNone},
+     {MessageKind::kError, "Error !",
+      "Saved qualify results (BIN) file was not found:\n  "
+      "'c:\\sim\\tracks\\daytona\\racesave.bin'\nI can't start the race !\n",
+      Emphasis::kNone},
+     {MessageKind::kError, "Error !",
+      "Saved qualify results (STN) file was not found:\n  'c:\\sim\\03qual.stn'\nI can't start "
+      "the race !\n",
+      Emphasis::kNone},
+     {MessageKind::kInformation, "Info !",
+      "Now the game will start !\nPlease run the Race and save the race results with correct "
+      "name.\nYou may also exit the race and return later to race, but do not save results.\n",
+      Emphasis::kNone},
+     {MessageKind::kInformation, "Info !",
+      "Race is over !!!\nNow you can generate the standings and statistics.\n", Emphasis::kNone},
+     {MessageKind::kError, "Error !",
+      "Following file (race results) was not found:\n  'c:\\sim\\03race.stn'\nI can't generate "
+      "the standings and statistics !\n",
+      Emphasis::kNone}},
+    {"velmar",
+     &engine::VelmarProfile(),
+     "racesave.bin",
+     {MessageKind::kInformation, "Info !",
+      "Now the game will start !!!!\nPlease qualify and save the qualification results with "
+      "correct name\nPress any key to continue",
+      Emphasis::kNone},
+     {MessageKind::kInformation, "Info !",
+      "Qualification is over !!!!\nNow you can run the race session\nPress any key to continue",
+      Emphasis::kSecondLineWhite},
+     {MessageKind::kError, "Error !!!",
+      "Saved qualify results (BIN file) was not found\nc:\\sim\\tracks\\daytona\\racesave.bin\nI "
+      "can't start the race\nPress any key to continue",
+      Emphasis::kSecondLine},
+     {MessageKind::kError, "Error !!!",
+      "Following file (qualify results) was not found:\nc:\\sim\\03qual.stn\nI can't start the "
+      "race\nPress any key to continue",
+      Emphasis::kSecondLine},
+     {MessageKind::kInformation, "Info !",
+      "Now the game will start !!!!\nPlease run the Race and save the race results with correct "
+      "name\nYou may also exit the race and return later to race, but do not save "
+      "results\nPress any key to continue",
+      Emphasis::kNone},
+     {MessageKind::kInformation, "Info !",
+      "Race is over !!!!\nNow you can generate the standings and statistics\nPress any key to "
+      "continue",
+      Emphasis::kSecondLineWhite},
+     {MessageKind::kError, "Error !!!",
+      "Following file (Race results) was not found:\nc:\\sim\\03race.stn\nI can't generate the "
+      "standings and statistics\nPress any key to continue",
+      Emphasis::kSecondLine}},
+};
+
+bool IsVelmar(const ProgramCase& p) {
+  return p.profile->program == engine::Program::kVelmar;
+}
+
+const char* const kParametersPrompt = "Please input parameters for your Nascar 2 (ENTER for none)";
+
+void ExpectTold(const DialogCall& call, const Said& said, const char* program) {
+  EXPECT_EQ(call.op, "Tell") << program;
+  EXPECT_EQ(call.kind, said.kind) << program;
+  EXPECT_EQ(call.title, said.title) << program;
+  EXPECT_EQ(call.text, said.text) << program;
+  EXPECT_EQ(call.emphasis, said.emphasis) << program;
+}
+
+// The dialog of one run of the simulator: the runner's first message, the
+// DOS program's parameter question, the simulator's start and end, then
+// its last message.
+void ExpectRun(const std::vector<DialogCall>& calls, std::size_t from, const Said& first,
+               const Said& last, const ProgramCase& p) {
+  std::size_t at = from;
+  ASSERT_GE(calls.size(), at + (IsVelmar(p) ? 5 : 4)) << p.name;
+  ExpectTold(calls[at++], first, p.name);
+  if (IsVelmar(p)) {
+    EXPECT_EQ(calls[at].op, "AskLine") << p.name;
+    EXPECT_EQ(calls[at++].text, kParametersPrompt) << p.name;
+  }
+  EXPECT_EQ(calls[at++].op, "SimulatorStarting") << p.name;
+  EXPECT_EQ(calls[at++].op, "SimulatorEnded") << p.name;
+  ExpectTold(calls[at++], last, p.name);
+  EXPECT_EQ(calls.size(), at) << p.name;
+}
+
+// The stand-in's log lines that start with `prefix`, in order.
+std::vector<std::string> LogLines(const std::string& log, const std::string& prefix) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+  }
+  return out;
+}
+
+std::string CurrentDirLower() {
+  return engine::ToLower(platform::CurrentDirectory());
+}
+
+// A season ready for race 3's sessions: three cars, race.cfg all 0xFF, the
+// race's strengths for cars 24 and 3.
+void PrepareSeason(SimSetup& s) {
+  s.SetCars(ThreeCars());
+  s.drive.Write("sim/race.cfg", Ff(100));
+  s.drive.Write("util/races/03/03.set",
+                "24 10  11  12  13  14  15  16  17\n"
+                "3  500 501 502 503 504 505 506 507\n");
+}
+
+const std::string kGordonRace = Strengths32({16, 17, 14, 15, 12, 13, 10, 11});
+const std::string kEarnhardtRace = Strengths32({506, 507, 504, 505, 502, 503, 500, 501});
+
+std::string Qualify(const ProgramCase& p) {
+  return std::string("qualify 03 daytona ") + p.saveFile + " speed 181.577 30.123 49561\n";
+}
+std::string RaceLine(const ProgramCase& p) {
+  return std::string("race 03 daytona ") + p.saveFile + " 7\n";
+}
+
+TEST(RunQualifyingSession, RunsTheSimulatorWithRaceCfgPatchedAndChecksWhatWasSaved) {
+  for (const ProgramCase& p : kPrograms) {
+    SimSetup s(*p.profile);
+    PrepareSeason(s);
+    s.InstallStandin(Qualify(p));
+    s.dialog.lines.push_back("-x foo bar");
+
+    EXPECT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kDone)
+        << p.name;
+    ExpectRun(s.dialog.calls, 0, p.qualifyingStarting, p.qualifyingOver, p);
+    EXPECT_EQ(CurrentDirLower(), "c:\\util") << p.name;
+    EXPECT_EQ(s.context.savedDir, "c:\\util") << p.name;
+    EXPECT_EQ(s.context.simQualResultPath, "c:\\sim\\03qual.stn") << p.name;
+    EXPECT_EQ(s.context.savedGamePath, std::string("c:\\sim\\tracks\\daytona\\") + p.saveFile);
+
+    // What the simulator saw while it ran, and race.cfg after it.
+    std::string log = s.Log();
+    EXPECT_EQ(LogLines(log, "racecfg "), std::vector<std::string>{Hex(kPatchedFf)}) << p.name;
+    EXPECT_EQ(LogLines(log, "carset "), std::vector<std::string>{"kaldora 3"}) << p.name;
+    if (IsVelmar(p)) {
+      EXPECT_EQ(LogLines(log, "arg "), (std::vector<std::string>{"1 [-x]", "2 [foo bar]"}));
+    } else {
+      EXPECT_EQ(LogLines(log, "args "), std::vector<std::string>{"0"}) << p.name;
+    }
+    EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name;
+    for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << p.name;
+
+    // The stand-in's export and saved game, as the grid reads them.
+    std::string export_line = s.drive.Read("sim/03qual.stn");
+    export_line = export_line.substr(export_line.find("PONE") - 5);
+    EXPECT_EQ(export_line.substr(35, 7), "181.577") << p.name;
+    EXPECT_EQ(export_line.substr(47, 6), "30.123") << p.name;
+    std::string game = s.drive.Read(std::string("sim/tracks/daytona/") + p.saveFile);
+    EXPECT_EQ(game.substr(p.profile->savedGameSlotBase, 4), FromHex("99c10000")) << p.name;
+  }
+}
+
+TEST(RunQualifyingSession, FailsAfterARunThatSavedNothingUsableAndRunsAgain) {
+  struct Case {
+    const char* what;
+    const char* script;  // the failing run
+    bool exe;            // the simulator can be started
+    bool stale_game, stale_export;
+    bool export_message;  // the export's message rather than the saved game's
+  } cases[] = {
+      {"left without saving", "quit\n", true, false, false, false},
+      {"saved the game only", "quit\n", true, true, false, true},
+      {"exited with an error", "exit 3\n", true, true, true, false},
+      {"killed", "crash\n", true, true, true, false},
+      {"cannot be started", "", false, true, true, false},
+  };
+  for (const ProgramCase& p : kPrograms) {
+    for (const auto& c : cases) {
+      SimSetup s(*p.profile);
+      PrepareSeason(s);
+      std::string game = std::string("sim/tracks/daytona/") + p.saveFile;
+      if (c.stale_game) s.drive.Write(game, "an earlier saved game");
+      if (c.stale_export) s.drive.Write("sim/03qual.stn", "an earlier export");
+      s.InstallStandin(std::string(c.script) + Qualify(p));
+      if (!c.exe) std::filesystem::remove(s.drive.Host("sim/nascar.exe"));
+
+      EXPECT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kFailed)
+          << p.name << ": " << c.what;
+      ExpectRun(s.dialog.calls, 0, p.qualifyingStarting,
+                c.export_message ? p.qualResultsMissing : p.savedGameMissing, p);
+      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name << ": " << c.what;
+      EXPECT_EQ(CurrentDirLower(), "c:\\util") << p.name << ": " << c.what;
+      if (!c.exe) continue;
+
+      // The runner repeats every step when it is called again.
+      std::size_t before = s.dialog.calls.size();
+      EXPECT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kDone)
+          << p.name << ": " << c.what;
+      ExpectRun(s.dialog.calls, before, p.qualifyingStarting, p.qualifyingOver, p);
+      EXPECT_EQ(LogLines(s.Log(), "racecfg ").back(), Hex(kPatchedFf)) << p.name << c.what;
+      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name << ": " << c.what;
+    }
+  }
+}
+
+TEST(SessionRunners, MissingCarsStopBeforeAnythingChanges) {
+  for (const ProgramCase& p : kPrograms) {
+    for (bool race : {false, true}) {
+      SimSetup s(*p.profile);
+      PrepareSeason(s);
+      std::filesystem::remove(s.drive.Host("sim/cars/gordon.car"));
+      s.InstallStandin(race ? RaceLine(p) : Qualify(p));
+      SessionResult r = race ? engine::RunRaceSession(s.context, *s.table, s.dialog)
+                             : engine::RunQualifyingSession(s.context, *s.table, s.dialog);
+      EXPECT_EQ(r, SessionResult::kCarsMissing) << p.name;
+      EXPECT_EQ(s.table->missingCars, "GORDON.CAR") << p.name;
+      EXPECT_TRUE(s.dialog.calls.empty()) << p.name;
+      EXPECT_FALSE(s.drive.Has("sim/standin.log")) << p.name;
+      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name;
+      EXPECT_EQ(s.CarFile("earnh.car"), s.cars[2].Bytes()) << p.name;
+    }
+  }
+}
+
+TEST(RunRaceSession, RacesWithTheRaceStrengthsAndRestoresThemWhenResultsWereSaved) {
+  for (const ProgramCase& p : kPrograms) {
+    SimSetup s(*p.profile);
+    PrepareSeason(s);
+    s.InstallStandin(Qualify(p) + RaceLine(p));
+    ASSERT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kDone);
+    std::size_t before = s.dialog.calls.size();
+
+    EXPECT_EQ(engine::RunRaceSession(s.context, *s.table, s.dialog), SessionResult::kDone)
+        << p.name;
+    ExpectRun(s.dialog.calls, before, p.raceStarting, p.raceOver, p);
+    EXPECT_EQ(CurrentDirLower(), "c:\\util") << p.name;
+    EXPECT_EQ(s.context.simRaceResultPath, "c:\\sim\\03race.stn") << p.name;
+
+    // During the run: race.cfg patched, the race strengths in the car files
+    // (the player's car keeps its own).
+    std::string log = s.Log();
+    EXPECT_EQ(LogLines(log, "racecfg ").back(), Hex(kPatchedFf)) << p.name;
+    std::vector<std::string> cars = LogLines(log, "car ");
+    ASSERT_EQ(cars.size(), 6u) << p.name;
+    EXPECT_EQ(cars[3], "0 t_player.car " + Hex(Strengths32(s.cars[0].strengths))) << p.name;
+    EXPECT_EQ(cars[4], "1 gordon.car " + Hex(kGordonRace)) << p.name;
+    EXPECT_EQ(cars[5], "2 earnh.car " + Hex(kEarnhardtRace)) << p.name;
+    // After it: every byte as before.
+    EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name;
+    for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << p.name;
+    EXPECT_FALSE(s.drive.Has("util/kaldora.str")) << p.name;
+
+    // The archived report: the stand-in's results, the strongest car first.
+    ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), 0);
+    std::string report = s.drive.Read("util/03race.stn");
+    std::string results = s.drive.Read("sim/03race.stn");
+    ASSERT_GE(report.size(), results.size());
+    EXPECT_EQ(report.substr(report.size() - results.size()), results) << p.name;
+    std::size_t first = report.find("\r\n1  ");
+    ASSERT_NE(first, std::string::npos) << p.name;
+    EXPECT_EQ(report.substr(first + 2 + 8, 2), "3 ") << p.name;
+    EXPECT_EQ(report.substr(first + 2 + 13, 14), "Dale Earnhardt") << p.name;
+  }
+}
+
+TEST(RunRaceSession, ARaceLeftUnsavedKeepsItsStrengthsUntilItIsSaved) {
+  struct Case {
+    const char* what;
+    const char* script;
+    bool stale_results;
+  } cases[] = {
+      {"left without saving", "quit\n", false},
+      {"exited with an error", "exit 3\n", true},
+      {"killed", "crash\n", true},
+  };
+  for (const ProgramCase& p : kPrograms) {
+    for (const auto& c : cases) {
+      SimSetup s(*p.profile);
+      PrepareSeason(s);
+      if (c.stale_results) s.drive.Write("sim/03race.stn", "earlier results");
+      s.InstallStandin(std::string(c.script) + RaceLine(p));
+
+      EXPECT_EQ(engine::RunRaceSession(s.context, *s.table, s.dialog), SessionResult::kFailed)
+          << p.name << ": " << c.what;
+      ExpectRun(s.dialog.calls, 0, p.raceStarting, p.raceResultsMissing, p);
+      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name << ": " << c.what;
+      EXPECT_EQ(CurrentDirLower(), "c:\\util") << p.name << ": " << c.what;
+      EXPECT_EQ(s.CarFile("gordon.car"),
+                std::string(s.cars[1].Bytes()).replace(31, 32, kGordonRace))
+          << p.name << ": " << c.what;
+      EXPECT_EQ(s.CarFile("earnh.car"),
+                std::string(s.cars[2].Bytes()).replace(31, 32, kEarnhardtRace))
+          << p.name << ": " << c.what;
+
+      // Taken up again after a restart of the program: the simulator sees
+      // the race strengths again, and the saved race brings back the car
+      // set's own values.
+      s.table = std::make_unique<engine::FieldTable>();
+      std::size_t before = s.dialog.calls.size();
+      EXPECT_EQ(engine::RunRaceSession(s.context, *s.table, s.dialog), SessionResult::kDone)
+          << p.name << ": " << c.what;
+      ExpectRun(s.dialog.calls, before, p.raceStarting, p.raceOver, p);
+      std::vector<std::string> cars = LogLines(s.Log(), "car ");
+      ASSERT_EQ(cars.size(), 6u) << p.name << ": " << c.what;
+      EXPECT_EQ(cars[4], "1 gordon.car " + Hex(kGordonRace)) << p.name << ": " << c.what;
+      for (const auto& car : s.cars) {
+        EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << p.name << ": " << c.what;
+      }
+      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name << ": " << c.what;
+    }
+  }
+}
+
+// Fails every open of one path after the first `allowed` ones.
+class FailOpenAfter : public platform::FaultInjector {
+ public:
+  FailOpenAfter(std::string path, int allowed) : path_(std::move(path)), allowed_(allowed) {}
+  bool ShouldFail(platform::FsOp op, std::string_view dos_path) override {
+    if (op != platform::FsOp::kOpen || engine::ToLower(dos_path) != path_) return false;
+    return allowed_-- <= 0;
+  }
+
+ private:
+  std::string path_;
+  int allowed_;
+};
+
+TEST(RunRaceSession, CarsThatGoMissingBeforeTheRunRestoreRaceCfgAndDoNotStartIt) {
+  for (const ProgramCase& p : kPrograms) {
+    SimSetup s(*p.profile);
+    PrepareSeason(s);
+    s.InstallStandin(RaceLine(p));
+    FailOpenAfter fault("c:\\sim\\cars\\earnh.car", 1);
+    platform::SetFaultInjector(&fault);
+    SessionResult r = engine::RunRaceSession(s.context, *s.table, s.dialog);
+    platform::SetFaultInjector(nullptr);
+
+    EXPECT_EQ(r, SessionResult::kCarsMissing) << p.name;
+    EXPECT_EQ(s.table->missingCars, "EARNH.CAR") << p.name;
+    ASSERT_EQ(s.dialog.calls.size(), IsVelmar(p) ? 2u : 1u) << p.name;
+    ExpectTold(s.dialog.calls[0], p.raceStarting, p.name);
+    EXPECT_FALSE(s.drive.Has("sim/standin.log")) << p.name;
+    EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name;
+    EXPECT_EQ(CurrentDirLower(), "c:\\util") << p.name;
+    for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << p.name;
+  }
+}
+
+}  // namespace
