@@ -125,6 +125,7 @@ struct File::Impl {
   std::string dos_path;
 };
 
+File::File() = default;
 File::File(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 File::~File() {
   Close();

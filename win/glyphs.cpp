@@ -51,19 +51,18 @@ void DrawGlyph(HDC dc, const RECT& rect, Glyph glyph, bool pressed, bool disable
     case Glyph::kExit: {
       // An open door with an arrow leaving it.
       Box(dc, x + s / 6, y + s / 8, x + s / 2, y + s - s / 8, disabled ? grey : RGB(128, 64, 0));
-      Box(dc, x + s / 6 + 2, y + s / 8 + 2, x + s / 2 - 2, y + s - s / 8 - 2,
-          RGB(255, 255, 192));
+      Box(dc, x + s / 6 + 2, y + s / 8 + 2, x + s / 2 - 2, y + s - s / 8 - 2, RGB(255, 255, 192));
       COLORREF arrow = disabled ? grey : RGB(192, 0, 0);
       POINT shaft[] = {{x + s / 3, y + s / 2}, {x + s - 2, y + s / 2}};
       Polyline(dc, shaft, 2, 3, arrow);
-      POINT head[] = {{x + s - s / 4, y + s / 3}, {x + s - 2, y + s / 2},
-                      {x + s - s / 4, y + s - s / 3}};
+      POINT head[] = {
+          {x + s - s / 4, y + s / 3}, {x + s - 2, y + s / 2}, {x + s - s / 4, y + s - s / 3}};
       Polyline(dc, head, 3, 3, arrow);
       break;
     }
     case Glyph::kCheck: {
-      POINT tick[] = {{x + s / 6, y + s / 2}, {x + s * 2 / 5, y + s * 3 / 4},
-                      {x + s - s / 6, y + s / 5}};
+      POINT tick[] = {
+          {x + s / 6, y + s / 2}, {x + s * 2 / 5, y + s * 3 / 4}, {x + s - s / 6, y + s / 5}};
       Polyline(dc, tick, 3, 3, disabled ? grey : RGB(0, 128, 0));
       break;
     }

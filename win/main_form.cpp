@@ -1,30 +1,15 @@
 #include "main_form.h"
 
-#include "dosfs.h"
-#include "paths.h"
-#include "texts.h"
-
-// The engine operations arrive in separate units; the handlers that need
-// one are built only when it is there.
-#if __has_include("open_season.h") && __has_include("season_file.h")
-#include "open_season.h"
-#include "season_file.h"
-#define KV_HAVE_STARTUP 1
-#endif
-#if __has_include("install.h")
-#include "install.h"
-#define KV_HAVE_INSTALL 1
-#endif
-#if __has_include("sessions.h") && __has_include("cars.h")
 #include "cars.h"
-#include "sessions.h"
-#define KV_HAVE_SESSIONS 1
-#endif
-#if __has_include("qualifying.h") && __has_include("standings.h")
+#include "dosfs.h"
+#include "install.h"
+#include "open_season.h"
+#include "paths.h"
 #include "qualifying.h"
+#include "season_file.h"
+#include "sessions.h"
 #include "standings.h"
-#define KV_HAVE_GRID 1
-#endif
+#include "texts.h"
 
 namespace kaldora {
 namespace {
@@ -106,9 +91,7 @@ TMainForm::TMainForm(const engine::SeasonProfile& profile, engine::UserDialog& d
 TMainForm::~TMainForm() = default;
 
 int TMainForm::Construct() {
-#ifdef KV_HAVE_STARTUP
   if (engine::OpenSeason(context_, dialog_) != 0) return 1;
-#endif
   controls_.SetCaption(ControlId::kTitle1,
                        controls_.Caption(ControlId::kTitle1) + context_.raceText);
   controls_.SetCaption(ControlId::kTitle2,
@@ -120,12 +103,10 @@ int TMainForm::Construct() {
 
 int TMainForm::FormCreate() {
   hintsInstalled_ = true;
-#ifdef KV_HAVE_INSTALL
   if (engine::InstallRaceCarSet(context_, dialog_, playerName_) != 0) {
     dialog_.EndProgram(1);
     return 1;
   }
-#endif
   return 0;
 }
 
@@ -150,7 +131,6 @@ void TMainForm::ButtonOption1Click() {
     dialog_.Tell(Compose(kQualifiedAlready));
     return;
   }
-#if defined(KV_HAVE_SESSIONS) && defined(KV_HAVE_GRID)
   for (;;) {
     engine::SessionResult r = engine::RunQualifyingSession(context_, *field_, dialog_);
     if (r == engine::SessionResult::kCarsMissing) {
@@ -171,7 +151,6 @@ void TMainForm::ButtonOption1Click() {
   ShowReportView(Report::kQualifying);
   dialog_.Tell(Compose(kQualDone));
   context_.qualified = true;
-#endif
 }
 
 void TMainForm::ButtonOption2Click() {
@@ -184,7 +163,6 @@ void TMainForm::ButtonOption2Click() {
     dialog_.Tell(Compose(kNotQualified));
     return;
   }
-#ifdef KV_HAVE_SESSIONS
   for (;;) {
     engine::SessionResult r = engine::RunRaceSession(context_, *field_, dialog_);
     if (r == engine::SessionResult::kCarsMissing) {
@@ -199,7 +177,6 @@ void TMainForm::ButtonOption2Click() {
   ShowReportView(Report::kRace);
   dialog_.Tell(Compose(kRaceDone));
   context_.raced = true;
-#endif
 }
 
 void TMainForm::ButtonOption3Click() {
@@ -207,7 +184,6 @@ void TMainForm::ButtonOption3Click() {
     dialog_.Tell(Compose(kStandingsAlready));
     return;
   }
-#if defined(KV_HAVE_GRID) && defined(KV_HAVE_STARTUP)
   if (engine::ScoreRace(context_, *field_, dialog_) != 0) {
     dialog_.Tell(Compose(kStandingsTooEarly));
     return;
@@ -217,7 +193,6 @@ void TMainForm::ButtonOption3Click() {
       Compose(kStandingsDone, {context_.raceText + ReportViewOf(Report::kStandings).fileSuffix}));
   engine::AdvanceRaceNumber(context_);
   context_.standingsDone = true;
-#endif
 }
 
 void TMainForm::ShowReportView(Report report) {

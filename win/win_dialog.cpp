@@ -43,8 +43,7 @@ engine::RetryAnswer WindowsDialog::AskRetry(engine::MessageKind kind, std::strin
 }
 
 // Not asked by this program.
-engine::YesNoAnswer WindowsDialog::AskYesNo(std::string_view, std::string_view,
-                                            engine::Emphasis) {
+engine::YesNoAnswer WindowsDialog::AskYesNo(std::string_view, std::string_view, engine::Emphasis) {
   return {};
 }
 
