@@ -38,6 +38,12 @@ class TempDrive {
       std::abort();
     }
     root_ = std::string(1, letter_) + ":\\";
+    // A drive that another live TempDrive holds: its files go aside, as a
+    // second mapping hides the first one's folder on POSIX.
+    TempDrive*& holder = Holders()[drive];
+    if (holder != nullptr) holder->Stash();
+    previous_ = holder;
+    holder = this;
     std::error_code ec;
     for (auto& e : std::filesystem::directory_iterator(root_, ec)) {
       before_.insert(e.path().filename().string());
@@ -58,6 +64,8 @@ class TempDrive {
     for (auto& e : std::filesystem::directory_iterator(root_, ec)) {
       if (before_.count(e.path().filename().string()) == 0) RemoveTree(e.path());
     }
+    if (!stash_.empty()) RemoveTree(stash_);
+    Holders()[(letter_ | 0x20) - 'a'] = previous_;
 #else
     RemoveTree(root_);
 #endif
@@ -109,6 +117,26 @@ class TempDrive {
   }
 
  private:
+#ifdef _WIN32
+  static TempDrive** Holders() {
+    static TempDrive* holders[26] = {};
+    return holders;
+  }
+  void Stash() {
+    static int count = 0;
+    stash_ = root_ / ("kv-stash-" + std::to_string(++count));
+    std::error_code ec;
+    std::filesystem::create_directory(stash_, ec);
+    for (auto& e : std::filesystem::directory_iterator(root_, ec)) {
+      std::string name = e.path().filename().string();
+      if (before_.count(name) == 0 && e.path() != stash_) {
+        std::filesystem::rename(e.path(), stash_ / name, ec);
+      }
+    }
+  }
+  TempDrive* previous_ = nullptr;
+  std::filesystem::path stash_;
+#endif
   static void RemoveTree(const std::filesystem::path& p) {
     std::error_code ec;
     // Read-only files left by a test must not stop the clean-up.

@@ -1,0 +1,197 @@
+// The main form's three sessions in a demo season with the stand-in
+// simulator: the real engine, the real files, a fake control surface.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "demo_season.h"
+#include "fake_controls.h"
+#include "form_description.h"
+#include "main_form.h"
+#include "recording_dialog.h"
+#include "season_file.h"
+#include "temp_drive.h"
+
+namespace {
+
+using engine::MessageKind;
+using engine::RetryAnswer;
+using kaldora::ControlId;
+using testing_support::FakeControls;
+using testing_support::RecordingDialog;
+using testing_support::TempDrive;
+
+const char kQualify[] = "qualify 01 brenmoor racesave.biw speed 179.500 0:30.102 30102\n";
+const char kRace[] = "race 01 brenmoor racesave.biw 7\n";
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : bytes) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+class WholeRace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(demo::WriteDemoSeason(drive_.root(), KV_STANDIN_SIM, error)) << error;
+    drive_.Enter("util");
+    dialog_.paths.push_back("c:\\sim\\" + std::string(demo::kDemoSimExeName));
+    ASSERT_EQ(form_.Construct(), 0);
+    ASSERT_EQ(form_.FormCreate(), 0);
+    ASSERT_FALSE(dialog_.end_status.has_value());
+    dialog_.calls.clear();
+  }
+
+  void Script(const std::string& lines) const { drive_.Write("sim/standin.scr", lines); }
+
+  // The last message told.
+  const testing_support::DialogCall& Last() const { return dialog_.calls.back(); }
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> t;
+    for (const auto& c : dialog_.calls) t.push_back(c.title);
+    return t;
+  }
+  int Runs() const {
+    std::string log = drive_.Read("sim/standin.log");
+    int n = 0;
+    for (std::size_t at = log.find("run "); at != std::string::npos; at = log.find("run ", at + 1))
+      ++n;
+    return n;
+  }
+
+  TempDrive drive_{'C'};
+  RecordingDialog dialog_;
+  FakeControls controls_{kaldora::MainFormDescription(engine::SimEdition::kWindows)};
+  kaldora::TMainForm form_{engine::KaldoraWindowsProfile(), dialog_, controls_};
+};
+
+TEST_F(WholeRace, QualificationRaceAndStandingsEachShowTheirReport) {
+  EXPECT_EQ(controls_.at(ControlId::kTitle1).caption, "Welcome to Race no 01");
+  EXPECT_EQ(form_.playerName(), "Pat Quill");
+  Script(std::string(kQualify) + kRace);
+
+  form_.ButtonOption1Click();
+  EXPECT_TRUE(form_.context().qualified);
+  EXPECT_EQ(controls_.at(ControlId::kGroupBox1).caption, "Qualifying results");
+  EXPECT_EQ(controls_.at(ControlId::kListBox2).lines, LinesOf(drive_.Read("util/01qual_r.stn")));
+  EXPECT_GT(controls_.at(ControlId::kListBox2).lines.size(), 20u);
+  ASSERT_GE(dialog_.calls.size(), 2u);
+  EXPECT_EQ(dialog_.calls[dialog_.calls.size() - 2].title, "Information !");
+  EXPECT_EQ(Last().title, "Info !");
+  EXPECT_EQ(Last().text,
+            "Qualification session was successful !\nYou can now start Race session.\n");
+  form_.Button2Click();
+
+  dialog_.calls.clear();
+  form_.ButtonOption2Click();
+  EXPECT_TRUE(form_.context().raced);
+  EXPECT_EQ(controls_.at(ControlId::kGroupBox1).caption, "Race results");
+  EXPECT_EQ(controls_.at(ControlId::kListBox2).fontPoints, 7);
+  EXPECT_EQ(controls_.at(ControlId::kListBox2).lines, LinesOf(drive_.Read("util/01race.stn")));
+  EXPECT_EQ(Last().text,
+            "Race session was successful !\nYou can now generate 'Standings and statistics' !\n");
+  form_.Button2Click();
+
+  dialog_.calls.clear();
+  form_.ButtonOption3Click();
+  EXPECT_TRUE(form_.context().standingsDone);
+  EXPECT_EQ(controls_.at(ControlId::kGroupBox1).caption, "Race results");
+  EXPECT_EQ(controls_.at(ControlId::kListBox2).lines, LinesOf(drive_.Read("util/01stand.stn")));
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Information !", "Info !"}));
+  EXPECT_EQ(Last().text,
+            "Standings were sucessfully generated and written to file:\n  '01stand.stn'\n"
+            "You can check this file for your results !\n");
+  // The season file names the next race; this run stays on its race.
+  EXPECT_EQ(static_cast<unsigned char>(drive_.Read("util/kaldora.ini")[0]),
+            2 + engine::kSeasonFileOffset);
+  EXPECT_EQ(controls_.at(ControlId::kTitle1).caption, "Welcome to Race no 01");
+
+  // After the standings every session only warns.
+  for (auto click :
+       {&kaldora::TMainForm::ButtonOption1Click, &kaldora::TMainForm::ButtonOption2Click,
+        &kaldora::TMainForm::ButtonOption3Click}) {
+    dialog_.calls.clear();
+    (form_.*click)();
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"Warning !"}));
+  }
+  EXPECT_EQ(Runs(), 2);
+}
+
+TEST_F(WholeRace, AFailedQualificationIsRunAgainOnRetryAndLeftOnCancel) {
+  Script(std::string("quit\n") + kQualify);
+  dialog_.retry_answers = {RetryAnswer::kRetry};
+  form_.ButtonOption1Click();
+  EXPECT_TRUE(form_.context().qualified);
+  EXPECT_EQ(Runs(), 2);
+  int asked = 0;
+  for (const auto& c : dialog_.calls) {
+    if (c.op != "AskRetry") continue;
+    ++asked;
+    EXPECT_EQ(c.kind, MessageKind::kError);
+    EXPECT_EQ(c.title, "Error !");
+    EXPECT_EQ(c.text,
+              "Qualification session was unsuccessful !\n'Press 'Retry' to run  it again.\n"
+              "Press 'Cancel' to exit from qualification.\n");
+  }
+  EXPECT_EQ(asked, 1);
+
+  // A new run of the program: the failed race is given up on cancel.
+  Script("quit\n");
+  form_.context().raced = false;
+  dialog_.calls.clear();
+  form_.ButtonOption2Click();
+  EXPECT_FALSE(form_.context().raced);
+  ASSERT_EQ(Last().op, "AskRetry");
+  EXPECT_EQ(Last().kind, MessageKind::kWarning);
+  EXPECT_EQ(Last().text,
+            "Race session was unsuccessful !\nYou probably exit the race before the end or "
+            "results file is incorrect.\nPress 'Retry' to start again, 'Cancel' to exit the "
+            "session !\n");
+  EXPECT_FALSE(drive_.Has("util/01race.stn"));
+}
+
+TEST_F(WholeRace, StandingsBeforeTheRaceTellBothMessagesAndChangeNothing) {
+  const std::string season = drive_.Read("util/kaldora.ini");
+  form_.ButtonOption3Click();
+  ASSERT_EQ(dialog_.calls.size(), 2u);
+  EXPECT_EQ(Last().kind, MessageKind::kError);
+  EXPECT_EQ(Last().title, "Error !");
+  EXPECT_EQ(Last().text,
+            "You can only create Standings after the race is over !\nRun your Race before you "
+            "choose this option !\n");
+  EXPECT_FALSE(form_.context().standingsDone);
+  EXPECT_EQ(drive_.Read("util/kaldora.ini"), season);
+  EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
+}
+
+TEST_F(WholeRace, MissingCarsStopTheQualificationBeforeTheSimulator) {
+  Script(kQualify);
+  std::filesystem::remove(drive_.Host("sim/cars/kd05.car"));
+  form_.ButtonOption1Click();
+  EXPECT_FALSE(form_.context().qualified);
+  EXPECT_FALSE(drive_.Has("sim/standin.log"));
+  ASSERT_FALSE(dialog_.calls.empty());
+  const std::string& text = Last().text;
+  EXPECT_EQ(Last().title, "Error !");
+  EXPECT_EQ(text.rfind("Following cars are missing in the CARS dir:\n", 0), 0u);
+  EXPECT_NE(text.find("KD05.CAR"), std::string::npos) << text;
+  const std::string tail =
+      "\nExit the util and make sure ALL those cars in the CARS dir\nWithout them, the util "
+      "can't determine qualifying results !!!\n";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+}  // namespace
