@@ -76,6 +76,8 @@ check "cancelled first start: no season file" "absent" \
 make_season
 start kaldora.exe
 drv open "$prompt" 'C:\KVGUI\nascar\nascar.exe' 20 || failures=$((failures + 1))
+check "car set installed" "$(printf 'New cars were added to cars directory\nand new starting grid (LST) file was created !')" \
+  "$(drv box "Information !" OK)"
 main="Kaldora Project 1.0"
 drv wait "$main" 20 || failures=$((failures + 1))
 check "title 1" "Welcome to Race no 01" "$(drv text "$main" $TITLE1)"
@@ -109,6 +111,7 @@ finish "exit button" 0
 
 # 3. The DOS edition: its caption and version line.
 start kaldora_dos.exe
+drv box "Information !" OK >/dev/null || failures=$((failures + 1))
 dos="Kaldora Project 1.0a WIn for DOS"
 drv wait "$dos" 20 || failures=$((failures + 1))
 check "dos edition: title 1" "Welcome to Race no 01" "$(drv text "$dos" $TITLE1)"
@@ -125,6 +128,70 @@ start kaldora.exe
 drv box "Error !" OK 20 >"$out/calendar-missing.txt" || failures=$((failures + 1))
 finish "missing calendar" 1
 check "missing calendar: told" "yes" "$([ -s "$out/calendar-missing.txt" ] && echo yes || echo no)"
+
+# 5. A whole race of the demo season with the stand-in simulator: the three
+# sessions through their buttons and message boxes, the list box's lines
+# and the files against the expected bytes.
+race=$C/kvrace
+rm -rf "$race"
+timeout 60 wine "$build/tools/demo_season/demo_season.exe" 'C:\kvrace' \
+  "Z:$build/tools/standin_sim/standin_sim.exe" >/dev/null
+printf 'qualify 01 brenmoor racesave.biw speed 179.500 0:30.102 30102\nrace 01 brenmoor racesave.biw 7\n' \
+  >"$race/sim/standin.scr"
+golden=$(cd "$build/../.." && pwd)/tests/golden/kaldora
+(cd "$race/util" && exec timeout 300 wine "$build/win/kaldora.exe") &
+app=$!
+: >"$out/boxes.txt"
+boxes_until() {  # TEXT: answers every box with OK up to the one holding TEXT
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    got=$(drv box '*' OK 60) || return 1
+    printf '%s\n' "$got" >>"$out/boxes.txt"
+    case "$got" in *"$1"*) return 0 ;; esac
+  done
+  return 1
+}
+report_shown() {  # NAME FILE
+  drv lines "$main" $LIST >"$out/$2.lines"
+  tr -d '\r' <"$golden/$2" >"$out/$2.expected"
+  check "$1: list box lines" "same" \
+    "$(cmp -s "$out/$2.lines" "$out/$2.expected" && echo same || echo differ)"
+}
+drv open "$prompt" 'c:\kvrace\sim\n2sim' 20 || failures=$((failures + 1))
+boxes_until "New cars were added" || failures=$((failures + 1))
+drv wait "$main" 20 || failures=$((failures + 1))
+check "race: title 3" "Track name: brenmoor" "$(drv text "$main" $TITLE3)"
+
+drv click "$main" 112
+boxes_until "Qualification session was successful" || failures=$((failures + 1))
+check "qualifying view" "Qualifying results" "$(drv text "$main" $GROUP)"
+report_shown qualifying 01qual_r.stn
+drv click "$main" $CLOSE
+check "view closed" "0 1" "$(drv visible "$main" $GROUP) $(drv visible "$main" $EXIT)"
+
+drv click "$main" $RACE
+boxes_until "Race session was successful" || failures=$((failures + 1))
+check "race view" "Race results" "$(drv text "$main" $GROUP)"
+report_shown race 01race.stn
+drv click "$main" $CLOSE
+
+drv click "$main" 114
+boxes_until "Standings were sucessfully generated" || failures=$((failures + 1))
+report_shown standings 01stand.stn
+import -window root "$out/standings.png" 2>/dev/null || true
+drv click "$main" $CLOSE
+drv click "$main" 112
+check "qualifying after the standings" "$(printf 'Qualifications were already ran !\nPlease run the race if you didn'"'"'t make them  !')" \
+  "$(drv box "Warning !" OK)"
+drv click "$main" $EXIT
+finish "whole race: exit" 0
+for f in 01qual_r.stn 01race.stn 01stand.stn kaldora.pts; do
+  check "whole race: $f" "same" \
+    "$(cmp -s "$golden/$f" "$race/util/$f" && echo same || echo differ)"
+done
+check "whole race: the message boxes in order" "same" \
+  "$(cmp -s "$golden/gui_boxes.txt" "$out/boxes.txt" && echo same || echo differ)"
+check "whole race: next race in the season file" "2c" \
+  "$(od -An -tx1 -N1 "$race/util/kaldora.ini" | tr -d ' ')"
 
 if [ "$failures" -ne 0 ]; then
   echo "wine-gui-test: $failures check(s) failed" >&2

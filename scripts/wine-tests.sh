@@ -56,7 +56,10 @@ timeout 60 wineserver -w
 wineserver -p
 timeout 30 wine cmd /c exit 0
 
-ctest --preset win -j 1
+# KV_WINE_GUI_ONLY=1 runs the window test alone.
+if [ "${KV_WINE_GUI_ONLY:-0}" != 1 ]; then
+  ctest --preset win -j 1
+fi
 
 if [ -x "$src/scripts/wine-gui-test.sh" ] && [ -f "$build/win/kaldora.exe" ]; then
   "$src/scripts/wine-gui-test.sh" "$build"

@@ -126,6 +126,8 @@ class TempDrive {
     static int count = 0;
     stash_ = root_ / ("kv-stash-" + std::to_string(++count));
     std::error_code ec;
+    // A folder that is the current directory cannot be moved on Windows.
+    std::filesystem::current_path(root_, ec);
     std::filesystem::create_directory(stash_, ec);
     for (auto& e : std::filesystem::directory_iterator(root_, ec)) {
       std::string name = e.path().filename().string();

@@ -10,6 +10,7 @@
 //   command CAPTION ID             sends a menu command
 //   lines CAPTION ID               every line of a list box
 //   box TITLE BUTTON [SECONDS]     prints a message box's text, presses BUTTON
+//                                  (TITLE "*": any box, its title printed too)
 //   open TITLE PATH [SECONDS]      types PATH into the file-open dialog, confirms
 //   cancel TITLE [SECONDS]         cancels the file-open dialog
 #include <windows.h>
@@ -22,7 +23,9 @@
 
 namespace {
 
+// The caption "*" stands for any caption.
 HWND FindVisible(const char* caption, const char* cls = nullptr) {
+  if (caption != nullptr && caption[0] == '*' && caption[1] == '\0') caption = nullptr;
   HWND h = nullptr;
   while ((h = FindWindowExA(nullptr, h, cls, caption)) != nullptr) {
     if (IsWindowVisible(h)) return h;
@@ -110,12 +113,16 @@ int main(int argc, char** argv) {
     HWND box = WaitFor(caption, seconds, "#32770");
     if (box == nullptr) return Fail("no dialog", caption);
     if (op == "box") {
-      // The message is the box's one static text with no id of its own.
+      // The message is the box's one static text with no id of its own;
+      // with the caption "*" the box's title comes first.
       HWND text = Child(box, 0xFFFF, "Static");
+      if (caption[0] == '*') std::printf("[%s]\n", TextOf(box).c_str());
       std::printf("%s\n", text ? TextOf(text).c_str() : "");
       HWND button = Child(box, -1, "Button", argv[3]);
       if (button == nullptr) return Fail("no button", argv[3]);
       PostMessageA(button, BM_CLICK, 0, 0);
+      // Back only when the box has gone, so that the next box is a new one.
+      for (int i = 0; i < 100 && IsWindow(box) && IsWindowVisible(box); ++i) Sleep(50);
       return 0;
     }
     if (op == "open") {

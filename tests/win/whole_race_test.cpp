@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/golden_files.h"
 #include "demo_season.h"
 #include "fake_controls.h"
 #include "form_description.h"
@@ -128,6 +129,11 @@ TEST_F(WholeRace, QualificationRaceAndStandingsEachShowTheirReport) {
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Warning !"}));
   }
   EXPECT_EQ(Runs(), 2);
+  // The files of the race; the window test under Wine expects the same.
+  for (const char* name : {"01qual_r.stn", "01race.stn", "01stand.stn", "kaldora.pts"}) {
+    testing_support::ExpectGolden(std::string("kaldora/") + name,
+                                  drive_.Read(std::string("util/") + name));
+  }
 }
 
 TEST_F(WholeRace, AFailedQualificationIsRunAgainOnRetryAndLeftOnCancel) {
