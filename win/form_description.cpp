@@ -38,15 +38,15 @@ constexpr const char* kOption3Lines[] = {
     "Remember: do not use this option if your race is not over !",
 };
 
-constexpr MenuItemSpec kMainMenu[] = {
+constexpr MenuItemDescription kMainMenu[] = {
     {"FileMenu", "File", "", -1, Command::kNone},
     {"FileExitItem", "E&xit", "Application exit", 0, Command::kFileExit},
     {"HelpMenu", "&Help", "Help", -1, Command::kNone},
     {"HelpAboutItem", "&About...", "Show program information", 2, Command::kHelpAbout},
 };
 
-constexpr FontSpec Font(int pixels, Rgb colour = kBlack, bool bold = false) {
-  return FontSpec{"MS Sans Serif", pixels, colour, bold, false};
+constexpr FontStyle Font(int pixels, Rgb colour = kBlack, bool bold = false) {
+  return FontStyle{"MS Sans Serif", pixels, colour, bold, false};
 }
 
 constexpr unsigned kMemoFlags = kArrowCursor | kNoTabStop | kNoBorder | kOemConvert;
@@ -60,10 +60,10 @@ const EditionItems& EditionOf(SimEdition edition) {
   return kEditions[0];
 }
 
-FormSpec MainFormDescription(SimEdition edition) {
+FormDescription MainFormDescription(SimEdition edition) {
   using K = ControlKind;
   using C = ControlId;
-  FormSpec f{
+  FormDescription f{
       .className = "TMainForm",
       .name = "MainForm",
       .caption = EditionOf(edition).mainCaption,
@@ -276,7 +276,7 @@ FormSpec MainFormDescription(SimEdition edition) {
        .height = 208,
        .hasColour = true,
        .colour = kListColour,
-       .font = FontSpec{"Courier", 15, kNavy, true, true},
+       .font = FontStyle{"Courier", 15, kNavy, true, true},
        .flags = kHidden | kDisabled,
        .itemHeight = 17},
       {.id = C::kButton2,
@@ -304,11 +304,11 @@ FormSpec MainFormDescription(SimEdition edition) {
   return f;
 }
 
-FormSpec AboutBoxDescription(SimEdition edition) {
+FormDescription AboutBoxDescription(SimEdition edition) {
   using K = ControlKind;
   using C = ControlId;
   const EditionItems& e = EditionOf(edition);
-  FormSpec f{
+  FormDescription f{
       .className = "TAboutBox",
       .name = "AboutBox",
       .caption = "About",
@@ -419,7 +419,7 @@ FormSpec AboutBoxDescription(SimEdition edition) {
   return f;
 }
 
-const ControlSpec* FindControl(const FormSpec& form, ControlId id) {
+const ControlDescription* FindControl(const FormDescription& form, ControlId id) {
   for (const auto& c : form.controls) {
     if (c.id == id) return &c;
   }

@@ -26,7 +26,7 @@ inline constexpr Rgb kGreen{0, 128, 0};
 inline constexpr Rgb kNavy{0, 0, 128};
 inline constexpr Rgb kGrey{128, 128, 128};
 
-struct FontSpec {
+struct FontStyle {
   const char* face = "MS Sans Serif";
   int pixels = 14;  // character height
   Rgb colour = kBlack;
@@ -118,7 +118,7 @@ enum ControlFlag : unsigned {
   kSimplePanel = 1u << 17,
 };
 
-struct ControlSpec {
+struct ControlDescription {
   ControlId id = ControlId::kNone;
   const char* name = "";
   ControlKind kind = ControlKind::kLabel;
@@ -128,14 +128,14 @@ struct ControlSpec {
   const char* hint = "";
   bool hasColour = false;  // otherwise the parent's colour
   Rgb colour{};
-  FontSpec font{};
+  FontStyle font{};
   unsigned flags = 0;
   std::span<const char* const> lines{};  // memos
   Command click = Command::kNone;
   int itemHeight = 0;  // list boxes
 };
 
-struct MenuItemSpec {
+struct MenuItemDescription {
   const char* name;
   const char* caption;
   const char* hint;
@@ -143,7 +143,7 @@ struct MenuItemSpec {
   Command click;
 };
 
-struct FormSpec {
+struct FormDescription {
   const char* className;  // "TMainForm", "TAboutBox"
   const char* name;
   const char* caption;
@@ -151,12 +151,12 @@ struct FormSpec {
   int width, height;  // outer size; 0 when the client size is given
   int clientWidth, clientHeight;
   Rgb colour;
-  FontSpec font;
+  FontStyle font;
   bool maximizeBox;
   bool dialogBorder;
   bool showHints;
-  std::vector<ControlSpec> controls;
-  std::span<const MenuItemSpec> menu;
+  std::vector<ControlDescription> controls;
+  std::span<const MenuItemDescription> menu;
 };
 
 // The four items that follow the simulator's edition.
@@ -172,9 +172,9 @@ const EditionItems& EditionOf(engine::SimEdition edition);
 inline constexpr const char* kApplicationTitle = "Kaldora Project";
 inline constexpr const char* kOpenDialogFilter = "Executables (EXE)|*.exe|Batch files (BAT)|*.bat";
 
-FormSpec MainFormDescription(engine::SimEdition edition);
-FormSpec AboutBoxDescription(engine::SimEdition edition);
+FormDescription MainFormDescription(engine::SimEdition edition);
+FormDescription AboutBoxDescription(engine::SimEdition edition);
 
-const ControlSpec* FindControl(const FormSpec& form, ControlId id);
+const ControlDescription* FindControl(const FormDescription& form, ControlId id);
 
 }  // namespace kaldora

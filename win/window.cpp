@@ -55,19 +55,19 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return r;
     }
     case WM_PAINT: {
-      const auto* spec =
-          reinterpret_cast<const ControlSpec*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+      const auto* desc =
+          reinterpret_cast<const ControlDescription*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
       FormWindow* form = FormOf(hwnd);
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
       RECT rc;
       GetClientRect(hwnd, &rc);
-      if (spec != nullptr && form != nullptr) {
-        Rgb bg = form->BackgroundOf(*spec);
+      if (desc != nullptr && form != nullptr) {
+        Rgb bg = form->BackgroundOf(*desc);
         HBRUSH brush = form->Brush(bg);
         FillRect(dc, &rc, brush);
-        if (spec->kind == ControlKind::kGroupBox) {
-          HFONT font = form->FontFor(*spec, spec->font.pixels);
+        if (desc->kind == ControlKind::kGroupBox) {
+          HFONT font = form->FontFor(*desc, desc->font.pixels);
           HGDIOBJ old = SelectObject(dc, font);
           TEXTMETRICA tm;
           GetTextMetricsA(dc, &tm);
@@ -78,7 +78,7 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
           int n = GetWindowTextA(hwnd, text, sizeof text);
           if (n > 0) {
             SetBkColor(dc, Ref(bg));
-            SetTextColor(dc, Ref(spec->font.colour));
+            SetTextColor(dc, Ref(desc->font.colour));
             SIZE size;
             GetTextExtentPoint32A(dc, text, n, &size);
             RECT label{8, 0, 8 + size.cx + 4, tm.tmHeight};
@@ -86,9 +86,9 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             TextOutA(dc, 10, 0, text, n);
           }
           SelectObject(dc, old);
-        } else if (spec->flags & kRaisedInnerLoweredOuter) {
+        } else if (desc->flags & kRaisedInnerLoweredOuter) {
           DrawEdge(dc, &rc, BDR_SUNKENOUTER | BDR_RAISEDINNER, BF_RECT);
-        } else if ((spec->flags & kNoOuterBevel) == 0) {
+        } else if ((desc->flags & kNoOuterBevel) == 0) {
           DrawEdge(dc, &rc, BDR_RAISEDOUTER, BF_RECT);
         }
       }
@@ -135,7 +135,7 @@ HBRUSH FormWindow::Brush(Rgb colour) {
   return b;
 }
 
-HFONT FormWindow::FontFor(const ControlSpec& c, int pixels) {
+HFONT FormWindow::FontFor(const ControlDescription& c, int pixels) {
   std::string key = std::string(c.font.face) + "/" + std::to_string(pixels) + "/" +
                     (c.font.bold ? "b" : "") + (c.font.fixedPitch ? "f" : "");
   auto it = fonts_.find(key);
@@ -148,7 +148,7 @@ HFONT FormWindow::FontFor(const ControlSpec& c, int pixels) {
   return f;
 }
 
-Rgb FormWindow::BackgroundOf(const ControlSpec& c) const {
+Rgb FormWindow::BackgroundOf(const ControlDescription& c) const {
   if (c.hasColour) return c.colour;
   // Panels have the face colour of their own, every other control takes its
   // parent's colour.
@@ -156,16 +156,16 @@ Rgb FormWindow::BackgroundOf(const ControlSpec& c) const {
   return ParentBackgroundOf(c);
 }
 
-Rgb FormWindow::ParentBackgroundOf(const ControlSpec& c) const {
-  for (const auto& p : spec_.controls) {
+Rgb FormWindow::ParentBackgroundOf(const ControlDescription& c) const {
+  for (const auto& p : layout_.controls) {
     if (p.id == c.parent) return BackgroundOf(p);
   }
-  return spec_.colour;
+  return layout_.colour;
 }
 
-const ControlSpec* FormWindow::SpecOf(HWND control) const {
-  auto it = specs_.find(control);
-  return it == specs_.end() ? nullptr : it->second;
+const ControlDescription* FormWindow::DescriptionOf(HWND control) const {
+  auto it = descriptions_.find(control);
+  return it == descriptions_.end() ? nullptr : it->second;
 }
 
 HWND FormWindow::Control(ControlId id) const {
@@ -174,11 +174,11 @@ HWND FormWindow::Control(ControlId id) const {
 }
 
 void FormWindow::CreateMenuBar() {
-  if (spec_.menu.empty()) return;
+  if (layout_.menu.empty()) return;
   menu_ = CreateMenu();
   std::map<int, HMENU> popups;
-  for (std::size_t i = 0; i < spec_.menu.size(); ++i) {
-    const MenuItemSpec& m = spec_.menu[i];
+  for (std::size_t i = 0; i < layout_.menu.size(); ++i) {
+    const MenuItemDescription& m = layout_.menu[i];
     if (m.parent < 0) {
       HMENU popup = CreatePopupMenu();
       popups[static_cast<int>(i)] = popup;
@@ -192,43 +192,43 @@ void FormWindow::CreateMenuBar() {
 bool FormWindow::Create(HINSTANCE instance) {
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   DWORD ex = 0;
-  if (spec_.dialogBorder) {
+  if (layout_.dialogBorder) {
     style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPCHILDREN;
     ex = WS_EX_DLGMODALFRAME;
   } else {
     style |= WS_MINIMIZEBOX;
-    if (spec_.maximizeBox) style |= WS_MAXIMIZEBOX;
+    if (layout_.maximizeBox) style |= WS_MAXIMIZEBOX;
   }
   CreateMenuBar();
-  int w = spec_.width;
-  int h = spec_.height;
+  int w = layout_.width;
+  int h = layout_.height;
   if (w == 0) {
-    RECT rc{0, 0, spec_.clientWidth, spec_.clientHeight};
+    RECT rc{0, 0, layout_.clientWidth, layout_.clientHeight};
     AdjustWindowRectEx(&rc, style, menu_ != nullptr, ex);
     w = rc.right - rc.left;
     h = rc.bottom - rc.top;
   }
-  int x = spec_.left;
-  int y = spec_.top;
+  int x = layout_.left;
+  int y = layout_.top;
   if (x < 0) {
     x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
     y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
   }
-  brushes_[Ref(spec_.colour)] = CreateSolidBrush(Ref(spec_.colour));
-  hwnd_ = CreateWindowExA(ex, spec_.className, spec_.caption, style, x, y, w, h, nullptr, menu_,
+  brushes_[Ref(layout_.colour)] = CreateSolidBrush(Ref(layout_.colour));
+  hwnd_ = CreateWindowExA(ex, layout_.className, layout_.caption, style, x, y, w, h, nullptr, menu_,
                           instance, this);
   if (hwnd_ == nullptr) return false;
   SetClassLongPtrA(hwnd_, GCLP_HBRBACKGROUND,
-                   reinterpret_cast<LONG_PTR>(brushes_[Ref(spec_.colour)]));
+                   reinterpret_cast<LONG_PTR>(brushes_[Ref(layout_.colour)]));
 
   HWND tips = nullptr;
-  if (spec_.showHints) {
+  if (layout_.showHints) {
     tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
   }
 
-  for (const ControlSpec& c : spec_.controls) {
+  for (const ControlDescription& c : layout_.controls) {
     HWND parent = c.parent == ControlId::kNone ? hwnd_ : Control(c.parent);
     DWORD cs = WS_CHILD | WS_CLIPSIBLINGS;
     DWORD cex = 0;
@@ -240,7 +240,7 @@ bool FormWindow::Create(HINSTANCE instance) {
       case ControlKind::kGroupBox:
         cls = kContainerClass;
         cs |= WS_CLIPCHILDREN;
-        param = const_cast<ControlSpec*>(&c);
+        param = const_cast<ControlDescription*>(&c);
         break;
       case ControlKind::kSpeedButton:
         cls = "BUTTON";
@@ -288,7 +288,7 @@ bool FormWindow::Create(HINSTANCE instance) {
                              instance, param);
     if (h == nullptr) return false;
     controls_[c.id] = h;
-    specs_[h] = &c;
+    descriptions_[h] = &c;
     SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c, c.font.pixels)), FALSE);
     if (c.kind == ControlKind::kListBox && c.itemHeight > 0) {
       SendMessageA(h, LB_SETITEMHEIGHT, 0, c.itemHeight);
@@ -313,7 +313,7 @@ bool FormWindow::Create(HINSTANCE instance) {
 }
 
 void FormWindow::DrawButton(const DRAWITEMSTRUCT& item) {
-  const ControlSpec* c = SpecOf(item.hwndItem);
+  const ControlDescription* c = DescriptionOf(item.hwndItem);
   if (c == nullptr) return;
   HDC dc = item.hDC;
   RECT rc = item.rcItem;
@@ -356,7 +356,7 @@ void FormWindow::DrawButton(const DRAWITEMSTRUCT& item) {
 
 void FormWindow::SetListFont(ControlId id, int points) {
   HWND h = Control(id);
-  const ControlSpec* c = SpecOf(h);
+  const ControlDescription* c = DescriptionOf(h);
   if (c == nullptr) return;
   HDC dc = GetDC(h);
   int pixels = MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
@@ -380,15 +380,15 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND: {
       int id = LOWORD(wp);
       if (lp == 0 && id >= kFirstMenuId &&
-          id < kFirstMenuId + static_cast<int>(spec_.menu.size())) {
-        OnCommand(spec_.menu[id - kFirstMenuId].click);
+          id < kFirstMenuId + static_cast<int>(layout_.menu.size())) {
+        OnCommand(layout_.menu[id - kFirstMenuId].click);
         return 0;
       }
-      if (id == IDOK && spec_.dialogBorder) {
+      if (id == IDOK && layout_.dialogBorder) {
         OnCommand(Command::kAboutOk);
         return 0;
       }
-      const ControlSpec* c = SpecOf(reinterpret_cast<HWND>(lp));
+      const ControlDescription* c = DescriptionOf(reinterpret_cast<HWND>(lp));
       if (c != nullptr && HIWORD(wp) == BN_CLICKED && c->click != Command::kNone) {
         OnCommand(c->click);
         return 0;
@@ -402,7 +402,7 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN: {
-      const ControlSpec* c = SpecOf(reinterpret_cast<HWND>(lp));
+      const ControlDescription* c = DescriptionOf(reinterpret_cast<HWND>(lp));
       if (c == nullptr) break;
       HDC dc = reinterpret_cast<HDC>(wp);
       SetTextColor(dc, Ref(c->font.colour));
@@ -417,7 +417,7 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(Brush(bg));
     }
     case WM_SETCURSOR: {
-      const ControlSpec* c = SpecOf(reinterpret_cast<HWND>(wp));
+      const ControlDescription* c = DescriptionOf(reinterpret_cast<HWND>(wp));
       if (c != nullptr && (c->flags & kArrowCursor)) {
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return TRUE;
@@ -430,17 +430,17 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         OnHint("");
       } else if (flags & MF_POPUP) {
         int index = LOWORD(wp);
-        for (const auto& m : spec_.menu) {
+        for (const auto& m : layout_.menu) {
           if (m.parent < 0 && index-- == 0) OnHint(m.hint);
         }
       } else {
         int i = LOWORD(wp) - kFirstMenuId;
-        if (i >= 0 && i < static_cast<int>(spec_.menu.size())) OnHint(spec_.menu[i].hint);
+        if (i >= 0 && i < static_cast<int>(layout_.menu.size())) OnHint(layout_.menu[i].hint);
       }
       return 0;
     }
     case WM_CLOSE:
-      if (spec_.dialogBorder) {
+      if (layout_.dialogBorder) {
         OnCommand(Command::kAboutOk);
         return 0;
       }
@@ -500,7 +500,7 @@ int MainWindow::Run() {
 void MainWindow::TrackHint(HWND under_mouse) {
   const char* hint = "";
   for (HWND h = under_mouse; h != nullptr && h != hwnd_; h = GetParent(h)) {
-    if (const ControlSpec* c = SpecOf(h)) {
+    if (const ControlDescription* c = DescriptionOf(h)) {
       hint = c->hint;
       break;
     }
@@ -526,7 +526,7 @@ void MainWindow::SetCaption(ControlId id, std::string_view text) {
   HWND h = Control(id);
   std::string t(text);
   SetWindowTextA(h, t.c_str());
-  const ControlSpec* c = SpecOf(h);
+  const ControlDescription* c = DescriptionOf(h);
   if (c != nullptr && (c->flags & kTransparent)) {
     // The parent paints what lies behind a transparent label.
     HWND parent = GetParent(h);

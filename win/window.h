@@ -13,10 +13,10 @@
 
 namespace kaldora::win32 {
 
-// One top-level window and its controls, built from a FormSpec.
+// One top-level window and its controls, built from a FormDescription.
 class FormWindow {
  public:
-  explicit FormWindow(FormSpec spec) : spec_(std::move(spec)) {}
+  explicit FormWindow(FormDescription layout) : layout_(std::move(layout)) {}
   virtual ~FormWindow();
   FormWindow(const FormWindow&) = delete;
   FormWindow& operator=(const FormWindow&) = delete;
@@ -25,7 +25,7 @@ class FormWindow {
   bool Create(HINSTANCE instance);
   HWND hwnd() const { return hwnd_; }
   HWND Control(ControlId id) const;
-  const FormSpec& spec() const { return spec_; }
+  const FormDescription& layout() const { return layout_; }
 
   static void RegisterClasses(HINSTANCE instance);
   static LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -35,22 +35,22 @@ class FormWindow {
   virtual void OnHint(const char* hint) { (void)hint; }
   virtual void OnDestroy() {}
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
-  const ControlSpec* SpecOf(HWND control) const;
-  HFONT FontFor(const ControlSpec& c, int pixels);
+  const ControlDescription* DescriptionOf(HWND control) const;
+  HFONT FontFor(const ControlDescription& c, int pixels);
   void SetListFont(ControlId id, int points);
 
-  FormSpec spec_;
+  FormDescription layout_;
   HWND hwnd_ = nullptr;
   HMENU menu_ = nullptr;
   std::map<ControlId, HWND> controls_;
-  std::map<HWND, const ControlSpec*> specs_;
+  std::map<HWND, const ControlDescription*> descriptions_;
   std::map<COLORREF, HBRUSH> brushes_;
   std::map<std::string, HFONT> fonts_;
 
  private:
   HBRUSH Brush(Rgb colour);
-  Rgb BackgroundOf(const ControlSpec& c) const;
-  Rgb ParentBackgroundOf(const ControlSpec& c) const;
+  Rgb BackgroundOf(const ControlDescription& c) const;
+  Rgb ParentBackgroundOf(const ControlDescription& c) const;
   void DrawButton(const DRAWITEMSTRUCT& item);
   void CreateMenuBar();
   friend LRESULT CALLBACK ContainerProc(HWND, UINT, WPARAM, LPARAM);

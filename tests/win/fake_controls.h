@@ -22,7 +22,7 @@ struct FakeControl {
 
 class FakeControls : public kaldora::FormControls {
  public:
-  explicit FakeControls(const kaldora::FormSpec& form) {
+  explicit FakeControls(const kaldora::FormDescription& form) {
     for (const auto& c : form.controls) {
       FakeControl& f = controls[c.id];
       f.caption = c.caption;

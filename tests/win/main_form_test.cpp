@@ -253,7 +253,8 @@ TEST(Hints, GoToTheStatusLineOnceTheFormIsCreated) {
 // version line (the other two items live in the engine's profile).
 TEST(Editions, DifferOnlyInTheirFourItems) {
   using engine::SimEdition;
-  auto same = [](const kaldora::FormSpec& a, const kaldora::FormSpec& b, ControlId except) {
+  auto same = [](const kaldora::FormDescription& a, const kaldora::FormDescription& b,
+                 ControlId except) {
     ASSERT_EQ(a.controls.size(), b.controls.size());
     for (std::size_t i = 0; i < a.controls.size(); ++i) {
       const auto& x = a.controls[i];
