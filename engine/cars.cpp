@@ -78,8 +78,8 @@ std::optional<CarFileFields> ReadCarFile(std::string_view path) {
 // Reads the first carCount records of the installed list and their car
 // files. Every car that cannot be used goes into `missing`; `cars` holds
 // the fields of the usable ones (complete only when `missing` is empty).
-void ReadCarSet(const SeasonContext& context, std::vector<CarFileFields>& cars,
-                std::string& missing) {
+void ReadCarSet(const SeasonContext& context, std::string_view listPath,
+                std::vector<CarFileFields>& cars, std::string& missing) {
   const SeasonProfile& profile = *context.profile;
   auto add_missing = [&missing](std::string_view name) {
     if (!missing.empty()) missing += ", ";
@@ -91,7 +91,7 @@ void ReadCarSet(const SeasonContext& context, std::vector<CarFileFields>& cars,
   missing.clear();
 
   platform::File list =
-      platform::Open(context.carSetPath, platform::OpenFor::kRead, platform::FileMode::kBinary);
+      platform::Open(listPath, platform::OpenFor::kRead, platform::FileMode::kBinary);
   int records = 0;
   while (list && records < wanted) {
     unsigned char length_bytes[4];
@@ -216,13 +216,17 @@ std::string KeptStrengthsPath(const SeasonContext& context) {
 
 int CheckMissingCars(const SeasonContext& context, FieldTable& table) {
   std::vector<CarFileFields> cars;
-  ReadCarSet(context, cars, table.missingCars);
+  ReadCarSet(context, context.carSetPath, cars, table.missingCars);
   return table.missingCars.empty() ? 0 : 1;
 }
 
 int LoadField(const SeasonContext& context, FieldTable& table) {
+  return LoadFieldFrom(context, context.carSetPath, table);
+}
+
+int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, FieldTable& table) {
   std::vector<CarFileFields> cars;
-  ReadCarSet(context, cars, table.missingCars);
+  ReadCarSet(context, listPath, cars, table.missingCars);
   if (!table.missingCars.empty()) return 1;
   const SeasonProfile& profile = *context.profile;
   for (std::size_t i = 0; i < cars.size(); ++i) {

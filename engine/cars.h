@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "season.h"
 
@@ -17,6 +18,10 @@ int CheckMissingCars(const SeasonContext& context, FieldTable& table);
 // Reads the car set list and every car file into table.cars and the first
 // entries. 1, with nothing loaded, when cars are missing; else 0.
 int LoadField(const SeasonContext& context, FieldTable& table);
+
+// LoadField over another car set list (a race folder's, read before it is
+// installed); the car files are still those of the CARS directory.
+int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, FieldTable& table);
 
 // Keeps the cars' own strengths (in memory and in the util directory's
 // kept-strengths file, so that they survive a race left unsaved and a
