@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "dosfs.h"
 #include "texts.h"
+#include "whole_file.h"
 
 namespace engine {
 namespace {
@@ -323,6 +325,18 @@ int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
     }
     table.count = static_cast<std::uint32_t>(n);
   } else {
+    // The season as it stands before this race, so that a race scored
+    // from the wrong results can be taken back.
+    const std::string backup = PointsBackupName(context.raceText);
+    std::optional<std::string> before = ReadWholeFile(kPointsFileName);
+    if (!before) {
+      dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
+      return 2;
+    }
+    if (!platform::ReplaceFileAtomically(backup, *before, platform::FileMode::kBinary)) {
+      dialog.Tell(Compose(texts.fileNotWritten, {backup}));
+      return 2;
+    }
     int merged = MergeSeason(table, n, texts, dos, dialog);
     if (merged != 0) return merged;
   }
