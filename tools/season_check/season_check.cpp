@@ -121,8 +121,9 @@ void Checker::CheckSimulator() {
   if (context_.simExePath.empty()) {
     // Either program's season file names the simulator; this program's own
     // comes first.
-    const char* names[] = {profile_.seasonFileName, "kaldora.ini", "velmar.ini"};
-    for (const char* name : names) {
+    const std::string own = profile_.seasonFileName;
+    const std::string names[] = {own, own == "kaldora.ini" ? "velmar.ini" : "kaldora.ini"};
+    for (const std::string& name : names) {
       const std::string path = InDir(in_.utilDir, name);
       if (!platform::Exists(path)) continue;
       std::optional<engine::SeasonFileData> data = engine::PeekSeasonFile(path);
@@ -300,7 +301,7 @@ void Checker::CheckStrengths(int race) {
     const bool player = t.count > 0 && t.cars[0].carNumber == number;
     Add(race, path, p.line,
         "Car number " + std::to_string(number) + " is not a real driver's car of the race's field" +
-            (player ? " (it is the player's, whose strengths are never changed)." : "."));
+            (player ? ":\nit is the player's, whose strengths are never changed." : "."));
   }
 }
 
