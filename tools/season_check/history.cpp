@@ -271,7 +271,8 @@ std::string HistoryCsv(const std::vector<RaceStandings>& history) {
              std::to_string(r.carNumber) + "," + CsvField(r.driverName);
       for (int v : {r.points, r.starts, r.wins, r.poles, r.lapsCompleted, r.lapsLed, r.top5,
                     r.top10, r.bestFinish, r.worstFinish}) {
-        out += "," + std::to_string(v);
+        out += ',';
+        out += std::to_string(v);
       }
       out += "\n";
     }
