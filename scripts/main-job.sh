@@ -1,5 +1,57 @@
 #!/bin/sh
-# The main job: arrives with the DOS program (a demo season played through
-# with the stand-in simulator).
+# The main job: a demo season in ./demo, played in velmar. With a display
+# velmar opens its window and you play; without one a scripted player runs
+# the next race from qualification to the standings, which are printed.
 set -eu
-echo "The main job (a demo season in velmar) arrives with the DOS program."
+cd "$(dirname "$0")/.."
+root=$PWD
+bin=$root/${KV_BUILD_DIR:-build/release}
+demo=$PWD/demo
+util=$demo/util
+sim=$demo/sim/n2sim
+
+if [ ! -f "$util/kaldora.cal" ]; then
+  "$bin/tools/demo_season/demo_season" "$demo" "$bin/tools/standin_sim/standin_sim"
+fi
+
+# The race that velmar will open: the season file's first byte, less its
+# offset (0x2A); race 1 before the first start.
+if [ -f "$util/velmar.ini" ]; then
+  race=$(( $(od -An -tu1 -N1 "$util/velmar.ini") - 42 ))
+else
+  race=1
+fi
+nn=$(printf '%02d' "$race")
+
+# What the player does inside the simulator, one line a run of it: qualify
+# and save, then race and save (the stand-in simulator reads these).
+case "$race" in
+  1) qualify="qualify 01 brenmoor racesave.bin speed 179.500 0:30.102 30102"; seed=7; track=brenmoor ;;
+  2) qualify="qualify 02 ostvale racesave.bin time 150.100 0:58.150 58150"; seed=11; track=ostvale ;;
+  3) qualify="qualify 03 carrow racesave.bin speed 166.900 0:33.402 33402"; seed=5; track=carrow ;;
+  *) echo "The demo season is over; remove $demo to start a new one."; exit 0 ;;
+esac
+printf '%s\nrace %s %s racesave.bin %s\n' "$qualify" "$nn" "$track" "$seed" >"$demo/sim/standin.scr"
+
+cd "$util"
+if [ -n "${DISPLAY:-}" ]; then
+  echo "Race $nn of the demo season in velmar's window."
+  [ -f velmar.ini ] || echo "Simulator path to type: $sim (then n to the Busch question)"
+  echo "Press 1 and answer y to play the race through; ESC leaves."
+  exec "$bin/dos/velmar/velmar"
+fi
+
+# Without a display: the scripted player. The first start types the
+# simulator's path and answers the Busch question.
+keys=$demo/keys.txt
+: >"$keys"
+[ -f velmar.ini ] || printf '%s{ENTER}n' "$sim" >>"$keys"
+# The car set message; 1, the qualifying box, no parameters, qualifying over,
+# the grid, y; the race box, no parameters, race over, the results, y; two
+# pages of standings and the last box.
+printf ' 1 {ENTER}  y {ENTER}  y   ' >>"$keys"
+echo "Race $nn of the demo season in velmar, headless, with a scripted player."
+"$bin/dos/velmar/velmar_scripted" "$keys"
+echo
+echo "== $util/${nn}stand.stn"
+tr -d '\r' <"${nn}stand.stn"

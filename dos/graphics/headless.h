@@ -1,0 +1,49 @@
+// The backend for tests and display-less runs: keys come from a script, the
+// page stays in memory and can be written as a PNG.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "bgi.h"
+
+namespace bgi {
+
+// Key codes from a script: characters stand for themselves, and names in
+// braces for the other keys: {ENTER} {ESC} {BS} {TAB} {UP} {DOWN} {LEFT}
+// {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL} {F1}..{F12}, {#n} for the
+// code n. Extended keys give 0 and their scan code. False on a bad name.
+bool ParseKeyScript(std::string_view script, std::deque<int>* keys);
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(std::deque<int> keys = {}) : keys(std::move(keys)) {}
+
+  std::deque<int> keys;
+  // Called with the page each time a key is about to be read (a box is on
+  // the screen then), before the key is taken from the script.
+  std::function<void(const Framebuffer&)> on_key_read;
+  // When set, every key read first writes the page to
+  // <snapshot_dir>/NNNN.png, counting from 0001.
+  std::string snapshot_dir;
+  // Makes the next Open fail with grNotDetected.
+  bool fail_open = false;
+
+  int opens = 0;
+  int closes = 0;
+  int keys_read = 0;
+  long delayed_ms = 0;  // total of the delays asked for; none is waited
+  bool is_open = false;
+
+  int Open(std::string* error) override;
+  void Close() override;
+  int ReadKey(const Framebuffer& page, bool changed) override;
+  void Delay(const Framebuffer& page, bool changed, int ms) override;
+};
+
+// Installs a headless backend and returns it (owned by the graphics layer).
+HeadlessBackend& UseHeadless(std::deque<int> keys = {});
+
+}  // namespace bgi

@@ -1,0 +1,16 @@
+// The page as an 8-bit palette PNG (the 16 colours of the palette).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bgi.h"
+
+namespace bgi {
+
+std::vector<std::uint8_t> EncodePalettePng(const Framebuffer& page);
+// False when the file cannot be written.
+bool WritePalettePng(const std::string& path, const Framebuffer& page);
+
+}  // namespace bgi

@@ -1,0 +1,178 @@
+// The three report screens: the qualifying order, the race results and the
+// season standings, each with the race's header and a key press at its end.
+#include <cstdio>
+#include <string>
+
+#include "bgi.h"
+#include "dosfs.h"
+#include "screens.h"
+#include "velmar.h"
+
+namespace velmar {
+namespace {
+
+constexpr int kDefaultFont = 0;
+constexpr int kSmallFont = 2;
+constexpr int kHorizontal = 0;
+
+// Report lines are read into one buffer of 150 characters.
+constexpr std::size_t kReportLineChars = 149;
+
+const char kStandingsColumns[] =
+    "Pos. #num  Driver                    points starts wins poles lcompl lled top5 top10 best "
+    "worst";
+
+// A line of a report belongs to the player when it holds his name. With no
+// name known no line is his (an empty name would be in every line).
+bool IsPlayersLine(const Velmar& v, std::string_view line) {
+  const std::string& name = v.playerName;
+  return !name.empty() && line.find(name) != std::string_view::npos;
+}
+
+// The line without its last character, the line end (a last line without
+// one loses its last real character).
+std::string WithoutLastChar(const std::string& line) {
+  return line.empty() ? line : line.substr(0, line.size() - 1);
+}
+
+void StartReportScreen(const Velmar& v, const char* caption, bgi::textsettingstype& saved) {
+  bgi::clearviewport();
+  dos::DrawBanner();
+  bgi::gettextsettings(&saved);
+  DrawReportHeader(v, caption);
+}
+
+void EndReportScreen(const bgi::textsettingstype& saved, const std::string& note, int noteY) {
+  bgi::settextstyle(saved.font, saved.direction, saved.charsize);
+  bgi::settextjustify(saved.horiz, saved.vert);
+  if (!note.empty()) {
+    bgi::setcolor(3);
+    dos::DrawCentredLine(noteY, note);
+  }
+  bgi::setcolor(14);
+  dos::DrawCentredLine(470, "Press any key to continue");
+  bgi::getch();
+}
+
+void DrawReportLine(const Velmar& v, const std::string& line, int y) {
+  bgi::setcolor(15);
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+  if (IsPlayersLine(v, line)) bgi::setcolor(2);
+  bgi::outtextxy(20, y, line.c_str());
+}
+
+void DrawStandingsColumns(int ruleLength) {
+  bgi::outtextxy(20, 115, kStandingsColumns);
+  bgi::outtextxy(20, 125, std::string(static_cast<std::size_t>(ruleLength), '-').c_str());
+}
+
+}  // namespace
+
+void DrawReportHeader(const Velmar& v, const char* caption) {
+  bgi::setcolor(14);
+  bgi::settextstyle(kSmallFont, kHorizontal, 6);
+  const int hT = bgi::textheight("T");
+  dos::DrawCentredLine(50, caption, v.context.raceText.c_str());
+  dos::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
+  dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
+  bgi::settextstyle(kDefaultFont, kHorizontal, 1);
+}
+
+std::string FormatQualifyingTime(const engine::FieldEntry& entry, engine::QualMode mode) {
+  double value = mode == engine::QualMode::kBySpeed ? static_cast<double>(entry.qualSpeed)
+                                                    : entry.qualTime / 1000.0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", value);
+  std::string text = buf;
+  std::size_t dot = text.find('.');
+  if (dot == std::string::npos) return text + ".000";
+  text.resize(std::min(text.size(), dot + 4));
+  while (text.size() < dot + 4) text += '0';
+  return text;
+}
+
+void ShowQualifyingResultsScreen(Velmar& v) {
+  bgi::textsettingstype saved;
+  StartReportScreen(v, "Qualifying results for Race No ", saved);
+  const engine::FieldTable& t = *v.table;
+  const int carCount = v.context.currentRace.carCount;
+  auto isPlayer = [&](int i) {
+    return !v.playerName.empty() && v.playerName == t.qualOrder[i].driverName;
+  };
+  for (int i = 0; i < carCount && i < engine::kMaxCars; i += 2) {
+    const int y = 120 + 8 * i;
+    bgi::setcolor(15);
+    bgi::settextjustify(bgi::RIGHT_TEXT, bgi::TOP_TEXT);
+    bgi::outtextxy(50, y, std::to_string(i + 1).c_str());
+    bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+    if (isPlayer(i)) bgi::setcolor(2);
+    bgi::outtextxy(58, y, t.qualOrder[i].driverName);
+    bgi::outtextxy(225, y, FormatQualifyingTime(t.qualOrder[i], t.qualMode).c_str());
+    bgi::setcolor(15);
+    if (i + 1 < carCount && i + 1 < engine::kMaxCars) {
+      if (isPlayer(i + 1)) bgi::setcolor(2);
+      bgi::settextjustify(bgi::RIGHT_TEXT, bgi::TOP_TEXT);
+      bgi::outtextxy(350, y, std::to_string(i + 2).c_str());
+      bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+      bgi::outtextxy(358, y, t.qualOrder[i + 1].driverName);
+      bgi::outtextxy(525, y, FormatQualifyingTime(t.qualOrder[i + 1], t.qualMode).c_str());
+    }
+  }
+  EndReportScreen(saved,
+                  "Qualify results were stored to '" + v.context.raceText + "qual_r.stn'" +
+                      " file in Kaldora directory",
+                  455);
+}
+
+void ShowRaceResultsScreen(Velmar& v) {
+  bgi::textsettingstype saved;
+  StartReportScreen(v, "Race results for Race No ", saved);
+  platform::File in = platform::Open(v.context.raceText + "race.stn", platform::OpenFor::kRead,
+                                     platform::FileMode::kText);
+  bgi::setcolor(15);
+  std::string line;
+  int counted = 0;
+  int k = 0;
+  while (in && in.ReadLine(line, kReportLineChars)) {
+    if (++counted <= 7) continue;
+    DrawReportLine(v, WithoutLastChar(line), 110 + 9 * k);
+    ++k;
+  }
+  in.Close();
+  EndReportScreen(saved,
+                  "Race results were stored to '" + v.context.raceText + "race.stn'" +
+                      " file in Kaldora directory",
+                  460);
+}
+
+void ShowStandingsScreen(Velmar& v) {
+  const char* caption = "Season standings after Race No ";
+  bgi::textsettingstype saved;
+  StartReportScreen(v, caption, saved);
+  platform::File in = platform::Open(v.context.raceText + "stand.stn", platform::OpenFor::kRead,
+                                     platform::FileMode::kText);
+  bgi::setcolor(14);
+  DrawStandingsColumns(89);
+  std::string line;
+  for (int skipped = 0; skipped < 5 && in && in.ReadLine(line, kReportLineChars); ++skipped) {
+  }
+  int n = 1;
+  while (in && in.ReadLine(line, kReportLineChars)) {
+    DrawReportLine(v, WithoutLastChar(line), 135 + 10 * n);
+    ++n;
+    if (n == 30) {
+      bgi::setcolor(14);
+      dos::DrawCentredLine(470, "Press any key to continue");
+      bgi::getch();
+      n = 1;
+      bgi::clearviewport();
+      dos::DrawBanner();
+      DrawReportHeader(v, caption);
+      DrawStandingsColumns(95);
+    }
+  }
+  in.Close();
+  EndReportScreen(saved, "", 0);
+}
+
+}  // namespace velmar

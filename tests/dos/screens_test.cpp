@@ -1,0 +1,432 @@
+// The shared screen pieces, pixel by pixel on the headless screen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "dos_test_support.h"
+
+namespace {
+
+using dos_testing::BoundsOf;
+using dos_testing::Box;
+using dos_testing::ColoursIn;
+using dos_testing::RowsWith;
+using dos_testing::StartHeadless;
+
+std::vector<int> Band(int first, int count) {
+  std::vector<int> rows;
+  for (int i = 0; i < count; ++i) rows.push_back(first + i);
+  return rows;
+}
+
+void FillScreen(int colour) {
+  bgi::setfillstyle(bgi::SOLID_FILL, colour);
+  bgi::setcolor(colour);
+  const int all[] = {0, 0, 639, 0, 639, 479, 0, 479};
+  bgi::fillpoly(4, all);
+  bgi::setcolor(bgi::WHITE);
+}
+
+// ---- message box ------------------------------------------------------------
+
+TEST(MessageBox, RectangleEdgesAndLinePositions) {
+  bgi::HeadlessBackend& b = StartHeadless("x");
+  FillScreen(bgi::CYAN);
+  bool seen = false;
+  b.on_key_read = [&](const bgi::Framebuffer& f) {
+    seen = true;
+    // Widest line 40 pixels: x from 319 - 20 - 5 to 319 + 20 + 5; y 200 to 260.
+    EXPECT_EQ(ColoursIn(f, 294, 201, 294, 260), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, 344, 201, 344, 260), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, 294, 260, 344, 260), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, 294, 200, 308, 200), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, 309, 200, 329, 200), std::set<int>{bgi::LIGHTGRAY});
+    EXPECT_EQ(ColoursIn(f, 330, 200, 344, 200), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, 293, 199, 293, 261), std::set<int>{bgi::CYAN});
+    EXPECT_EQ(ColoursIn(f, 345, 199, 345, 261), std::set<int>{bgi::CYAN});
+    EXPECT_EQ(ColoursIn(f, 293, 199, 345, 199), std::set<int>{bgi::CYAN});
+    EXPECT_EQ(ColoursIn(f, 293, 261, 345, 261), std::set<int>{bgi::CYAN});
+    EXPECT_EQ(ColoursIn(f, 295, 201, 343, 259), (std::set<int>{bgi::BLACK, bgi::LIGHTGRAY}));
+    // Lines at y = 212, 224, 236 and 248 (an H is 7 rows high), each centred
+    // on x = 319.
+    std::vector<int> rows = Band(212, 7);
+    for (int y : {224, 236, 248})
+      for (int r : Band(y, 7)) rows.push_back(r);
+    EXPECT_EQ(RowsWith(f, bgi::BLACK, 295, 201, 343, 259), rows);
+    struct Line {
+      int y, left, right;
+    } lines[] = {{212, 299, 336}, {224, 307, 328}, {236, 315, 320}, {248, 311, 324}};
+    for (const Line& l : lines) {
+      Box box = BoundsOf(f, bgi::BLACK, 295, l.y, 343, l.y + 7);
+      EXPECT_EQ(box.left, l.left) << l.y;
+      EXPECT_EQ(box.right, l.right) << l.y;
+    }
+  };
+  EXPECT_EQ(dos::ShowMessageBox("", 0, "HHHHH", "HHH", "H", "HH"), 'x');
+  EXPECT_TRUE(seen);
+}
+
+TEST(MessageBox, TitleIsBlueAndCentredOnTheTopEdgeAndMayRunOverTheSides) {
+  bgi::HeadlessBackend& b = StartHeadless("x");
+  b.on_key_read = [&](const bgi::Framebuffer& f) {
+    // The box is 50 wide (294 to 344); the title of 10 characters is 80.
+    Box t = BoundsOf(f, bgi::BLUE, 0, 190, 639, 270);
+    EXPECT_EQ(t.left, 279);
+    EXPECT_LE(t.right, 358);
+    EXPECT_GT(t.right, 350);
+    EXPECT_EQ(t.top, 200);
+    EXPECT_EQ(t.bottom, 206);
+  };
+  dos::ShowMessageBox("HHHHHHHHHH", 0, "HHHHH", "", "");
+}
+
+TEST(MessageBox, EmphasisColoursTheSecondLineOnly) {
+  struct Case {
+    int emphasis;
+    int second_line_colour;
+  } cases[] = {{dos::kNoEmphasis, bgi::BLACK},
+               {dos::kRedEmphasis, bgi::RED},
+               {dos::kWhiteEmphasis, bgi::WHITE}};
+  for (const Case& c : cases) {
+    bgi::HeadlessBackend& b = StartHeadless("x");
+    b.on_key_read = [&](const bgi::Framebuffer& f) {
+      EXPECT_EQ(ColoursIn(f, 295, 212, 343, 218), (std::set<int>{bgi::BLACK, bgi::LIGHTGRAY}));
+      EXPECT_EQ(ColoursIn(f, 295, 224, 343, 230),
+                (std::set<int>{c.second_line_colour, bgi::LIGHTGRAY}))
+          << c.emphasis;
+      EXPECT_EQ(ColoursIn(f, 295, 236, 343, 242), (std::set<int>{bgi::BLACK, bgi::LIGHTGRAY}));
+    };
+    dos::ShowMessageBox("", c.emphasis, "HHHHH", "c:\\x", "HHHHH");
+    // The lines' black is back after line 2, and stays set.
+    EXPECT_EQ(bgi::getcolor(), bgi::BLACK);
+  }
+}
+
+TEST(MessageBox, WithoutAFourthLineKeepsItsHeight) {
+  bgi::HeadlessBackend& b = StartHeadless("x");
+  b.on_key_read = [&](const bgi::Framebuffer& f) {
+    EXPECT_EQ(ColoursIn(f, 294, 260, 344, 260), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, 295, 244, 343, 259), std::set<int>{bgi::LIGHTGRAY});
+    EXPECT_EQ(RowsWith(f, bgi::BLACK, 295, 201, 343, 259).back(), 242);
+  };
+  dos::ShowMessageBox("", 0, "HHHHH", "HHH", "H");
+}
+
+TEST(MessageBox, LongestLineMakesABoxWiderThanTheScreen) {
+  const std::string longest =
+      "Press any key to exit and make sure that track name is correct in 'kaldora.cal' file !";
+  ASSERT_EQ(longest.size(), 86u);
+  bgi::HeadlessBackend& b = StartHeadless("x");
+  b.on_key_read = [&](const bgi::Framebuffer& f) {
+    // x from -30 to 668: neither side edge is on the screen; the top edge is
+    // light grey from -15 to 653, the bottom edge white all across.
+    EXPECT_EQ(ColoursIn(f, 0, 200, 639, 200), std::set<int>{bgi::LIGHTGRAY});
+    EXPECT_EQ(ColoursIn(f, 0, 260, 639, 260), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, 0, 221, 0, 259), std::set<int>{bgi::LIGHTGRAY});
+    EXPECT_EQ(ColoursIn(f, 639, 221, 639, 259), std::set<int>{bgi::LIGHTGRAY});
+    EXPECT_EQ(ColoursIn(f, 0, 199, 639, 199), std::set<int>{bgi::BLACK});
+    EXPECT_EQ(ColoursIn(f, 0, 261, 639, 261), std::set<int>{bgi::BLACK});
+    // The line starts at x = -25: its third character, 'e', is cut too.
+    EXPECT_TRUE(ColoursIn(f, 0, 212, 639, 219).contains(bgi::BLACK));
+  };
+  dos::ShowMessageBox("", 0, longest, "", "");
+}
+
+TEST(MessageBox, LeavesTheScreenAsItFoundIt) {
+  bgi::HeadlessBackend& b = StartHeadless("x");
+  for (int y = 0; y < bgi::kHeight; ++y)
+    for (int x = 0; x < bgi::kWidth; ++x) bgi::putpixel(x, y, (x / 3 + y / 5) % 16);
+  const bgi::Framebuffer before = bgi::page();
+  bool differs_while_shown = false;
+  b.on_key_read = [&](const bgi::Framebuffer& f) {
+    differs_while_shown = std::memcmp(f.pixels, before.pixels, sizeof f.pixels) != 0;
+  };
+  dos::ShowMessageBox("Error !!!", 4,
+                      "Press any key to exit and make sure that track name is correct !!!!!!!!!!!",
+                      "c:\\nascar\\tracks\\atlanta", "Press any key", "four");
+  EXPECT_TRUE(differs_while_shown);
+  EXPECT_EQ(std::memcmp(bgi::page().pixels, before.pixels, sizeof before.pixels), 0);
+}
+
+TEST(MessageBox, AnExtendedKeyClosesItWithZeroAndLeavesItsScanCode) {
+  StartHeadless("{DOWN}");
+  EXPECT_EQ(dos::ShowMessageBox("Question !!!", 4, "a", "b", "c"), 0);
+  EXPECT_EQ(bgi::getch(), 80);
+}
+
+// ---- input box --------------------------------------------------------------
+
+TEST(InputBox, KeysAndCapacity) {
+  struct Case {
+    const char* script;
+    std::size_t capacity;
+    std::string text;
+  } cases[] = {
+      {"{ENTER}", 80, ""},
+      {"{BS}{BS}{ENTER}", 80, ""},
+      {"{BS}x{ENTER}", 80, "x"},
+      {"c:\\nascar\\nascar.exe{ENTER}", 80, "c:\\nascar\\nascar.exe"},
+      {"ab{BS}c{ENTER}", 80, "ac"},
+      {"{UP}{DOWN}{LEFT}{RIGHT}{ENTER}", 80, "HPKM"},
+      {"{F1}{HOME}{#1}{TAB}{#127}{#200}{ENTER}", 80, ";G"},  // scan codes 59 and 71
+      {"a{ESC}b{ESC}{ENTER}", 80, "ab"},
+      {"abcdefghijklmnopqrstuvwxyz{ENTER}", 20, "abcdefghijklmnopqrs"},
+      {"abcdefghijklmnopqrstuvwxyz{BS}1{ENTER}", 20, "abcdefghijklmnopqr1"},
+      {"abc{ENTER}", 1, ""},
+  };
+  for (const Case& c : cases) {
+    StartHeadless(c.script);
+    EXPECT_EQ(dos::ReadLineBox(150, "Enter parameters", c.capacity), c.text) << c.script;
+  }
+}
+
+TEST(InputBox, EightyCharacterBufferKeepsSeventyNine) {
+  StartHeadless(std::string(100, 'p') + "{ENTER}");
+  EXPECT_EQ(dos::ReadLineBox(50, "Enter the path", 80), std::string(79, 'p'));
+}
+
+TEST(InputBox, BoxTextAndCursor) {
+  // Prompt of 16 characters: x from 319 - 64 - 20 = 235 to 403, y 150 to 174.
+  bgi::HeadlessBackend& b = StartHeadless("HH{ENTER}");
+  int reads = 0;
+  b.on_key_read = [&](const bgi::Framebuffer& f) {
+    EXPECT_EQ(ColoursIn(f, 235, 151, 235, 174), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, 403, 151, 403, 174), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, 235, 174, 403, 174), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, 234, 150, 234, 174), std::set<int>{bgi::BLACK});
+    EXPECT_EQ(ColoursIn(f, 235, 175, 403, 175), std::set<int>{bgi::BLACK});
+    Box caption = BoundsOf(f, bgi::YELLOW, 235, 150, 403, 174);
+    EXPECT_EQ(caption.top, 150);
+    EXPECT_EQ(caption.left, 255);  // 'E' starts at its first column
+    Box text = BoundsOf(f, bgi::WHITE, 236, 158, 402, 173);
+    if (reads == 0) {
+      // Nothing is typed yet: no text and no cursor.
+      EXPECT_TRUE(text.empty());
+      EXPECT_EQ(ColoursIn(f, 236, 158, 402, 173), std::set<int>{bgi::DARKGRAY});
+    } else if (reads == 2) {
+      // "HH" at (240, 163), the cursor "_" after it at x = 235 + 16 + 5.
+      EXPECT_EQ(text.left, 240);
+      EXPECT_EQ(text.top, 163);
+      EXPECT_EQ(text.right, 263);
+      EXPECT_EQ(text.bottom, 170);
+      EXPECT_EQ(ColoursIn(f, 256, 170, 263, 170), std::set<int>{bgi::WHITE});
+    }
+    ++reads;
+  };
+  EXPECT_EQ(dos::ReadLineBox(150, "Enter parameters", 20), "HH");
+  EXPECT_EQ(reads, 3);
+}
+
+TEST(InputBox, LeavesTheScreenAsItFoundIt) {
+  StartHeadless("abc{BS}{ENTER}");
+  for (int y = 0; y < bgi::kHeight; ++y)
+    for (int x = 0; x < bgi::kWidth; ++x) bgi::putpixel(x, y, (x + y) % 16);
+  const bgi::Framebuffer before = bgi::page();
+  dos::ReadLineBox(50, "Please enter the full path of your Nascar 2 executable", 80);
+  EXPECT_EQ(std::memcmp(bgi::page().pixels, before.pixels, sizeof before.pixels), 0);
+}
+
+// ---- menu items ---------------------------------------------------------------
+
+TEST(MenuItem, PlainLookWithDescriptionLines) {
+  StartHeadless();
+  bgi::setcolor(bgi::MAGENTA);
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::BROWN);
+  dos::DrawMenuItem(0);
+  const auto& f = bgi::page();
+  // "1 - Qualification session" is 200 wide: a box from (20, 125) to (225, 138).
+  EXPECT_EQ(ColoursIn(f, 20, 125, 225, 125), std::set<int>{bgi::LIGHTGRAY});
+  EXPECT_EQ(ColoursIn(f, 20, 138, 225, 138), std::set<int>{bgi::LIGHTGRAY});
+  EXPECT_EQ(ColoursIn(f, 20, 125, 20, 138), std::set<int>{bgi::LIGHTGRAY});
+  EXPECT_EQ(ColoursIn(f, 225, 125, 225, 138), std::set<int>{bgi::LIGHTGRAY});
+  EXPECT_EQ(ColoursIn(f, 226, 125, 226, 138), std::set<int>{bgi::BLACK});
+  EXPECT_EQ(ColoursIn(f, 20, 124, 226, 124), std::set<int>{bgi::BLACK});
+  EXPECT_EQ(ColoursIn(f, 20, 125, 225, 138),
+            (std::set<int>{bgi::BLACK, bgi::BLUE, bgi::LIGHTGRAY}));
+  // The digit alone is black, the rest of the text blue, at (22, 127).
+  Box digit = BoundsOf(f, bgi::BLACK, 21, 126, 224, 137);
+  EXPECT_EQ(digit.left, 22);
+  EXPECT_EQ(digit.right, 27);
+  EXPECT_EQ(digit.top, 127);
+  EXPECT_EQ(digit.bottom, 133);
+  Box text = BoundsOf(f, bgi::BLUE, 21, 126, 224, 137);
+  EXPECT_GE(text.left, 30);
+  EXPECT_LE(text.right, 221);
+  // Six description lines in light grey from y = 142, 10 apart.
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_TRUE(ColoursIn(f, 22, 142 + 10 * k, 639, 142 + 10 * k).contains(bgi::LIGHTGRAY)) << k;
+    EXPECT_EQ(ColoursIn(f, 0, 141 + 10 * k, 639, 141 + 10 * k), std::set<int>{bgi::BLACK}) << k;
+  }
+  EXPECT_EQ(ColoursIn(f, 0, 200, 639, 214), std::set<int>{bgi::BLACK});
+  // Colour and fill settings are as they were.
+  EXPECT_EQ(bgi::getcolor(), bgi::MAGENTA);
+  bgi::fillsettingstype fill;
+  bgi::getfillsettings(&fill);
+  EXPECT_EQ(fill.color, bgi::BROWN);
+}
+
+TEST(MenuItem, HighlightedLookKeepsTheDescriptionLines) {
+  StartHeadless();
+  dos::DrawMenuItem(1);
+  const bgi::Framebuffer plain = bgi::page();
+  bgi::setcolor(bgi::GREEN);
+  dos::HighlightMenuItem(1);
+  const auto& f = bgi::page();
+  // "2 - Race or Continue race session": 264 wide, box (20, 215)-(289, 228).
+  EXPECT_EQ(ColoursIn(f, 20, 215, 289, 215), std::set<int>{bgi::BLACK});
+  EXPECT_EQ(ColoursIn(f, 20, 228, 289, 228), std::set<int>{bgi::BLACK});
+  EXPECT_EQ(ColoursIn(f, 20, 215, 20, 228), std::set<int>{bgi::BLACK});
+  EXPECT_EQ(ColoursIn(f, 289, 215, 289, 228), std::set<int>{bgi::BLACK});
+  EXPECT_EQ(ColoursIn(f, 21, 216, 288, 227),
+            (std::set<int>{bgi::BLACK, bgi::BLUE, bgi::LIGHTCYAN}));
+  EXPECT_EQ(BoundsOf(f, bgi::BLACK, 21, 216, 288, 227).right, 27);
+  EXPECT_EQ(std::memcmp(&f.pixels[229 * bgi::kWidth], &plain.pixels[229 * bgi::kWidth],
+                        (bgi::kHeight - 229) * bgi::kWidth),
+            0);
+  EXPECT_EQ(bgi::getcolor(), bgi::GREEN);
+  // Back to the plain look.
+  dos::DrawMenuItem(1);
+  EXPECT_EQ(std::memcmp(f.pixels, plain.pixels, sizeof plain.pixels), 0);
+}
+
+TEST(MenuItem, ExitItemHasNoBlackDigitAndNoDescription) {
+  StartHeadless();
+  dos::DrawMenuItem(3);
+  const auto& f = bgi::page();
+  // "ESC key - exit Velmar": 168 wide, box (20, 390)-(193, 403).
+  EXPECT_EQ(ColoursIn(f, 20, 390, 193, 403), (std::set<int>{bgi::BLUE, bgi::LIGHTGRAY}));
+  EXPECT_EQ(BoundsOf(f, bgi::BLUE, 0, 0, 639, 479).left, 22);
+  EXPECT_EQ(ColoursIn(f, 0, 404, 639, 479), std::set<int>{bgi::BLACK});
+}
+
+TEST(MenuItem, ItemsOfTheMainMenu) {
+  const int ys[] = {125, 215, 305, 390};
+  const std::size_t lines[] = {6, 3, 2, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(dos::MainMenuItems[i].y, ys[i]);
+    EXPECT_EQ(dos::MainMenuItems[i].description.size(), lines[i]);
+    EXPECT_LE(std::strlen(dos::MainMenuItems[i].text), 51u);
+    for (const char* l : dos::MainMenuItems[i].description) EXPECT_LE(std::strlen(l), 79u);
+  }
+  EXPECT_STREQ(dos::MainMenuItems[0].description[2],
+               "          b) save the qualify results to the NNqual file (NN-race number)");
+  EXPECT_STREQ(dos::MainMenuItems[1].description[2],
+               "                   b) if wrecked use 'Accelerate' feature and the save game");
+}
+
+// ---- centred lines and the banner ----------------------------------------------
+
+TEST(CentredLine, CaptionInTheCurrentColourAndTheValueInRed) {
+  StartHeadless();
+  bgi::setcolor(bgi::YELLOW);
+  // 21 characters, 168 wide: x = 319 - 84 = 235; the value from 235 + 152.
+  dos::DrawCentredLine(50, "Welcome to Race No ", "07");
+  const auto& f = bgi::page();
+  Box caption = BoundsOf(f, bgi::YELLOW, 0, 0, 639, 479);
+  Box value = BoundsOf(f, bgi::RED, 0, 0, 639, 479);
+  EXPECT_EQ(caption.left, 235);
+  EXPECT_EQ(caption.top, 50);
+  EXPECT_LT(caption.right, 387);
+  EXPECT_GE(value.left, 387);
+  EXPECT_LE(value.right, 402);
+  EXPECT_EQ(value.top, 50);
+  EXPECT_EQ(bgi::getcolor(), bgi::YELLOW);
+
+  bgi::setcolor(bgi::WHITE);
+  dos::DrawCentredLine(100, "Event name: ", "HH");
+  EXPECT_EQ(bgi::getcolor(), bgi::YELLOW);
+}
+
+TEST(CentredLine, WithoutAValueTheCaptionAloneKeepsTheColour) {
+  for (const char* value : {"", static_cast<const char*>(nullptr)}) {
+    StartHeadless();
+    bgi::setcolor(bgi::CYAN);
+    if (value) {
+      dos::DrawCentredLine(450, "HHH", value);
+    } else {
+      dos::DrawCentredLine(450, "HHH");
+    }
+    const auto& f = bgi::page();
+    Box caption = BoundsOf(f, bgi::CYAN, 0, 0, 639, 479);
+    EXPECT_EQ(caption.left, 319 - 12);
+    EXPECT_EQ(caption.top, 450);
+    EXPECT_EQ(ColoursIn(f, 0, 0, 639, 479), (std::set<int>{bgi::BLACK, bgi::CYAN}));
+    EXPECT_EQ(bgi::getcolor(), bgi::CYAN);
+  }
+}
+
+TEST(CaptionBox, FilledBoxWithEdgeLineAndCaption) {
+  StartHeadless();
+  bgi::setcolor(bgi::WHITE);
+  bgi::setfillstyle(bgi::SOLID_FILL, bgi::DARKGRAY);
+  dos::DrawCaptionBox(100, 100, 300, 130, bgi::RED, bgi::YELLOW, "HH");
+  const auto& f = bgi::page();
+  EXPECT_EQ(ColoursIn(f, 100, 100, 114, 100), std::set<int>{bgi::WHITE});
+  EXPECT_EQ(ColoursIn(f, 115, 100, 191, 100), std::set<int>{bgi::RED});
+  EXPECT_EQ(ColoursIn(f, 209, 100, 285, 100), std::set<int>{bgi::RED});
+  EXPECT_EQ(ColoursIn(f, 286, 100, 300, 100), std::set<int>{bgi::WHITE});
+  Box caption = BoundsOf(f, bgi::YELLOW, 0, 0, 639, 479);
+  EXPECT_EQ(caption.left, 200 - 8);
+  EXPECT_EQ(caption.top, 100);
+  EXPECT_EQ(ColoursIn(f, 101, 108, 299, 129), std::set<int>{bgi::DARKGRAY});
+  EXPECT_EQ(bgi::getcolor(), bgi::WHITE);
+}
+
+TEST(Banner, TwoCentredLinesAfterClearing) {
+  StartHeadless();
+  FillScreen(bgi::BLUE);
+  bgi::setcolor(bgi::RED);
+  dos::DrawBanner();
+  const auto& f = bgi::page();
+  // The title, 63 characters: x = 319 - 252; green at y = 1.
+  Box title = BoundsOf(f, bgi::GREEN, 0, 0, 639, 479);
+  EXPECT_EQ(title.left, 67);
+  EXPECT_EQ(title.top, 1);
+  EXPECT_LE(title.bottom, 8);
+  Box version = BoundsOf(f, bgi::YELLOW, 0, 0, 639, 479);
+  EXPECT_EQ(version.top, 12);
+  EXPECT_LE(version.bottom, 19);
+  EXPECT_EQ(ColoursIn(f, 0, 20, 639, 479), std::set<int>{bgi::BLACK});
+  EXPECT_EQ(bgi::getcolor(), bgi::WHITE);
+}
+
+// ---- whole pages against their golden images -----------------------------------
+
+TEST(GoldenPages, Banner) {
+  StartHeadless();
+  dos::DrawBanner();
+  dos_testing::ExpectMatchesGolden(bgi::page(), "banner");
+}
+
+TEST(GoldenPages, MenuItemsWithTheSecondHighlighted) {
+  StartHeadless();
+  dos::DrawBanner();
+  bgi::setcolor(bgi::YELLOW);
+  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 6);
+  const int hT = bgi::textheight("T");
+  dos::DrawCentredLine(50, "Welcome to Race No ", "07");
+  dos::DrawCentredLine(static_cast<std::int16_t>(hT + 55), "Event name: ", "Primestar 500");
+  dos::DrawCentredLine(static_cast<std::int16_t>(2 * hT + 60), "Track name: ", "atlanta");
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::setcolor(bgi::WHITE);
+  for (int i = 0; i < 4; ++i) dos::DrawMenuItem(i);
+  dos::HighlightMenuItem(1);
+  dos_testing::ExpectMatchesGolden(bgi::page(), "menu_items");
+}
+
+TEST(GoldenPages, MessageBoxWithRedSecondLine) {
+  bgi::HeadlessBackend& b = StartHeadless("x");
+  dos::DrawBanner();
+  for (int i = 0; i < 4; ++i) dos::DrawMenuItem(i);
+  dos::HighlightMenuItem(0);
+  b.on_key_read = [](const bgi::Framebuffer& f) {
+    dos_testing::ExpectMatchesGolden(f, "message_box");
+  };
+  dos::ShowMessageBox("Error !!!", dos::kRedEmphasis,
+                      "The following file was not found:", "c:\\velmar\\races\\03\\03grid.txt",
+                      "Patching can't continue - check the directories !!!",
+                      "Press any key to continue");
+}
+
+}  // namespace

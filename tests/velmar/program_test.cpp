@@ -1,0 +1,278 @@
+// velmar from start to end on the headless backend: a demo season, the
+// stand-in simulator, and a scripted player at the keyboard.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "velmar_harness.h"
+
+namespace {
+
+using velmar_testing::kGoodBye;
+using velmar_testing::RunResult;
+using velmar_testing::Widest;
+
+constexpr int kSeasonFileOffset = 0x2A;
+
+// The boxes of a run, by their widest line.
+const int kBusch = Widest({"Are you using Nascar 2 with Busch (BGNSEP) extension ?",
+                           "It's important to know, because formats of calendars are different",
+                           "Press 'y' if YES or 'n' if 'NOT'"});
+const int kInstalled = Widest(
+    {"New cars were added to cars directory", "and new starting grid (LST) file was created"});
+const int kQualifyStart =
+    Widest({"Please qualify and save the qualification results with correct name"});
+const int kQualifyOver = Widest({"Qualification is over !!!!", "Now you can run the race session"});
+const int kQualifyDone = Widest({"Qualification session was successful and results !",
+                                 "Would you like to start the Race session ?"});
+const int kRaceStart =
+    Widest({"You may also exit the race and return later to race, but do not save results"});
+const int kRaceOver = Widest({"Now you can generate the standings and statistics"});
+const int kRaceDone = Widest(
+    {"Race session was successful !", "Would you like to generate the Statistics and Standings ?"});
+const int kStandingsDone = Widest({"Standings were sucessfully generated and written to file:",
+                                   "Now you will exit the util and you may watch your results"});
+const int kQualifyFailed = Widest({"Qualification session was unsuccessful !",
+                                   "Would you like to try again ?", "Press 'y' key if YES"});
+const int kMissingCars = Widest({"There were missing cars in your CARS dir !",
+                                 "The list of those cars was stored in 'missing.txt' file !",
+                                 "Please exit the util and check CARS directory"});
+constexpr int kNoBox = -1;
+
+const char kRace1Script[] =
+    "qualify 01 brenmoor racesave.bin speed 179.500 0:30.102 30102\n"
+    "race 01 brenmoor racesave.bin 7\n";
+
+std::vector<int> BoxesOf(const RunResult& r) {
+  std::vector<int> boxes;
+  for (const auto& k : r.reads) boxes.push_back(k.boxChars);
+  return boxes;
+}
+
+std::map<std::string, std::string> CarFiles(const testing_support::TempDrive& drive) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(drive.Host("sim/cars"))) {
+    if (e.path().extension() == ".car") {
+      files[e.path().filename().string()] = testing_support::TempDrive::ReadHost(e.path());
+    }
+  }
+  return files;
+}
+
+int CountLines(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+class VelmarProgram : public velmar_testing::VelmarSeason {
+ protected:
+  // The first start in an empty season: the simulator's path typed as a
+  // host path, "n" to the Busch question.
+  // The keys of the first start come before `keys`; of the path's keys
+  // only the ENTER read is kept in the result, so that reads[0] is the path
+  // box and reads[1] the Busch question.
+  RunResult RunFirst(const std::string& keys) {
+    const std::string path = SimHostPath();
+    RunResult r = Run(path + "{ENTER}n" + keys);
+    r.reads.erase(r.reads.begin(), r.reads.begin() + std::min(r.reads.size(), path.size()));
+    return r;
+  }
+};
+
+TEST_F(VelmarProgram, FirstStartPlaysRaceOneThroughAndTheNextStartIsOnRaceTwo) {
+  Script(kRace1Script);
+  const std::string raceCfg = drive_.Read("sim/race.cfg");
+  const auto carFiles = CarFiles(drive_);
+
+  RunResult r = RunFirst(
+      " 1 {ENTER}  y"  // qualify, the grid, on to the race
+      " {ENTER}  y"    // race, the results, on to the standings
+      "   ");          // two pages of standings, the last box
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kGoodBye);
+  EXPECT_EQ(r.keysLeft, 0);
+  EXPECT_EQ(BoxesOf(r),
+            (std::vector<int>{kNoBox, kBusch, kInstalled, kNoBox, kQualifyStart, kNoBox,
+                              kQualifyOver, kNoBox, kQualifyDone, kRaceStart, kNoBox, kRaceOver,
+                              kNoBox, kRaceDone, kNoBox, kNoBox, kStandingsDone}));
+  // Graphics are left for each run of the simulator after two seconds.
+  EXPECT_EQ(r.graphicsOpens, 3);
+  EXPECT_EQ(r.graphicsCloses, 3);
+  EXPECT_EQ(r.delayedMs, 4000);
+  EXPECT_EQ(lastPlayerName_, "Pat Quill");
+
+  // The season file: race 2 next, "n" to the Busch question, and the host
+  // path taken as the DOS path of the simulator.
+  const std::string path = "c:\\sim\\" + std::string(demo::kDemoSimExeName);
+  std::string seasonFile;
+  seasonFile += static_cast<char>(2 + kSeasonFileOffset);
+  seasonFile += 'n';
+  seasonFile += static_cast<char>(path.size());
+  EXPECT_EQ(drive_.Read("util/velmar.ini"), seasonFile + path);
+  EXPECT_EQ(drive_.Read("util/01qual_r.stn")
+                .rfind("\t\tQualifying order in Race No 01 at "
+                       "brenmoor track\r\n\r\n",
+                       0),
+            0u);
+  EXPECT_EQ(
+      drive_.Read("util/01race.stn")
+          .rfind("\t\t\tRace results:\n\t\tRace No 01 at 'Brenmoor 300' ('brenmoor' track)\n\r", 0),
+      0u);
+  const std::string standings = drive_.Read("util/01stand.stn");
+  EXPECT_EQ(CountLines(standings), 5 + 32);
+  EXPECT_NE(standings.find("Pat Quill"), std::string::npos);
+  EXPECT_EQ(CountLines(drive_.Read("util/kaldora.pts")), 32);
+  // The simulator's files are as they were: race.cfg restored, strengths
+  // restored after the saved race.
+  EXPECT_EQ(drive_.Read("sim/race.cfg"), raceCfg);
+  EXPECT_EQ(CarFiles(drive_), carFiles);
+  const std::string log = drive_.Read("sim/standin.log");
+  EXPECT_NE(log.find("args 2\narg 1 []\narg 2 []\n"), std::string::npos) << log;
+
+  // The next start works on race 2 and installs its car set.
+  RunResult next = Run(" {ESC}");
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(next.out, kGoodBye);
+  EXPECT_EQ(BoxesOf(next), (std::vector<int>{kInstalled, kNoBox}));
+  EXPECT_EQ(next.finalSelection, 3);
+  EXPECT_EQ(drive_.Read("sim/cars/kaldora.lst"), drive_.Read("util/races/02/kaldora.lst"));
+  EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(2 + kSeasonFileOffset));
+}
+
+TEST_F(VelmarProgram, RaceAndStandingsBeforeTheirTimeOnlyWarn) {
+  RunResult r = RunFirst(" 2 3  {ESC}");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kGoodBye);
+  EXPECT_EQ(r.keysLeft, 0);
+  const int notQualified =
+      Widest({"Qualification session was not completed !", "You should qualify before the race !!!",
+              "Press any key to return to qualify session"});
+  const int noResults = Widest({"Following file (Race results) was not found:", "01race.stn",
+                                "Probably Race yet to be run !!!!", "Press any key to continue"});
+  const int standingsRefused =
+      Widest({"Standings can't be generate before running the Race !",
+              "Run your Race before generate the Statistics and Standings ?"});
+  EXPECT_EQ(BoxesOf(r), (std::vector<int>{kNoBox, kBusch, kInstalled, kNoBox, notQualified, kNoBox,
+                                          noResults, standingsRefused, kNoBox}));
+  // "2" moves the highlight to item 1, and its warning back to item 0; "3"
+  // moves it to item 2, and its refusal to item 1.
+  EXPECT_EQ(r.reads[4].menuSelection, 1);
+  EXPECT_EQ(r.reads[5].menuSelection, 0);
+  EXPECT_EQ(r.reads[5].highlighted, 0);
+  EXPECT_EQ(r.reads[6].menuSelection, 2);
+  EXPECT_EQ(r.reads[8].menuSelection, 1);
+  EXPECT_EQ(r.reads[8].highlighted, 1);
+  EXPECT_FALSE(drive_.Has("sim/standin.log")) << "the simulator never ran";
+  EXPECT_FALSE(drive_.Has("util/kaldora.pts"));
+  EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(1 + kSeasonFileOffset));
+}
+
+TEST_F(VelmarProgram, FailedQualifyingIsRunAgainOnYes) {
+  Script(std::string("quit\n") + kRace1Script);
+  RunResult r = RunFirst(
+      " 1 {ENTER} y"  // the simulator quits: its error, then "y"
+      " {ENTER}  n"   // qualified; "n" to the race question
+      "{ESC}");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.keysLeft, 0);
+  const int noSavedGame = Widest({"Saved qualify results (BIN file) was not found",
+                                  "c:\\sim\\tracks\\brenmoor\\racesave.bin"});
+  EXPECT_EQ(BoxesOf(r), (std::vector<int>{kNoBox, kBusch, kInstalled, kNoBox, kQualifyStart, kNoBox,
+                                          noSavedGame, kQualifyFailed, kQualifyStart, kNoBox,
+                                          kQualifyOver, kNoBox, kQualifyDone, kNoBox}));
+  EXPECT_EQ(r.reads.back().menuSelection, 0);
+  EXPECT_TRUE(drive_.Has("util/01qual_r.stn"));
+  EXPECT_FALSE(drive_.Has("util/01race.stn"));
+  const std::string log = drive_.Read("sim/standin.log");
+  EXPECT_NE(log.find("run quit\n"), std::string::npos);
+  EXPECT_NE(log.find("run qualify 01"), std::string::npos);
+}
+
+TEST_F(VelmarProgram, FailedQualifyingLeftOnNoKeepsTheRaceRefused) {
+  Script("crash\n");
+  RunResult r = RunFirst(" 1 {ENTER} x2 {ESC}");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.keysLeft, 0);
+  EXPECT_EQ(r.reads[7].boxChars, kQualifyFailed);
+  EXPECT_EQ(r.reads[9].boxChars, Widest({"Press any key to return to qualify session"}));
+  EXPECT_FALSE(drive_.Has("util/01qual_r.stn"));
+}
+
+TEST_F(VelmarProgram, MissingCarsAreListedInMissingTxt) {
+  std::filesystem::remove(drive_.Host("sim/cars/kd05.car"));
+  std::filesystem::remove(drive_.Host("sim/cars/kd09.car"));
+  // An older, longer list must not survive.
+  drive_.Write("util/missing.txt", std::string(400, 'x'));
+  RunResult r = RunFirst(" 1 {ESC}");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kGoodBye);
+  EXPECT_EQ(r.keysLeft, 0);
+  EXPECT_EQ(BoxesOf(r),
+            (std::vector<int>{kNoBox, kBusch, kInstalled, kNoBox, kMissingCars, kNoBox}));
+  EXPECT_EQ(drive_.Read("util/missing.txt"),
+            "Following cars are needed to run the util: \r\n"
+            "KD05.CAR, KD09.CAR\r\n"
+            "\r\n"
+            "Please check if they were copied from distribution files or check if\r\n"
+            "the number of cars is not greater than 128 - \r\n"
+            "then sim won't see som eof the cars !");
+  EXPECT_FALSE(drive_.Has("sim/standin.log"));
+}
+
+TEST_F(VelmarProgram, MenuKeysMoveTheHighlightWithWrap) {
+  // ENTER right after the start runs item 0, the qualification.
+  Script("quit\n");
+  RunResult r = RunFirst(
+      " {ENTER} {ENTER} n"  // qualification from ENTER; "n" after its failure
+      "{UP}{DOWN}{DOWN}{F1}x{ESC}");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.keysLeft, 0);
+  EXPECT_EQ(r.reads[4].boxChars, kQualifyStart);
+  // Each extended key is read as 0 and then its scan code.
+  struct Step {
+    std::size_t read;
+    int selection;
+  } steps[] = {
+      {8, 0},   // {UP} on item 0
+      {10, 3},  // ... selected item 3; {DOWN} on item 3
+      {12, 0},  // ... selected item 0; {DOWN}
+      {14, 1},  // {F1} changes nothing
+      {16, 1},  // "x" changes nothing
+      {17, 1},  // ESC
+  };
+  for (const auto& s : steps) {
+    ASSERT_LT(s.read, r.reads.size());
+    EXPECT_EQ(r.reads[s.read].menuSelection, s.selection) << s.read;
+    EXPECT_EQ(r.reads[s.read].highlighted, s.selection) << s.read;
+  }
+  // ESC moves the highlight to item 3 before the end.
+  EXPECT_EQ(r.finalSelection, 3);
+  EXPECT_EQ(r.out, kGoodBye);
+}
+
+TEST_F(VelmarProgram, MissingRaceFolderFileEndsWithTheGoodBye) {
+  std::filesystem::remove(drive_.Host("util/races/01/01grid.txt"));
+  RunResult r = RunFirst(" ");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kGoodBye);
+  EXPECT_EQ(r.keysLeft, 0);
+  EXPECT_EQ(BoxesOf(r),
+            (std::vector<int>{kNoBox, kBusch,
+                              Widest({"Make sure that this file is present in the RACES/#RACE "
+                                      "directory !"})}));
+  EXPECT_EQ(r.graphicsCloses, 1);
+}
+
+TEST_F(VelmarProgram, StartUpFailureEndsWithStatusOneAndNoGoodBye) {
+  std::filesystem::remove(drive_.Host("util/kaldora.cal"));
+  RunResult r = RunFirst(" ");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.keysLeft, 0);
+  EXPECT_EQ(r.graphicsCloses, 1);
+}
+
+}  // namespace
