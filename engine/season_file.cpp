@@ -88,9 +88,10 @@ int CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
 
 int ReadSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
-  // Only read here: a read-only season file is a valid season, not damage.
-  platform::File file =
-      platform::Open(profile.seasonFileName, platform::OpenFor::kRead, platform::FileMode::kBinary);
+  // For reading and writing, as the advance will need it: a file that
+  // cannot be opened so has no length that can be told, and is damaged.
+  platform::File file = platform::Open(profile.seasonFileName, platform::OpenFor::kReadWrite,
+                                       platform::FileMode::kBinary);
   std::int64_t length = file ? file.Length() : -1;
   unsigned char head[3] = {};
   if (length <= 2 || file.Read(head, sizeof head) != sizeof head) {
