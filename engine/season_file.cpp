@@ -20,10 +20,12 @@ std::size_t LongestSimDirTail(const SeasonProfile& profile) {
   return std::strlen("tracks\\") + kTrackName + 1 + (saved > kTrackFile ? saved : kTrackFile);
 }
 
-// An empty path names no file (the platform takes it for the current
+// A file that can be opened: a folder of that name is no simulator, and an
+// empty path names no file (the platform takes it for the current
 // directory).
 bool FileExists(std::string_view path) {
-  return !path.empty() && platform::Exists(path);
+  return !path.empty() &&
+         platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary).IsOpen();
 }
 
 std::uint8_t Encode(unsigned raceNumber) {

@@ -269,6 +269,18 @@ TEST(OpenSeasonFile, MissingSimulatorIsAskedAgainOrCancelled) {
          engine::Emphasis::kSecondLine},
         dos_ask,
         {"AskYesNo", {}, "Question !!!", kBuschText, engine::Emphasis::kSecondLine}}},
+      // A folder is no simulator file.
+      {&engine::VelmarProfile(),
+       {"C:\\Nascar", "c:\\nascar\\nascar.exe"},
+       {RetryAnswer::kRetry},
+       0,
+       {dos_ask,
+        {"AskRetry", MessageKind::kError, "Error !!!",
+         "The following file was not found in your system\nc:\\nascar\nPress any key or press "
+         "ESCAPE to exit",
+         engine::Emphasis::kSecondLine},
+        dos_ask,
+        {"AskYesNo", {}, "Question !!!", kBuschText, engine::Emphasis::kSecondLine}}},
       {&engine::VelmarProfile(),
        {"C:\\NOTHERE.EXE"},
        {},
