@@ -20,10 +20,12 @@ std::size_t LongestSimDirTail(const SeasonProfile& profile) {
   return std::strlen("tracks\\") + kTrackName + 1 + (saved > kTrackFile ? saved : kTrackFile);
 }
 
-// An empty path names no file (the platform takes it for the current
+// A file that can be opened: a folder of that name is no simulator, and an
+// empty path names no file (the platform takes it for the current
 // directory).
 bool FileExists(std::string_view path) {
-  return !path.empty() && platform::Exists(path);
+  return !path.empty() &&
+         platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary).IsOpen();
 }
 
 std::uint8_t Encode(unsigned raceNumber) {
@@ -88,9 +90,10 @@ int CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
 
 int ReadSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
-  // Only read here: a read-only season file is a valid season, not damage.
-  platform::File file =
-      platform::Open(profile.seasonFileName, platform::OpenFor::kRead, platform::FileMode::kBinary);
+  // For reading and writing, as the advance will need it: a file that
+  // cannot be opened so has no length that can be told, and is damaged.
+  platform::File file = platform::Open(profile.seasonFileName, platform::OpenFor::kReadWrite,
+                                       platform::FileMode::kBinary);
   std::int64_t length = file ? file.Length() : -1;
   unsigned char head[3] = {};
   if (length <= 2 || file.Read(head, sizeof head) != sizeof head) {
