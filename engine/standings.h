@@ -25,9 +25,10 @@ inline constexpr const char* kPointsTempName = "kaldora.tmp";
 // writes raceText + "stand.stn"; entries and count end as the standings.
 // 0 when the standings were written; 1 after telling the user that the
 // race results report cannot be opened (count is then 0); 2 after telling
-// the user that the season could not be merged (points file unreadable or
-// not replaceable, temporary file not writable, more than 100 drivers): the
-// points file is then as it was and no report is written.
+// the user that the season could not be merged (results or points file
+// unreadable, points file not replaceable, temporary file or report not
+// writable, more than 100 drivers): the points file is then as it was and
+// no report is written.
 int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // Stable descending neighbour-exchange sorts: two neighbours are exchanged
