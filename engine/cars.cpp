@@ -109,7 +109,9 @@ void ReadCarSet(const SeasonContext& context, std::vector<CarFileFields>& cars,
       car = ReadCarFile(cars_dir + name);
     }
     if (!car) {
-      add_missing(Upper(name));
+      // An empty name must still show in the list, or the field would be
+      // loaded one car short.
+      add_missing(name.empty() ? "\"\"" : Upper(name));
       continue;
     }
     car->listName = name;
