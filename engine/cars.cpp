@@ -109,7 +109,9 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
       car = ReadCarFile(cars_dir + name);
     }
     if (!car) {
-      add_missing(Upper(name));
+      // An empty name must still show in the list, or the field would be
+      // loaded one car short.
+      add_missing(name.empty() ? "\"\"" : Upper(name));
       continue;
     }
     car->listName = name;
@@ -140,10 +142,16 @@ struct KeptCar {
   std::int32_t strengths[8] = {};
 };
 
-std::vector<KeptCar> ReadKept(const SeasonContext& context) {
+// Nothing when the file exists but cannot be read whole: the values in it
+// are then in no other place.
+std::optional<std::vector<KeptCar>> ReadKept(const SeasonContext& context) {
   std::vector<KeptCar> kept;
-  std::optional<std::string> bytes = ReadWholeFile(KeptStrengthsPath(context));
-  if (!bytes) return kept;
+  const std::string path = KeptStrengthsPath(context);
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    if (platform::Exists(path)) return std::nullopt;
+    return kept;
+  }
   std::size_t at = 0;
   while (at + 4 <= bytes->size()) {
     std::int32_t length = GetI32LE(Bytes(*bytes, at));
@@ -260,7 +268,16 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   // The values to restore are the cars' own ones. A car that a race left
   // unsaved still holds that race's strengths; its own values were kept in
   // the util directory before they were first overwritten.
-  std::vector<KeptCar> kept = ReadKept(context);
+  // The race strengths go into no car file before the cars' own values
+  // are safe in the kept file.
+  auto not_kept = [&] {
+    dialog.Tell(
+        Compose(context.profile->texts->safety.strengthsNotKept, {KeptStrengthsPath(context)}));
+    return 2;
+  };
+  std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
+  if (!read_kept) return not_kept();
+  const std::vector<KeptCar>& kept = *read_kept;
   std::vector<KeptCar> still_kept;
   for (const KeptCar& k : kept) {
     bool in_field = false;
@@ -280,7 +297,7 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
               mine.strengths);
     still_kept.push_back(std::move(mine));
   }
-  WriteKept(context, still_kept);
+  if (!WriteKept(context, still_kept)) return not_kept();
 
   std::string set_path = RaceFilePath(context, context.raceNumber, ".set");
   platform::File set =
@@ -305,19 +322,28 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   return 0;
 }
 
-void RestoreStrengths(const SeasonContext& context, FieldTable& table) {
+bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   // ApplyRaceStrengths copies whole records, names included.
-  if (table.savedCars[0].carFileName[0] == '\0') return;
+  if (table.savedCars[0].carFileName[0] == '\0') return true;
   const std::string cars_dir = CarsDirectory(context);
-  std::vector<KeptCar> kept = ReadKept(context);
+  // An unreadable kept file stays as it is: it still holds every car.
+  std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
+  std::vector<KeptCar> kept = read_kept ? *read_kept : std::vector<KeptCar>();
   const std::size_t kept_before = kept.size();
+  bool all = true;
   for (int i = 0; i < RaceCarCount(context); ++i) {
     const CarRecord& saved = table.savedCars[i];
     if (saved.carFileName[0] == '\0') continue;
-    if (!WriteStrengths(cars_dir + saved.carFileName, saved.strengths)) continue;
+    // A second try for a file that was busy for a moment.
+    const std::string path = cars_dir + saved.carFileName;
+    if (!WriteStrengths(path, saved.strengths) && !WriteStrengths(path, saved.strengths)) {
+      all = false;
+      continue;
+    }
     std::erase_if(kept, [&saved](const KeptCar& k) { return SameName(k.name, saved.carFileName); });
   }
-  if (kept.size() != kept_before) WriteKept(context, kept);
+  if (read_kept && kept.size() != kept_before) WriteKept(context, kept);
+  return all;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "dosfs.h"
 #include "paths.h"
 #include "texts.h"
+#include "whole_file.h"
 
 namespace engine {
 namespace {
@@ -132,11 +133,13 @@ int OpenSeasonFile(SeasonContext& context, UserDialog& dialog) {
 }
 
 int AdvanceRaceNumber(SeasonContext& context) {
-  platform::File file = platform::Open(context.profile->seasonFileName,
-                                       platform::OpenFor::kReadWrite, platform::FileMode::kBinary);
-  if (!file) return 1;
-  const std::uint8_t next = Encode(context.raceNumber + 1u);
-  if (!file.Seek(0) || !file.Write(&next, 1) || !file.Close()) return 1;
+  // The whole file is replaced in one step, so that a failure leaves it as
+  // it was and the result tells exactly whether the race was advanced.
+  const char* name = context.profile->seasonFileName;
+  std::optional<std::string> bytes = ReadWholeFile(name);
+  if (!bytes || bytes->empty()) return 1;
+  (*bytes)[0] = static_cast<char>(Encode(context.raceNumber + 1u));
+  if (!platform::ReplaceFileAtomically(name, *bytes, platform::FileMode::kBinary)) return 1;
   ++context.raceNumber;
   return 0;
 }

@@ -34,8 +34,9 @@ inline std::string PointsBackupName(std::string_view raceText) {
 // Before a merge changes the points file, a copy of it is kept under
 // PointsBackupName. 0 when the standings were written; 1 after telling the
 // user that the race results report cannot be opened (count is then 0); 2
-// after telling the user that the season could not be merged (points file
-// unreadable or not replaceable, its copy or the temporary file not
+// after telling the user that the season could not be merged (results or
+// points file unreadable, points file not replaceable, its copy, the
+// temporary file or the report not
 // writable, more than 100 drivers): the points file is then as it was and
 // no report is written.
 int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog);
