@@ -159,6 +159,9 @@ bool ReadAllLines(std::string_view path, std::vector<std::string>& lines) {
   if (!file) return false;
   std::string line;
   while (file.ReadLine(line, kPointsLineChars)) lines.push_back(line);
+  // A file that ends without a line break still ends its last line: the
+  // lines after it in the merged season must not join it.
+  if (!lines.empty() && lines.back().back() != '\n') lines.back() += '\n';
   return true;
 }
 
