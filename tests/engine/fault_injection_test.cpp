@@ -193,6 +193,13 @@ TEST(FaultInjection, TheStandingsStepMergesWholeOrNotAtAll) {
       bool removal_failed = false;
       for (const auto& f : fault.failed) removal_failed |= f == "remove 02stand.stn";
       if (removal_failed && !before.contains("util/02stand.stn")) now.erase("util/02stand.stn");
+      // The copy kept for an undo may stay, as long as it is the season as
+      // it was.
+      auto backup = now.find("util/02points.bak");
+      if (backup != now.end() && before.contains("util/kaldora.pts")) {
+        EXPECT_EQ(backup->second, before.at("util/kaldora.pts")) << what;
+        now.erase(backup);
+      }
       EXPECT_EQ(Differences(now, before), "") << what;
     });
   }
