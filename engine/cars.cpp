@@ -19,8 +19,9 @@ constexpr std::int64_t kCarNumberOffset = 28;
 constexpr std::int64_t kStrengthsOffset = 31;
 constexpr std::size_t kStrengthsBytes = 32;
 constexpr std::int64_t kDriverNameOffset = 63;
-// A list record longer than this cannot name a car file; the list is taken
-// as ending there rather than reading a corrupt length's worth of bytes.
+// A list record longer than this, or without a name, cannot name a car
+// file; the list is taken as ending there rather than reading a corrupt
+// length's worth of bytes or leaving a car out of the field unnoticed.
 constexpr std::int32_t kLongestListName = 4096;
 constexpr std::size_t kFieldDriverNameSize = sizeof(FieldEntry{}.driverName);
 constexpr std::size_t kFieldExportNameSize = sizeof(FieldEntry{}.exportName);
@@ -97,9 +98,9 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     unsigned char length_bytes[4];
     if (list.Read(length_bytes, 4) != 4) break;
     std::int32_t length = GetI32LE(length_bytes);
-    if (length < 0 || length > kLongestListName) break;
+    if (length <= 0 || length > kLongestListName) break;
     std::string name(static_cast<std::size_t>(length), '\0');
-    if (length > 0 && list.Read(name.data(), name.size()) != name.size()) break;
+    if (list.Read(name.data(), name.size()) != name.size()) break;
     ++records;
 
     // A name that could reach outside the CARS folder, or that the car
