@@ -60,7 +60,8 @@ sim_path=$work/win/sim/n2sim
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.err" &
 xvfb_pid=$!
 wait_for 100 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+export DISPLAY
 
 # The screen's signature and its brightest value (0: all black).
 screen_state() { import -window root -format '%# %[max]' info:- 2>/dev/null; }
