@@ -18,6 +18,7 @@ done
 
 # velmar keeps its util folder's DOS path in 66 bytes: a short folder.
 work=$(mktemp -d /tmp/vx.XXXXXX)
+rm -f "${screenshot%.png}-failed.png"
 xvfb_pid=
 app_pid=
 cleanup() {
