@@ -110,9 +110,7 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
       car = ReadCarFile(cars_dir + name);
     }
     if (!car) {
-      // An empty name must still show in the list, or the field would be
-      // loaded one car short.
-      add_missing(name.empty() ? "\"\"" : Upper(name));
+      add_missing(Upper(name));
       continue;
     }
     car->listName = name;

@@ -163,9 +163,7 @@ bool ReadAllLines(std::string_view path, std::vector<std::string>& lines) {
   while (file.ReadLine(line, kPointsLineChars)) lines.push_back(line);
   // A file that ends without a line break still ends its last line: the
   // lines after it in the merged season must not join it.
-  if (!lines.empty() && lines.back().back() != '
-') lines.back() += '
-';
+  if (!lines.empty() && lines.back().back() != '\n') lines.back() += '\n';
   // A file cut short by a failed read would lose the drivers after it.
   return !file.Failed();
 }

@@ -108,7 +108,8 @@ TEST(HostileFiles, CarNamesThatLeaveTheCarsFolderOrOverfillTheirFieldsAreMissing
       {"absolute path", "c:\\outside\\keep.txt", "C:\\OUTSIDE\\KEEP.TXT"},
       {"forward slash", "../race.cfg", "../RACE.CFG"},
       {"sixteen characters", "abcdefghijkl.car", "ABCDEFGHIJKL.CAR"},
-      {"empty", "", "\"\""},
+      // A record without a name ends the list: the field is short.
+      {"empty", "", "KALDORA.LST HOLDS 1 OF 3 CARS"},
   };
   for (const auto& c : cases) {
     SimSetup s(engine::KaldoraWindowsProfile());
