@@ -19,8 +19,9 @@ constexpr std::int64_t kCarNumberOffset = 28;
 constexpr std::int64_t kStrengthsOffset = 31;
 constexpr std::size_t kStrengthsBytes = 32;
 constexpr std::int64_t kDriverNameOffset = 63;
-// A list record longer than this cannot name a car file; the list is taken
-// as ending there rather than reading a corrupt length's worth of bytes.
+// A list record longer than this, or without a name, cannot name a car
+// file; the list is taken as ending there rather than reading a corrupt
+// length's worth of bytes or leaving a car out of the field unnoticed.
 constexpr std::int32_t kLongestListName = 4096;
 constexpr std::size_t kFieldDriverNameSize = sizeof(FieldEntry{}.driverName);
 constexpr std::size_t kFieldExportNameSize = sizeof(FieldEntry{}.exportName);
@@ -78,8 +79,8 @@ std::optional<CarFileFields> ReadCarFile(std::string_view path) {
 // Reads the first carCount records of the installed list and their car
 // files. Every car that cannot be used goes into `missing`; `cars` holds
 // the fields of the usable ones (complete only when `missing` is empty).
-void ReadCarSet(const SeasonContext& context, std::vector<CarFileFields>& cars,
-                std::string& missing) {
+void ReadCarSet(const SeasonContext& context, std::string_view listPath,
+                std::vector<CarFileFields>& cars, std::string& missing) {
   const SeasonProfile& profile = *context.profile;
   auto add_missing = [&missing](std::string_view name) {
     if (!missing.empty()) missing += ", ";
@@ -91,15 +92,15 @@ void ReadCarSet(const SeasonContext& context, std::vector<CarFileFields>& cars,
   missing.clear();
 
   platform::File list =
-      platform::Open(context.carSetPath, platform::OpenFor::kRead, platform::FileMode::kBinary);
+      platform::Open(listPath, platform::OpenFor::kRead, platform::FileMode::kBinary);
   int records = 0;
   while (list && records < wanted) {
     unsigned char length_bytes[4];
     if (list.Read(length_bytes, 4) != 4) break;
     std::int32_t length = GetI32LE(length_bytes);
-    if (length < 0 || length > kLongestListName) break;
+    if (length <= 0 || length > kLongestListName) break;
     std::string name(static_cast<std::size_t>(length), '\0');
-    if (length > 0 && list.Read(name.data(), name.size()) != name.size()) break;
+    if (list.Read(name.data(), name.size()) != name.size()) break;
     ++records;
 
     // A name that could reach outside the CARS folder, or that the car
@@ -140,10 +141,16 @@ struct KeptCar {
   std::int32_t strengths[8] = {};
 };
 
-std::vector<KeptCar> ReadKept(const SeasonContext& context) {
+// Nothing when the file exists but cannot be read whole: the values in it
+// are then in no other place.
+std::optional<std::vector<KeptCar>> ReadKept(const SeasonContext& context) {
   std::vector<KeptCar> kept;
-  std::optional<std::string> bytes = ReadWholeFile(KeptStrengthsPath(context));
-  if (!bytes) return kept;
+  const std::string path = KeptStrengthsPath(context);
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    if (platform::Exists(path)) return std::nullopt;
+    return kept;
+  }
   std::size_t at = 0;
   while (at + 4 <= bytes->size()) {
     std::int32_t length = GetI32LE(Bytes(*bytes, at));
@@ -216,13 +223,17 @@ std::string KeptStrengthsPath(const SeasonContext& context) {
 
 int CheckMissingCars(const SeasonContext& context, FieldTable& table) {
   std::vector<CarFileFields> cars;
-  ReadCarSet(context, cars, table.missingCars);
+  ReadCarSet(context, context.carSetPath, cars, table.missingCars);
   return table.missingCars.empty() ? 0 : 1;
 }
 
 int LoadField(const SeasonContext& context, FieldTable& table) {
+  return LoadFieldFrom(context, context.carSetPath, table);
+}
+
+int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, FieldTable& table) {
   std::vector<CarFileFields> cars;
-  ReadCarSet(context, cars, table.missingCars);
+  ReadCarSet(context, listPath, cars, table.missingCars);
   if (!table.missingCars.empty()) return 1;
   const SeasonProfile& profile = *context.profile;
   for (std::size_t i = 0; i < cars.size(); ++i) {
@@ -256,7 +267,16 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   // The values to restore are the cars' own ones. A car that a race left
   // unsaved still holds that race's strengths; its own values were kept in
   // the util directory before they were first overwritten.
-  std::vector<KeptCar> kept = ReadKept(context);
+  // The race strengths go into no car file before the cars' own values
+  // are safe in the kept file.
+  auto not_kept = [&] {
+    dialog.Tell(
+        Compose(context.profile->texts->safety.strengthsNotKept, {KeptStrengthsPath(context)}));
+    return 2;
+  };
+  std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
+  if (!read_kept) return not_kept();
+  const std::vector<KeptCar>& kept = *read_kept;
   std::vector<KeptCar> still_kept;
   for (const KeptCar& k : kept) {
     bool in_field = false;
@@ -276,7 +296,7 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
               mine.strengths);
     still_kept.push_back(std::move(mine));
   }
-  WriteKept(context, still_kept);
+  if (!WriteKept(context, still_kept)) return not_kept();
 
   std::string set_path = RaceFilePath(context, context.raceNumber, ".set");
   platform::File set =
@@ -301,19 +321,28 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   return 0;
 }
 
-void RestoreStrengths(const SeasonContext& context, FieldTable& table) {
+bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   // ApplyRaceStrengths copies whole records, names included.
-  if (table.savedCars[0].carFileName[0] == '\0') return;
+  if (table.savedCars[0].carFileName[0] == '\0') return true;
   const std::string cars_dir = CarsDirectory(context);
-  std::vector<KeptCar> kept = ReadKept(context);
+  // An unreadable kept file stays as it is: it still holds every car.
+  std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
+  std::vector<KeptCar> kept = read_kept ? *read_kept : std::vector<KeptCar>();
   const std::size_t kept_before = kept.size();
+  bool all = true;
   for (int i = 0; i < RaceCarCount(context); ++i) {
     const CarRecord& saved = table.savedCars[i];
     if (saved.carFileName[0] == '\0') continue;
-    if (!WriteStrengths(cars_dir + saved.carFileName, saved.strengths)) continue;
+    // A second try for a file that was busy for a moment.
+    const std::string path = cars_dir + saved.carFileName;
+    if (!WriteStrengths(path, saved.strengths) && !WriteStrengths(path, saved.strengths)) {
+      all = false;
+      continue;
+    }
     std::erase_if(kept, [&saved](const KeptCar& k) { return SameName(k.name, saved.carFileName); });
   }
-  if (kept.size() != kept_before) WriteKept(context, kept);
+  if (read_kept && kept.size() != kept_before) WriteKept(context, kept);
+  return all;
 }
 
 }  // namespace engine

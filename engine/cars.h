@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "season.h"
 
@@ -18,17 +19,24 @@ int CheckMissingCars(const SeasonContext& context, FieldTable& table);
 // entries. 1, with nothing loaded, when cars are missing; else 0.
 int LoadField(const SeasonContext& context, FieldTable& table);
 
+// LoadField over another car set list (a race folder's, read before it is
+// installed); the car files are still those of the CARS directory.
+int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, FieldTable& table);
+
 // Keeps the cars' own strengths (in memory and in the util directory's
 // kept-strengths file, so that they survive a race left unsaved and a
 // restart) and writes the race folder's strengths into the car files.
-// 1 when cars are missing (nothing is kept or written), else 0. A race
-// folder without a strengths file is told as a warning; the cars then run
-// with their own values.
+// 1 when cars are missing (nothing is kept or written); 2 after telling the
+// user that the cars' own values could not be kept (no car file is then
+// written); else 0. A race folder without a strengths file is told as a
+// warning; the cars then run with their own values.
 int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // Writes the kept strengths back into the car files and forgets them. Does
-// nothing when no ApplyRaceStrengths has kept any during this run.
-void RestoreStrengths(const SeasonContext& context, FieldTable& table);
+// nothing when no ApplyRaceStrengths has kept any during this run. False
+// when a car file could not be written: its own values then stay in the
+// kept file, for the next race run to write back.
+bool RestoreStrengths(const SeasonContext& context, FieldTable& table);
 
 // The simulator's CARS directory, with its trailing backslash.
 std::string CarsDirectory(const SeasonContext& context);

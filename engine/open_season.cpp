@@ -93,8 +93,10 @@ int Startup::Run() {
   ParsedRaceLine race = ParseRaceLine(raceLine);
   if (race.track == TrackField::kNoData) return End(StartupFailure::kRaceDataMissing);
   // The name becomes a folder below the simulator's tracks folder and must
-  // not lead out of it.
-  if (race.track != TrackField::kName || !IsPlainName(race.entry.trackName)) {
+  // not lead out of it. An empty name leads nowhere: its track file is
+  // simply not there.
+  const std::string& track = race.entry.trackName;
+  if (race.track != TrackField::kName || (!track.empty() && !IsPlainName(track))) {
     return End(StartupFailure::kBadTrackName);
   }
   c_.trackDir = ToLower(c_.simDir + "tracks\\" + race.entry.trackName + "\\");

@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t kLineChars = 249;
+constexpr std::size_t kLineChars = kQualifyingLineChars;
 constexpr std::size_t kExportSpeedColumn = 35;
 constexpr std::size_t kExportTimeColumn = 47;
 constexpr std::size_t kQualValueColumn = 25;
@@ -156,6 +156,22 @@ void ReadPlayerQualifying(SeasonContext& context, FieldTable& table) {
   }
 }
 
+std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup,
+                                std::string_view line) {
+  // One name may lie inside another: the longest name found owns the line,
+  // the first in car set order among equally long ones.
+  std::size_t owner = 0;
+  std::size_t ownerLength = 0;
+  for (std::size_t i = 1; i < lookup; ++i) {
+    std::string_view name = FieldText(table.entries[i].driverName);
+    if (name.size() > ownerLength && line.find(name) != std::string_view::npos) {
+      owner = i;
+      ownerLength = name.size();
+    }
+  }
+  return owner;
+}
+
 void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
   const std::uint32_t base = context.profile->savedGameSlotBase;
   const std::size_t n = CarsInField(table);
@@ -176,17 +192,7 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
   if (!file) return;
   std::string line;
   while (file.ReadLine(line, kLineChars)) {
-    // One name may lie inside another: the longest name found owns the
-    // line, the first in car set order among equally long ones.
-    std::size_t owner = 0;
-    std::size_t ownerLength = 0;
-    for (std::size_t i = 1; i < lookup; ++i) {
-      std::string_view name = FieldText(table.entries[i].driverName);
-      if (name.size() > ownerLength && line.find(name) != std::string::npos) {
-        owner = i;
-        ownerLength = name.size();
-      }
-    }
+    const std::size_t owner = QualifyingLineOwner(table, lookup, line);
     if (owner == 0) continue;
     FieldEntry& e = table.entries[owner];
     std::string_view value = FromColumn(line, kQualValueColumn);

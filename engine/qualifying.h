@@ -8,6 +8,9 @@
 // has failed and the race must not be offered.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "season.h"
 
 namespace engine {
@@ -17,6 +20,14 @@ namespace engine {
 // speed (column 35) or time (column 47). Entry 0's speed and time start at
 // 0, so a missing line leaves no result for ComputeGrid to use.
 void ReadPlayerQualifying(SeasonContext& context, FieldTable& table);
+
+// NNqual.txt is read in pieces of at most this many characters.
+inline constexpr std::size_t kQualifyingLineChars = 249;
+
+// The real driver (1 ... lookup-1) who owns a line of NNqual.txt: the
+// longest name that occurs in it, the first in car set order among equally
+// long ones; 0 when no name occurs.
+std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup, std::string_view line);
 
 // Reads qualPath into the real drivers' speeds or times and gives every car
 // i its slot base + 4 x i. A driver without a line keeps speed and time 0.

@@ -6,6 +6,7 @@
 #include "dosfs.h"
 #include "paths.h"
 #include "texts.h"
+#include "whole_file.h"
 
 namespace engine {
 namespace {
@@ -20,10 +21,12 @@ std::size_t LongestSimDirTail(const SeasonProfile& profile) {
   return std::strlen("tracks\\") + kTrackName + 1 + (saved > kTrackFile ? saved : kTrackFile);
 }
 
-// An empty path names no file (the platform takes it for the current
+// A file that can be opened: a folder of that name is no simulator, and an
+// empty path names no file (the platform takes it for the current
 // directory).
 bool FileExists(std::string_view path) {
-  return !path.empty() && platform::Exists(path);
+  return !path.empty() &&
+         platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary).IsOpen();
 }
 
 std::uint8_t Encode(unsigned raceNumber) {
@@ -88,9 +91,10 @@ int CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
 
 int ReadSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
-  // Only read here: a read-only season file is a valid season, not damage.
-  platform::File file =
-      platform::Open(profile.seasonFileName, platform::OpenFor::kRead, platform::FileMode::kBinary);
+  // For reading and writing, as the advance will need it: a file that
+  // cannot be opened so has no length that can be told, and is damaged.
+  platform::File file = platform::Open(profile.seasonFileName, platform::OpenFor::kReadWrite,
+                                       platform::FileMode::kBinary);
   std::int64_t length = file ? file.Length() : -1;
   unsigned char head[3] = {};
   if (length <= 2 || file.Read(head, sizeof head) != sizeof head) {
@@ -129,11 +133,13 @@ int OpenSeasonFile(SeasonContext& context, UserDialog& dialog) {
 }
 
 int AdvanceRaceNumber(SeasonContext& context) {
-  platform::File file = platform::Open(context.profile->seasonFileName,
-                                       platform::OpenFor::kReadWrite, platform::FileMode::kBinary);
-  if (!file) return 1;
-  const std::uint8_t next = Encode(context.raceNumber + 1u);
-  if (!file.Seek(0) || !file.Write(&next, 1) || !file.Close()) return 1;
+  // The whole file is replaced in one step, so that a failure leaves it as
+  // it was and the result tells exactly whether the race was advanced.
+  const char* name = context.profile->seasonFileName;
+  std::optional<std::string> bytes = ReadWholeFile(name);
+  if (!bytes || bytes->empty()) return 1;
+  (*bytes)[0] = static_cast<char>(Encode(context.raceNumber + 1u));
+  if (!platform::ReplaceFileAtomically(name, *bytes, platform::FileMode::kBinary)) return 1;
   ++context.raceNumber;
   return 0;
 }

@@ -55,6 +55,32 @@ SimulatorCommand EnterSimulator(SeasonContext& context, UserDialog& dialog) {
   return CommandLine(context, dialog);
 }
 
+bool WriteRecord(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig) {
+  platform::File f = platform::Open(context.raceCfgPath, platform::OpenFor::kReadWrite,
+                                    platform::FileMode::kBinary);
+  if (!f) return false;
+  bool ok = f.Seek(0) && f.Write(savedRaceConfig.bytes, kRaceConfigSize);
+  return f.Close() && ok;
+}
+
+// The end of every run: race.cfg and the car strengths put back, and the
+// util directory current again. Each failure that leaves a file or the
+// directory as it should not be is told; false when the util directory is
+// not current.
+bool LeaveSimulator(SeasonContext& context, const RaceConfigRecord& saved, UserDialog& dialog) {
+  const SafetyTexts& texts = context.profile->texts->safety;
+  if (!RestoreRaceConfig(context, saved)) {
+    dialog.Tell(Compose(texts.raceCfgNotRestored, {context.raceCfgPath}));
+  }
+  // Relative names from here on must not land in the simulator directory.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ChangeToDir(context.savedDir);
+    if (ToLower(platform::CurrentDirectory()) == context.savedDir) return true;
+  }
+  dialog.Tell(Compose(texts.utilDirNotRestored, {context.savedDir}));
+  return false;
+}
+
 }  // namespace
 
 RaceConfigRecord PatchRaceConfig(SeasonContext& context) {
@@ -95,13 +121,10 @@ RaceConfigRecord PatchRaceConfig(SeasonContext& context) {
   return saved;
 }
 
-void RestoreRaceConfig(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig) {
-  if (!savedRaceConfig.held) return;
-  platform::File f = platform::Open(context.raceCfgPath, platform::OpenFor::kReadWrite,
-                                    platform::FileMode::kBinary);
-  if (!f) return;
-  if (f.Seek(0)) f.Write(savedRaceConfig.bytes, kRaceConfigSize);
-  f.Close();
+bool RestoreRaceConfig(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig) {
+  if (!savedRaceConfig.held) return true;
+  // A second try for a file that was busy for a moment.
+  return WriteRecord(context, savedRaceConfig) || WriteRecord(context, savedRaceConfig);
 }
 
 SimulatorParameters SplitParameterLine(std::string_view line) {
@@ -122,8 +145,7 @@ SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, Us
   SimulatorCommand command = EnterSimulator(context, dialog);
   RaceConfigRecord saved = PatchRaceConfig(context);
   bool ended_normally = RunSimulator(command, dialog);
-  RestoreRaceConfig(context, saved);
-  ChangeToDir(context.savedDir);
+  if (!LeaveSimulator(context, saved, dialog)) return SessionResult::kFailed;
 
   context.savedGamePath = ToLower(context.trackDir + context.profile->savedGameName);
   if (!ended_normally || !platform::Exists(context.savedGamePath)) {
@@ -147,19 +169,22 @@ SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDial
 
   SimulatorCommand command = EnterSimulator(context, dialog);
   RaceConfigRecord saved = PatchRaceConfig(context);
-  if (ApplyRaceStrengths(context, table, dialog) == 1) {
+  if (int applied = ApplyRaceStrengths(context, table, dialog); applied != 0) {
     RestoreStrengths(context, table);
-    RestoreRaceConfig(context, saved);
-    ChangeToDir(context.savedDir);
+    bool back = LeaveSimulator(context, saved, dialog);
+    // Cars whose own values could not be kept: told, nothing was changed.
+    if (applied == 2 || !back) return SessionResult::kFailed;
     return SessionResult::kCarsMissing;
   }
   bool ended_normally = RunSimulator(command, dialog);
   // A race left without results keeps its strengths in the car files, so
   // that it can be taken up again with them.
   bool saved_results = ended_normally && platform::Exists(context.simRaceResultPath);
-  if (saved_results) RestoreStrengths(context, table);
-  RestoreRaceConfig(context, saved);
-  ChangeToDir(context.savedDir);
+  if (saved_results && !RestoreStrengths(context, table)) {
+    dialog.Tell(
+        Compose(context.profile->texts->safety.strengthsNotRestored, {KeptStrengthsPath(context)}));
+  }
+  if (!LeaveSimulator(context, saved, dialog)) return SessionResult::kFailed;
 
   if (!saved_results) {
     dialog.Tell(Compose(texts.raceResultsMissing, {context.simRaceResultPath}));

@@ -25,8 +25,9 @@ struct RaceConfigRecord {
 // here) and returns the bytes it held before, for RestoreRaceConfig.
 RaceConfigRecord PatchRaceConfig(SeasonContext& context);
 
-// Writes savedRaceConfig back over race.cfg's first 94 bytes.
-void RestoreRaceConfig(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig);
+// Writes savedRaceConfig back over race.cfg's first 94 bytes (a second
+// time when the first write fails). False when it could not be written.
+bool RestoreRaceConfig(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig);
 
 // The DOS program's parameter line, cut to its 19 characters and split at
 // its first blank; the part after the blank is cut to 9 characters.
@@ -45,7 +46,12 @@ SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, Us
 // Runs the simulator for the race with the race's strengths in the car
 // files. kCarsMissing when car files are missing; kFailed, after telling
 // the user, when no race results were saved (the car files then keep the
-// race's strengths); kDone after telling the user.
+// race's strengths) or the cars' own strengths could not be kept (the
+// simulator is then not started); kDone after telling the user.
+//
+// Both runners put race.cfg back and make the util directory current
+// again after the run, and tell the user when they cannot; a runner that
+// cannot return to the util directory returns kFailed.
 SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // Copies the simulator's race results, behind a two-line header, into the

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "dosfs.h"
 #include "texts.h"
+#include "whole_file.h"
 
 namespace engine {
 namespace {
@@ -159,10 +161,14 @@ bool ReadAllLines(std::string_view path, std::vector<std::string>& lines) {
   if (!file) return false;
   std::string line;
   while (file.ReadLine(line, kPointsLineChars)) lines.push_back(line);
-  return true;
+  // A file that ends without a line break still ends its last line: the
+  // lines after it in the merged season must not join it.
+  if (!lines.empty() && lines.back().back() != '\n') lines.back() += '\n';
+  // A file cut short by a failed read would lose the drivers after it.
+  return !file.Failed();
 }
 
-void WriteStandings(const SeasonContext& context, const FieldTable& table) {
+bool WriteStandings(const SeasonContext& context, const FieldTable& table) {
   const StandingsTexts& texts = context.profile->texts->standings;
   std::string out = "          Season standings after Race No " + context.raceText +
                     "\n               at '" + context.currentRace.eventName + "' ('" +
@@ -178,18 +184,33 @@ void WriteStandings(const SeasonContext& context, const FieldTable& table) {
                   e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish);
     out += buf;
   }
-  platform::File report = platform::Open(context.raceText + "stand.stn", platform::OpenFor::kCreate,
+  return platform::ReplaceFileAtomically(context.raceText + "stand.stn", out,
                                          platform::FileMode::kText);
-  if (report) {
-    report.Write(out);
-    report.Close();
+}
+
+// The standings report is written before the points file changes: a
+// season merged without its report would be merged again when the step is
+// repeated. A report whose season could not be stored is taken back.
+int ReportThenStore(const SeasonContext& context, const FieldTable& table,
+                    const std::string& season, UserDialog& dialog) {
+  const StandingsTexts& texts = context.profile->texts->standings;
+  const std::string report = context.raceText + "stand.stn";
+  if (!WriteStandings(context, table)) {
+    dialog.Tell(Compose(texts.fileNotWritten, {report}));
+    return 2;
   }
+  if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kText)) {
+    platform::Remove(report);
+    dialog.Tell(Compose(texts.fileNotWritten, {kPointsFileName}));
+    return 2;
+  }
+  return 0;
 }
 
 // Merges the scored race (entries 0 ... n-1) with the season in the points
 // file; on success the entries hold the whole season, in file order.
-int MergeSeason(FieldTable& table, std::size_t n, const StandingsTexts& texts, bool dos,
-                UserDialog& dialog) {
+int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
+                const StandingsTexts& texts, bool dos, UserDialog& dialog) {
   std::vector<std::string> lines;
   if (!ReadAllLines(kPointsFileName, lines)) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
@@ -256,15 +277,11 @@ int MergeSeason(FieldTable& table, std::size_t n, const StandingsTexts& texts, b
     if (!HasNameField(content) || count >= static_cast<std::uint32_t>(kMaxDrivers)) continue;
     table.entries[count++] = ReadPointsLine(content, dos);
   }
-  if (!platform::ReplaceFileAtomically(kPointsFileName, merged, platform::FileMode::kText)) {
-    platform::Remove(kPointsTempName);
-    dialog.Tell(Compose(texts.fileNotWritten, {kPointsFileName}));
-    return 2;
-  }
-  platform::Remove(kPointsTempName);
   table.count = count;
   SortByPoints(table.entries, count);
-  return 0;
+  int stored = ReportThenStore(context, table, merged, dialog);
+  platform::Remove(kPointsTempName);
+  return stored;
 }
 
 }  // namespace
@@ -303,6 +320,11 @@ int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
     std::int32_t cars = context.currentRace.carCount;
     std::size_t maxResults = cars <= 0 ? 0 : cars > kMaxCars ? kMaxCars : cars;
     n = ReadResults(results, table, maxResults, dos);
+    // Results cut short by a failed read would score a different race.
+    if (results.Failed()) {
+      dialog.Tell(Compose(texts.pointsUnreadable, {resultsName}));
+      return 2;
+    }
   }
 
   if (n > 0) {
@@ -317,18 +339,22 @@ int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   if (!platform::Exists(kPointsFileName)) {
     std::string season;
     for (std::size_t i = 0; i < n; ++i) season += PointsLine(table.entries[i]);
-    if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kText)) {
-      dialog.Tell(Compose(texts.fileNotWritten, {kPointsFileName}));
-      return 2;
-    }
     table.count = static_cast<std::uint32_t>(n);
-  } else {
-    int merged = MergeSeason(table, n, texts, dos, dialog);
-    if (merged != 0) return merged;
+    return ReportThenStore(context, table, season, dialog);
   }
-
-  WriteStandings(context, table);
-  return 0;
+  // The season as it stands before this race, so that a race scored from
+  // the wrong results can be taken back.
+  const std::string backup = PointsBackupName(context.raceText);
+  std::optional<std::string> before = ReadWholeFile(kPointsFileName);
+  if (!before) {
+    dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
+    return 2;
+  }
+  if (!platform::ReplaceFileAtomically(backup, *before, platform::FileMode::kBinary)) {
+    dialog.Tell(Compose(texts.fileNotWritten, {backup}));
+    return 2;
+  }
+  return MergeSeason(context, table, n, texts, dos, dialog);
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "season.h"
 
@@ -21,13 +23,22 @@ inline constexpr std::int32_t RacePointsTable[kMaxCars] = {
 inline constexpr const char* kPointsFileName = "kaldora.pts";
 inline constexpr const char* kPointsTempName = "kaldora.tmp";
 
+// The copy of the points file that scoring race raceText keeps before it
+// changes the season ("03points.bak"), beside the points file.
+inline std::string PointsBackupName(std::string_view raceText) {
+  return std::string(raceText) + "points.bak";
+}
+
 // Scores raceText + "race.stn", creates or merges the points file and
 // writes raceText + "stand.stn"; entries and count end as the standings.
-// 0 when the standings were written; 1 after telling the user that the
-// race results report cannot be opened (count is then 0); 2 after telling
-// the user that the season could not be merged (points file unreadable or
-// not replaceable, temporary file not writable, more than 100 drivers): the
-// points file is then as it was and no report is written.
+// Before a merge changes the points file, a copy of it is kept under
+// PointsBackupName. 0 when the standings were written; 1 after telling the
+// user that the race results report cannot be opened (count is then 0); 2
+// after telling the user that the season could not be merged (results or
+// points file unreadable, points file not replaceable, its copy, the
+// temporary file or the report not
+// writable, more than 100 drivers): the points file is then as it was and
+// no report is written.
 int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // Stable descending neighbour-exchange sorts: two neighbours are exchanged

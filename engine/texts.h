@@ -110,12 +110,27 @@ struct StandingsTexts {
   MessageText tooManyDrivers;
 };
 
+// Files that a session could not put back as they were.
+struct SafetyTexts {
+  // The cars' own strengths could not be kept before the race strengths
+  // were to be written; no car file was changed: "{}" is the kept file.
+  MessageText strengthsNotKept;
+  // Some car files still hold the race strengths; their own values stay
+  // kept in "{}" and are written back after the next saved race.
+  MessageText strengthsNotRestored;
+  // race.cfg could not be written back after the run: "{}" is its path.
+  MessageText raceCfgNotRestored;
+  // The util directory could not be made current again: "{}" is its path.
+  MessageText utilDirNotRestored;
+};
+
 struct ProgramTexts {
   StartupTexts startup;
   CarTexts cars;
   SessionTexts sessions;
   GridTexts grid;
   StandingsTexts standings;
+  SafetyTexts safety;
 };
 
 const ProgramTexts& KaldoraTexts();

@@ -203,6 +203,28 @@ const ProgramTexts kTexts = {
                                "{}.\nThe season points file was not changed !\n",
                                E::kNone},
         },
+
+    // ---- files a session could not put back --------------------------------
+    .safety =
+        {
+            .strengthsNotKept = {K::kError, "Error !",
+                                 "The cars' own strengths could not be saved in:\n  '{}'\n"
+                                 "No car was changed, the race can't start !\n",
+                                 E::kNone},
+            .strengthsNotRestored = {K::kWarning, "Warning !",
+                                     "Some cars still have the race strengths !\n"
+                                     "Their own strengths are kept in:\n  '{}'\n"
+                                     "and will be written back after your next race !\n",
+                                     E::kNone},
+            .raceCfgNotRestored = {K::kError, "Error !",
+                                   "The following file could not be restored:\n  '{}'\n"
+                                   "It still holds the settings of this race !\n",
+                                   E::kNone},
+            .utilDirNotRestored = {K::kError, "Error !",
+                                   "The util directory could not be made current again:\n"
+                                   "  '{}'\nExit and start the util again !\n",
+                                   E::kNone},
+        },
 };
 
 }  // namespace

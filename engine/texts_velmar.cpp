@@ -224,6 +224,30 @@ const ProgramTexts kTexts = {
                  "changed !\nPress any key to continue",
                  E::kSecondLine},
         },
+
+    // ---- files a session could not put back --------------------------------
+    .safety =
+        {
+            .strengthsNotKept = {K::kError, "Error !!!",
+                                 "The cars' own strengths could not be saved in:\n{}\n"
+                                 "No car was changed, the race can't start\nPress any key to "
+                                 "continue",
+                                 E::kSecondLine},
+            .strengthsNotRestored = {K::kWarning, "Warning !!!",
+                                     "Some cars still have the race strengths !!!\n{}\n"
+                                     "keeps their own, written back after your next race\n"
+                                     "Press any key to continue",
+                                     E::kSecondLine},
+            .raceCfgNotRestored = {K::kError, "Error !!!",
+                                   "The following file could not be restored:\n{}\n"
+                                   "It still holds the settings of this race\nPress any key to "
+                                   "continue",
+                                   E::kSecondLine},
+            .utilDirNotRestored = {K::kError, "Error !!!",
+                                   "The util directory could not be made current again:\n{}\n"
+                                   "Exit and start the util again\nPress any key to continue",
+                                   E::kSecondLine},
+        },
 };
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace engine {
 
 // The file's bytes, opened for reading only; nothing when it cannot be
-// opened or its length cannot be told.
+// opened, its length cannot be told or it cannot be read whole.
 inline std::optional<std::string> ReadWholeFile(std::string_view path) {
   platform::File f = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary);
   if (!f) return std::nullopt;
@@ -24,7 +24,8 @@ inline std::optional<std::string> ReadWholeFile(std::string_view path) {
     if (n == 0) break;
     got += n;
   }
-  bytes.resize(got);
+  // A file cut short by a failed read is not the file.
+  if (got < bytes.size() || f.Failed()) return std::nullopt;
   return bytes;
 }
 

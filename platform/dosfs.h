@@ -113,6 +113,11 @@ class File {
   // Closes the file; false when buffered data could not be written.
   bool Close();
 
+  // True once a read or a write of this file has failed. The end of the
+  // file is no failure, so a reader can tell a file cut short by an error
+  // from a whole one.
+  bool Failed() const;
+
   struct Impl;
 
  private:

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Tests beyond the two ctest runs: the Windows build under Wine (its unit
-# tests and the window test of kaldora.exe).
+# Tests beyond the two ctest runs: the fuzz smoke run and the Windows build
+# under Wine (its unit tests and the window test of kaldora.exe).
 set -eu
-cd "$(dirname "$0")"
-./wine-tests.sh
+"$(dirname "$0")/fuzz-smoke.sh"
+"$(dirname "$0")/wine-tests.sh"

@@ -221,6 +221,12 @@ std::vector<FailureCase> FailureCases() {
        &Dos(),
        remove("nascar/cars/kaldora.lst"),
        {error("Error !!!", car_set_dos, Emphasis::kSecondLine), kEnd}},
+      // A season file with an empty simulator path is read; the car set is
+      // then looked for in the util directory's cars folder.
+      {"carSetMissing: empty simulator path",
+       &Win(),
+       [](World& w) { w.drive.Write(w.season_file, SeasonBytes(1, "")); },
+       {error("Error !", car_set_win), kEnd}},
       // A failure after the season file was created keeps it.
       {"carSetMissing after a first start",
        &Win(),
@@ -373,6 +379,15 @@ std::vector<FailureCase> FailureCases() {
        {error("Error !",
               "The following track name was not found in your 'tracks' directory:\n"
               "  'Daytona'\nExit, check if trackname is correct in 'kaldora.cal'\n"
+              "or track exists in your TRACKS directory !"),
+        kEnd}},
+      // An empty name is a name like any other: its track file is not there.
+      {"trackFileMissing: empty name",
+       &Win(),
+       race1(Race("Daytona 500", "", 40, 0)),
+       {error("Error !",
+              "The following track name was not found in your 'tracks' directory:\n"
+              "  ''\nExit, check if trackname is correct in 'kaldora.cal'\n"
               "or track exists in your TRACKS directory !"),
         kEnd}},
       {"trackFileMissing",

@@ -123,8 +123,9 @@ std::vector<std::string> SpeedExport() {
 }
 
 std::vector<std::string> SpeedQual() {
-  // "Ken Schrader Jr" is no driver of this field: the line must not go to
-  // Ken Schrader, whose own line follows it.
+  // "Ken Schrader Jr" is no driver of this field: the line goes to Ken
+  // Schrader, the only driver named in it, but his own line follows it and
+  // the last line of a driver counts.
   return {Columns({{0, "Jeff Gordon"}, {25, "181.577"}}),
           Columns({{0, "Ken Schrader Jr"}, {25, "150.000"}}),
           Columns({{0, "Ken Schrader"}, {25, "179.900"}}),

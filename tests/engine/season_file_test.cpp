@@ -146,8 +146,6 @@ TEST(OpenSeasonFile, ReadsAnExistingSeasonWithoutAsking) {
       Season s;
       std::string file = std::string("util/") + profile->seasonFileName;
       s.drive.Write(file, c.bytes);
-      // Reading needs no write access.
-      s.drive.SetReadOnly(file);
       RecordingDialog dialog;
       engine::SeasonContext ctx(*profile);
       ASSERT_EQ(engine::OpenSeasonFile(ctx, dialog), 0);
@@ -189,6 +187,7 @@ TEST(OpenSeasonFile, DamagedFileIsToldDeletedAndEndsTheProgram) {
     std::string bytes;
     const char* title;
     const std::string& text;
+    bool read_only = false;
   } cases[] = {
       {&engine::KaldoraWindowsProfile(), "", "Error !", win_text},
       {&engine::KaldoraWindowsProfile(), std::string(1, '\x2b'), "Error !", win_text},
@@ -200,18 +199,23 @@ TEST(OpenSeasonFile, DamagedFileIsToldDeletedAndEndsTheProgram) {
        dos_text},
       {&engine::KaldoraWindowsProfile(), SeasonBytes(1, 1, "c:\\" + std::string(240, 'a') + "\\x"),
        "Error !", win_text},
+      // Opened for reading and writing: a read-only file cannot be opened,
+      // so its length cannot be told. It cannot be deleted either.
+      {&engine::KaldoraWindowsProfile(), SeasonBytes(1, 1, "c:\\x"), "Error !", win_text, true},
+      {&engine::VelmarProfile(), SeasonBytes(1, 1, "c:\\x"), "Error !!!", dos_text, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes.size());
     Season s;
     std::string file = std::string("util/") + c.profile->seasonFileName;
     s.drive.Write(file, c.bytes);
+    if (c.read_only) s.drive.SetReadOnly(file);
     RecordingDialog dialog;
     engine::SeasonContext ctx(*c.profile);
     EXPECT_EQ(engine::OpenSeasonFile(ctx, dialog), 1);
     ExpectCalls(dialog, {{"Tell", engine::MessageKind::kError, c.title, c.text},
                          {"EndProgram", {}, "", "1"}});
-    EXPECT_FALSE(s.drive.Has(file));
+    EXPECT_EQ(s.drive.Has(file), c.read_only);
   }
 }
 
@@ -262,6 +266,18 @@ TEST(OpenSeasonFile, MissingSimulatorIsAskedAgainOrCancelled) {
         {"AskRetry", MessageKind::kError, "Error !!!",
          "The following file was not found in your system\n\nPress any key or press ESCAPE to "
          "exit",
+         engine::Emphasis::kSecondLine},
+        dos_ask,
+        {"AskYesNo", {}, "Question !!!", kBuschText, engine::Emphasis::kSecondLine}}},
+      // A folder is no simulator file.
+      {&engine::VelmarProfile(),
+       {"C:\\Nascar", "c:\\nascar\\nascar.exe"},
+       {RetryAnswer::kRetry},
+       0,
+       {dos_ask,
+        {"AskRetry", MessageKind::kError, "Error !!!",
+         "The following file was not found in your system\nc:\\nascar\nPress any key or press "
+         "ESCAPE to exit",
          engine::Emphasis::kSecondLine},
         dos_ask,
         {"AskYesNo", {}, "Question !!!", kBuschText, engine::Emphasis::kSecondLine}}},

@@ -380,8 +380,10 @@ TEST(RunQualifyingSession, RunsTheSimulatorWithRaceCfgPatchedAndChecksWhatWasSav
     EXPECT_EQ(LogLines(log, "carset "), std::vector<std::string>{"kaldora 3"}) << p.name;
     if (IsVelmar(p)) {
       EXPECT_EQ(LogLines(log, "arg "), (std::vector<std::string>{"1 [-x]", "2 [foo bar]"}));
+      EXPECT_EQ(LogLines(log, "arg0 "), std::vector<std::string>{"[c:\\sim\\nascar.exe]"});
     } else {
       EXPECT_EQ(LogLines(log, "args "), std::vector<std::string>{"0"}) << p.name;
+      EXPECT_EQ(LogLines(log, "arg0 "), std::vector<std::string>{"[nascar.exe]"}) << p.name;
     }
     EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name;
     for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << p.name;

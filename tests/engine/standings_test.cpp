@@ -169,6 +169,22 @@ TEST_P(StandingsGolden, MergeKeepsEveryDriverApart) {
 INSTANTIATE_TEST_SUITE_P(Variants, StandingsGolden, ::testing::ValuesIn(kVariants),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A season prepared in an editor may end without a line break: a driver
+// appended after it must still get a line of his own.
+TEST(ScoreRace, LastSeasonLineWithoutLineFeedStaysApart) {
+  Season s(engine::KaldoraWindowsProfile());
+  std::string bodine = PointsLine(200, 7, "Geoff Bodine", 400, 0, 2, 0, 0, 0, 0, 12, 20);
+  bodine.resize(bodine.size() - 2);
+  s.drive.Write("util/kaldora.pts", bodine);
+  ASSERT_EQ(s.Score(2, {{3, 3, 9, "Labonte", 190, 0}}), 0);
+  EXPECT_EQ(s.Points(),
+            bodine + "\r\n" + PointsLine(180, 9, "Labonte", 190, 0, 1, 0, 0, 1, 1, 3, 3));
+  ASSERT_EQ(s.table->count, 2u);
+  EXPECT_STREQ(s.table->entries[0].driverName, "Geoff Bodine");
+  EXPECT_EQ(s.table->entries[0].worstFinish, 20);
+  EXPECT_STREQ(s.table->entries[1].driverName, "Labonte");
+}
+
 TEST(ScoreRace, PointsBonusesAndCountersOfAFirstRace) {
   Season s(engine::KaldoraWindowsProfile());
   ASSERT_EQ(s.Score(1, kRace1), 0);

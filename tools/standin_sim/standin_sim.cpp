@@ -18,9 +18,9 @@
 //
 // The script is "standin.scr" in the current directory; each run takes its
 // first line and writes the rest back. Every run appends to "standin.log"
-// what it found: its arguments, race.cfg's first 94 bytes, the car set and
-// bytes 31 to 62 of every car file (hex). It then writes "standin!" into
-// race.cfg's bytes 86 to 93, as the simulator saves its own settings.
+// what it found: its arguments (argument 0 last, as "arg0"), race.cfg's
+// first 94 bytes, the car set and bytes 31 to 62 of every car file (hex). It then writes "standin!"
+// into race.cfg's bytes 86 to 93, as the simulator saves its own settings.
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
   log << "run " << (action_line.empty() ? "none" : action_line) << "\n";
   log << "args " << argc - 1 << "\n";
   for (int i = 1; i < argc; ++i) log << "arg " << i << " [" << argv[i] << "]\n";
+  if (argc > 0) log << "arg0 [" << argv[0] << "]\n";
 
   Race race = ReadRace(log);
   std::istringstream args(action_line);

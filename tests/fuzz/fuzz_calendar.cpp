@@ -1,0 +1,34 @@
+// The whole calendar, read by the start-up.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "fuzz_season.h"
+#include "open_season.h"
+#include "season_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto& season = fuzz_support::TheSeason();
+  season.Reset();
+  const engine::SeasonProfile& profile = fuzz_support::PickProfile(data, size);
+  // The race of the season file comes from the same byte.
+  const unsigned race = size == 0 ? 1 : 1 + data[0] / 3 % 5;
+  std::string file;
+  file.push_back(static_cast<char>(race + engine::kSeasonFileOffset));
+  file.push_back(1);
+  const std::string exe = "c:\\sim\\nascar.exe";
+  file.push_back(static_cast<char>(exe.size()));
+  file += exe;
+  season.Write(std::string("util/") + profile.seasonFileName, file);
+  season.Write("util/kaldora.cal", fuzz_support::FileOf(data, size));
+  engine::SeasonContext context(profile);
+  testing_support::RecordingDialog dialog;
+  if (engine::OpenSeason(context, dialog) == 0) {
+    FUZZ_CHECK(context.currentRace.carCount <= engine::kMaxCars);
+    FUZZ_CHECK(engine::IsPlainName(context.currentRace.trackName));
+    FUZZ_CHECK(context.raceNumber <= context.raceCount);
+  }
+  season.Remove("util/kaldora.cal");
+  return 0;
+}

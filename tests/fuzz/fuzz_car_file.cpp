@@ -1,0 +1,32 @@
+// A car file: read into the field, its strengths rewritten and put back,
+// and read for the player's name.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "cars.h"
+#include "fuzz_season.h"
+#include "install.h"
+#include "whole_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto& season = fuzz_support::TheSeason();
+  season.Reset();
+  const std::string_view car(fuzz_support::FileOf(data, size));
+  season.Write("sim/cars/t_player.car", car);
+  season.Write("sim/cars/gordon.car", car);
+  engine::SeasonContext context =
+      fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));
+  testing_support::RecordingDialog dialog;
+  std::string player;
+  engine::InstallRaceCarSet(context, dialog, player);
+  FUZZ_CHECK(player.size() < engine::kPlayerNameSize);
+  auto table = std::make_unique<engine::FieldTable>();
+  if (engine::ApplyRaceStrengths(context, *table, dialog) == 0) {
+    engine::RestoreStrengths(context, *table);
+    // Only the strengths are ever written, and they are back.
+    FUZZ_CHECK(engine::ReadWholeFile("c:\\sim\\cars\\gordon.car") == std::string(car));
+  }
+  return 0;
+}

@@ -1,0 +1,27 @@
+// The installed car set list.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "cars.h"
+#include "fuzz_season.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto& season = fuzz_support::TheSeason();
+  season.Reset();
+  season.Write("sim/cars/kaldora.lst", fuzz_support::FileOf(data, size));
+  engine::SeasonContext context =
+      fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));
+  context.currentRace.carCount = engine::kMaxCars;
+  auto table = std::make_unique<engine::FieldTable>();
+  if (engine::LoadField(context, *table) == 0) {
+    FUZZ_CHECK(table->count <= static_cast<std::uint32_t>(engine::kMaxCars));
+    for (std::uint32_t i = 0; i < table->count; ++i) {
+      FUZZ_CHECK(engine::IsPlainName(table->cars[i].carFileName));
+    }
+  } else {
+    FUZZ_CHECK(!table->missingCars.empty());
+  }
+  return 0;
+}

@@ -1,0 +1,187 @@
+// A season on a temporary drive for the fuzz targets: util directory
+// C:\util (current), simulator C:\sim\nascar.exe, race 3 at Daytona 500 on
+// the track daytona with three cars. Each target writes its input into one
+// file of it, runs the real engine code and checks what no input may do.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "bytes.h"
+#include "dosfs.h"
+#include "paths.h"
+#include "recording_dialog.h"
+#include "season.h"
+#include "temp_drive.h"
+
+namespace fuzz_support {
+
+// Stops the run when the engine asks for a file outside the util directory
+// and the simulator's folders, or for a path that climbs out of a folder.
+class PathGuard : public platform::FaultInjector {
+ public:
+  bool ShouldFail(platform::FsOp op, std::string_view path) override {
+    std::string p = engine::ToLower(path);
+    // A drive's name alone makes that drive current.
+    if (p == "c:") return false;
+    bool relative = p.size() < 2 || p[1] != ':';
+    bool inside = relative || p.starts_with("c:\\util") || p.starts_with("c:\\sim\\");
+    if (!inside || p.find("..") != std::string::npos) {
+      std::fprintf(stderr, "file operation %s outside the season: %s\n", platform::FsOpName(op),
+                   p.c_str());
+      std::abort();
+    }
+    return false;
+  }
+};
+
+inline std::string CarFile(int number, std::string_view driver, std::string_view second) {
+  std::string out(28, '\x40');
+  out.push_back(static_cast<char>(number));
+  out += "\x5d\x5e";
+  for (int k = 0; k < 8; ++k) engine::AppendI32LE(out, 90 + k);
+  engine::AppendI32LE(out, static_cast<std::int32_t>(driver.size()));
+  out += driver;
+  engine::AppendI32LE(out, static_cast<std::int32_t>(second.size()));
+  out += second;
+  return out + "TAIL";
+}
+
+inline std::string CarList(std::initializer_list<std::string_view> names) {
+  std::string out;
+  for (std::string_view n : names) {
+    engine::AppendI32LE(out, static_cast<std::int32_t>(n.size()));
+    out += n;
+  }
+  return out;
+}
+
+// The simulator's qualifying export and the race folder's NNqual.txt that
+// the grid targets use when their input is the other file.
+inline constexpr const char* kExport =
+    "Qualifying results\r\n"
+    "Pos  Car  Driver                 Speed       Lap\r\n"
+    "1    7    PONE                   181.577     30.123\r\n";
+inline constexpr const char* kRealQual =
+    "Jeff Gordon              182.100\r\n"
+    "Dale Earnhardt           180.500\r\n";
+
+inline constexpr const char* kRaceResults =
+    "          Race results:\n"
+    "               Race No 03 at 'Daytona 500' ('daytona' track)\n\r"
+    "NASCAR race results\r\nDaytona 500\r\ndaytona\r\n\r\n"
+    "Fin St  Car  Driver                     Laps Led\r\n"
+    "--- --- ---- -------------------------- ---- ---\r\n"
+    "1  2    24   Jeff Gordon                200 150\r\n"
+    "2  1    3    Dale Earnhardt             200 50\r\n"
+    "3  3    7    Player One                 199 0\r\n";
+
+inline constexpr const char* kPoints =
+    "185  24 Jeff Gordon               200   80    1  0  0  1  1  2  2 \r\n"
+    "160  3  Dale Earnhardt            199   0     1  0  0  1  1  4  4 \r\n";
+
+class Season {
+ public:
+  Season() {
+    drive_.MakeDir("util/races/03");
+    drive_.MakeDir("sim/cars");
+    drive_.MakeDir("sim/tracks/daytona");
+    drive_.Write("sim/nascar.exe", "MZ");
+    drive_.Write("sim/tracks/daytona/daytona.dat", "track");
+    drive_.Enter("util");
+    platform::SetFaultInjector(&guard_);
+  }
+
+  // Every file of the season as a run starts from it.
+  void Reset() {
+    drive_.Write("sim/cars/kaldora.lst", CarList({"t_player.car", "gordon.car", "earnh.car"}));
+    drive_.Write("sim/cars/t_player.car", CarFile(7, "Player One", "PONE"));
+    drive_.Write("sim/cars/gordon.car", CarFile(24, "Jeff Gordon", "GORDON"));
+    drive_.Write("sim/cars/earnh.car", CarFile(3, "Dale Earnhardt", "EARNHARDT"));
+    drive_.Write("sim/race.cfg", std::string(100, '\xff'));
+    drive_.Write("sim/03qual.stn", kExport);
+    drive_.Write("sim/tracks/daytona/racesave.biw", std::string(512, '\0'));
+    drive_.Write("sim/tracks/daytona/racesave.bin", std::string(512, '\0'));
+    drive_.Write("util/races/03/03qual.txt", kRealQual);
+    drive_.Write("util/races/03/03.set", "24 10  11  12  13  14  15  16  17\r\n");
+    drive_.Write("util/races/03/kaldora.lst", CarList({"t_player.car", "gordon.car", "earnh.car"}));
+    drive_.Write("util/03race.stn", kRaceResults);
+    drive_.Write("util/kaldora.pts", kPoints);
+    std::error_code ec;
+    std::filesystem::remove(drive_.Host("util/kaldora.str"), ec);
+    drive_.Enter("util");
+  }
+
+  void Write(std::string_view rel, std::string_view bytes) { drive_.Write(rel, bytes); }
+  void Remove(std::string_view rel) {
+    std::error_code ec;
+    std::filesystem::remove(drive_.Host(rel), ec);
+  }
+
+  // A context as the start-up leaves it for race 3.
+  static engine::SeasonContext Context(const engine::SeasonProfile& profile) {
+    engine::SeasonContext c(profile);
+    c.raceNumber = 3;
+    c.raceText = "03";
+    c.utilDir = "C:\\util";
+    c.savedDir = "c:\\util";
+    c.simExePath = "c:\\sim\\nascar.exe";
+    c.simExeName = "nascar.exe";
+    c.simDir = "c:\\sim\\";
+    c.carSetPath = "c:\\sim\\cars\\kaldora.lst";
+    c.raceCfgPath = "c:\\sim\\race.cfg";
+    c.trackDir = "c:\\sim\\tracks\\daytona\\";
+    c.savedGamePath = c.trackDir + profile.savedGameName;
+    c.simQualResultPath = "c:\\sim\\03qual.stn";
+    c.simRaceResultPath = "c:\\sim\\03race.stn";
+    c.gridPath = "c:\\util\\races\\03\\03grid.txt";
+    c.qualPath = "c:\\util\\races\\03\\03qual.txt";
+    c.currentRace.eventName = "Daytona 500";
+    c.currentRace.trackName = "daytona";
+    c.currentRace.carCount = 3;
+    c.currentRace.aiStrength = 100;
+    c.currentRace.realStrength = 98;
+    return c;
+  }
+
+ private:
+  testing_support::TempDrive drive_;
+  PathGuard guard_;
+};
+
+inline Season& TheSeason() {
+  static Season season;
+  return season;
+}
+
+// The first input byte picks the program, the rest is the file.
+inline const engine::SeasonProfile& PickProfile(const std::uint8_t* data, std::size_t size) {
+  switch (size == 0 ? 0 : data[0] % 3) {
+    case 1:
+      return engine::KaldoraDosProfile();
+    case 2:
+      return engine::VelmarProfile();
+    default:
+      return engine::KaldoraWindowsProfile();
+  }
+}
+
+inline std::string_view FileOf(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return {};
+  return std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1);
+}
+
+// A check that holds for every input.
+#define FUZZ_CHECK(cond)                                                            \
+  do {                                                                              \
+    if (!(cond)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+      std::abort();                                                                 \
+    }                                                                               \
+  } while (0)
+
+}  // namespace fuzz_support

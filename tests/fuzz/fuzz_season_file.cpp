@@ -1,0 +1,24 @@
+// The season file: read at every start.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "fuzz_season.h"
+#include "season_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto& season = fuzz_support::TheSeason();
+  season.Reset();
+  const engine::SeasonProfile& profile = fuzz_support::PickProfile(data, size);
+  season.Write(std::string("util/") + profile.seasonFileName, fuzz_support::FileOf(data, size));
+  engine::SeasonContext context(profile);
+  testing_support::RecordingDialog dialog;
+  if (engine::OpenSeasonFile(context, dialog) == 0) {
+    FUZZ_CHECK(engine::SimPathFits(profile, context.simExePath));
+  } else {
+    FUZZ_CHECK(dialog.end_status == 1);
+  }
+  season.Remove(std::string("util/") + profile.seasonFileName);
+  return 0;
+}

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../engine/golden_files.h"
+#include "cli.h"
+#include "dosfs.h"
+#include "paths.h"
+#include "recording_dialog.h"
+#include "season.h"
+#include "season_builder.h"
+#include "season_file.h"
+#include "standings.h"
+#include "temp_drive.h"
+#include "texts.h"
+
+namespace {
+
+using testing_support::RecordingDialog;
+using testing_support::TempDrive;
+
+struct Result {
+  int car;
+  const char* name;
+  int led;
+};
+
+// NNrace.stn as the race session archives it, finishing in the given order.
+std::string RaceFile(const std::vector<Result>& results) {
+  std::string out =
+      "Race results\r\n Race No 01\r\n\r\nNascar Racing\r\nUnofficial results\r\nDaytona\r\n"
+      "Fin St  Car  Driver                     Laps Led\r\n"
+      "--- --- ---- -------------------------- ---- ---\r\n";
+  char buf[120];
+  int place = 0;
+  for (const Result& r : results) {
+    ++place;
+    std::snprintf(buf, sizeof buf, "%-3d%-5d%-5d%-27s%-4d%d\r\n", place, place, r.car, r.name, 200,
+                  r.led);
+    out += buf;
+  }
+  return out;
+}
+
+// A season played with the Windows program: each race scored by the real
+// standings step, the season file advanced after it.
+struct PlayedSeason {
+  TempDrive drive;
+  engine::SeasonContext ctx{engine::KaldoraWindowsProfile()};
+  std::unique_ptr<engine::FieldTable> table = std::make_unique<engine::FieldTable>();
+  RecordingDialog dialog;
+
+  PlayedSeason() {
+    drive.Write("util/kaldora.ini", testing_support::SeasonFileBytes(1, "c:\\sim\\nascar.exe"));
+    drive.Enter("util");
+    ctx.utilDir = drive.Dos("\\util");
+    ctx.raceNumber = 1;
+  }
+  int Score(const std::string& event, const std::string& track,
+            const std::vector<Result>& results) {
+    ctx.raceText = engine::RaceText(ctx.raceNumber);
+    ctx.currentRace.eventName = event;
+    ctx.currentRace.trackName = track;
+    ctx.currentRace.carCount = 40;
+    drive.Write("util/" + ctx.raceText + "race.stn", RaceFile(results));
+    int r = engine::ScoreRace(ctx, *table, dialog);
+    if (r == 0) engine::AdvanceRaceNumber(ctx);
+    return r;
+  }
+  std::string Util() const { return drive.Host("util").string(); }
+  int SeasonRace() const {
+    return static_cast<std::uint8_t>(drive.Read("util/kaldora.ini")[0] - engine::kSeasonFileOffset);
+  }
+};
+
+const std::vector<Result> kRace1 = {{24, "Jeff Gordon", 100},
+                                    {3, "Dale Earnhardt", 90},
+                                    {6, "Mark Martin", 0},
+                                    {99, "Bill O'Neil & <Sons>", 0},
+                                    {88, "Jarrett, Dale", 0}};
+const std::vector<Result> kRace2 = {{3, "Dale Earnhardt", 120},
+                                    {6, "Mark Martin", 10},
+                                    {24, "Jeff Gordon", 0},
+                                    {10, "Ricky \"Rudd\"", 0}};
+const std::vector<Result> kRace3 = {
+    {6, "Mark Martin", 50}, {88, "Jarrett, Dale", 50}, {24, "Jeff Gordon", 0}};
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Tool(std::vector<std::string> args) {
+  ToolRun r;
+  r.status = season_tools::RunTool(args, r.out, r.err);
+  return r;
+}
+
+TEST(SeasonHistory, CsvAndHtmlOfThreeScoredRaces) {
+  PlayedSeason s;
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), 0);
+  ToolRun r = Tool({"--history", s.Util(), "--csv", s.drive.Host("out/season.csv").string(),
+                    "--html", s.drive.Host("out/season.html").string()});
+  // Its folder does not exist yet.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "season_check: could not write " + s.drive.Host("out/season.csv").string() + "\n");
+  s.drive.MakeDir("out");
+  r = Tool({"--history", s.Util(), "--csv", s.drive.Host("out/season.csv").string(), "--html",
+            s.drive.Host("out/season.html").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "3 races of standings written.\n");
+  testing_support::ExpectGolden("tools/history.csv", s.drive.Read("out/season.csv"));
+  const std::string html = s.drive.Read("out/season.html");
+  testing_support::ExpectGolden("tools/history.html", html);
+  // Self-contained: no script and nothing fetched from elsewhere.
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("href="), std::string::npos);
+  EXPECT_EQ(html.find("src="), std::string::npos);
+}
+
+TEST(SeasonHistory, OnlyRacesBeforeTheSeasonFilesRaceAndNoneAtAll) {
+  PlayedSeason s;
+  s.drive.MakeDir("out");
+  const std::string csv = s.drive.Host("out/s.csv").string();
+  ToolRun none = Tool({"--history", s.Util(), "--csv", csv});
+  EXPECT_EQ(none.out, "0 races of standings written.\n");
+  EXPECT_EQ(s.drive.Read("out/s.csv"),
+            "race,event,track,position,car,driver,points,starts,wins,poles,laps_completed,"
+            "laps_led,top5,top10,best_finish,worst_finish\n");
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  // The season is set back to race 2: its old report no longer counts.
+  s.drive.Write("util/kaldora.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
+  ToolRun r = Tool({"--history", s.Util(), "--csv", csv});
+  EXPECT_EQ(r.out, "1 race of standings written.\n");
+  EXPECT_EQ(s.drive.Read("out/s.csv").find("\n2,"), std::string::npos);
+}
+
+TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
+  PlayedSeason s;
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  EXPECT_FALSE(s.drive.Has("util/01points.bak"));  // no points file before the first race
+  const std::string afterRace1 = s.drive.Read("util/kaldora.pts");
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  EXPECT_EQ(s.drive.Read("util/02points.bak"), afterRace1);
+  const std::string afterRace2 = s.drive.Read("util/kaldora.pts");
+  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), 0);
+  EXPECT_EQ(s.drive.Read("util/03points.bak"), afterRace2);
+  ASSERT_EQ(s.SeasonRace(), 4);
+  const std::string seasonTail = s.drive.Read("util/kaldora.ini").substr(1);
+
+  ToolRun r = Tool({"--undo", s.Util(), "3"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "c:\\util\\kaldora.pts was put back as it was before race 03 was scored (from "
+            "c:\\util\\03points.bak).\n"
+            "c:\\util\\kaldora.ini: the next race is 03 again (it was 04).\n");
+  EXPECT_EQ(s.drive.Read("util/kaldora.pts"), afterRace2);
+  EXPECT_EQ(s.SeasonRace(), 3);
+  EXPECT_EQ(s.drive.Read("util/kaldora.ini").substr(1), seasonTail);
+
+  // Race 3 is scored again with other results; taking back two races at
+  // once says so.
+  s.ctx.raceNumber = 3;
+  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace2), 0);
+  r = Tool({"--undo", s.Util(), "2"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Races 02 to 03 are all taken back"), std::string::npos) << r.out;
+  EXPECT_EQ(s.drive.Read("util/kaldora.pts"), afterRace1);
+  EXPECT_EQ(s.SeasonRace(), 2);
+
+  // The first race made the points file: it is moved aside.
+  r = Tool({"--undo", s.Util(), "1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "Race 01 created the points file: c:\\util\\kaldora.pts was moved to "
+            "c:\\util\\01points.und.\n"
+            "c:\\util\\kaldora.ini: the next race is 01 again (it was 02).\n");
+  EXPECT_FALSE(s.drive.Has("util/kaldora.pts"));
+  EXPECT_EQ(s.drive.Read("util/01points.und"), afterRace1);
+  EXPECT_EQ(s.SeasonRace(), 1);
+}
+
+TEST(UndoRace, RefusesWhatItCannotTakeBack) {
+  PlayedSeason s;
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  const std::string points = s.drive.Read("util/kaldora.pts");
+  struct Case {
+    const char* race;
+    const char* expected;
+  } cases[] = {
+      {"3", "Race 03 has not been scored yet: no season file is past it.\nNothing was changed.\n"},
+      {"0", "There is no race 0 in a season.\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = Tool({"--undo", s.Util(), c.race});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.expected);
+  }
+  std::filesystem::remove(s.drive.Host("util/02points.bak"));
+  ToolRun r = Tool({"--undo", s.Util(), "2"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "No copy of the points file was kept before race 02 was scored "
+            "(c:\\util\\02points.bak is missing).\nNothing was changed.\n");
+  EXPECT_EQ(s.drive.Read("util/kaldora.pts"), points);
+  EXPECT_EQ(s.SeasonRace(), 3);
+}
+
+class FailOn : public platform::FaultInjector {
+ public:
+  explicit FailOn(std::string part) : part_(std::move(part)) { platform::SetFaultInjector(this); }
+  ~FailOn() override { platform::SetFaultInjector(nullptr); }
+  bool ShouldFail(platform::FsOp op, std::string_view path) override {
+    return op == platform::FsOp::kOpen && path.find(part_) != std::string_view::npos;
+  }
+
+ private:
+  std::string part_;
+};
+
+// Scoring does not change the season when its copy cannot be kept.
+TEST(UndoRace, ScoringStopsWhenTheCopyCannotBeWritten) {
+  PlayedSeason s;
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  const std::string points = s.drive.Read("util/kaldora.pts");
+  {
+    FailOn fail("02points.bak");
+    EXPECT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 2);
+  }
+  EXPECT_EQ(s.drive.Read("util/kaldora.pts"), points);
+  EXPECT_FALSE(s.drive.Has("util/02stand.stn"));
+  ASSERT_EQ(s.dialog.calls.size(), 1u);
+  EXPECT_EQ(s.dialog.calls[0].text,
+            "The following file could not be written:\n  '02points.bak'\nThe season points file "
+            "was not changed !\n");
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include "season_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../engine/golden_files.h"
+#include "cli.h"
+#include "dosfs.h"
+#include "season_builder.h"
+#include "temp_drive.h"
+
+namespace {
+
+using testing_support::Car;
+using testing_support::QualLine;
+using testing_support::RaceLine;
+using testing_support::SeasonBuilder;
+using testing_support::StrengthsLine;
+using testing_support::TempDrive;
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Tool(std::vector<std::string> args) {
+  ToolRun r;
+  r.status = season_tools::RunTool(args, r.out, r.err);
+  return r;
+}
+
+// Every file below the drive's root with its bytes and time of change.
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> Snapshot(
+    const TempDrive& drive) {
+  std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(drive.root())) {
+    if (!e.is_regular_file()) {
+      files[e.path().string()] = {};
+      continue;
+    }
+    files[e.path().string()] = {TempDrive::ReadHost(e.path()), e.last_write_time()};
+  }
+  return files;
+}
+
+// A season of two races that passes every check.
+void GoodSeason(SeasonBuilder& s) {
+  s.Simulator({"daytona", "rockingh"});
+  s.SeasonFile(1);
+  s.Calendar(
+      {RaceLine("Daytona 500", "daytona", 4, 1), RaceLine("Goodwrench 400", "rockingh", 3, 0)});
+  s.RaceFolder(1);
+  s.RaceFolder(2, {s.cars[0], s.cars[1], s.cars[3]});
+}
+
+TEST(SeasonCheck, AGoodSeasonHasNoProblems) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  GoodSeason(s);
+  ToolRun r = Tool({drive.Host("util").string()});
+  EXPECT_EQ(r.out, "No problems found in 2 races.\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+// One fault of each kind that a race can have, one race each; race 16 is
+// a good race among them.
+void FaultySeason(SeasonBuilder& s) {
+  s.Simulator({"daytona", "rockingh"});
+  s.SeasonFile(1);
+  const std::string good = RaceLine("Daytona 500", "daytona", 4, 1);
+  std::vector<std::string> lines = {
+      RaceLine("Busch Clash", "daytona", 4, 2),       // 1: first race needs the points file
+      RaceLine("Coca-Cola 600", "charlotte", 4, 1),   // 2: track name too long
+      "    Pepsi 400            dayto",               // 3: ends inside the track field
+      RaceLine("Brickyard 400", "indy", 4, 1),        // 4: no such track
+      RaceLine("Winston 500", "daytona", 41, 1),      // 5: too many cars
+      RaceLine("Mountain Dew 500", "daytona", 4, 1),  // 6: grid file missing
+      RaceLine("Miller 400", "daytona", 4, 0),        // 7: qualifying file missing
+      RaceLine("Exhibition", "daytona", 0, 5),        // 8: no cars
+      good,                                           // 9: no car set list
+      good,                                           // 10: a car file missing
+      good,                                           // 11: no strengths file
+      good,                                           // 12: strengths line that does not parse
+      good,                                           // 13: strengths for a car not in the field
+      good,                                           // 14: a driver without qualifying line
+      good,                                           // 15: a line with two drivers' names
+      good,                                           // 16: good
+  };
+  s.Calendar(lines);
+  for (int race = 1; race <= 16; ++race) s.RaceFolder(race);
+  const auto folder = [](int race) { return SeasonBuilder::Folder(race); };
+  s.drive.Write(folder(1) + "grid.txt", "");  // type 2 needs neither, they may be there
+  std::filesystem::remove(s.drive.Host(folder(6) + "grid.txt"));
+  std::filesystem::remove(s.drive.Host(folder(7) + "qual.txt"));
+  std::filesystem::remove(s.drive.Host("util/races/09/kaldora.lst"));
+  std::vector<Car> withGhost = s.cars;
+  withGhost[2] = {"ghost.car", 9, "Nobody"};
+  s.drive.Write("util/races/10/kaldora.lst", testing_support::CarSetList(withGhost));
+  std::filesystem::remove(s.drive.Host(folder(11) + ".set"));
+  s.drive.Write(folder(12) + ".set",
+                StrengthsLine(24) + "3  101 102\r\n" + "\r\n" + StrengthsLine(6));
+  s.drive.Write(folder(13) + ".set", StrengthsLine(24) + StrengthsLine(1) + StrengthsLine(77));
+  s.drive.Write(folder(14) + "qual.txt", QualLine("Jeff Gordon") + QualLine("Mark Martin"));
+  s.drive.Write(folder(15) + "qual.txt",
+                QualLine("Jeff Gordon") + "Mark Martin / Dale Earnhardt 181.000\r\n");
+}
+
+TEST(SeasonCheck, EveryFaultOfEveryRaceIsToldWithItsRaceFileAndLine) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  FaultySeason(s);
+  ToolRun r = Tool({drive.Host("util").string()});
+  testing_support::ExpectGolden("tools/faulty_season.txt", r.out);
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(SeasonCheck, TheVelmarProgramsWordsAndLimits) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  GoodSeason(s);
+  s.drive.Write("util/races/02/02qual.txt", QualLine("Jeff Gordon"));
+  ToolRun r = Tool({drive.Host("util").string(), "--program", "velmar"});
+  testing_support::ExpectGolden("tools/velmar_words.txt", r.out);
+  EXPECT_EQ(r.status, 1);
+}
+
+// Problems of the season as a whole: the simulator, its car set, the
+// season file and the calendar's count and lines.
+TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
+  struct Case {
+    const char* name;
+    void (*spoil)(SeasonBuilder&);
+    const char* expected;
+  } cases[] = {
+      {"no calendar",
+       [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("util/kaldora.cal")); },
+       "season, c:\\util\\kaldora.cal:\n"
+       "    'kaldora.cal' file was not found in the util directory !\n"
+       "    This is key file for this util, which won't work without it !!!\n"
+       "    Exit, then copy this file to util directory and start again !\n"
+       "1 problem found in 0 races.\n"},
+      {"too few races",
+       [](SeasonBuilder& s) {
+         s.drive.Write("util/kaldora.cal",
+                       "3\r\nheading\r\n" + RaceLine("Daytona 500", "daytona", 4, 1) + "\r\n" +
+                           RaceLine("Goodwrench 400", "rockingh", 3, 0) + "\r\n");
+       },
+       "season, c:\\util\\kaldora.cal, line 1:\n"
+       "    You don't have enough races in your calendar !!!\n"
+       "    Please correct this before running this program !\n"
+       "    Exit, then verify # of races in 'kaldora.cal' file !\n"
+       "1 problem found in 2 races.\n"},
+      {"too many races", [](SeasonBuilder& s) { s.drive.Write("util/kaldora.cal", "256\r\n"); },
+       "season, c:\\util\\kaldora.cal, line 1:\n"
+       "    You have too many races in your calendar !!!\n"
+       "    This util can't run more than 254 races in a season !\n"
+       "    Exit, then verify # of races in 'kaldora.cal' file !\n"
+       "season, c:\\util\\kaldora.cal, line 1:\n"
+       "    You don't have enough races in your calendar !!!\n"
+       "    Please correct this before running this program !\n"
+       "    Exit, then verify # of races in 'kaldora.cal' file !\n"
+       "2 problems found in 0 races.\n"},
+      {"a long heading",
+       [](SeasonBuilder& s) {
+         s.drive.Write("util/kaldora.cal", "1\r\n" + std::string(260, '-') + "\r\n" +
+                                               RaceLine("Daytona 500", "daytona", 4, 1) + "\r\n");
+       },
+       "season, c:\\util\\kaldora.cal, line 2:\n"
+       "    This line is longer than 249 characters: the programs read the rest as the next line,\n"
+       "    and every later race one line too far down.\n"
+       "race 1, c:\\util\\kaldora.cal, line 2:\n"
+       "    Wrong entry in 'kaldora.cal' file !!!\n"
+       "    Unknown track name, please correct track entry !\n"
+       "     Number of cars, AI Cars strength, Real cars strength and type of race !\n"
+       "    Exit and make sure that track name is correct in 'kaldora.cal' file !!\n"
+       "race 1, c:\\util\\kaldora.cal, line 2:\n"
+       "    The race has no cars: the number of cars (column 37) is 0.\n"
+       "3 problems found in 1 race.\n"},
+      {"no simulator",
+       [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("sim/nascar.exe")); },
+       "season, c:\\sim\\nascar.exe:\n"
+       "    ' c:\\sim\\nascar.exe' file \n"
+       "    was not found in your system !\n"
+       "1 problem found in 2 races.\n"},
+      {"no installed car set",
+       [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("sim/cars/kaldora.lst")); },
+       "season, c:\\sim\\cars\\kaldora.lst:\n"
+       "    You must use Tessik original carset\n"
+       "    as the base for building updated carsets for this util !\n"
+       "    Exit, copy the carset to Nascar99 CARS directory\n"
+       "    and start the util again !\n"
+       "1 problem found in 2 races.\n"},
+      {"damaged season file", [](SeasonBuilder& s) { s.drive.Write("util/kaldora.ini", "+\1"); },
+       "season, c:\\util\\kaldora.ini:\n"
+       "    'kaldora.ini' file is probably damaged !!!\n"
+       "    The util will try to delete this file, but if it'll be\n"
+       "    unsuccesful, please delete it by yourself !!!\n"
+       "season, c:\\util\\kaldora.ini:\n"
+       "    No season file names the simulator: the car set, the car files and the tracks\n"
+       "    were not checked. Give the simulator's path with --sim.\n"
+       "2 problems found in 2 races.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive drive;
+    SeasonBuilder s{drive};
+    GoodSeason(s);
+    c.spoil(s);
+    ToolRun r = Tool({drive.Host("util").string()});
+    EXPECT_EQ(r.out, c.expected);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+TEST(SeasonCheck, TheSimulatorFromTheCommandLineOrEitherSeasonFile) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  GoodSeason(s);
+  std::filesystem::remove(drive.Host("util/kaldora.ini"));
+  // Without a season file the car files cannot be looked for.
+  EXPECT_EQ(Tool({drive.Host("util").string()}).status, 1);
+  // The simulator's host path from the command line.
+  ToolRun r = Tool({drive.Host("util").string(), "--sim", drive.Host("sim/NASCAR.EXE").string()});
+  EXPECT_EQ(r.out, "No problems found in 2 races.\n");
+  EXPECT_EQ(r.status, 0);
+  // The other program's season file names it as well.
+  drive.Write("util/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
+  EXPECT_EQ(Tool({drive.Host("util").string()}).out, "No problems found in 2 races.\n");
+  EXPECT_FALSE(drive.Has("util/kaldora.ini"));
+}
+
+TEST(SeasonCheck, WritesNoFile) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  FaultySeason(s);
+  std::filesystem::remove(drive.Host("util/kaldora.ini"));
+  drive.SetReadOnly("util/kaldora.cal");
+  const auto before = Snapshot(drive);
+  Tool({drive.Host("util").string()});
+  Tool({drive.Host("util").string(), "--sim", drive.Host("sim/nascar.exe").string()});
+  EXPECT_EQ(Snapshot(drive), before);
+}
+
+TEST(SeasonCheck, CommandLineMistakes) {
+  TempDrive drive;
+  const char* usage = "usage: season_check <utildir>";
+  for (std::vector<std::string> args : {std::vector<std::string>{},
+                                        {"--history", drive.Host("").string()},
+                                        {drive.Host("").string(), "--program", "other"},
+                                        {drive.Host("").string(), "extra"},
+                                        {"--undo", drive.Host("").string(), "x1"}}) {
+    ToolRun r = Tool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(usage), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  ToolRun missing = Tool({drive.Host("nowhere").string()});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err,
+            "season_check: no such util directory: " + drive.Host("nowhere").string() + "\n");
+}
+
+// The installed program: its exit status tells the result.
+TEST(SeasonCheck, TheProgramsExitStatus) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  GoodSeason(s);
+  const std::string exe = platform::DosPathOf(KV_SEASON_CHECK);
+  // The program has no drive C: the season file's simulator is not there.
+  const std::vector<std::string> args = {"season_check", drive.Host("util").string(), "--sim",
+                                         drive.Host("sim/nascar.exe").string()};
+  EXPECT_EQ(platform::SpawnAndWait(exe, args), 0);
+  std::filesystem::remove(drive.Host("util/races/02/02qual.txt"));
+  EXPECT_EQ(platform::SpawnAndWait(exe, args), 1);
+  EXPECT_EQ(platform::SpawnAndWait(exe, {"season_check"}), 2);
+}
+
+}  // namespace

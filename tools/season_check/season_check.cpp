@@ -1,0 +1,400 @@
+#include "season_check.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "calendar.h"
+#include "cars.h"
+#include "dosfs.h"
+#include "open_season.h"
+#include "paths.h"
+#include "qualifying.h"
+#include "season_file.h"
+#include "season_peek.h"
+#include "standings.h"
+#include "texts.h"
+
+namespace season_tools {
+namespace {
+
+using engine::Compose;
+using engine::MessageText;
+using engine::StartupFailure;
+
+// Lines of NN.set are read in pieces of this many characters.
+constexpr std::size_t kStrengthsLineChars = 119;
+// Columns of the car number and strengths 6, 7, 4, 5, 2, 3, 0, 1 of NN.set.
+constexpr std::size_t kStrengthsColumns[9] = {0, 3, 7, 11, 15, 19, 23, 27, 31};
+
+enum RaceType { kQualOnly = 0, kGridAndQual = 1, kPointsOnly = 2 };
+
+std::string_view Content(std::string_view piece) {
+  if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
+  return piece;
+}
+
+bool IsBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// A decimal integer stands at the column: blanks, an optional sign, at
+// least one digit.
+bool HasNumberAt(std::string_view line, std::size_t column) {
+  std::size_t i = column;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) ++i;
+  return i < line.size() && line[i] >= '0' && line[i] <= '9';
+}
+
+template <std::size_t N>
+std::string_view FieldText(const char (&field)[N]) {
+  return std::string_view(field, strnlen(field, N));
+}
+
+// A text file read as the programs read it: pieces of at most `chars`
+// characters, each with the number of the file's line it starts on.
+struct Piece {
+  std::string text;
+  int line = 0;
+};
+
+std::optional<std::vector<Piece>> ReadPieces(const std::string& path, std::size_t chars) {
+  platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
+  if (!file) return std::nullopt;
+  std::vector<Piece> pieces;
+  int line = 1;
+  std::string text;
+  while (file.ReadLine(text, chars)) {
+    pieces.push_back({text, line});
+    if (text.back() == '\n') ++line;
+  }
+  return pieces;
+}
+
+class Checker {
+ public:
+  explicit Checker(const CheckInput& input)
+      : in_(input),
+        profile_(*input.profile),
+        startup_(profile_.texts->startup),
+        context_(profile_),
+        table_(std::make_unique<engine::FieldTable>()) {}
+
+  CheckReport Run();
+
+ private:
+  void Add(int race, std::string file, int line, std::string text) {
+    report_.problems.push_back({race, std::move(file), line, std::move(text)});
+  }
+  void AddMessage(int race, std::string file, int line, const MessageText& m,
+                  std::initializer_list<std::string_view> args = {}) {
+    Add(race, std::move(file), line, Compose(m, args).text);
+  }
+  void AddStartup(int race, std::string file, int line, StartupFailure failure,
+                  std::initializer_list<std::string_view> args = {}) {
+    AddMessage(race, std::move(file), line, engine::StartupFailureText(startup_, failure), args);
+  }
+
+  void CheckSimulator();
+  std::vector<Piece> CheckCalendar();
+  void CheckRace(int race, const Piece& piece);
+  bool CheckCarSet(int race);
+  void CheckStrengths(int race);
+  void CheckQualifying(int race);
+
+  const CheckInput& in_;
+  const engine::SeasonProfile& profile_;
+  const engine::StartupTexts& startup_;
+  engine::SeasonContext context_;
+  std::unique_ptr<engine::FieldTable> table_;
+  bool simKnown_ = false;
+  CheckReport report_;
+};
+
+// The simulator's path, from the command line or the season file, and the
+// files of the simulator that the start-up needs.
+void Checker::CheckSimulator() {
+  context_.simExePath = engine::ToLower(in_.simExePath);
+  if (context_.simExePath.empty()) {
+    // Either program's season file names the simulator; this program's own
+    // comes first.
+    const std::string own = profile_.seasonFileName;
+    const std::string names[] = {own, own == "kaldora.ini" ? "velmar.ini" : "kaldora.ini"};
+    for (const std::string& name : names) {
+      const std::string path = InDir(in_.utilDir, name);
+      if (!platform::Exists(path)) continue;
+      std::optional<engine::SeasonFileData> data = engine::PeekSeasonFile(path);
+      if (!data) {
+        AddMessage(0, engine::ToLower(path), 0, startup_.seasonFileDamaged);
+        continue;
+      }
+      context_.simExePath = data->simExePath;
+      break;
+    }
+  }
+  if (context_.simExePath.empty()) {
+    Add(0, engine::ToLower(InDir(in_.utilDir, profile_.seasonFileName)), 0,
+        "No season file names the simulator: the car set, the car files and the tracks\n"
+        "were not checked. Give the simulator's path with --sim.");
+    return;
+  }
+  if (!engine::SimPathFits(profile_, context_.simExePath)) {
+    AddMessage(0, context_.simExePath, 0, startup_.simPathTooLong, {context_.simExePath});
+  }
+  if (!platform::Exists(context_.simExePath)) {
+    AddMessage(0, context_.simExePath, 0, startup_.simNotFound, {context_.simExePath});
+  }
+  const std::size_t cut = engine::AfterLastSeparator(context_.simExePath, "\\");
+  context_.simExeName = context_.simExePath.substr(cut);
+  context_.simDir = context_.simExePath.substr(0, cut);
+  engine::ConcatInto(context_.carSetPath, context_.simDir, "cars\\kaldora.lst");
+  if (!platform::Exists(context_.carSetPath)) {
+    AddStartup(0, context_.carSetPath, 0, StartupFailure::kCarSetMissing);
+  }
+  simKnown_ = true;
+}
+
+// The count of races and the race lines, as the start-up reads them; the
+// pieces of the race lines that are there come back.
+std::vector<Piece> Checker::CheckCalendar() {
+  const std::string path = engine::ToLower(InDir(in_.utilDir, engine::kCalendarFileName));
+  std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kCalendarLineChars);
+  if (!platform::Exists(path) || !pieces) {
+    AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
+    return {};
+  }
+  for (std::size_t i = 0; i < pieces->size(); ++i) {
+    const Piece& p = (*pieces)[i];
+    if (p.text.back() != '\n' && i + 1 < pieces->size() && (*pieces)[i + 1].line == p.line) {
+      Add(0, path, p.line,
+          "This line is longer than 249 characters: the programs read the rest as "
+          "the next line,\nand every later race one line too far down.");
+    }
+  }
+  const std::int32_t count = pieces->empty() ? 0 : engine::ReadDecimal((*pieces)[0].text);
+  if (count > profile_.maxRaceCount) {
+    AddStartup(0, path, 1, StartupFailure::kTooManyRaces, {std::to_string(profile_.maxRaceCount)});
+  }
+  const std::int64_t after = pieces->empty() ? 0 : static_cast<std::int64_t>(pieces->size()) - 1;
+  if (count < 0 || after < std::int64_t{count} + 1) {
+    AddStartup(0, path, 1, StartupFailure::kTooFewRaces);
+  }
+  // Race r is the piece r + 1 (after line 1 and the heading).
+  std::vector<Piece> races;
+  for (std::int64_t r = 1; r <= count && r + 1 <= after && r <= profile_.maxRaceCount; ++r) {
+    races.push_back((*pieces)[static_cast<std::size_t>(r + 1)]);
+  }
+  return races;
+}
+
+void Checker::CheckRace(int race, const Piece& piece) {
+  const std::string calendar = engine::ToLower(InDir(in_.utilDir, engine::kCalendarFileName));
+  context_.raceNumber = static_cast<std::uint8_t>(race);
+  context_.raceText = engine::RaceText(race);
+  engine::ParsedRaceLine parsed = engine::ParseRaceLine(piece.text);
+  if (parsed.track == engine::TrackField::kNoData) {
+    AddStartup(race, calendar, piece.line, StartupFailure::kRaceDataMissing);
+    return;
+  }
+  if (parsed.track != engine::TrackField::kName || !engine::IsPlainName(parsed.entry.trackName)) {
+    AddStartup(race, calendar, piece.line, StartupFailure::kBadTrackName);
+  } else if (simKnown_) {
+    std::string trackFile = engine::ToLower(context_.simDir + "tracks\\" + parsed.entry.trackName +
+                                            "\\" + parsed.entry.trackName + ".dat");
+    if (!platform::Exists(trackFile)) {
+      AddStartup(race, calendar, piece.line, StartupFailure::kTrackFileMissing,
+                 {parsed.entry.trackName});
+    }
+  }
+  context_.currentRace = parsed.entry;
+  const std::int32_t cars = parsed.entry.carCount;
+  if (cars > engine::kMaxCars) {
+    AddStartup(race, calendar, piece.line, StartupFailure::kTooManyCars,
+               {std::to_string(cars), std::to_string(engine::kMaxCars)});
+  } else if (cars < 1) {
+    Add(race, calendar, piece.line,
+        "The race has no cars: the number of cars (column 37) is " + std::to_string(cars) + ".");
+  }
+
+  context_.gridPath = engine::RaceFilePath(context_, race, "grid.txt");
+  context_.qualPath = engine::RaceFilePath(context_, race, "qual.txt");
+  switch (parsed.entry.raceType) {
+    case kGridAndQual:
+      if (!platform::Exists(context_.gridPath)) {
+        AddStartup(race, context_.gridPath, 0, StartupFailure::kGridMissing, {context_.gridPath});
+      }
+      [[fallthrough]];
+    case kQualOnly:
+      if (!platform::Exists(context_.qualPath)) {
+        AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing, {context_.qualPath});
+      }
+      break;
+    case kPointsOnly: {
+      // Scoring any earlier race creates the points file; only a first
+      // race of this type cannot find it.
+      const std::string points = engine::ToLower(InDir(in_.utilDir, engine::kPointsFileName));
+      if (race == 1 && !platform::Exists(points)) {
+        AddStartup(race, points, 0, StartupFailure::kPointsMissing);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+
+  if (cars < 1 || cars > engine::kMaxCars) return;
+  if (!CheckCarSet(race)) return;
+  CheckStrengths(race);
+  CheckQualifying(race);
+}
+
+// The race folder's car set list and the car files it names. True when
+// the field could be read.
+bool Checker::CheckCarSet(int race) {
+  const std::string list =
+      engine::ToLower(context_.utilDir + "\\races\\" + context_.raceText + "\\kaldora.lst");
+  if (!platform::Exists(list)) {
+    AddMessage(race, list, 0, startup_.copySourceMissing, {list});
+    return false;
+  }
+  if (!simKnown_) return false;
+  if (engine::LoadFieldFrom(context_, list, *table_) != 0) {
+    Add(race, list, 0,
+        "These cars of the race's car set are missing or cannot be used in\n  '" +
+            engine::CarsDirectory(context_) + "':\n  " + table_->missingCars);
+    return false;
+  }
+  return true;
+}
+
+void Checker::CheckStrengths(int race) {
+  const std::string path = engine::RaceFilePath(context_, race, ".set");
+  std::optional<std::vector<Piece>> pieces = ReadPieces(path, kStrengthsLineChars);
+  if (!pieces) {
+    AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {path});
+    return;
+  }
+  const engine::FieldTable& t = *table_;
+  for (std::size_t k = 0; k < pieces->size(); ++k) {
+    const Piece& p = (*pieces)[k];
+    std::string_view line = Content(p.text);
+    if (p.text.back() != '\n' && k + 1 < pieces->size() && (*pieces)[k + 1].line == p.line) {
+      Add(race, path, p.line,
+          "This line is longer than 118 characters: the programs read the rest as another line.");
+    }
+    if (IsBlank(line)) continue;
+    bool parses = true;
+    for (std::size_t column : kStrengthsColumns) parses = parses && HasNumberAt(line, column);
+    if (!parses) {
+      Add(race, path, p.line,
+          "This line does not hold a car number (column 0) and eight strengths\n"
+          "(columns 3, 7, 11, 15, 19, 23, 27 and 31).");
+      continue;
+    }
+    const std::int32_t number = engine::ReadDecimal(line);
+    bool inField = false;
+    for (std::uint32_t i = 1; i < t.count && !inField; ++i) inField = t.cars[i].carNumber == number;
+    if (inField) continue;
+    const bool player = t.count > 0 && t.cars[0].carNumber == number;
+    Add(race, path, p.line,
+        "Car number " + std::to_string(number) + " is not a real driver's car of the race's field" +
+            (player ? ":\nit is the player's, whose strengths are never changed." : "."));
+  }
+}
+
+void Checker::CheckQualifying(int race) {
+  std::optional<std::vector<Piece>> pieces =
+      ReadPieces(context_.qualPath, engine::kQualifyingLineChars);
+  if (!pieces) return;  // told by the race type's check where the race needs it
+  const engine::FieldTable& t = *table_;
+  const std::size_t lookup = std::min<std::size_t>(t.count, context_.currentRace.carCount);
+  std::vector<bool> hasLine(lookup, false);
+  for (const Piece& p : *pieces) {
+    const std::size_t owner = engine::QualifyingLineOwner(t, lookup, p.text);
+    if (owner == 0) continue;
+    hasLine[owner] = true;
+    std::string names;
+    int found = 0;
+    for (std::size_t i = 1; i < lookup; ++i) {
+      std::string_view name = FieldText(t.entries[i].driverName);
+      if (p.text.find(name) == std::string::npos) continue;
+      ++found;
+      names += (names.empty() ? "" : ", ") + std::string(name);
+    }
+    if (found > 1) {
+      Add(race, context_.qualPath, p.line,
+          "The names of more than one driver occur in this line: " + names +
+              ".\nThe programs give it to " + std::string(FieldText(t.entries[owner].driverName)) +
+              ".");
+    }
+  }
+  std::string missing;
+  for (std::size_t i = 1; i < lookup; ++i) {
+    if (hasLine[i]) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += FieldText(t.entries[i].driverName);
+  }
+  if (!missing.empty()) {
+    AddMessage(race, context_.qualPath, 0, profile_.texts->grid.driversWithoutTime,
+               {context_.qualPath, missing});
+  }
+}
+
+CheckReport Checker::Run() {
+  context_.utilDir = in_.utilDir;
+  if (context_.utilDir.size() > profile_.utilDirBufferSize - 1 ||
+      engine::RaceFilePath(context_, profile_.maxRaceCount, "qual.txt").size() >
+          profile_.pathBufferSize - 1) {
+    AddStartup(0, in_.utilDir, 0, StartupFailure::kUtilDirTooLong, {in_.utilDir});
+  }
+  CheckSimulator();
+  std::vector<Piece> races = CheckCalendar();
+  report_.races = static_cast<int>(races.size());
+  for (std::size_t i = 0; i < races.size(); ++i) CheckRace(static_cast<int>(i + 1), races[i]);
+  // Problems of the season first, then race by race.
+  std::stable_sort(report_.problems.begin(), report_.problems.end(),
+                   [](const Problem& a, const Problem& b) { return a.race < b.race; });
+  return report_;
+}
+
+}  // namespace
+
+std::string InDir(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '\\') return dir + name;
+  return dir + "\\" + name;
+}
+
+CheckReport CheckSeason(const CheckInput& input) {
+  return Checker(input).Run();
+}
+
+std::string FormatReport(const CheckReport& report) {
+  std::string out;
+  for (const Problem& p : report.problems) {
+    out += p.race == 0 ? std::string("season") : "race " + std::to_string(p.race);
+    out += ", " + p.file;
+    if (p.line > 0) out += ", line " + std::to_string(p.line);
+    out += ":\n";
+    std::string_view text = p.text;
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    std::size_t at = 0;
+    while (at <= text.size()) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      out += "    ";
+      out += text.substr(at, end - at);
+      out += "\n";
+      at = end + 1;
+    }
+  }
+  const std::size_t n = report.problems.size();
+  const std::string races = std::to_string(report.races) + (report.races == 1 ? " race" : " races");
+  if (n == 0) return out + "No problems found in " + races + ".\n";
+  return out + std::to_string(n) + (n == 1 ? " problem" : " problems") + " found in " + races +
+         ".\n";
+}
+
+}  // namespace season_tools

@@ -1,0 +1,41 @@
+// The season checker: every race of a season's calendar checked with the
+// programs' own readers and rules, without writing any file, and every
+// problem told in the programs' words where they have a message for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "season.h"
+
+namespace season_tools {
+
+struct Problem {
+  int race = 0;      // 0: the season as a whole
+  std::string file;  // DOS path of the file the problem is in (or that is missing)
+  int line = 0;      // 1-based line of that file; 0 when no line applies
+  std::string text;  // '\n' line breaks
+};
+
+struct CheckInput {
+  std::string utilDir;     // DOS path of the util directory
+  std::string simExePath;  // DOS path of the simulator; empty: from the season file
+  const engine::SeasonProfile* profile = nullptr;
+};
+
+struct CheckReport {
+  int races = 0;  // races of the calendar that were checked
+  std::vector<Problem> problems;
+};
+
+// Opens every file it reads for reading only.
+CheckReport CheckSeason(const CheckInput& input);
+
+// The report as the checker prints it: one block per problem, then a
+// closing line with the number of problems.
+std::string FormatReport(const CheckReport& report);
+
+// "c:\util" + "kaldora.cal", with no doubled backslash at a drive's root.
+std::string InDir(const std::string& dir, const std::string& name);
+
+}  // namespace season_tools

@@ -1,0 +1,15 @@
+// Taking back a scored race: the points file put back from the copy that
+// scoring the race kept (NNpoints.bak), and the season files set back to
+// that race, so that the race can be scored again.
+#pragma once
+
+#include <string>
+
+namespace season_tools {
+
+// 0 when the race was taken back, 1 when nothing could be or was changed
+// (or, told in `report`, when the points file was put back but a season
+// file could not be). `report` tells what was done, line by line.
+int UndoRace(const std::string& utilDir, int race, std::string& report);
+
+}  // namespace season_tools
