@@ -123,6 +123,7 @@ struct File::Impl {
   std::FILE* f = nullptr;
   FileMode mode = FileMode::kBinary;
   std::string dos_path;
+  bool failed = false;
 };
 
 File::File() = default;
@@ -140,35 +141,56 @@ File& File::operator=(File&& other) noexcept {
 }
 
 std::size_t File::Read(void* buffer, std::size_t size) {
-  if (!impl_ || InjectedFailure(FsOp::kRead, impl_->dos_path)) return 0;
-  auto* out = static_cast<unsigned char*>(buffer);
-  if (impl_->mode == FileMode::kBinary) return std::fread(out, 1, size, impl_->f);
-  std::size_t n = 0;
-  while (n < size) {
-    int c = std::getc(impl_->f);
-    if (c == EOF) break;
-    if (c == '\r') continue;
-    out[n++] = static_cast<unsigned char>(c);
+  if (!impl_) return 0;
+  if (InjectedFailure(FsOp::kRead, impl_->dos_path)) {
+    impl_->failed = true;
+    return 0;
   }
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t n = 0;
+  if (impl_->mode == FileMode::kBinary) {
+    n = std::fread(out, 1, size, impl_->f);
+  } else {
+    while (n < size) {
+      int c = std::getc(impl_->f);
+      if (c == EOF) break;
+      if (c == '\r') continue;
+      out[n++] = static_cast<unsigned char>(c);
+    }
+  }
+  if (std::ferror(impl_->f)) impl_->failed = true;
   return n;
 }
 
 bool File::Write(const void* buffer, std::size_t size) {
-  if (!impl_ || InjectedFailure(FsOp::kWrite, impl_->dos_path)) return false;
+  if (!impl_) return false;
+  if (InjectedFailure(FsOp::kWrite, impl_->dos_path)) {
+    impl_->failed = true;
+    return false;
+  }
   const auto* in = static_cast<const unsigned char*>(buffer);
   // A write after a read needs a positioning call in C streams.
   std::fseek(impl_->f, 0, SEEK_CUR);
-  if (impl_->mode == FileMode::kBinary) return std::fwrite(in, 1, size, impl_->f) == size;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (in[i] == '\n' && std::fputc('\r', impl_->f) == EOF) return false;
-    if (std::fputc(in[i], impl_->f) == EOF) return false;
+  bool ok = true;
+  if (impl_->mode == FileMode::kBinary) {
+    ok = std::fwrite(in, 1, size, impl_->f) == size;
+  } else {
+    for (std::size_t i = 0; i < size && ok; ++i) {
+      if (in[i] == '\n' && std::fputc('\r', impl_->f) == EOF) ok = false;
+      if (ok && std::fputc(in[i], impl_->f) == EOF) ok = false;
+    }
   }
-  return true;
+  if (!ok) impl_->failed = true;
+  return ok;
 }
 
 bool File::ReadLine(std::string& line, std::size_t max_chars) {
   line.clear();
-  if (!impl_ || InjectedFailure(FsOp::kRead, impl_->dos_path)) return false;
+  if (!impl_) return false;
+  if (InjectedFailure(FsOp::kRead, impl_->dos_path)) {
+    impl_->failed = true;
+    return false;
+  }
   while (line.size() < max_chars) {
     int c = std::getc(impl_->f);
     if (c == EOF) break;
@@ -176,7 +198,12 @@ bool File::ReadLine(std::string& line, std::size_t max_chars) {
     line.push_back(static_cast<char>(c));
     if (c == '\n') break;
   }
+  if (std::ferror(impl_->f)) impl_->failed = true;
   return !line.empty();
+}
+
+bool File::Failed() const {
+  return impl_ != nullptr && impl_->failed;
 }
 
 bool File::Seek(std::int64_t offset) {
