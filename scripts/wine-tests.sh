@@ -56,9 +56,11 @@ timeout 60 wineserver -w
 wineserver -p
 timeout 30 wine cmd /c exit 0
 
-# KV_WINE_GUI_ONLY=1 runs the window test alone.
+# The test preset leaves out the suites that walk the whole test drive: on
+# Windows that is the system drive. KV_WINE_GUI_ONLY=1 runs the window test
+# alone.
 if [ "${KV_WINE_GUI_ONLY:-0}" != 1 ]; then
-  ctest --preset win -j 1
+  ctest --preset win
 fi
 
 if [ -x "$src/scripts/wine-gui-test.sh" ] && [ -f "$build/win/kaldora.exe" ]; then

@@ -61,6 +61,11 @@ const MessageText kStandingsTooEarly{K::kError, "Error !",
 const MessageText kStandingsDone{K::kInformation, "Info !",
                                  "Standings were sucessfully generated and written to file:\n"
                                  "  '{}'\nYou can check this file for your results !\n"};
+// Not a message of the original program: its season file could fail to
+// advance without a word, and the next start would score this race again.
+const MessageText kSeasonNotAdvanced{K::kError, "Error !",
+                                     "The season file could not be written:\n  '{}'\n"
+                                     "The next start of the util will prepare this race again !\n"};
 const MessageText kCarsMissing{K::kError, "Error !",
                                "Following cars are missing in the CARS dir:\n{}"
                                "\nExit the util and make sure ALL those cars in the CARS dir\n"
@@ -191,7 +196,11 @@ void TMainForm::ButtonOption3Click() {
   ShowReportView(Report::kStandings);
   dialog_.Tell(
       Compose(kStandingsDone, {context_.raceText + ReportViewOf(Report::kStandings).fileSuffix}));
-  engine::AdvanceRaceNumber(context_);
+  if (engine::AdvanceRaceNumber(context_) != 0) {
+    dialog_.Tell(Compose(kSeasonNotAdvanced, {context_.profile->seasonFileName}));
+  }
+  // The standings are written either way: a second scoring would count the
+  // race twice.
   context_.standingsDone = true;
 }
 

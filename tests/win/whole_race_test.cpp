@@ -8,6 +8,7 @@
 
 #include "../engine/golden_files.h"
 #include "demo_season.h"
+#include "dosfs.h"
 #include "fake_controls.h"
 #include "form_description.h"
 #include "main_form.h"
@@ -167,6 +168,67 @@ TEST_F(WholeRace, AFailedQualificationIsRunAgainOnRetryAndLeftOnCancel) {
             "results file is incorrect.\nPress 'Retry' to start again, 'Cancel' to exit the "
             "session !\n");
   EXPECT_FALSE(drive_.Has("util/01race.stn"));
+}
+
+TEST_F(WholeRace, ASeasonFileThatCannotAdvanceIsToldAndTheRaceIsNotScoredTwice) {
+  Script(std::string(kQualify) + kRace);
+  form_.ButtonOption1Click();
+  form_.ButtonOption2Click();
+  const std::string season = drive_.Read("util/kaldora.ini");
+  drive_.SetReadOnly("util/kaldora.ini");
+  dialog_.calls.clear();
+  form_.ButtonOption3Click();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Information !", "Info !", "Error !"}));
+  EXPECT_EQ(Last().text,
+            "The season file could not be written:\n  'kaldora.ini'\nThe next start of the util "
+            "will prepare this race again !\n");
+  EXPECT_EQ(drive_.Read("util/kaldora.ini"), season);
+  const std::string points = drive_.Read("util/kaldora.pts");
+  dialog_.calls.clear();
+  form_.ButtonOption3Click();
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Warning !"}));
+  EXPECT_EQ(drive_.Read("util/kaldora.pts"), points);
+}
+
+// Makes one kind of file operation fail on paths that hold a text.
+class FailOn : public platform::FaultInjector {
+ public:
+  FailOn(platform::FsOp op, std::string needle) : op_(op), needle_(std::move(needle)) {}
+  bool ShouldFail(platform::FsOp op, std::string_view path) override {
+    return op == op_ && path.find(needle_) != std::string_view::npos;
+  }
+
+ private:
+  platform::FsOp op_;
+  std::string needle_;
+};
+
+TEST_F(WholeRace, AGridOrArchiveThatFailsIsNeverReportedAsSuccess) {
+  Script(std::string(kQualify) + kQualify + kRace);
+  {
+    FailOn fail(platform::FsOp::kOpen, "racesave.biw");
+    platform::SetFaultInjector(&fail);
+    form_.ButtonOption1Click();
+    platform::SetFaultInjector(nullptr);
+  }
+  EXPECT_FALSE(form_.context().qualified);
+  EXPECT_EQ(Last().title, "Error !");
+  EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
+
+  form_.ButtonOption1Click();
+  ASSERT_TRUE(form_.context().qualified);
+  form_.Button2Click();
+  dialog_.calls.clear();
+  {
+    FailOn fail(platform::FsOp::kRename, "01race.stn");
+    platform::SetFaultInjector(&fail);
+    form_.ButtonOption2Click();
+    platform::SetFaultInjector(nullptr);
+  }
+  EXPECT_FALSE(form_.context().raced);
+  EXPECT_EQ(Last().title, "Error !");
+  EXPECT_FALSE(drive_.Has("util/01race.stn"));
+  EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
 }
 
 TEST_F(WholeRace, StandingsBeforeTheRaceTellBothMessagesAndChangeNothing) {
