@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "text_fields.h"
+
 namespace engine {
 namespace {
 
@@ -17,17 +19,6 @@ constexpr std::size_t kTemperatureColumn = 65;
 constexpr std::size_t kWindSpeedColumn = 71;
 constexpr std::size_t kWindDirectionColumn = 77;
 constexpr std::size_t kWindDirectionWidth = 3;
-
-// Columns beyond the end of the line count as empty.
-std::string_view Columns(std::string_view line, std::size_t from, std::size_t width) {
-  if (from >= line.size()) return {};
-  return line.substr(from, width);
-}
-
-std::string_view CutAtPairOfBlanks(std::string_view field) {
-  std::size_t pair = field.find("  ");
-  return pair == std::string_view::npos ? field : field.substr(0, pair);
-}
 
 std::int32_t Tenths(std::int32_t value) {
   constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
@@ -57,10 +48,7 @@ std::uint8_t WindDirection(std::string_view field) {
 
 std::int32_t ReadDecimal(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
-                             text[i] == '\r' || text[i] == '\v' || text[i] == '\f')) {
-    ++i;
-  }
+  while (i < text.size() && IsSpace(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
@@ -95,12 +83,12 @@ ParsedRaceLine ParseRaceLine(std::string_view line) {
     }
   }
 
-  e.carCount = ReadDecimal(Columns(line, kCarCountColumn, line.size()));
-  e.aiStrength = ReadDecimal(Columns(line, kAiStrengthColumn, line.size()));
-  e.realStrength = ReadDecimal(Columns(line, kRealStrengthColumn, line.size()));
-  e.raceType = ReadDecimal(Columns(line, kRaceTypeColumn, line.size()));
-  e.temperature = Tenths(ReadDecimal(Columns(line, kTemperatureColumn, line.size())));
-  e.windSpeed = Tenths(ReadDecimal(Columns(line, kWindSpeedColumn, line.size())));
+  e.carCount = ReadDecimal(Columns(line, kCarCountColumn));
+  e.aiStrength = ReadDecimal(Columns(line, kAiStrengthColumn));
+  e.realStrength = ReadDecimal(Columns(line, kRealStrengthColumn));
+  e.raceType = ReadDecimal(Columns(line, kRaceTypeColumn));
+  e.temperature = Tenths(ReadDecimal(Columns(line, kTemperatureColumn)));
+  e.windSpeed = Tenths(ReadDecimal(Columns(line, kWindSpeedColumn)));
   e.windDirection = WindDirection(Columns(line, kWindDirectionColumn, kWindDirectionWidth));
   return out;
 }

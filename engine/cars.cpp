@@ -9,6 +9,7 @@
 #include "bytes.h"
 #include "dosfs.h"
 #include "paths.h"
+#include "text_fields.h"
 #include "texts.h"
 #include "whole_file.h"
 
@@ -190,10 +191,7 @@ const KeptCar* FindKept(const std::vector<KeptCar>& kept, std::string_view name)
 // skipped, optional sign; no digits (or a column past the line) give 0.
 std::int32_t NumberAt(std::string_view line, std::size_t column) {
   std::size_t i = column;
-  while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n' ||
-                             line[i] == '\r' || line[i] == '\v' || line[i] == '\f')) {
-    ++i;
-  }
+  while (i < line.size() && IsSpace(line[i])) ++i;
   bool negative = false;
   if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
   std::int64_t value = 0;

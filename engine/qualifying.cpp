@@ -9,6 +9,7 @@
 
 #include "bytes.h"
 #include "dosfs.h"
+#include "text_fields.h"
 #include "texts.h"
 
 namespace engine {
@@ -18,19 +19,6 @@ constexpr std::size_t kLineChars = kQualifyingLineChars;
 constexpr std::size_t kExportSpeedColumn = 35;
 constexpr std::size_t kExportTimeColumn = 47;
 constexpr std::size_t kQualValueColumn = 25;
-
-template <std::size_t N>
-std::string_view FieldText(const char (&field)[N]) {
-  return std::string_view(field, strnlen(field, N));
-}
-
-std::string_view FromColumn(std::string_view line, std::size_t column) {
-  return column < line.size() ? line.substr(column) : std::string_view();
-}
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 bool IsNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
@@ -147,10 +135,10 @@ void ReadPlayerQualifying(SeasonContext& context, FieldTable& table) {
     if (line.find("Time") != std::string::npos) table.qualMode = QualMode::kByTime;
     if (line.find(name) == std::string::npos) continue;
     if (table.qualMode == QualMode::kByTime) {
-      float seconds = PlayerSeconds(FromColumn(line, kExportTimeColumn));
+      float seconds = PlayerSeconds(Columns(line, kExportTimeColumn));
       player.qualTime = ToMilliseconds(static_cast<double>(seconds) * 1000.0);
     } else {
-      player.qualSpeed = static_cast<float>(ReadDecimal(FromColumn(line, kExportSpeedColumn)));
+      player.qualSpeed = static_cast<float>(ReadDecimal(Columns(line, kExportSpeedColumn)));
     }
     break;
   }
@@ -195,7 +183,7 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
     const std::size_t owner = QualifyingLineOwner(table, lookup, line);
     if (owner == 0) continue;
     FieldEntry& e = table.entries[owner];
-    std::string_view value = FromColumn(line, kQualValueColumn);
+    std::string_view value = Columns(line, kQualValueColumn);
     if (table.qualMode == QualMode::kByTime) {
       e.qualTime = ToMilliseconds(RealSeconds(value) * 1000.0);
     } else {

@@ -47,12 +47,27 @@ bool RunSimulator(const SimulatorCommand& command, UserDialog& dialog) {
   return status == 0;
 }
 
-// Makes the simulator directory current and forms the command line (which
-// the DOS program asks for there).
-SimulatorCommand EnterSimulator(SeasonContext& context, UserDialog& dialog) {
+// Where the simulator saves the results of this race's session.
+std::string SimulatorResultPath(const SeasonContext& context, std::string_view name) {
+  return ToLower(context.simDir + context.raceText + std::string(name));
+}
+
+struct StartedSession {
+  SimulatorCommand command;
+  RaceConfigRecord savedRaceConfig;
+};
+
+// The start of every session: the util directory remembered, the start
+// told, the simulator directory made current, the command line formed
+// there (where the DOS program asks for it) and race.cfg patched.
+StartedSession StartSession(SeasonContext& context, const MessageText& starting,
+                            UserDialog& dialog) {
+  SaveCurrentDir(context);
+  dialog.Tell(Compose(starting));
   std::string dir = SimulatorDirectory(context);
   ChangeToDir(dir);
-  return CommandLine(context, dialog);
+  SimulatorCommand command = CommandLine(context, dialog);
+  return {std::move(command), PatchRaceConfig(context)};
 }
 
 bool WriteRecord(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig) {
@@ -138,12 +153,8 @@ SimulatorParameters SplitParameterLine(std::string_view line) {
 SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   if (CheckMissingCars(context, table) == 1) return SessionResult::kCarsMissing;
   const SessionTexts& texts = context.profile->texts->sessions;
-  context.simQualResultPath = ToLower(context.simDir + context.raceText + "qual.stn");
-  SaveCurrentDir(context);
-  dialog.Tell(Compose(texts.qualifyingStarting));
-
-  SimulatorCommand command = EnterSimulator(context, dialog);
-  RaceConfigRecord saved = PatchRaceConfig(context);
+  context.simQualResultPath = SimulatorResultPath(context, "qual.stn");
+  auto [command, saved] = StartSession(context, texts.qualifyingStarting, dialog);
   bool ended_normally = RunSimulator(command, dialog);
   if (!LeaveSimulator(context, saved, dialog)) return SessionResult::kFailed;
 
@@ -163,12 +174,8 @@ SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, Us
 SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   if (CheckMissingCars(context, table) == 1) return SessionResult::kCarsMissing;
   const SessionTexts& texts = context.profile->texts->sessions;
-  context.simRaceResultPath = ToLower(context.simDir + context.raceText + "race.stn");
-  SaveCurrentDir(context);
-  dialog.Tell(Compose(texts.raceStarting));
-
-  SimulatorCommand command = EnterSimulator(context, dialog);
-  RaceConfigRecord saved = PatchRaceConfig(context);
+  context.simRaceResultPath = SimulatorResultPath(context, "race.stn");
+  auto [command, saved] = StartSession(context, texts.raceStarting, dialog);
   if (int applied = ApplyRaceStrengths(context, table, dialog); applied != 0) {
     RestoreStrengths(context, table);
     bool back = LeaveSimulator(context, saved, dialog);
@@ -197,7 +204,7 @@ SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDial
 int ArchiveRaceResults(SeasonContext& context, UserDialog& dialog) {
   const SessionTexts& texts = context.profile->texts->sessions;
   if (context.simRaceResultPath.empty()) {
-    context.simRaceResultPath = ToLower(context.simDir + context.raceText + "race.stn");
+    context.simRaceResultPath = SimulatorResultPath(context, "race.stn");
   }
   std::optional<std::string> results = ReadWholeFile(context.simRaceResultPath);
   if (!results) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dosfs.h"
+#include "text_fields.h"
 #include "texts.h"
 #include "whole_file.h"
 
@@ -21,17 +22,6 @@ constexpr int kHeadingLines = 7;
 constexpr std::size_t kNameWidth = 25;
 constexpr std::size_t kResultNameColumn = 13;
 constexpr std::size_t kPointsNameColumn = 8;
-
-template <std::size_t N>
-std::string_view FieldText(const char (&field)[N]) {
-  return std::string_view(field, strnlen(field, N));
-}
-
-// A line without its line feed.
-std::string_view Content(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  return line;
-}
 
 // The DOS program keeps every count, position and total in 16 bits.
 std::int32_t Narrow(std::int64_t value, bool dos) {
@@ -61,10 +51,7 @@ std::int32_t ReadNumber(std::string_view line, std::size_t column, bool dos) {
 // The name field: up to 25 characters from its column, ending before the
 // first two consecutive blanks within them.
 std::string_view NameField(std::string_view line, std::size_t column) {
-  if (column >= line.size()) return {};
-  std::string_view field = line.substr(column, kNameWidth);
-  std::size_t pair = field.find("  ");
-  return pair == std::string_view::npos ? field : field.substr(0, pair);
+  return CutAtPairOfBlanks(Columns(line, column, kNameWidth));
 }
 
 std::string_view TrimBlanks(std::string_view text) {

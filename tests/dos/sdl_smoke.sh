@@ -9,32 +9,15 @@ for tool in Xvfb xdotool import; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/xvfb.sh"
 fail() {
   echo "FAIL: $*"
   echo "--- program output:"; cat "$work/out" 2>/dev/null
   echo "--- program errors:"; cat "$work/err" 2>/dev/null
   exit 1
 }
-# wait_for <tenths of a second> <command...>
-wait_for() {
-  local n=$1; shift
-  for ((i = 0; i < n; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-wait_for 100 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+start_xvfb
 
 # The X and D-Bus libraries that SDL loads keep memory until the process
 # ends, unloaded where the leak checker can no longer name them; our own

@@ -23,11 +23,13 @@
 namespace {
 
 using engine::SessionResult;
+using testing_support::Ff;
+using testing_support::kEarnhardtRace;
+using testing_support::kGordonRace;
+using testing_support::PrepareSeason;
 using testing_support::RecordingDialog;
 using testing_support::SimSetup;
-using testing_support::Strengths32;
 using testing_support::TempDrive;
-using testing_support::ThreeCars;
 
 // Fails the Nth operation that the file layer is asked to carry out, and
 // with `persistent` every one after it.
@@ -279,29 +281,11 @@ TEST(FaultInjection, TheArchiveReplacesTheReportWholeOrNotAtAll) {
 // ---- the sessions: race.cfg patched and restored, the cars' strengths
 // kept and brought back
 
-std::string Ff(std::size_t n) {
-  return std::string(n, '\xff');
-}
-
-void PrepareSeason(SimSetup& s) {
-  s.SetCars(ThreeCars());
-  s.drive.Write("sim/race.cfg", Ff(100));
-  s.drive.Write("util/races/03/03.set",
-                "24 10  11  12  13  14  15  16  17\n"
-                "3  500 501 502 503 504 505 506 507\n");
-}
-
-const std::string kGordonRace = Strengths32({16, 17, 14, 15, 12, 13, 10, 11});
-const std::string kEarnhardtRace = Strengths32({506, 507, 504, 505, 502, 503, 500, 501});
-
-std::string SaveFile(const engine::SeasonProfile& p) {
-  return p.savedGameName;
-}
 std::string Qualify(const engine::SeasonProfile& p) {
-  return "qualify 03 daytona " + SaveFile(p) + " speed 181.577 30.123 49561\n";
+  return testing_support::QualifyScript(p.savedGameName);
 }
 std::string RaceLine(const engine::SeasonProfile& p) {
-  return "race 03 daytona " + SaveFile(p) + " 7\n";
+  return testing_support::RaceScript(p.savedGameName);
 }
 
 bool Mentions(const RecordingDialog& dialog, std::string_view text) {

@@ -11,6 +11,7 @@
 #include "bytes.h"
 #include "golden_files.h"
 #include "paths.h"
+#include "program_variants.h"
 #include "recording_dialog.h"
 #include "temp_drive.h"
 #include "texts.h"
@@ -21,8 +22,12 @@ using engine::FieldTable;
 using engine::QualMode;
 using engine::SeasonContext;
 using engine::SeasonProfile;
+using testing_support::kVariants;
+using testing_support::ProgramName;
 using testing_support::RecordingDialog;
 using testing_support::TempDrive;
+using testing_support::Variant;
+using testing_support::VariantName;
 
 constexpr std::size_t kSavedGameSize = 600;
 
@@ -48,18 +53,6 @@ std::string SavedGameBytes(std::uint32_t base, std::uint32_t playerSlot) {
   engine::PutU32LE(reinterpret_cast<unsigned char*>(&bytes[base]), playerSlot);
   return bytes;
 }
-
-const char* ProgramName(const SeasonProfile& p) {
-  return p.program == engine::Program::kVelmar ? "velmar" : "kaldora";
-}
-
-struct Variant {
-  const char* name;
-  const SeasonProfile& (*profile)();
-};
-const Variant kVariants[] = {{"KaldoraWindows", engine::KaldoraWindowsProfile},
-                             {"KaldoraDos", engine::KaldoraDosProfile},
-                             {"Velmar", engine::VelmarProfile}};
 
 // One race's util folder, simulator folder and field on a temporary drive.
 struct QualRace {
@@ -200,8 +193,7 @@ TEST_P(GridGolden, ReportAndSlotsMatchForEveryCase) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, GridGolden, ::testing::ValuesIn(kVariants),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Variants, GridGolden, ::testing::ValuesIn(kVariants), VariantName);
 
 TEST(ReadQualifying, PlayerTimeIsSinglePrecisionAndRealTimesDouble) {
   QualRace race(engine::KaldoraWindowsProfile(), kField, 100);

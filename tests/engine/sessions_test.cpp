@@ -15,10 +15,13 @@ using engine::Emphasis;
 using engine::MessageKind;
 using engine::SessionResult;
 using testing_support::DialogCall;
+using testing_support::Ff;
 using testing_support::Hex;
+using testing_support::kEarnhardtRace;
+using testing_support::kGordonRace;
+using testing_support::PrepareSeason;
 using testing_support::SimSetup;
 using testing_support::Strengths32;
-using testing_support::ThreeCars;
 
 std::string FromHex(std::string_view hex) {
   std::string out;
@@ -26,10 +29,6 @@ std::string FromHex(std::string_view hex) {
     out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
   }
   return out;
-}
-
-std::string Ff(std::size_t n) {
-  return std::string(n, '\xff');
 }
 
 // Race 3 (real strength 98, 3 cars, -5.0 degrees, wind 12.5 from index 3)
@@ -204,61 +203,45 @@ struct ProgramCase {
   Said raceStarting, raceOver, raceResultsMissing;
 };
 
+// kaldora says the same with either simulator but for the saved game's
+// name.
+ProgramCase KaldoraCase(const char* name, const engine::SeasonProfile* profile,
+                        const char* saveFile, const char* savedGameMissing) {
+  return {
+      name,
+      profile,
+      saveFile,
+      {MessageKind::kInformation, "Information !",
+       "Now the game will start\nPlease qualify and save the qualification results with "
+       "correct name !\n",
+       Emphasis::kNone},
+      {MessageKind::kInformation, "Info !",
+       "Qualification is over !\nNow you can run the race session !", Emphasis::kNone},
+      {MessageKind::kError, "Error !", savedGameMissing, Emphasis::kNone},
+      {MessageKind::kError, "Error !",
+       "Saved qualify results (STN) file was not found:\n  'c:\\sim\\03qual.stn'\nI can't "
+       "start the race !\n",
+       Emphasis::kNone},
+      {MessageKind::kInformation, "Info !",
+       "Now the game will start !\nPlease run the Race and save the race results with correct "
+       "name.\nYou may also exit the race and return later to race, but do not save "
+       "results.\n",
+       Emphasis::kNone},
+      {MessageKind::kInformation, "Info !",
+       "Race is over !!!\nNow you can generate the standings and statistics.\n", Emphasis::kNone},
+      {MessageKind::kError, "Error !",
+       "Following file (race results) was not found:\n  'c:\\sim\\03race.stn'\nI can't "
+       "generate the standings and statistics !\n",
+       Emphasis::kNone}};
+}
+
 const ProgramCase kPrograms[] = {
-    {"kaldora, Windows simulator",
-     &engine::KaldoraWindowsProfile(),
-     "racesave.biw",
-     {MessageKind::kInformation, "Information !",
-      "Now the game will start\nPlease qualify and save the qualification results with correct "
-      "name !\n",
-      Emphasis::kNone},
-     {MessageKind::kInformation, "Info !",
-      "Qualification is over !\nNow you can run the race session !", Emphasis::kNone},
-     {MessageKind::kError, "Error !",
-      "Saved qualify results (BIN) file was not found:\n  "
-      "'c:\\sim\\tracks\\daytona\\racesave.biw'\nI can't start the race !\n",
-      Emphasis::kNone},
-     {MessageKind::kError, "Error !",
-      "Saved qualify results (STN) file was not found:\n  'c:\\sim\\03qual.stn'\nI can't start "
-      "the race !\n",
-      Emphasis::kNone},
-     {MessageKind::kInformation, "Info !",
-      "Now the game will start !\nPlease run the Race and save the race results with correct "
-      "name.\nYou may also exit the race and return later to race, but do not save results.\n",
-      Emphasis::kNone},
-     {MessageKind::kInformation, "Info !",
-      "Race is over !!!\nNow you can generate the standings and statistics.\n", Emphasis::kNone},
-     {MessageKind::kError, "Error !",
-      "Following file (race results) was not found:\n  'c:\\sim\\03race.stn'\nI can't generate "
-      "the standings and statistics !\n",
-      Emphasis::kNone}},
-    {"kaldora, DOS simulator",
-     &engine::KaldoraDosProfile(),
-     "racesave.bin",
-     {MessageKind::kInformation, "Information !",
-      "Now the game will start\nPlease qualify and save the qualification results with correct "
-      "name !\n",
-      Emphasis::kNone},
-     {MessageKind::kInformation, "Info !",
-      "Qualification is over !\nNow you can run the race session !", Emphasis::kNone},
-     {MessageKind::kError, "Error !",
-      "Saved qualify results (BIN) file was not found:\n  "
-      "'c:\\sim\\tracks\\daytona\\racesave.bin'\nI can't start the race !\n",
-      Emphasis::kNone},
-     {MessageKind::kError, "Error !",
-      "Saved qualify results (STN) file was not found:\n  'c:\\sim\\03qual.stn'\nI can't start "
-      "the race !\n",
-      Emphasis::kNone},
-     {MessageKind::kInformation, "Info !",
-      "Now the game will start !\nPlease run the Race and save the race results with correct "
-      "name.\nYou may also exit the race and return later to race, but do not save results.\n",
-      Emphasis::kNone},
-     {MessageKind::kInformation, "Info !",
-      "Race is over !!!\nNow you can generate the standings and statistics.\n", Emphasis::kNone},
-     {MessageKind::kError, "Error !",
-      "Following file (race results) was not found:\n  'c:\\sim\\03race.stn'\nI can't generate "
-      "the standings and statistics !\n",
-      Emphasis::kNone}},
+    KaldoraCase("kaldora, Windows simulator", &engine::KaldoraWindowsProfile(), "racesave.biw",
+                "Saved qualify results (BIN) file was not found:\n  "
+                "'c:\\sim\\tracks\\daytona\\racesave.biw'\nI can't start the race !\n"),
+    KaldoraCase("kaldora, DOS simulator", &engine::KaldoraDosProfile(), "racesave.bin",
+                "Saved qualify results (BIN) file was not found:\n  "
+                "'c:\\sim\\tracks\\daytona\\racesave.bin'\nI can't start the race !\n"),
     {"velmar",
      &engine::VelmarProfile(),
      "racesave.bin",
@@ -298,12 +281,12 @@ bool IsVelmar(const ProgramCase& p) {
 
 const char* const kParametersPrompt = "Please input parameters for your Nascar 2 (ENTER for none)";
 
-void ExpectTold(const DialogCall& call, const Said& said, const char* program) {
-  EXPECT_EQ(call.op, "Tell") << program;
-  EXPECT_EQ(call.kind, said.kind) << program;
-  EXPECT_EQ(call.title, said.title) << program;
-  EXPECT_EQ(call.text, said.text) << program;
-  EXPECT_EQ(call.emphasis, said.emphasis) << program;
+void ExpectTold(const DialogCall& call, const Said& said) {
+  EXPECT_EQ(call.op, "Tell");
+  EXPECT_EQ(call.kind, said.kind);
+  EXPECT_EQ(call.title, said.title);
+  EXPECT_EQ(call.text, said.text);
+  EXPECT_EQ(call.emphasis, said.emphasis);
 }
 
 // The dialog of one run of the simulator: the runner's first message, the
@@ -312,16 +295,16 @@ void ExpectTold(const DialogCall& call, const Said& said, const char* program) {
 void ExpectRun(const std::vector<DialogCall>& calls, std::size_t from, const Said& first,
                const Said& last, const ProgramCase& p) {
   std::size_t at = from;
-  ASSERT_GE(calls.size(), at + (IsVelmar(p) ? 5 : 4)) << p.name;
-  ExpectTold(calls[at++], first, p.name);
+  ASSERT_GE(calls.size(), at + (IsVelmar(p) ? 5 : 4));
+  ExpectTold(calls[at++], first);
   if (IsVelmar(p)) {
-    EXPECT_EQ(calls[at].op, "AskLine") << p.name;
-    EXPECT_EQ(calls[at++].text, kParametersPrompt) << p.name;
+    EXPECT_EQ(calls[at].op, "AskLine");
+    EXPECT_EQ(calls[at++].text, kParametersPrompt);
   }
-  EXPECT_EQ(calls[at++].op, "SimulatorStarting") << p.name;
-  EXPECT_EQ(calls[at++].op, "SimulatorEnded") << p.name;
-  ExpectTold(calls[at++], last, p.name);
-  EXPECT_EQ(calls.size(), at) << p.name;
+  EXPECT_EQ(calls[at++].op, "SimulatorStarting");
+  EXPECT_EQ(calls[at++].op, "SimulatorEnded");
+  ExpectTold(calls[at++], last);
+  EXPECT_EQ(calls.size(), at);
 }
 
 // The stand-in's log lines that start with `prefix`, in order.
@@ -339,62 +322,62 @@ std::string CurrentDirLower() {
   return engine::ToLower(platform::CurrentDirectory());
 }
 
-// A season ready for race 3's sessions: three cars, race.cfg all 0xFF, the
-// race's strengths for cars 24 and 3.
-void PrepareSeason(SimSetup& s) {
-  s.SetCars(ThreeCars());
-  s.drive.Write("sim/race.cfg", Ff(100));
-  s.drive.Write("util/races/03/03.set",
-                "24 10  11  12  13  14  15  16  17\n"
-                "3  500 501 502 503 504 505 506 507\n");
+// What every run leaves: race.cfg as it was and the util directory current.
+void ExpectSimulatorLeft(const SimSetup& s) {
+  EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100));
+  EXPECT_EQ(CurrentDirLower(), "c:\\util");
 }
 
-const std::string kGordonRace = Strengths32({16, 17, 14, 15, 12, 13, 10, 11});
-const std::string kEarnhardtRace = Strengths32({506, 507, 504, 505, 502, 503, 500, 501});
+void ExpectOwnStrengths(const SimSetup& s) {
+  for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << car.file;
+}
 
 std::string Qualify(const ProgramCase& p) {
-  return std::string("qualify 03 daytona ") + p.saveFile + " speed 181.577 30.123 49561\n";
+  return testing_support::QualifyScript(p.saveFile);
 }
 std::string RaceLine(const ProgramCase& p) {
-  return std::string("race 03 daytona ") + p.saveFile + " 7\n";
+  return testing_support::RaceScript(p.saveFile);
+}
+
+std::string Label(const ProgramCase& p, const char* what) {
+  return std::string(p.name) + ": " + what;
 }
 
 TEST(RunQualifyingSession, RunsTheSimulatorWithRaceCfgPatchedAndChecksWhatWasSaved) {
   for (const ProgramCase& p : kPrograms) {
+    SCOPED_TRACE(p.name);
     SimSetup s(*p.profile);
     PrepareSeason(s);
     s.InstallStandin(Qualify(p));
     s.dialog.lines.push_back("-x foo bar");
 
-    EXPECT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kDone)
-        << p.name;
+    EXPECT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kDone);
     ExpectRun(s.dialog.calls, 0, p.qualifyingStarting, p.qualifyingOver, p);
-    EXPECT_EQ(CurrentDirLower(), "c:\\util") << p.name;
-    EXPECT_EQ(s.context.savedDir, "c:\\util") << p.name;
-    EXPECT_EQ(s.context.simQualResultPath, "c:\\sim\\03qual.stn") << p.name;
+    EXPECT_EQ(s.context.savedDir, "c:\\util");
+    EXPECT_EQ(s.context.simQualResultPath, "c:\\sim\\03qual.stn");
     EXPECT_EQ(s.context.savedGamePath, std::string("c:\\sim\\tracks\\daytona\\") + p.saveFile);
 
     // What the simulator saw while it ran, and race.cfg after it.
     std::string log = s.Log();
-    EXPECT_EQ(LogLines(log, "racecfg "), std::vector<std::string>{Hex(kPatchedFf)}) << p.name;
-    EXPECT_EQ(LogLines(log, "carset "), std::vector<std::string>{"kaldora 3"}) << p.name;
+    EXPECT_EQ(LogLines(log, "racecfg "), std::vector<std::string>{Hex(kPatchedFf)});
+    EXPECT_EQ(LogLines(log, "carset "), std::vector<std::string>{"kaldora 3"});
     if (IsVelmar(p)) {
       EXPECT_EQ(LogLines(log, "arg "), (std::vector<std::string>{"1 [-x]", "2 [foo bar]"}));
       EXPECT_EQ(LogLines(log, "arg0 "), std::vector<std::string>{"[c:\\sim\\nascar.exe]"});
     } else {
-      EXPECT_EQ(LogLines(log, "args "), std::vector<std::string>{"0"}) << p.name;
-      EXPECT_EQ(LogLines(log, "arg0 "), std::vector<std::string>{"[nascar.exe]"}) << p.name;
+      EXPECT_EQ(LogLines(log, "args "), std::vector<std::string>{"0"});
+      EXPECT_EQ(LogLines(log, "arg0 "), std::vector<std::string>{"[nascar.exe]"});
     }
-    EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name;
-    for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << p.name;
+    ExpectSimulatorLeft(s);
+    ExpectOwnStrengths(s);
 
     // The stand-in's export and saved game, as the grid reads them.
     std::string export_line = s.drive.Read("sim/03qual.stn");
     export_line = export_line.substr(export_line.find("PONE") - 5);
-    EXPECT_EQ(export_line.substr(35, 7), "181.577") << p.name;
-    EXPECT_EQ(export_line.substr(47, 6), "30.123") << p.name;
+    EXPECT_EQ(export_line.substr(35, 7), "181.577");
+    EXPECT_EQ(export_line.substr(47, 6), "30.123");
     std::string game = s.drive.Read(std::string("sim/tracks/daytona/") + p.saveFile);
-    EXPECT_EQ(game.substr(p.profile->savedGameSlotBase, 4), FromHex("99c10000")) << p.name;
+    EXPECT_EQ(game.substr(p.profile->savedGameSlotBase, 4), FromHex("99c10000"));
   }
 }
 
@@ -414,6 +397,7 @@ TEST(RunQualifyingSession, FailsAfterARunThatSavedNothingUsableAndRunsAgain) {
   };
   for (const ProgramCase& p : kPrograms) {
     for (const auto& c : cases) {
+      SCOPED_TRACE(Label(p, c.what));
       SimSetup s(*p.profile);
       PrepareSeason(s);
       std::string game = std::string("sim/tracks/daytona/") + p.saveFile;
@@ -422,21 +406,19 @@ TEST(RunQualifyingSession, FailsAfterARunThatSavedNothingUsableAndRunsAgain) {
       s.InstallStandin(std::string(c.script) + Qualify(p));
       if (!c.exe) std::filesystem::remove(s.drive.Host("sim/nascar.exe"));
 
-      EXPECT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kFailed)
-          << p.name << ": " << c.what;
+      EXPECT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog),
+                SessionResult::kFailed);
       ExpectRun(s.dialog.calls, 0, p.qualifyingStarting,
                 c.export_message ? p.qualResultsMissing : p.savedGameMissing, p);
-      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name << ": " << c.what;
-      EXPECT_EQ(CurrentDirLower(), "c:\\util") << p.name << ": " << c.what;
+      ExpectSimulatorLeft(s);
       if (!c.exe) continue;
 
       // The runner repeats every step when it is called again.
       std::size_t before = s.dialog.calls.size();
-      EXPECT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kDone)
-          << p.name << ": " << c.what;
+      EXPECT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kDone);
       ExpectRun(s.dialog.calls, before, p.qualifyingStarting, p.qualifyingOver, p);
-      EXPECT_EQ(LogLines(s.Log(), "racecfg ").back(), Hex(kPatchedFf)) << p.name << c.what;
-      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name << ": " << c.what;
+      EXPECT_EQ(LogLines(s.Log(), "racecfg ").back(), Hex(kPatchedFf));
+      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100));
     }
   }
 }
@@ -444,60 +426,60 @@ TEST(RunQualifyingSession, FailsAfterARunThatSavedNothingUsableAndRunsAgain) {
 TEST(SessionRunners, MissingCarsStopBeforeAnythingChanges) {
   for (const ProgramCase& p : kPrograms) {
     for (bool race : {false, true}) {
+      SCOPED_TRACE(Label(p, race ? "race" : "qualifying"));
       SimSetup s(*p.profile);
       PrepareSeason(s);
       std::filesystem::remove(s.drive.Host("sim/cars/gordon.car"));
       s.InstallStandin(race ? RaceLine(p) : Qualify(p));
       SessionResult r = race ? engine::RunRaceSession(s.context, *s.table, s.dialog)
                              : engine::RunQualifyingSession(s.context, *s.table, s.dialog);
-      EXPECT_EQ(r, SessionResult::kCarsMissing) << p.name;
-      EXPECT_EQ(s.table->missingCars, "GORDON.CAR") << p.name;
-      EXPECT_TRUE(s.dialog.calls.empty()) << p.name;
-      EXPECT_FALSE(s.drive.Has("sim/standin.log")) << p.name;
-      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name;
-      EXPECT_EQ(s.CarFile("earnh.car"), s.cars[2].Bytes()) << p.name;
+      EXPECT_EQ(r, SessionResult::kCarsMissing);
+      EXPECT_EQ(s.table->missingCars, "GORDON.CAR");
+      EXPECT_TRUE(s.dialog.calls.empty());
+      EXPECT_FALSE(s.drive.Has("sim/standin.log"));
+      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100));
+      EXPECT_EQ(s.CarFile("earnh.car"), s.cars[2].Bytes());
     }
   }
 }
 
 TEST(RunRaceSession, RacesWithTheRaceStrengthsAndRestoresThemWhenResultsWereSaved) {
   for (const ProgramCase& p : kPrograms) {
+    SCOPED_TRACE(p.name);
     SimSetup s(*p.profile);
     PrepareSeason(s);
     s.InstallStandin(Qualify(p) + RaceLine(p));
     ASSERT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kDone);
     std::size_t before = s.dialog.calls.size();
 
-    EXPECT_EQ(engine::RunRaceSession(s.context, *s.table, s.dialog), SessionResult::kDone)
-        << p.name;
+    EXPECT_EQ(engine::RunRaceSession(s.context, *s.table, s.dialog), SessionResult::kDone);
     ExpectRun(s.dialog.calls, before, p.raceStarting, p.raceOver, p);
-    EXPECT_EQ(CurrentDirLower(), "c:\\util") << p.name;
-    EXPECT_EQ(s.context.simRaceResultPath, "c:\\sim\\03race.stn") << p.name;
+    EXPECT_EQ(s.context.simRaceResultPath, "c:\\sim\\03race.stn");
 
     // During the run: race.cfg patched, the race strengths in the car files
     // (the player's car keeps its own).
     std::string log = s.Log();
-    EXPECT_EQ(LogLines(log, "racecfg ").back(), Hex(kPatchedFf)) << p.name;
+    EXPECT_EQ(LogLines(log, "racecfg ").back(), Hex(kPatchedFf));
     std::vector<std::string> cars = LogLines(log, "car ");
-    ASSERT_EQ(cars.size(), 6u) << p.name;
-    EXPECT_EQ(cars[3], "0 t_player.car " + Hex(Strengths32(s.cars[0].strengths))) << p.name;
-    EXPECT_EQ(cars[4], "1 gordon.car " + Hex(kGordonRace)) << p.name;
-    EXPECT_EQ(cars[5], "2 earnh.car " + Hex(kEarnhardtRace)) << p.name;
+    ASSERT_EQ(cars.size(), 6u);
+    EXPECT_EQ(cars[3], "0 t_player.car " + Hex(Strengths32(s.cars[0].strengths)));
+    EXPECT_EQ(cars[4], "1 gordon.car " + Hex(kGordonRace));
+    EXPECT_EQ(cars[5], "2 earnh.car " + Hex(kEarnhardtRace));
     // After it: every byte as before.
-    EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name;
-    for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << p.name;
-    EXPECT_FALSE(s.drive.Has("util/kaldora.str")) << p.name;
+    ExpectSimulatorLeft(s);
+    ExpectOwnStrengths(s);
+    EXPECT_FALSE(s.drive.Has("util/kaldora.str"));
 
     // The archived report: the stand-in's results, the strongest car first.
     ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), 0);
     std::string report = s.drive.Read("util/03race.stn");
     std::string results = s.drive.Read("sim/03race.stn");
     ASSERT_GE(report.size(), results.size());
-    EXPECT_EQ(report.substr(report.size() - results.size()), results) << p.name;
+    EXPECT_EQ(report.substr(report.size() - results.size()), results);
     std::size_t first = report.find("\r\n1  ");
-    ASSERT_NE(first, std::string::npos) << p.name;
-    EXPECT_EQ(report.substr(first + 2 + 8, 2), "3 ") << p.name;
-    EXPECT_EQ(report.substr(first + 2 + 13, 14), "Dale Earnhardt") << p.name;
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(report.substr(first + 2 + 8, 2), "3 ");
+    EXPECT_EQ(report.substr(first + 2 + 13, 14), "Dale Earnhardt");
   }
 }
 
@@ -513,38 +495,32 @@ TEST(RunRaceSession, ARaceLeftUnsavedKeepsItsStrengthsUntilItIsSaved) {
   };
   for (const ProgramCase& p : kPrograms) {
     for (const auto& c : cases) {
+      SCOPED_TRACE(Label(p, c.what));
       SimSetup s(*p.profile);
       PrepareSeason(s);
       if (c.stale_results) s.drive.Write("sim/03race.stn", "earlier results");
       s.InstallStandin(std::string(c.script) + RaceLine(p));
 
-      EXPECT_EQ(engine::RunRaceSession(s.context, *s.table, s.dialog), SessionResult::kFailed)
-          << p.name << ": " << c.what;
+      EXPECT_EQ(engine::RunRaceSession(s.context, *s.table, s.dialog), SessionResult::kFailed);
       ExpectRun(s.dialog.calls, 0, p.raceStarting, p.raceResultsMissing, p);
-      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name << ": " << c.what;
-      EXPECT_EQ(CurrentDirLower(), "c:\\util") << p.name << ": " << c.what;
+      ExpectSimulatorLeft(s);
       EXPECT_EQ(s.CarFile("gordon.car"),
-                std::string(s.cars[1].Bytes()).replace(31, 32, kGordonRace))
-          << p.name << ": " << c.what;
+                std::string(s.cars[1].Bytes()).replace(31, 32, kGordonRace));
       EXPECT_EQ(s.CarFile("earnh.car"),
-                std::string(s.cars[2].Bytes()).replace(31, 32, kEarnhardtRace))
-          << p.name << ": " << c.what;
+                std::string(s.cars[2].Bytes()).replace(31, 32, kEarnhardtRace));
 
       // Taken up again after a restart of the program: the simulator sees
       // the race strengths again, and the saved race brings back the car
       // set's own values.
       s.table = std::make_unique<engine::FieldTable>();
       std::size_t before = s.dialog.calls.size();
-      EXPECT_EQ(engine::RunRaceSession(s.context, *s.table, s.dialog), SessionResult::kDone)
-          << p.name << ": " << c.what;
+      EXPECT_EQ(engine::RunRaceSession(s.context, *s.table, s.dialog), SessionResult::kDone);
       ExpectRun(s.dialog.calls, before, p.raceStarting, p.raceOver, p);
       std::vector<std::string> cars = LogLines(s.Log(), "car ");
-      ASSERT_EQ(cars.size(), 6u) << p.name << ": " << c.what;
-      EXPECT_EQ(cars[4], "1 gordon.car " + Hex(kGordonRace)) << p.name << ": " << c.what;
-      for (const auto& car : s.cars) {
-        EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << p.name << ": " << c.what;
-      }
-      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name << ": " << c.what;
+      ASSERT_EQ(cars.size(), 6u);
+      EXPECT_EQ(cars[4], "1 gordon.car " + Hex(kGordonRace));
+      ExpectOwnStrengths(s);
+      EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100));
     }
   }
 }
@@ -565,6 +541,7 @@ class FailOpenAfter : public platform::FaultInjector {
 
 TEST(RunRaceSession, CarsThatGoMissingBeforeTheRunRestoreRaceCfgAndDoNotStartIt) {
   for (const ProgramCase& p : kPrograms) {
+    SCOPED_TRACE(p.name);
     SimSetup s(*p.profile);
     PrepareSeason(s);
     s.InstallStandin(RaceLine(p));
@@ -573,14 +550,13 @@ TEST(RunRaceSession, CarsThatGoMissingBeforeTheRunRestoreRaceCfgAndDoNotStartIt)
     SessionResult r = engine::RunRaceSession(s.context, *s.table, s.dialog);
     platform::SetFaultInjector(nullptr);
 
-    EXPECT_EQ(r, SessionResult::kCarsMissing) << p.name;
-    EXPECT_EQ(s.table->missingCars, "EARNH.CAR") << p.name;
-    ASSERT_EQ(s.dialog.calls.size(), IsVelmar(p) ? 2u : 1u) << p.name;
-    ExpectTold(s.dialog.calls[0], p.raceStarting, p.name);
-    EXPECT_FALSE(s.drive.Has("sim/standin.log")) << p.name;
-    EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100)) << p.name;
-    EXPECT_EQ(CurrentDirLower(), "c:\\util") << p.name;
-    for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << p.name;
+    EXPECT_EQ(r, SessionResult::kCarsMissing);
+    EXPECT_EQ(s.table->missingCars, "EARNH.CAR");
+    ASSERT_EQ(s.dialog.calls.size(), IsVelmar(p) ? 2u : 1u);
+    ExpectTold(s.dialog.calls[0], p.raceStarting);
+    EXPECT_FALSE(s.drive.Has("sim/standin.log"));
+    ExpectSimulatorLeft(s);
+    ExpectOwnStrengths(s);
   }
 }
 

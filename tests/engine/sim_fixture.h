@@ -134,4 +134,32 @@ inline std::vector<TestCar> ThreeCars() {
   };
 }
 
+inline std::string Ff(std::size_t n) {
+  return std::string(n, '\xff');
+}
+
+// A season ready for race 3's sessions: three cars, race.cfg all 0xFF, the
+// race's strengths for cars 24 and 3.
+inline void PrepareSeason(SimSetup& s) {
+  s.SetCars(ThreeCars());
+  s.drive.Write("sim/race.cfg", Ff(100));
+  s.drive.Write("util/races/03/03.set",
+                "24 10  11  12  13  14  15  16  17\n"
+                "3  500 501 502 503 504 505 506 507\n");
+}
+
+// The race strengths that PrepareSeason gives cars 24 and 3, as their car
+// files hold them.
+inline const std::string kGordonRace = Strengths32({16, 17, 14, 15, 12, 13, 10, 11});
+inline const std::string kEarnhardtRace = Strengths32({506, 507, 504, 505, 502, 503, 500, 501});
+
+// The stand-in's script lines for race 3's sessions, the game saved as
+// `saveFile`.
+inline std::string QualifyScript(const std::string& saveFile) {
+  return "qualify 03 daytona " + saveFile + " speed 181.577 30.123 49561\n";
+}
+inline std::string RaceScript(const std::string& saveFile) {
+  return "race 03 daytona " + saveFile + " 7\n";
+}
+
 }  // namespace testing_support

@@ -9,6 +9,7 @@
 
 #include "dosfs.h"
 #include "golden_files.h"
+#include "program_variants.h"
 #include "recording_dialog.h"
 #include "temp_drive.h"
 #include "texts.h"
@@ -18,8 +19,12 @@ namespace {
 using engine::FieldTable;
 using engine::SeasonContext;
 using engine::SeasonProfile;
+using testing_support::kVariants;
+using testing_support::ProgramName;
 using testing_support::RecordingDialog;
 using testing_support::TempDrive;
+using testing_support::Variant;
+using testing_support::VariantName;
 
 struct Result {
   int finish;
@@ -56,18 +61,6 @@ std::string PointsLine(int points, int car, const char* name, int laps, int led,
                 points, car, name, laps, led, starts, wins, poles, top5, top10, best, worst);
   return buf;
 }
-
-const char* ProgramName(const SeasonProfile& p) {
-  return p.program == engine::Program::kVelmar ? "velmar" : "kaldora";
-}
-
-struct Variant {
-  const char* name;
-  const SeasonProfile& (*profile)();
-};
-const Variant kVariants[] = {{"KaldoraWindows", engine::KaldoraWindowsProfile},
-                             {"KaldoraDos", engine::KaldoraDosProfile},
-                             {"Velmar", engine::VelmarProfile}};
 
 struct Season {
   TempDrive drive;
@@ -166,8 +159,7 @@ TEST_P(StandingsGolden, MergeKeepsEveryDriverApart) {
   EXPECT_EQ(s.table->count, 5u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, StandingsGolden, ::testing::ValuesIn(kVariants),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Variants, StandingsGolden, ::testing::ValuesIn(kVariants), VariantName);
 
 // A season prepared in an editor may end without a line break: a driver
 // appended after it must still get a line of his own.

@@ -8,15 +8,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "bytes.h"
+#include "cars.h"
 #include "dosfs.h"
 #include "paths.h"
+#include "qualifying.h"
 #include "recording_dialog.h"
 #include "season.h"
+#include "standings.h"
 #include "temp_drive.h"
+#include "whole_file.h"
 
 namespace fuzz_support {
 
@@ -183,5 +188,41 @@ inline std::string_view FileOf(const std::uint8_t* data, std::size_t size) {
       std::abort();                                                                 \
     }                                                                               \
   } while (0)
+
+// The grid of race 3 from the season as it stands: the saved game keeps
+// its length and changes only in the field's slots.
+inline void CheckGrid(const engine::SeasonProfile& profile) {
+  engine::SeasonContext context = Season::Context(profile);
+  auto table = std::make_unique<engine::FieldTable>();
+  FUZZ_CHECK(engine::LoadField(context, *table) == 0);
+  testing_support::RecordingDialog dialog;
+  engine::ReadPlayerQualifying(context, *table);
+  engine::ReadRealQualifying(context, *table);
+  const std::string before = *engine::ReadWholeFile(context.savedGamePath);
+  engine::ComputeGrid(context, *table, dialog);
+  const std::string after = *engine::ReadWholeFile(context.savedGamePath);
+  FUZZ_CHECK(after.size() == before.size());
+  const std::size_t base = context.profile->savedGameSlotBase;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i] != before[i]) FUZZ_CHECK(i >= base && i < base + 4 * 3);
+  }
+}
+
+// Race 3 scored into the season: the field stays within its table, and a
+// scoring that fails says so and leaves the points file as it was
+// (`points`, nothing when there was none).
+inline void CheckScoring(const engine::SeasonProfile& profile,
+                         const std::optional<std::string>& points) {
+  engine::SeasonContext context = Season::Context(profile);
+  context.currentRace.carCount = engine::kMaxCars;
+  auto table = std::make_unique<engine::FieldTable>();
+  testing_support::RecordingDialog dialog;
+  int result = engine::ScoreRace(context, *table, dialog);
+  FUZZ_CHECK(table->count <= static_cast<std::uint32_t>(engine::kMaxDrivers));
+  if (result != 0) {
+    FUZZ_CHECK(!dialog.calls.empty());
+    FUZZ_CHECK(engine::ReadWholeFile("kaldora.pts") == points);
+  }
+}
 
 }  // namespace fuzz_support

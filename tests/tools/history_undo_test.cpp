@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "../engine/golden_files.h"
-#include "cli.h"
 #include "dosfs.h"
 #include "paths.h"
 #include "recording_dialog.h"
@@ -16,11 +15,14 @@
 #include "standings.h"
 #include "temp_drive.h"
 #include "texts.h"
+#include "tool_run.h"
 
 namespace {
 
 using testing_support::RecordingDialog;
 using testing_support::TempDrive;
+using testing_support::Tool;
+using testing_support::ToolRun;
 
 struct Result {
   int car;
@@ -87,18 +89,6 @@ const std::vector<Result> kRace2 = {{3, "Dale Earnhardt", 120},
                                     {10, "Ricky \"Rudd\"", 0}};
 const std::vector<Result> kRace3 = {
     {6, "Mark Martin", 50}, {88, "Jarrett, Dale", 50}, {24, "Jeff Gordon", 0}};
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-  ToolRun r;
-  r.status = season_tools::RunTool(args, r.out, r.err);
-  return r;
-}
 
 TEST(SeasonHistory, CsvAndHtmlOfThreeScoredRaces) {
   PlayedSeason s;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "../engine/golden_files.h"
-#include "cli.h"
 #include "dosfs.h"
 #include "season_builder.h"
 #include "temp_drive.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -21,18 +21,8 @@ using testing_support::RaceLine;
 using testing_support::SeasonBuilder;
 using testing_support::StrengthsLine;
 using testing_support::TempDrive;
-
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Tool(std::vector<std::string> args) {
-  ToolRun r;
-  r.status = season_tools::RunTool(args, r.out, r.err);
-  return r;
-}
+using testing_support::Tool;
+using testing_support::ToolRun;
 
 // Every file below the drive's root with its bytes and time of change.
 std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> Snapshot(

@@ -19,15 +19,7 @@ done
 # velmar keeps its util folder's DOS path in 66 bytes: a short folder.
 work=$(mktemp -d /tmp/vx.XXXXXX)
 rm -f "${screenshot%.png}-failed.png"
-xvfb_pid=
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/xvfb.sh"
 fail() {
   echo "FAIL: $*"
   if [ -n "$xvfb_pid" ]; then
@@ -38,12 +30,6 @@ fail() {
   echo "--- velmar's errors:"; cat "$work/err" 2>/dev/null
   echo "--- stand-in log:"; cat "$work/win/sim/standin.log" 2>/dev/null
   exit 1
-}
-# wait_for <tenths of a second> <command...>
-wait_for() {
-  local n=$1; shift
-  for ((i = 0; i < n; i++)); do "$@" && return 0; sleep 0.1; done
-  return 1
 }
 
 # Two copies of the season: one for the window, one for velmar_scripted.
@@ -58,11 +44,7 @@ done
 sim_path=$work/win/sim/n2sim
 
 # A black root (-br): until velmar draws, its window shows nothing but black.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-wait_for 100 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
-DISPLAY=":$(tr -dc 0-9 <"$work/display")"
-export DISPLAY
+start_xvfb -br
 
 # The screen's signature and its brightest value (0: all black).
 screen_state() { import -window root -format '%# %[max]' info:- 2>/dev/null; }

@@ -15,12 +15,15 @@
 #include "season_file.h"
 #include "season_peek.h"
 #include "standings.h"
+#include "text_fields.h"
 #include "texts.h"
 
 namespace season_tools {
 namespace {
 
 using engine::Compose;
+using engine::Content;
+using engine::FieldText;
 using engine::MessageText;
 using engine::StartupFailure;
 
@@ -30,11 +33,6 @@ constexpr std::size_t kStrengthsLineChars = 119;
 constexpr std::size_t kStrengthsColumns[9] = {0, 3, 7, 11, 15, 19, 23, 27, 31};
 
 enum RaceType { kQualOnly = 0, kGridAndQual = 1, kPointsOnly = 2 };
-
-std::string_view Content(std::string_view piece) {
-  if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
-  return piece;
-}
 
 bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -47,11 +45,6 @@ bool HasNumberAt(std::string_view line, std::size_t column) {
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
   if (i < line.size() && (line[i] == '-' || line[i] == '+')) ++i;
   return i < line.size() && line[i] >= '0' && line[i] <= '9';
-}
-
-template <std::size_t N>
-std::string_view FieldText(const char (&field)[N]) {
-  return std::string_view(field, strnlen(field, N));
 }
 
 // A text file read as the programs read it: pieces of at most `chars`
