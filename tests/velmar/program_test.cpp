@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "../engine/golden_files.h"
 #include "velmar_harness.h"
 
 namespace {
@@ -125,6 +126,11 @@ TEST_F(VelmarProgram, FirstStartPlaysRaceOneThroughAndTheNextStartIsOnRaceTwo) {
   EXPECT_EQ(CountLines(standings), 5 + 32);
   EXPECT_NE(standings.find("Pat Quill"), std::string::npos);
   EXPECT_EQ(CountLines(drive_.Read("util/kaldora.pts")), 32);
+  // The race's files byte for byte; the window test expects the same.
+  for (const char* name : {"01qual_r.stn", "01race.stn", "01stand.stn", "kaldora.pts"}) {
+    testing_support::ExpectGolden(std::string("velmar/") + name,
+                                  drive_.Read(std::string("util/") + name));
+  }
   // The simulator's files are as they were: race.cfg restored, strengths
   // restored after the saved race.
   EXPECT_EQ(drive_.Read("sim/race.cfg"), raceCfg);
