@@ -77,13 +77,16 @@ TEST(DosDialog, TellShowsTheEngineMessageWithItsEmphasis) {
 
 TEST(DosDialog, TellWithFewerLinesLeavesTheRestEmpty) {
   bgi::HeadlessBackend& b = StartHeadless(" ");
-  b.on_key_read = [](const bgi::Framebuffer& f) {
+  int reads = 0;
+  b.on_key_read = [&reads](const bgi::Framebuffer& f) {
+    ++reads;
     // 23 characters: x from 222 to 416; nothing below the first line.
     EXPECT_EQ(ColoursIn(f, 223, 212, 415, 219), (std::set<int>{bgi::BLACK, bgi::LIGHTGRAY}));
     EXPECT_EQ(ColoursIn(f, 223, 221, 415, 259), std::set<int>{bgi::LIGHTGRAY});
   };
   dos::DosDialog dialog;
   dialog.Tell(MessageKind::kWarning, "Warning !!", "Your season is over !!!", Emphasis::kNone);
+  EXPECT_EQ(reads, 1);
 }
 
 TEST(DosDialog, AskRetryCancelsOnEscapeOnly) {
@@ -145,6 +148,7 @@ TEST(DosDialog, AskPathReadsUpToSeventyNineCharactersInABoxAtFifty) {
   };
   dos::DosDialog dialog;
   auto path = dialog.AskPath("Enter full path to your Nascar 2 exe file");
+  EXPECT_TRUE(checked) << "no key was read with the box shown";
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(*path, std::string(79, 'q'));
 
@@ -164,6 +168,7 @@ TEST(DosDialog, AskLineReadsUpToNineteenCharactersInABoxAt150) {
   };
   dos::DosDialog dialog;
   EXPECT_EQ(dialog.AskLine("Enter parameters for the sim"), "-rrace -x 123456789");
+  EXPECT_TRUE(checked) << "no key was read with the box shown";
 }
 
 TEST(DosDialog, AroundTheSimulatorGraphicsStopAndStartAgain) {

@@ -69,7 +69,9 @@ TEST(MessageBox, RectangleEdgesAndLinePositions) {
 
 TEST(MessageBox, TitleIsBlueAndCentredOnTheTopEdgeAndMayRunOverTheSides) {
   bgi::HeadlessBackend& b = StartHeadless("x");
+  int reads = 0;
   b.on_key_read = [&](const bgi::Framebuffer& f) {
+    ++reads;
     // The box is 50 wide (294 to 344); the title of 10 characters is 80.
     Box t = BoundsOf(f, bgi::BLUE, 0, 190, 639, 270);
     EXPECT_EQ(t.left, 279);
@@ -79,6 +81,7 @@ TEST(MessageBox, TitleIsBlueAndCentredOnTheTopEdgeAndMayRunOverTheSides) {
     EXPECT_EQ(t.bottom, 206);
   };
   dos::ShowMessageBox("HHHHHHHHHH", 0, "HHHHH", "", "");
+  EXPECT_EQ(reads, 1);
 }
 
 TEST(MessageBox, EmphasisColoursTheSecondLineOnly) {
@@ -90,7 +93,9 @@ TEST(MessageBox, EmphasisColoursTheSecondLineOnly) {
                {dos::kWhiteEmphasis, bgi::WHITE}};
   for (const Case& c : cases) {
     bgi::HeadlessBackend& b = StartHeadless("x");
+    int reads = 0;
     b.on_key_read = [&](const bgi::Framebuffer& f) {
+      ++reads;
       EXPECT_EQ(ColoursIn(f, 295, 212, 343, 218), (std::set<int>{bgi::BLACK, bgi::LIGHTGRAY}));
       EXPECT_EQ(ColoursIn(f, 295, 224, 343, 230),
                 (std::set<int>{c.second_line_colour, bgi::LIGHTGRAY}))
@@ -98,6 +103,7 @@ TEST(MessageBox, EmphasisColoursTheSecondLineOnly) {
       EXPECT_EQ(ColoursIn(f, 295, 236, 343, 242), (std::set<int>{bgi::BLACK, bgi::LIGHTGRAY}));
     };
     dos::ShowMessageBox("", c.emphasis, "HHHHH", "c:\\x", "HHHHH");
+    EXPECT_EQ(reads, 1);
     // The lines' black is back after line 2, and stays set.
     EXPECT_EQ(bgi::getcolor(), bgi::BLACK);
   }
@@ -105,12 +111,15 @@ TEST(MessageBox, EmphasisColoursTheSecondLineOnly) {
 
 TEST(MessageBox, WithoutAFourthLineKeepsItsHeight) {
   bgi::HeadlessBackend& b = StartHeadless("x");
+  int reads = 0;
   b.on_key_read = [&](const bgi::Framebuffer& f) {
+    ++reads;
     EXPECT_EQ(ColoursIn(f, 294, 260, 344, 260), std::set<int>{bgi::WHITE});
     EXPECT_EQ(ColoursIn(f, 295, 244, 343, 259), std::set<int>{bgi::LIGHTGRAY});
     EXPECT_EQ(RowsWith(f, bgi::BLACK, 295, 201, 343, 259).back(), 242);
   };
   dos::ShowMessageBox("", 0, "HHHHH", "HHH", "H");
+  EXPECT_EQ(reads, 1);
 }
 
 TEST(MessageBox, LongestLineMakesABoxWiderThanTheScreen) {
@@ -118,7 +127,9 @@ TEST(MessageBox, LongestLineMakesABoxWiderThanTheScreen) {
       "Press any key to exit and make sure that track name is correct in 'kaldora.cal' file !";
   ASSERT_EQ(longest.size(), 86u);
   bgi::HeadlessBackend& b = StartHeadless("x");
+  int reads = 0;
   b.on_key_read = [&](const bgi::Framebuffer& f) {
+    ++reads;
     // x from -30 to 668: neither side edge is on the screen; the top edge is
     // light grey from -15 to 653, the bottom edge white all across.
     EXPECT_EQ(ColoursIn(f, 0, 200, 639, 200), std::set<int>{bgi::LIGHTGRAY});
@@ -131,6 +142,7 @@ TEST(MessageBox, LongestLineMakesABoxWiderThanTheScreen) {
     EXPECT_TRUE(ColoursIn(f, 0, 212, 639, 219).contains(bgi::BLACK));
   };
   dos::ShowMessageBox("", 0, longest, "", "");
+  EXPECT_EQ(reads, 1);
 }
 
 TEST(MessageBox, LeavesTheScreenAsItFoundIt) {
@@ -420,13 +432,16 @@ TEST(GoldenPages, MessageBoxWithRedSecondLine) {
   dos::DrawBanner();
   for (int i = 0; i < 4; ++i) dos::DrawMenuItem(i);
   dos::HighlightMenuItem(0);
-  b.on_key_read = [](const bgi::Framebuffer& f) {
+  int reads = 0;
+  b.on_key_read = [&reads](const bgi::Framebuffer& f) {
+    ++reads;
     dos_testing::ExpectMatchesGolden(f, "message_box");
   };
   dos::ShowMessageBox("Error !!!", dos::kRedEmphasis,
                       "The following file was not found:", "c:\\velmar\\races\\03\\03grid.txt",
                       "Patching can't continue - check the directories !!!",
                       "Press any key to continue");
+  EXPECT_EQ(reads, 1);
 }
 
 }  // namespace
