@@ -53,6 +53,7 @@ TEST_F(DemoSeasonTest, CalendarNamesThreeRacesOnTracksThatExist) {
   std::string line;
   ASSERT_TRUE(cal.ReadLine(line));
   EXPECT_EQ(engine::ReadDecimal(line), 3);
+  ASSERT_EQ(demo::DemoRaces().size(), 3u);
   ASSERT_TRUE(cal.ReadLine(line));  // the heading
   for (const demo::DemoRace& race : demo::DemoRaces()) {
     ASSERT_TRUE(cal.ReadLine(line));

@@ -130,7 +130,11 @@ TEST(SeasonHistory, OnlyRacesBeforeTheSeasonFilesRaceAndNoneAtAll) {
   s.drive.Write("util/kaldora.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
   ToolRun r = Tool({"--history", s.Util(), "--csv", csv});
   EXPECT_EQ(r.out, "1 race of standings written.\n");
-  EXPECT_EQ(s.drive.Read("out/s.csv").find("\n2,"), std::string::npos);
+  // The header and race 1's rows of the three races' history.
+  const std::string history = TempDrive::ReadHost(testing_support::GoldenPath("tools/history.csv"));
+  const std::size_t race2 = history.find("\n2,");
+  ASSERT_NE(race2, std::string::npos);
+  EXPECT_EQ(s.drive.Read("out/s.csv"), history.substr(0, race2 + 1));
 }
 
 TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
@@ -162,7 +166,11 @@ TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
   ASSERT_EQ(s.Score("Food City 500", "bristol", kRace2), 0);
   r = Tool({"--undo", s.Util(), "2"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Races 02 to 03 are all taken back"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out,
+            "c:\\util\\kaldora.pts was put back as it was before race 02 was scored (from "
+            "c:\\util\\02points.bak).\n"
+            "c:\\util\\kaldora.ini: the next race is 02 again (it was 04).\n"
+            "  Races 02 to 03 are all taken back: they must be scored again.\n");
   EXPECT_EQ(s.drive.Read("util/kaldora.pts"), afterRace1);
   EXPECT_EQ(s.SeasonRace(), 2);
 
