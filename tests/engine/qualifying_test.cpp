@@ -409,3 +409,64 @@ TEST(SortQualOrder, EqualSpeedsAreExchangedEqualTimesKeepTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full field of 40 cars: every slot is written and the report orders all
+// of them, the fastest first.
+TEST(ComputeGrid, AFullFieldOfFortyCarsIsGriddedWhole) {
+  std::vector<std::string> names = {"Ann Player"};
+  for (int i = 1; i < engine::kMaxCars; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Racer %02d", i);
+    names.push_back(name);
+  }
+  std::vector<const char*> field;
+  for (const auto& n : names) field.push_back(n.c_str());
+  QualRace race(engine::KaldoraWindowsProfile(), field, 100);
+  // Later drivers are faster, so the sort has to turn the field round; the
+  // player's 30.5 s puts him between Racer 24 (30.520) and Racer 25 (30.500).
+  std::vector<std::string> qual;
+  std::vector<std::uint32_t> expected = {0};
+  for (int i = 1; i < engine::kMaxCars; ++i) {
+    std::uint32_t ms = 31000 - 20 * static_cast<std::uint32_t>(i);
+    char time[16];
+    std::snprintf(time, sizeof time, "%u.%03u", ms / 1000, ms % 1000);
+    qual.push_back(Columns({{0, names[i]}, {25, time}}));
+    expected.push_back(ms);
+  }
+  race.WriteInputs(TimeExport("30.500"), qual, 30500);
+  ASSERT_EQ(race.Run(), 0);
+  EXPECT_TRUE(race.dialog.calls.empty());
+  for (int i = 0; i < engine::kMaxCars; ++i) {
+    // Times below 65.536 s go into the low half of the slot only.
+    std::uint32_t slot = race.Slot(static_cast<std::size_t>(i)) & 0xFFFF;
+    if (i == 0) {
+      EXPECT_TRUE(slot == 30500 || slot == 30499) << slot;
+      expected[0] = slot;
+    } else {
+      EXPECT_EQ(slot, expected[static_cast<std::size_t>(i)]) << names[static_cast<std::size_t>(i)];
+    }
+  }
+  // The report: four heading lines, then the 40 cars by time.
+  std::vector<std::size_t> order(names.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return expected[a] < expected[b]; });
+  std::string report = race.drive.Read("util/01qual_r.stn");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < report.size();) {
+    std::size_t end = report.find("\r\n", at);
+    if (end == std::string::npos) end = report.size();
+    lines.push_back(report.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 4u + engine::kMaxCars);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::string& line = lines[4 + k];
+    EXPECT_EQ(line.rfind(std::to_string(k + 1) + " ", 0), 0u) << line;
+    EXPECT_NE(line.find(names[order[k]]), std::string::npos) << k << ": " << line;
+  }
+}
+
+}  // namespace
