@@ -172,7 +172,12 @@ drv click "$main" $RACE
 boxes_until "Race session was successful" || failures=$((failures + 1))
 check "race view" "Race results" "$(drv text "$main" $GROUP)"
 report_shown race 01race.stn
-drv click "$main" $CLOSE
+# The view's close button keeps the focus over the messages, and Enter on
+# it closes the view.
+check "race view: focus on the close button" "$CLOSE" "$(drv focus "$main" 0)"
+drv key "$main" 13
+sleep 1
+check "race view closed by Enter" "0 1" "$(drv visible "$main" $GROUP) $(drv visible "$main" $EXIT)"
 
 drv click "$main" 114
 boxes_until "Standings were sucessfully generated" || failures=$((failures + 1))

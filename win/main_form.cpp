@@ -189,10 +189,11 @@ void TMainForm::ButtonOption3Click() {
     dialog_.Tell(Compose(kStandingsAlready));
     return;
   }
-  if (engine::ScoreRace(context_, *field_, dialog_) != 0) {
-    dialog_.Tell(Compose(kStandingsTooEarly));
-    return;
-  }
+  // 1: no race results yet; 2: the results are there but the season could
+  // not be merged, which the scoring has told on its own.
+  int scored = engine::ScoreRace(context_, *field_, dialog_);
+  if (scored == 1) dialog_.Tell(Compose(kStandingsTooEarly));
+  if (scored != 0) return;
   ShowReportView(Report::kStandings);
   dialog_.Tell(
       Compose(kStandingsDone, {context_.raceText + ReportViewOf(Report::kStandings).fileSuffix}));

@@ -388,6 +388,16 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         OnCommand(Command::kAboutOk);
         return 0;
       }
+      // Enter on a focused button presses it, as on the about box's OK.
+      if (id == IDOK && lp == 0) {
+        const ControlDescription* f = DescriptionOf(GetFocus());
+        if (f != nullptr &&
+            (f->kind == ControlKind::kButton || f->kind == ControlKind::kBitButton) &&
+            f->click != Command::kNone) {
+          OnCommand(f->click);
+        }
+        return 0;
+      }
       const ControlDescription* c = DescriptionOf(reinterpret_cast<HWND>(lp));
       if (c != nullptr && HIWORD(wp) == BN_CLICKED && c->click != Command::kNone) {
         OnCommand(c->click);
@@ -439,6 +449,19 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
+    case WM_ACTIVATE:
+      // The control that had the focus gets it back when a message box or
+      // the about box gives the window back.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        NoteFocus();
+        return 0;
+      }
+      if (HIWORD(wp) == 0 && focus_ != nullptr && IsChild(hwnd_, focus_) &&
+          IsWindowVisible(focus_) && IsWindowEnabled(focus_)) {
+        SetFocus(focus_);
+        return 0;
+      }
+      break;
     case WM_CLOSE:
       if (layout_.dialogBorder) {
         OnCommand(Command::kAboutOk);
@@ -452,6 +475,13 @@ LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return DefWindowProcA(hwnd_, msg, wp, lp);
+}
+
+// A message box takes the focus from the window before it deactivates it,
+// so the focused control is noted after every message the window handles.
+void FormWindow::NoteFocus() {
+  HWND f = GetFocus();
+  if (f != nullptr && IsChild(hwnd_, f)) focus_ = f;
 }
 
 void AboutWindow::OnCommand(Command command) {
@@ -476,6 +506,7 @@ void AboutWindow::RunModal(HWND owner) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
+    NoteFocus();
   }
   EnableWindow(owner, TRUE);
   ShowWindow(hwnd_, SW_HIDE);
@@ -493,6 +524,7 @@ int MainWindow::Run() {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
+    NoteFocus();
   }
   return 0;
 }

@@ -35,6 +35,8 @@ class FormWindow {
   virtual void OnHint(const char* hint) { (void)hint; }
   virtual void OnDestroy() {}
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  // Remembers the focused control, given back when the window is activated.
+  void NoteFocus();
   const ControlDescription* DescriptionOf(HWND control) const;
   HFONT FontFor(const ControlDescription& c, int pixels);
   void SetListFont(ControlId id, int points);
@@ -42,6 +44,7 @@ class FormWindow {
   FormDescription layout_;
   HWND hwnd_ = nullptr;
   HMENU menu_ = nullptr;
+  HWND focus_ = nullptr;  // the focused control while the window is inactive
   std::map<ControlId, HWND> controls_;
   std::map<HWND, const ControlDescription*> descriptions_;
   std::map<COLORREF, HBRUSH> brushes_;

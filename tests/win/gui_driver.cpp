@@ -9,6 +9,10 @@
 //   click CAPTION ID               presses a button
 //   command CAPTION ID             sends a menu command
 //   lines CAPTION ID               every line of a list box
+//   focus CAPTION 0                activates the window, prints the id of the
+//                                  control with the input focus
+//   key CAPTION VK                 activates the window, presses and releases
+//                                  a key on the focused control
 //   box TITLE BUTTON [SECONDS]     prints a message box's text, presses BUTTON
 //                                  (TITLE "*": any box, its title printed too)
 //   open TITLE PATH [SECONDS]      types PATH into the file-open dialog, confirms
@@ -146,6 +150,24 @@ int main(int argc, char** argv) {
   if (top == nullptr) return Fail("no window", caption);
   if (op == "command") {
     PostMessageA(top, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    return 0;
+  }
+  if (op == "focus" || op == "key") {
+    // The user comes back to the window, as after a message box.
+    SetForegroundWindow(top);
+    Sleep(300);
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &gui)) {
+      return Fail("no thread", caption);
+    }
+    if (op == "focus") {
+      std::printf("%d\n", gui.hwndFocus ? GetDlgCtrlID(gui.hwndFocus) : 0);
+      return 0;
+    }
+    if (gui.hwndFocus == nullptr) return Fail("no focus", caption);
+    PostMessageA(gui.hwndFocus, WM_KEYDOWN, static_cast<WPARAM>(id), 1);
+    PostMessageA(gui.hwndFocus, WM_KEYUP, static_cast<WPARAM>(id), 0xC0000001);
     return 0;
   }
   HWND control = Child(top, id);

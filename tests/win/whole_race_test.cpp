@@ -245,6 +245,36 @@ TEST_F(WholeRace, StandingsBeforeTheRaceTellBothMessagesAndChangeNothing) {
   EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
 }
 
+// Race results that are there but cannot be merged into the season are
+// told by the scoring alone: the race is over, so the hint to run it first
+// would be wrong, and the standings can be tried again in this run.
+TEST_F(WholeRace, AMergeThatFailsIsNotToldAsARaceNotRun) {
+  Script(std::string(kQualify) + kRace);
+  form_.ButtonOption1Click();
+  form_.ButtonOption2Click();
+  ASSERT_TRUE(form_.context().raced);
+  form_.Button2Click();
+  const std::string season = drive_.Read("util/kaldora.ini");
+  dialog_.calls.clear();
+  {
+    FailOn fail(platform::FsOp::kRename, "kaldora.pts");
+    platform::SetFaultInjector(&fail);
+    form_.ButtonOption3Click();
+    platform::SetFaultInjector(nullptr);
+  }
+  ASSERT_EQ(dialog_.calls.size(), 1u);
+  EXPECT_EQ(Last().title, "Error !");
+  EXPECT_NE(Last().text.find("kaldora.pts"), std::string::npos) << Last().text;
+  EXPECT_FALSE(form_.context().standingsDone);
+  EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
+  EXPECT_EQ(drive_.Read("util/kaldora.ini"), season);
+
+  dialog_.calls.clear();
+  form_.ButtonOption3Click();
+  EXPECT_TRUE(form_.context().standingsDone);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Information !", "Info !"}));
+}
+
 TEST_F(WholeRace, MissingCarsStopTheQualificationBeforeTheSimulator) {
   Script(kQualify);
   std::filesystem::remove(drive_.Host("sim/cars/kd05.car"));
