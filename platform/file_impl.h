@@ -1,0 +1,19 @@
+// The open file behind platform::File, shared by the host implementations:
+// a C stream in binary mode, the DOS text translation done on top of it.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "dosfs.h"
+
+namespace platform {
+
+struct File::Impl {
+  std::FILE* f = nullptr;
+  FileMode mode = FileMode::kBinary;
+  std::string dos_path;
+  bool failed = false;
+};
+
+}  // namespace platform
