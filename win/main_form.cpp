@@ -61,8 +61,8 @@ const MessageText kStandingsTooEarly{K::kError, "Error !",
 const MessageText kStandingsDone{K::kInformation, "Info !",
                                  "Standings were sucessfully generated and written to file:\n"
                                  "  '{}'\nYou can check this file for your results !\n"};
-// Not a message of the original program: its season file could fail to
-// advance without a word, and the next start would score this race again.
+// A season file that cannot advance must not pass unseen: the next start
+// would score this race again.
 const MessageText kSeasonNotAdvanced{K::kError, "Error !",
                                      "The season file could not be written:\n  '{}'\n"
                                      "The next start of the util will prepare this race again !\n"};
