@@ -8,6 +8,21 @@
 #include "file_impl.h"
 
 namespace platform {
+namespace {
+
+// The next character of a text-mode stream. As in DOS text mode, Ctrl-Z
+// ends the file: DOS editors put one after the last line. It is left in
+// the stream so that every later read ends there too.
+int TextGetc(std::FILE* f) {
+  int c = std::getc(f);
+  if (c == 0x1A) {
+    std::ungetc(c, f);
+    return EOF;
+  }
+  return c;
+}
+
+}  // namespace
 
 File::File() = default;
 File::File(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -35,7 +50,7 @@ std::size_t File::Read(void* buffer, std::size_t size) {
     n = std::fread(out, 1, size, impl_->f);
   } else {
     while (n < size) {
-      int c = std::getc(impl_->f);
+      int c = TextGetc(impl_->f);
       if (c == EOF) break;
       if (c == '\r') continue;
       out[n++] = static_cast<unsigned char>(c);
@@ -74,10 +89,11 @@ bool File::ReadLine(std::string& line, std::size_t max_chars) {
     impl_->failed = true;
     return false;
   }
+  const bool text = impl_->mode == FileMode::kText;
   while (line.size() < max_chars) {
-    int c = std::getc(impl_->f);
+    int c = text ? TextGetc(impl_->f) : std::getc(impl_->f);
     if (c == EOF) break;
-    if (c == '\r' && impl_->mode == FileMode::kText) continue;
+    if (c == '\r' && text) continue;
     line.push_back(static_cast<char>(c));
     if (c == '\n') break;
   }

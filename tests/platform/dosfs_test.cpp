@@ -62,6 +62,28 @@ TEST(TextMode, WritesCrLfAndReadsLinesWithoutCarriageReturns) {
   EXPECT_EQ(got, (std::vector<std::string>{"abcde", "fgh\n", "xy\n"}));
 }
 
+TEST(TextMode, CtrlZEndsATextFileButNotABinaryOne) {
+  TempDrive drive;
+  drive.Write("dos.txt", std::string("one\r\ntwo\r\n\x1a\x1a junk\r\n"));
+  platform::File lines =
+      platform::Open(drive.Dos("\\dos.txt"), platform::OpenFor::kRead, platform::FileMode::kText);
+  std::string line;
+  std::vector<std::string> got;
+  while (lines.ReadLine(line, 100)) got.push_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"one\n", "two\n"}));
+  EXPECT_FALSE(lines.Failed());
+
+  platform::File text =
+      platform::Open(drive.Dos("\\dos.txt"), platform::OpenFor::kRead, platform::FileMode::kText);
+  char buf[64];
+  EXPECT_EQ(std::string(buf, text.Read(buf, sizeof buf)), "one\ntwo\n");
+  EXPECT_EQ(text.Read(buf, sizeof buf), 0u);
+
+  platform::File raw =
+      platform::Open(drive.Dos("\\dos.txt"), platform::OpenFor::kRead, platform::FileMode::kBinary);
+  EXPECT_EQ(raw.Read(buf, sizeof buf), 19u);
+}
+
 TEST(CurrentDirectory, ReportsTheHostFolderOnItsDrive) {
   TempDrive drive('D');
   drive.MakeDir("home/ann/season");
