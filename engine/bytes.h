@@ -3,10 +3,8 @@
 // enters the files.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace engine {
 
