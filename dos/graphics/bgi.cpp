@@ -137,10 +137,6 @@ void SetBackend(std::unique_ptr<Backend> backend) {
   S().backend = std::move(backend);
 }
 
-Backend* CurrentBackend() {
-  return S().backend.get();
-}
-
 void initgraph() {
   State& s = S();
   if (s.open) return;

@@ -72,7 +72,6 @@ class Backend {
 
 // Chooses the backend; without one, initgraph uses the SDL window.
 void SetBackend(std::unique_ptr<Backend> backend);
-Backend* CurrentBackend();
 std::unique_ptr<Backend> MakeSdlBackend();
 
 // ---- graphics mode ----------------------------------------------------------
