@@ -6,7 +6,6 @@ namespace engine {
 const SeasonProfile& KaldoraWindowsProfile() {
   static const SeasonProfile p{
       .program = Program::kKaldora,
-      .edition = SimEdition::kWindows,
       .seasonFileName = "kaldora.ini",
       .savedGameName = "racesave.biw",
       .savedGameSlotBase = 36,
@@ -28,7 +27,6 @@ const SeasonProfile& KaldoraWindowsProfile() {
 const SeasonProfile& KaldoraDosProfile() {
   static const SeasonProfile p = [] {
     SeasonProfile q = KaldoraWindowsProfile();
-    q.edition = SimEdition::kDos;
     q.savedGameName = "racesave.bin";
     q.savedGameSlotBase = 314;
     return q;
@@ -39,7 +37,6 @@ const SeasonProfile& KaldoraDosProfile() {
 const SeasonProfile& VelmarProfile() {
   static const SeasonProfile p{
       .program = Program::kVelmar,
-      .edition = SimEdition::kDos,
       .seasonFileName = "velmar.ini",
       .savedGameName = "racesave.bin",
       .savedGameSlotBase = 314,

@@ -73,7 +73,6 @@ enum class SimEdition { kWindows, kDos };
 
 struct SeasonProfile {
   Program program;
-  SimEdition edition;                 // velmar always serves the DOS edition
   const char* seasonFileName;         // "kaldora.ini" / "velmar.ini"
   const char* savedGameName;          // "racesave.biw" / "racesave.bin"
   std::uint32_t savedGameSlotBase;    // 36 / 314
