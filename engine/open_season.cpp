@@ -31,7 +31,6 @@ class Startup {
     dialog_.EndProgram(1);
     return 1;
   }
-  bool UtilDirFits() const;
   int ReadCalendar(std::string& raceLine);
 
   SeasonContext& c_;
@@ -41,12 +40,15 @@ class Startup {
   CalendarFile calendar_;
 };
 
-// The util directory and the race folder paths built on it must fit their
-// buffers for every race the program can run.
-bool Startup::UtilDirFits() const {
-  if (c_.utilDir.size() > p_.utilDirBufferSize - 1) return false;
-  return RaceFilePath(c_, p_.maxRaceCount, "qual.txt").size() <= p_.pathBufferSize - 1;
+}  // namespace
+
+bool UtilDirFits(const SeasonContext& context) {
+  const SeasonProfile& p = *context.profile;
+  if (context.utilDir.size() > p.utilDirBufferSize - 1) return false;
+  return RaceFilePath(context, p.maxRaceCount, "qual.txt").size() <= p.pathBufferSize - 1;
 }
+
+namespace {
 
 // Checks the count of races and reads the current race's line.
 int Startup::ReadCalendar(std::string& raceLine) {
@@ -74,7 +76,7 @@ int Startup::ReadCalendar(std::string& raceLine) {
 
 int Startup::Run() {
   c_.utilDir = platform::CurrentDirectory();
-  if (!UtilDirFits()) return End(StartupFailure::kUtilDirTooLong, {c_.utilDir});
+  if (!UtilDirFits(c_)) return End(StartupFailure::kUtilDirTooLong, {c_.utilDir});
   SaveCurrentDir(c_);
   if (OpenSeasonFile(c_, dialog_) != 0) return 1;
 

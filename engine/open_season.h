@@ -30,6 +30,10 @@ enum class StartupFailure {
 // its names and paths).
 const MessageText& StartupFailureText(const StartupTexts& texts, StartupFailure failure);
 
+// The util directory and the race folder paths built on it fit their
+// buffers for every race the program can run.
+bool UtilDirFits(const SeasonContext& context);
+
 // Runs the start-up for context.profile with the util directory as the
 // current directory, and leaves it current. 0: every check passed and the
 // context is filled. 1: a failure was told and EndProgram(1) called. 2: the

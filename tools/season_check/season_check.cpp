@@ -338,9 +338,7 @@ void Checker::CheckQualifying(int race) {
 
 CheckReport Checker::Run() {
   context_.utilDir = in_.utilDir;
-  if (context_.utilDir.size() > profile_.utilDirBufferSize - 1 ||
-      engine::RaceFilePath(context_, profile_.maxRaceCount, "qual.txt").size() >
-          profile_.pathBufferSize - 1) {
+  if (!engine::UtilDirFits(context_)) {
     AddStartup(0, in_.utilDir, 0, StartupFailure::kUtilDirTooLong, {in_.utilDir});
   }
   CheckSimulator();
