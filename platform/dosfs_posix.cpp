@@ -11,10 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <optional>
 
 #include "dosfs.h"

@@ -4,7 +4,6 @@
 // tables; nothing about the forms' looks is spelled anywhere else.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>

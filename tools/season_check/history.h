@@ -4,7 +4,6 @@
 // the last standings and an SVG chart of each driver's points.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "season_check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
