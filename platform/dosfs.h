@@ -14,7 +14,7 @@
 //
 // Text mode is the DOS one on every host, so the files are byte-identical
 // whichever program or host wrote them: writing '\n' writes CR LF, and
-// reading drops every carriage return.
+// reading drops every carriage return and ends at a Ctrl-Z.
 //
 // Nothing outside this layer touches files, directories or processes.
 #pragma once
