@@ -1,6 +1,6 @@
 // DOS paths on Windows: they are the native paths, so this layer maps them
-// straight onto the Win32 calls. Text mode is the DOS one done here by hand
-// (the C runtime's text mode would stop at a ^Z byte), the read-only
+// straight onto the Win32 calls. Files are opened in binary mode and the
+// DOS text mode is done by the shared stream code, the read-only
 // attribute is respected for writes, renames and deletes, and each drive
 // keeps its own current directory, as on DOS.
 #include <io.h>
