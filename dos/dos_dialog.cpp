@@ -1,10 +1,10 @@
-#include "dos_dialog.h"
+#include "dos/dos_dialog.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "bgi.h"
-#include "screens.h"
+#include "dos/graphics/bgi.h"
+#include "dos/screens.h"
 
 namespace dos {
 

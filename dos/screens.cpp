@@ -1,11 +1,11 @@
-#include "screens.h"
+#include "dos/screens.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "bgi.h"
+#include "dos/graphics/bgi.h"
 
 namespace dos {
 

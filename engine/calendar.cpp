@@ -1,8 +1,8 @@
-#include "calendar.h"
+#include "engine/calendar.h"
 
 #include <limits>
 
-#include "text_fields.h"
+#include "engine/text_fields.h"
 
 namespace engine {
 namespace {

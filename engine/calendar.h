@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "dosfs.h"
-#include "season.h"
+#include "engine/season.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 

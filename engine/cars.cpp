@@ -1,4 +1,4 @@
-#include "cars.h"
+#include "engine/cars.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "bytes.h"
-#include "dosfs.h"
-#include "paths.h"
-#include "text_fields.h"
-#include "texts.h"
-#include "whole_file.h"
+#include "engine/bytes.h"
+#include "engine/paths.h"
+#include "engine/text_fields.h"
+#include "engine/texts.h"
+#include "engine/whole_file.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 namespace {

@@ -1,12 +1,12 @@
-#include "install.h"
+#include "engine/install.h"
 
 #include <algorithm>
 
-#include "bytes.h"
-#include "cars.h"
-#include "dosfs.h"
-#include "paths.h"
-#include "texts.h"
+#include "engine/bytes.h"
+#include "engine/cars.h"
+#include "engine/paths.h"
+#include "engine/texts.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "season.h"
+#include "engine/season.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "open_season.h"
+#include "engine/open_season.h"
 
 #include <string>
 
-#include "calendar.h"
-#include "dosfs.h"
-#include "paths.h"
-#include "season_file.h"
+#include "engine/calendar.h"
+#include "engine/paths.h"
+#include "engine/season_file.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 namespace {

@@ -2,8 +2,8 @@
 // folder checks, and the SeasonContext filled from them.
 #pragma once
 
-#include "season.h"
-#include "texts.h"
+#include "engine/season.h"
+#include "engine/texts.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "paths.h"
+#include "engine/paths.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "dosfs.h"
-#include "texts.h"
+#include "engine/texts.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
-#include "season.h"
-#include "texts.h"
+#include "engine/season.h"
+#include "engine/texts.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "qualifying.h"
+#include "engine/qualifying.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,10 +6,10 @@
 #include <string_view>
 #include <utility>
 
-#include "bytes.h"
-#include "dosfs.h"
-#include "text_fields.h"
-#include "texts.h"
+#include "engine/bytes.h"
+#include "engine/text_fields.h"
+#include "engine/texts.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "season.h"
+#include "engine/season.h"
 
 namespace engine {
 

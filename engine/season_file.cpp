@@ -1,12 +1,12 @@
-#include "season_file.h"
+#include "engine/season_file.h"
 
 #include <cstring>
 #include <string>
 
-#include "dosfs.h"
-#include "paths.h"
-#include "texts.h"
-#include "whole_file.h"
+#include "engine/paths.h"
+#include "engine/texts.h"
+#include "engine/whole_file.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "season.h"
+#include "engine/season.h"
 
 namespace engine {
 

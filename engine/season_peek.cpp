@@ -1,11 +1,11 @@
-#include "season_peek.h"
+#include "engine/season_peek.h"
 
 #include <cstring>
 
-#include "dosfs.h"
-#include "paths.h"
-#include "season_file.h"
-#include "whole_file.h"
+#include "engine/paths.h"
+#include "engine/season_file.h"
+#include "engine/whole_file.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
-#include "sessions.h"
+#include "engine/sessions.h"
 
 #include <cstring>
 #include <vector>
 
-#include "bytes.h"
-#include "cars.h"
-#include "dosfs.h"
-#include "paths.h"
-#include "texts.h"
-#include "whole_file.h"
+#include "engine/bytes.h"
+#include "engine/cars.h"
+#include "engine/paths.h"
+#include "engine/texts.h"
+#include "engine/whole_file.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 namespace {

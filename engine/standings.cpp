@@ -1,4 +1,4 @@
-#include "standings.h"
+#include "engine/standings.h"
 
 #include <cstdio>
 #include <optional>
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "dosfs.h"
-#include "text_fields.h"
-#include "texts.h"
-#include "whole_file.h"
+#include "engine/text_fields.h"
+#include "engine/texts.h"
+#include "engine/whole_file.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "texts.h"
+#include "engine/texts.h"
 
 namespace engine {
 

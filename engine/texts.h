@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "season.h"
+#include "engine/season.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // The Windows program's texts.
-#include "texts.h"
+#include "engine/texts.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 // The DOS program's texts. Its boxes show at most four lines; the second
 // line is the one that the emphasis colours.
-#include "texts.h"
+#include "engine/texts.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dosfs.h"
+#include "platform/dosfs.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // Host-independent parts of the DOS file layer: the fault seam.
-#include "dosfs.h"
+#include "platform/dosfs.h"
 
 namespace platform {
 namespace {

@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "dosfs.h"
-#include "file_impl.h"
+#include "platform/dosfs.h"
+#include "platform/file_impl.h"
 
 extern char** environ;
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "dosfs.h"
-#include "file_impl.h"
+#include "platform/dosfs.h"
+#include "platform/file_impl.h"
 
 namespace platform {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dosfs.h"
-#include "file_impl.h"
+#include "platform/dosfs.h"
+#include "platform/file_impl.h"
 
 namespace platform {
 namespace {

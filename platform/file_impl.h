@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dosfs.h"
+#include "platform/dosfs.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "bgi.h"
+#include "dos/graphics/bgi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts.h"
+#include "dos/graphics/fonts.h"
 
 namespace bgi {
 

@@ -1,10 +1,10 @@
-#include "headless.h"
+#include "dos/graphics/headless.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
-#include "page_png.h"
+#include "dos/graphics/page_png.h"
 
 namespace bgi {
 

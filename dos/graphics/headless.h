@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bgi.h"
+#include "dos/graphics/bgi.h"
 
 namespace bgi {
 

@@ -1,4 +1,4 @@
-#include "page_png.h"
+#include "dos/graphics/page_png.h"
 
 #include <zlib.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bgi.h"
+#include "dos/graphics/bgi.h"
 
 namespace bgi {
 

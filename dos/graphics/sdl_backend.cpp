@@ -8,8 +8,8 @@
 #include <deque>
 #include <string>
 
-#include "bgi.h"
-#include "sdl_keys.h"
+#include "dos/graphics/bgi.h"
+#include "dos/graphics/sdl_keys.h"
 
 namespace bgi {
 namespace {

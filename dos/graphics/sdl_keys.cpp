@@ -1,4 +1,4 @@
-#include "sdl_keys.h"
+#include "dos/graphics/sdl_keys.h"
 
 namespace bgi {
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "bgi.h"
-#include "dosfs.h"
-#include "screens.h"
-#include "velmar.h"
+#include "dos/graphics/bgi.h"
+#include "dos/screens.h"
+#include "dos/velmar/velmar.h"
+#include "platform/dosfs.h"
 
 namespace velmar {
 namespace {

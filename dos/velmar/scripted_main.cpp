@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "headless.h"
-#include "velmar.h"
+#include "dos/graphics/headless.h"
+#include "dos/velmar/velmar.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,20 +1,20 @@
 // Start-up, main menu and the three commands of the DOS program.
-#include "velmar.h"
+#include "dos/velmar/velmar.h"
 
 #include <cstdio>
 
-#include "bgi.h"
-#include "cars.h"
-#include "dos_dialog.h"
-#include "dosfs.h"
-#include "install.h"
-#include "open_season.h"
-#include "paths.h"
-#include "qualifying.h"
-#include "screens.h"
-#include "season_file.h"
-#include "sessions.h"
-#include "standings.h"
+#include "dos/dos_dialog.h"
+#include "dos/graphics/bgi.h"
+#include "dos/screens.h"
+#include "engine/cars.h"
+#include "engine/install.h"
+#include "engine/open_season.h"
+#include "engine/paths.h"
+#include "engine/qualifying.h"
+#include "engine/season_file.h"
+#include "engine/sessions.h"
+#include "engine/standings.h"
+#include "platform/dosfs.h"
 
 namespace velmar {
 namespace {

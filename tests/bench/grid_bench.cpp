@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "paths.h"
-#include "qualifying.h"
-#include "recording_dialog.h"
-#include "standings.h"
-#include "temp_drive.h"
+#include "engine/bytes.h"
+#include "engine/paths.h"
+#include "engine/qualifying.h"
+#include "engine/standings.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The DOS program's UserDialog on the headless screen.
 #include <gtest/gtest.h>
 
-#include "dos_dialog.h"
-#include "dos_test_support.h"
-#include "texts.h"
+#include "dos/dos_dialog.h"
+#include "engine/texts.h"
+#include "tests/dos/dos_test_support.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "bgi.h"
-#include "headless.h"
-#include "page_png.h"
-#include "screens.h"
+#include "dos/graphics/bgi.h"
+#include "dos/graphics/headless.h"
+#include "dos/graphics/page_png.h"
+#include "dos/screens.h"
 
 namespace dos_testing {
 

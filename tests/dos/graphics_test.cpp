@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "dos_test_support.h"
+#include "tests/dos/dos_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "dos_test_support.h"
+#include "tests/dos/dos_test_support.h"
 
 namespace {
 

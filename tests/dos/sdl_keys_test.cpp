@@ -1,5 +1,5 @@
 // SDL events as console key codes.
-#include "sdl_keys.h"
+#include "dos/graphics/sdl_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // The key q or ESC stops graphics; after the second stop the program ends.
 #include <cstdio>
 
-#include "bgi.h"
-#include "screens.h"
+#include "dos/graphics/bgi.h"
+#include "dos/screens.h"
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);

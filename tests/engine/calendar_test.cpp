@@ -1,10 +1,10 @@
-#include "calendar.h"
+#include "engine/calendar.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "temp_drive.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 

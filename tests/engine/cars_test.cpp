@@ -1,9 +1,9 @@
-#include "cars.h"
+#include "engine/cars.h"
 
 #include <gtest/gtest.h>
 
-#include "dosfs.h"
-#include "sim_fixture.h"
+#include "platform/dosfs.h"
+#include "tests/engine/sim_fixture.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "cars.h"
-#include "dosfs.h"
-#include "paths.h"
-#include "season_file.h"
-#include "sessions.h"
-#include "sim_fixture.h"
-#include "standings.h"
+#include "engine/cars.h"
+#include "engine/paths.h"
+#include "engine/season_file.h"
+#include "engine/sessions.h"
+#include "engine/standings.h"
+#include "platform/dosfs.h"
+#include "tests/engine/sim_fixture.h"
 
 namespace {
 

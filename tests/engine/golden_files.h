@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "temp_drive.h"
+#include "tests/support/temp_drive.h"
 
 namespace testing_support {
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "calendar.h"
-#include "cars.h"
-#include "dosfs.h"
-#include "install.h"
-#include "open_season.h"
-#include "paths.h"
-#include "qualifying.h"
-#include "season_file.h"
-#include "sim_fixture.h"
-#include "standings.h"
+#include "engine/calendar.h"
+#include "engine/cars.h"
+#include "engine/install.h"
+#include "engine/open_season.h"
+#include "engine/paths.h"
+#include "engine/qualifying.h"
+#include "engine/season_file.h"
+#include "engine/standings.h"
+#include "platform/dosfs.h"
+#include "tests/engine/sim_fixture.h"
 
 namespace {
 

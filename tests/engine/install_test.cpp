@@ -1,8 +1,8 @@
-#include "install.h"
+#include "engine/install.h"
 
 #include <gtest/gtest.h>
 
-#include "sim_fixture.h"
+#include "tests/engine/sim_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "open_season.h"
+#include "engine/open_season.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "dosfs.h"
-#include "recording_dialog.h"
-#include "season_file.h"
-#include "temp_drive.h"
+#include "engine/season_file.h"
+#include "platform/dosfs.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 

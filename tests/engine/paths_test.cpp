@@ -1,9 +1,9 @@
-#include "paths.h"
+#include "engine/paths.h"
 
 #include <gtest/gtest.h>
 
-#include "recording_dialog.h"
-#include "temp_drive.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "season.h"
+#include "engine/season.h"
 
 namespace testing_support {
 

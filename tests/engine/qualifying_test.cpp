@@ -1,4 +1,4 @@
-#include "qualifying.h"
+#include "engine/qualifying.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "golden_files.h"
-#include "paths.h"
-#include "program_variants.h"
-#include "recording_dialog.h"
-#include "temp_drive.h"
-#include "texts.h"
+#include "engine/bytes.h"
+#include "engine/paths.h"
+#include "engine/texts.h"
+#include "tests/engine/golden_files.h"
+#include "tests/engine/program_variants.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 

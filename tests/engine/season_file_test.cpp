@@ -1,11 +1,11 @@
-#include "season_file.h"
+#include "engine/season_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "recording_dialog.h"
-#include "temp_drive.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 

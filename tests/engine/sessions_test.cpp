@@ -1,13 +1,13 @@
-#include "sessions.h"
+#include "engine/sessions.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "cars.h"
-#include "dosfs.h"
-#include "paths.h"
-#include "sim_fixture.h"
+#include "engine/cars.h"
+#include "engine/paths.h"
+#include "platform/dosfs.h"
+#include "tests/engine/sim_fixture.h"
 
 namespace {
 

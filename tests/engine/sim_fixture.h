@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "recording_dialog.h"
-#include "season.h"
-#include "temp_drive.h"
+#include "engine/bytes.h"
+#include "engine/season.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
 
 namespace testing_support {
 

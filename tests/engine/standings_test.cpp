@@ -1,4 +1,4 @@
-#include "standings.h"
+#include "engine/standings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "dosfs.h"
-#include "golden_files.h"
-#include "program_variants.h"
-#include "recording_dialog.h"
-#include "temp_drive.h"
-#include "texts.h"
+#include "engine/texts.h"
+#include "platform/dosfs.h"
+#include "tests/engine/golden_files.h"
+#include "tests/engine/program_variants.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 

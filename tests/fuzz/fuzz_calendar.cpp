@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "fuzz_season.h"
-#include "open_season.h"
-#include "season_file.h"
+#include "engine/open_season.h"
+#include "engine/season_file.h"
+#include "tests/fuzz/fuzz_season.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "cars.h"
-#include "fuzz_season.h"
+#include "engine/cars.h"
+#include "tests/fuzz/fuzz_season.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "fuzz_season.h"
+#include "tests/fuzz/fuzz_season.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();

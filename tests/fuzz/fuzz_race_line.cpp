@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "calendar.h"
-#include "fuzz_season.h"
+#include "engine/calendar.h"
+#include "tests/fuzz/fuzz_season.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view line(reinterpret_cast<const char*>(data), size);

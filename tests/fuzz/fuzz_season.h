@@ -12,16 +12,16 @@
 #include <string>
 #include <string_view>
 
-#include "bytes.h"
-#include "cars.h"
-#include "dosfs.h"
-#include "paths.h"
-#include "qualifying.h"
-#include "recording_dialog.h"
-#include "season.h"
-#include "standings.h"
-#include "temp_drive.h"
-#include "whole_file.h"
+#include "engine/bytes.h"
+#include "engine/cars.h"
+#include "engine/paths.h"
+#include "engine/qualifying.h"
+#include "engine/season.h"
+#include "engine/standings.h"
+#include "engine/whole_file.h"
+#include "platform/dosfs.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
 
 namespace fuzz_support {
 

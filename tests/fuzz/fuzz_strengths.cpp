@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "cars.h"
-#include "fuzz_season.h"
-#include "whole_file.h"
+#include "engine/cars.h"
+#include "engine/whole_file.h"
+#include "tests/fuzz/fuzz_season.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();

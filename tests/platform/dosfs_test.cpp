@@ -1,8 +1,8 @@
-#include "dosfs.h"
+#include "platform/dosfs.h"
 
 #include <gtest/gtest.h>
 
-#include "temp_drive.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "season.h"
+#include "engine/season.h"
 
 namespace testing_support {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "dosfs.h"
+#include "platform/dosfs.h"
 
 namespace testing_support {
 

@@ -1,20 +1,20 @@
 // The demo season must be a season the programs accept: its calendar,
 // car sets, car files, strengths and qualifying files are read here with
 // the engine's own readers.
-#include "demo_season.h"
+#include "tools/demo_season/demo_season.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "calendar.h"
-#include "cars.h"
-#include "install.h"
-#include "paths.h"
-#include "qualifying.h"
-#include "recording_dialog.h"
-#include "temp_drive.h"
+#include "engine/calendar.h"
+#include "engine/cars.h"
+#include "engine/install.h"
+#include "engine/paths.h"
+#include "engine/qualifying.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 

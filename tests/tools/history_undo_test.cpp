@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "../engine/golden_files.h"
-#include "dosfs.h"
-#include "paths.h"
-#include "recording_dialog.h"
-#include "season.h"
-#include "season_builder.h"
-#include "season_file.h"
-#include "standings.h"
-#include "temp_drive.h"
-#include "texts.h"
-#include "tool_run.h"
+#include "engine/paths.h"
+#include "engine/season.h"
+#include "engine/season_file.h"
+#include "engine/standings.h"
+#include "engine/texts.h"
+#include "platform/dosfs.h"
+#include "tests/engine/golden_files.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
+#include "tests/tools/season_builder.h"
+#include "tests/tools/tool_run.h"
 
 namespace {
 

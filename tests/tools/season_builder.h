@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "season_file.h"
-#include "temp_drive.h"
+#include "engine/bytes.h"
+#include "engine/season_file.h"
+#include "tests/support/temp_drive.h"
 
 namespace testing_support {
 

@@ -1,4 +1,4 @@
-#include "season_check.h"
+#include "tools/season_check/season_check.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../engine/golden_files.h"
-#include "dosfs.h"
-#include "season_builder.h"
-#include "temp_drive.h"
-#include "tool_run.h"
+#include "platform/dosfs.h"
+#include "tests/engine/golden_files.h"
+#include "tests/support/temp_drive.h"
+#include "tests/tools/season_builder.h"
+#include "tests/tools/tool_run.h"
 
 namespace {
 

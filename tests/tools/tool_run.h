@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
+#include "tools/season_check/cli.h"
 
 namespace testing_support {
 

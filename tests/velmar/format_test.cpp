@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "dosfs.h"
-#include "temp_drive.h"
-#include "velmar.h"
+#include "dos/velmar/velmar.h"
+#include "platform/dosfs.h"
+#include "tests/support/temp_drive.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "../engine/golden_files.h"
-#include "velmar_harness.h"
+#include "tests/engine/golden_files.h"
+#include "tests/velmar/velmar_harness.h"
 
 namespace {
 

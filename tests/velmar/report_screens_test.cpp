@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "bgi.h"
-#include "headless.h"
-#include "screens.h"
-#include "temp_drive.h"
-#include "velmar.h"
-#include "velmar_harness.h"
+#include "dos/graphics/bgi.h"
+#include "dos/graphics/headless.h"
+#include "dos/screens.h"
+#include "dos/velmar/velmar.h"
+#include "tests/support/temp_drive.h"
+#include "tests/velmar/velmar_harness.h"
 
 namespace {
 

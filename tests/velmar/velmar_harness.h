@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "bgi.h"
-#include "demo_season.h"
-#include "headless.h"
-#include "temp_drive.h"
-#include "velmar.h"
+#include "dos/graphics/bgi.h"
+#include "dos/graphics/headless.h"
+#include "dos/velmar/velmar.h"
+#include "tests/support/temp_drive.h"
+#include "tools/demo_season/demo_season.h"
 
 namespace velmar_testing {
 

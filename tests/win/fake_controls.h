@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "form_description.h"
-#include "main_form.h"
+#include "win/forms/form_description.h"
+#include "win/forms/main_form.h"
 
 namespace testing_support {
 

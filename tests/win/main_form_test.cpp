@@ -1,16 +1,16 @@
-#include "main_form.h"
+#include "win/forms/main_form.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fake_controls.h"
-#include "form_description.h"
-#include "paths.h"
-#include "recording_dialog.h"
-#include "season_file.h"
-#include "temp_drive.h"
+#include "engine/paths.h"
+#include "engine/season_file.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
+#include "tests/win/fake_controls.h"
+#include "win/forms/form_description.h"
 
 namespace {
 

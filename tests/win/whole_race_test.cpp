@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "../engine/golden_files.h"
-#include "demo_season.h"
-#include "dosfs.h"
-#include "fake_controls.h"
-#include "form_description.h"
-#include "main_form.h"
-#include "recording_dialog.h"
-#include "season_file.h"
-#include "temp_drive.h"
+#include "engine/season_file.h"
+#include "platform/dosfs.h"
+#include "tests/engine/golden_files.h"
+#include "tests/support/recording_dialog.h"
+#include "tests/support/temp_drive.h"
+#include "tests/win/fake_controls.h"
+#include "tools/demo_season/demo_season.h"
+#include "win/forms/form_description.h"
+#include "win/forms/main_form.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "demo_season.h"
+#include "tools/demo_season/demo_season.h"
 
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
-#include "bytes.h"
+#include "engine/bytes.h"
 
 namespace demo {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "demo_season.h"
+#include "tools/demo_season/demo_season.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -1,13 +1,13 @@
-#include "cli.h"
+#include "tools/season_check/cli.h"
 
 #include <filesystem>
 #include <optional>
 
-#include "dosfs.h"
-#include "history.h"
-#include "season.h"
-#include "season_check.h"
-#include "undo.h"
+#include "engine/season.h"
+#include "platform/dosfs.h"
+#include "tools/season_check/history.h"
+#include "tools/season_check/season_check.h"
+#include "tools/season_check/undo.h"
 
 namespace season_tools {
 namespace {

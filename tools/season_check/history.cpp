@@ -1,14 +1,14 @@
-#include "history.h"
+#include "tools/season_check/history.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
-#include "dosfs.h"
-#include "paths.h"
-#include "season_check.h"
-#include "season_peek.h"
+#include "engine/paths.h"
+#include "engine/season_peek.h"
+#include "platform/dosfs.h"
+#include "tools/season_check/season_check.h"
 
 namespace season_tools {
 namespace {

@@ -1,21 +1,21 @@
-#include "season_check.h"
+#include "tools/season_check/season_check.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string_view>
 
-#include "calendar.h"
-#include "cars.h"
-#include "dosfs.h"
-#include "open_season.h"
-#include "paths.h"
-#include "qualifying.h"
-#include "season_file.h"
-#include "season_peek.h"
-#include "standings.h"
-#include "text_fields.h"
-#include "texts.h"
+#include "engine/calendar.h"
+#include "engine/cars.h"
+#include "engine/open_season.h"
+#include "engine/paths.h"
+#include "engine/qualifying.h"
+#include "engine/season_file.h"
+#include "engine/season_peek.h"
+#include "engine/standings.h"
+#include "engine/text_fields.h"
+#include "engine/texts.h"
+#include "platform/dosfs.h"
 
 namespace season_tools {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "season.h"
+#include "engine/season.h"
 
 namespace season_tools {
 

@@ -1,14 +1,14 @@
-#include "undo.h"
+#include "tools/season_check/undo.h"
 
 #include <optional>
 #include <vector>
 
-#include "dosfs.h"
-#include "paths.h"
-#include "season_check.h"
-#include "season_peek.h"
-#include "standings.h"
-#include "whole_file.h"
+#include "engine/paths.h"
+#include "engine/season_peek.h"
+#include "engine/standings.h"
+#include "engine/whole_file.h"
+#include "platform/dosfs.h"
+#include "tools/season_check/season_check.h"
 
 namespace season_tools {
 

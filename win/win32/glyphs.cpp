@@ -1,4 +1,4 @@
-#include "glyphs.h"
+#include "win/win32/glyphs.h"
 
 namespace kaldora::win32 {
 namespace {

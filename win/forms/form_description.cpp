@@ -1,4 +1,4 @@
-#include "form_description.h"
+#include "win/forms/form_description.h"
 
 namespace kaldora {
 namespace {

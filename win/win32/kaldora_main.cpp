@@ -3,10 +3,10 @@
 // nothing else differs.
 #include <windows.h>
 
-#include "form_description.h"
-#include "main_form.h"
-#include "win_dialog.h"
-#include "window.h"
+#include "win/forms/form_description.h"
+#include "win/forms/main_form.h"
+#include "win/win32/win_dialog.h"
+#include "win/win32/window.h"
 
 namespace {
 

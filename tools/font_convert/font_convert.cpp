@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
   std::ostringstream out;
   out << "// Generated at build time by kv_font_convert from " << argv[1] << " and " << argv[2]
       << ".\n// The stroked font: Hershey fonts by Dr. A. V. Hershey, U.S. National Bureau of\n"
-      << "// Standards; format by James Hurt.\n#include \"fonts.h\"\n\nnamespace bgi {\n\n";
+      << "// Standards; format by James Hurt.\n#include \"dos/graphics/fonts.h\"\n\nnamespace bgi "
+         "{\n\n";
   if (!ConvertPsf(argv[1], out) || !ConvertJhf(argv[2], out)) return 1;
   out << "\n}  // namespace bgi\n";
   std::ofstream f(argv[3], std::ios::binary);

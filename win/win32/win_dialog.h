@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "season.h"
+#include "engine/season.h"
 
 namespace kaldora::win32 {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "form_description.h"
-#include "season.h"
+#include "engine/season.h"
+#include "win/forms/form_description.h"
 
 namespace kaldora {
 

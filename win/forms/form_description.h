@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "season.h"
+#include "engine/season.h"
 
 namespace kaldora {
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "form_description.h"
-#include "main_form.h"
+#include "win/forms/form_description.h"
+#include "win/forms/main_form.h"
 
 namespace kaldora::win32 {
 

@@ -1,10 +1,10 @@
-#include "win_dialog.h"
+#include "win/win32/win_dialog.h"
 
 #include <commdlg.h>
 
 #include <string>
 
-#include "form_description.h"
+#include "win/forms/form_description.h"
 
 namespace kaldora::win32 {
 namespace {

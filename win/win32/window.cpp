@@ -1,9 +1,9 @@
-#include "window.h"
+#include "win/win32/window.h"
 
 #include <commctrl.h>
 #include <imm.h>
 
-#include "glyphs.h"
+#include "win/win32/glyphs.h"
 
 namespace kaldora::win32 {
 namespace {

@@ -1,15 +1,15 @@
-#include "main_form.h"
+#include "win/forms/main_form.h"
 
-#include "cars.h"
-#include "dosfs.h"
-#include "install.h"
-#include "open_season.h"
-#include "paths.h"
-#include "qualifying.h"
-#include "season_file.h"
-#include "sessions.h"
-#include "standings.h"
-#include "texts.h"
+#include "engine/cars.h"
+#include "engine/install.h"
+#include "engine/open_season.h"
+#include "engine/paths.h"
+#include "engine/qualifying.h"
+#include "engine/season_file.h"
+#include "engine/sessions.h"
+#include "engine/standings.h"
+#include "engine/texts.h"
+#include "platform/dosfs.h"
 
 namespace kaldora {
 namespace {
