@@ -213,13 +213,17 @@ void RaceCommand(Velmar& v) {
 
 void StandingsCommand(Velmar& v) {
   SelectMenuItem(v, 2);
-  if (engine::ScoreRace(v.context, *v.table, *v.dialog) != 0) {
+  const int scored = engine::ScoreRace(v.context, *v.table, *v.dialog);
+  if (scored == 1) {
     Question("Info !!", 15, "Standings can't be generate before running the Race !",
              "Run your Race before generate the Statistics and Standings ?",
              "Press any key to continue");
     SelectMenuItem(v, 1);
     return;
   }
+  // Any other failure (a season that cannot be merged) was told by the
+  // scoring itself; the race was run, so the player is not sent to run it.
+  if (scored != 0) return;
   ShowStandingsScreen(v);
   DrawMainMenuScreen(v);
   const std::string standings = v.context.raceText + "stand.stn";

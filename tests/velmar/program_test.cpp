@@ -207,6 +207,49 @@ TEST_F(VelmarProgram, FailedQualifyingLeftOnNoKeepsTheRaceRefused) {
   EXPECT_FALSE(drive_.Has("util/01qual_r.stn"));
 }
 
+// The season file of a started season at `race`, "n" to the Busch
+// question, the stand-in as the simulator.
+std::string SeasonFileAt(int race) {
+  const std::string path = "c:\\sim\\" + std::string(demo::kDemoSimExeName);
+  std::string bytes;
+  bytes += static_cast<char>(race + kSeasonFileOffset);
+  bytes += 'n';
+  bytes += static_cast<char>(path.size());
+  return bytes + path;
+}
+
+TEST_F(VelmarProgram, ASeasonThatCannotBeMergedIsToldOnlyByTheScoring) {
+  // Race 2 (30 cars) was run, but the season would outgrow the standings: the
+  // scoring tells it, and velmar must not send the player to run the race.
+  drive_.Write("util/velmar.ini", SeasonFileAt(2));
+  drive_.Write("util/02race.stn", testing_support::TempDrive::ReadHost(
+                                      testing_support::GoldenPath("velmar/01race.stn")));
+  std::string season;
+  for (int i = 1; i <= 100; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line,
+                  "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\r\n", 100, i % 99,
+                  ("Other Driver " + std::to_string(i)).c_str(), 200, 0, 1, 0, 0, 0, 0, 20, 20);
+    season += line;
+  }
+  drive_.Write("util/kaldora.pts", season);
+  RunResult r = Run(" 3 {ESC}");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kGoodBye);
+  EXPECT_EQ(r.keysLeft, 0);
+  const int tooMany =
+      Widest({"Too many drivers in your season !!!", "This race would make 130 drivers",
+              "The standings can hold 100 drivers, the points file was not changed !",
+              "Press any key to continue"});
+  EXPECT_EQ(BoxesOf(r), (std::vector<int>{kInstalled, kNoBox, tooMany, kNoBox}));
+  // The player stays on the standings item, in the menu.
+  EXPECT_EQ(r.reads[3].menuSelection, 2);
+  EXPECT_EQ(r.reads[3].highlighted, 2);
+  EXPECT_EQ(drive_.Read("util/kaldora.pts"), season);
+  EXPECT_FALSE(drive_.Has("util/02stand.stn"));
+  EXPECT_EQ(drive_.Read("util/velmar.ini"), SeasonFileAt(2));
+}
+
 TEST_F(VelmarProgram, MissingCarsAreListedInMissingTxt) {
   std::filesystem::remove(drive_.Host("sim/cars/kd05.car"));
   std::filesystem::remove(drive_.Host("sim/cars/kd09.car"));
