@@ -32,7 +32,8 @@ inline std::string PointsBackupName(std::string_view raceText) {
 // Scores raceText + "race.stn", creates or merges the points file and
 // writes raceText + "stand.stn"; entries and count end as the standings.
 // Before a merge changes the points file, a copy of it is kept under
-// PointsBackupName. 0 when the standings were written; 1 after telling the
+// PointsBackupName; race 1 merged into a points file of earlier races is
+// told first (the texts' earlierSeason). 0 when the standings were written; 1 after telling the
 // user that the race results report cannot be opened (count is then 0); 2
 // after telling the user that the season could not be merged (results or
 // points file unreadable, points file not replaceable, its copy, the

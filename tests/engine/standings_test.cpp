@@ -368,6 +368,76 @@ TEST(ScoreRace, MissingRaceResultsAreToldInEachProgramsWords) {
   }
 }
 
+// A season file removed by hand leaves the old points: race 1 of the new
+// season is merged into them as ever, but told first, in each program's
+// words, while the points file is still the old season.
+TEST(ScoreRace, RaceOneOverAnEarlierSeasonIsToldBeforeItIsMerged) {
+  struct Case {
+    const SeasonProfile& (*profile)();
+    const char* title;
+    const char* text;
+    engine::Emphasis emphasis;
+  } cases[] = {
+      {engine::KaldoraWindowsProfile, "Warning !",
+       "This is Race No 01, but 'kaldora.pts' holds points of earlier races !\n"
+       "This race will be added to them (the old season is kept in '01points.bak').\n"
+       "A new season starts clean with:\n  season_check --new-season <util folder>\n",
+       engine::Emphasis::kNone},
+      {engine::VelmarProfile, "Warning !!",
+       "This is Race No 01, but 'kaldora.pts' holds points of earlier races !\n"
+       "This race will be added to them (the old season is kept in 01points.bak)\n"
+       "A new season starts clean with: season_check --new-season <util dir>\n"
+       "Press any key to continue",
+       engine::Emphasis::kSecondLine},
+  };
+  for (const auto& c : cases) {
+    // The points file as the dialog saw it when it was told.
+    struct SeeingDialog : RecordingDialog {
+      const TempDrive* drive = nullptr;
+      std::vector<std::string> pointsSeen;
+      void Tell(engine::MessageKind kind, std::string_view title, std::string_view text,
+                engine::Emphasis emphasis) override {
+        pointsSeen.push_back(drive->Read("util/kaldora.pts"));
+        RecordingDialog::Tell(kind, title, text, emphasis);
+      }
+    };
+    Season old(c.profile());
+    ASSERT_EQ(old.Score(1, kRace1), 0);
+    ASSERT_EQ(old.Score(2, kRace2), 0);
+    const std::string oldSeason = old.Points();
+    // The same results as a fourth race of that season: what the merge gives.
+    ASSERT_EQ(old.Score(4, kRace1), 0);
+    const std::string merged = old.Points();
+
+    Season s(c.profile());
+    s.drive.Write("util/kaldora.pts", oldSeason);
+    SeeingDialog dialog;
+    dialog.drive = &s.drive;
+    s.ctx.raceNumber = 1;
+    s.ctx.raceText = "01";
+    s.ctx.currentRace.carCount = 40;
+    s.drive.Write("util/01race.stn", RaceFile(kRace1));
+    ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, dialog), 0);
+    ASSERT_EQ(dialog.calls.size(), 1u) << c.title;
+    EXPECT_EQ(dialog.calls[0].kind, engine::MessageKind::kWarning);
+    EXPECT_EQ(dialog.calls[0].title, c.title);
+    EXPECT_EQ(dialog.calls[0].text, c.text);
+    EXPECT_EQ(dialog.calls[0].emphasis, c.emphasis);
+    EXPECT_EQ(dialog.pointsSeen, std::vector<std::string>{oldSeason});
+    EXPECT_EQ(s.Points(), merged);
+    EXPECT_EQ(s.drive.Read("util/01points.bak"), oldSeason);
+    // Every velmar line fits its box on the 80-column screen.
+    if (c.profile().program == engine::Program::kVelmar) {
+      std::string_view rest = c.text;
+      for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+        EXPECT_LE(end, 78u) << rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+      }
+      EXPECT_LE(rest.size(), 78u) << rest;
+    }
+  }
+}
+
 TEST(ScoreRace, StandingsRuleLinesOfBothPrograms) {
   std::string kaldora = engine::KaldoraTexts().standings.reportHeading;
   std::string velmar = engine::VelmarTexts().standings.reportHeading;
