@@ -8,6 +8,7 @@
 
 #include "tests/engine/golden_files.h"
 #include "tests/velmar/velmar_harness.h"
+#include "tools/season_check/cli.h"
 
 namespace {
 
@@ -146,6 +147,50 @@ TEST_F(VelmarProgram, FirstStartPlaysRaceOneThroughAndTheNextStartIsOnRaceTwo) {
   EXPECT_EQ(next.finalSelection, 3);
   EXPECT_EQ(drive_.Read("sim/cars/kaldora.lst"), drive_.Read("util/races/02/kaldora.lst"));
   EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(2 + kSeasonFileOffset));
+}
+
+// A season put away by the authors' tool: the next first race starts clean,
+// exactly as the first season's did. Removing velmar.ini by hand instead
+// merges into the old points, and velmar says so before it does.
+TEST_F(VelmarProgram, ANewSeasonStartsCleanAfterTheCommandAndIsWarnedWithoutIt) {
+  const char* keys = " 1 {ENTER}  y {ENTER}  y   ";
+  Script(kRace1Script);
+  RunResult first = RunFirst(keys);
+  ASSERT_EQ(first.status, 0);
+  const std::string firstStandings = drive_.Read("util/01stand.stn");
+
+  std::string out, err;
+  ASSERT_EQ(
+      season_tools::RunTool({"--new-season", drive_.Host("util").string(), "--force"}, out, err), 0)
+      << out << err;
+  EXPECT_FALSE(drive_.Has("util/velmar.ini"));
+  EXPECT_FALSE(drive_.Has("util/kaldora.pts"));
+  Script(kRace1Script);
+  RunResult second = RunFirst(keys);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.keysLeft, 0);
+  EXPECT_EQ(BoxesOf(second), BoxesOf(first));
+  EXPECT_EQ(drive_.Read("util/01stand.stn"), firstStandings);
+  testing_support::ExpectGolden("velmar/kaldora.pts", drive_.Read("util/kaldora.pts"));
+
+  // The season file removed by hand, as the season-over box used to say.
+  std::filesystem::remove(drive_.Host("util/velmar.ini"));
+  Script(kRace1Script);
+  RunResult third = RunFirst(std::string(keys) + " ");
+  EXPECT_EQ(third.status, 0);
+  EXPECT_EQ(third.keysLeft, 0);
+  std::vector<int> warned = BoxesOf(first);
+  const int earlier =
+      Widest({"This is Race No 01, but 'kaldora.pts' holds points of earlier races !",
+              "This race will be added to them (the old season is kept in 01points.bak)",
+              "A new season starts clean with: season_check --new-season <util dir>"});
+  // After the question to score, before the standings screens.
+  warned.insert(warned.end() - 3, earlier);
+  EXPECT_EQ(BoxesOf(third), warned);
+  // Both seasons in one: twice the points, two starts.
+  EXPECT_NE(drive_.Read("util/01stand.stn").find("Abel Fairweather             370     2 "),
+            std::string::npos)
+      << drive_.Read("util/01stand.stn");
 }
 
 TEST_F(VelmarProgram, RaceAndStandingsBeforeTheirTimeOnlyWarn) {

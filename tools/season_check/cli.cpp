@@ -1,11 +1,13 @@
 #include "tools/season_check/cli.h"
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
 #include "engine/season.h"
 #include "platform/dosfs.h"
 #include "tools/season_check/history.h"
+#include "tools/season_check/new_season.h"
 #include "tools/season_check/season_check.h"
 #include "tools/season_check/undo.h"
 
@@ -15,7 +17,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: season_check <utildir> [--sim <simulator exe>] [--program kaldora|velmar]\n"
     "       season_check --history <utildir> [--csv <out.csv>] [--html <out.html>]\n"
-    "       season_check --undo <utildir> <race>\n";
+    "       season_check --undo <utildir> <race>\n"
+    "       season_check --new-season <utildir> [--force]\n";
 
 int Usage(std::string& err, const std::string& why = "") {
   if (!why.empty()) err += "season_check: " + why + "\n";
@@ -113,12 +116,41 @@ int Undo(const std::vector<std::string>& args, std::string& out, std::string& er
   return UndoRace(*util, std::stoi(number), out);
 }
 
+// Today's date on this machine, as the folder of a season put away is named.
+std::string Today() {
+  std::time_t now = std::time(nullptr);
+  char text[16] = "season";
+  if (const std::tm* local = std::localtime(&now)) {
+    std::strftime(text, sizeof text, "%Y-%m-%d", local);
+  }
+  return text;
+}
+
+int NewSeasonCommand(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  NewSeasonInput input;
+  std::optional<std::string> util;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--force") {
+      input.force = true;
+    } else if (!util && !args[i].starts_with("--")) {
+      if (!(util = UtilDir(args[i], err))) return 2;
+    } else {
+      return Usage(err, "unexpected argument: " + args[i]);
+    }
+  }
+  if (!util) return Usage(err);
+  input.utilDir = *util;
+  input.date = Today();
+  return NewSeason(input, out);
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err) {
   if (args.empty()) return Usage(err);
   if (args[0] == "--history") return History(args, out, err);
   if (args[0] == "--undo") return Undo(args, out, err);
+  if (args[0] == "--new-season") return NewSeasonCommand(args, out, err);
   if (args[0] == "--help" || args[0] == "-h") {
     out += kUsage;
     return 0;

@@ -2,6 +2,7 @@
 //   season_check <utildir> [--sim <exe>] [--program kaldora|velmar]
 //   season_check --history <utildir> [--csv <file>] [--html <file>]
 //   season_check --undo <utildir> <race>
+//   season_check --new-season <utildir> [--force]
 #pragma once
 
 #include <string>
