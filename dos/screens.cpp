@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dos/graphics/bgi.h"
+#include "dos/transcript.h"
 
 namespace dos {
 
@@ -99,6 +100,7 @@ void StartGraphics() {
 
 void StopGraphics() {
   bgi::closegraph();
+  TranscriptGraphicsOff();
 }
 
 void DrawBanner() {
@@ -110,6 +112,7 @@ void DrawBanner() {
   bgi::setcolor(bgi::YELLOW);
   bgi::outtextxy(Half(ScreenMaxX) - Half(Width(version)), 12, version);
   bgi::setcolor(bgi::WHITE);
+  TranscriptScreen({title, version});
 }
 
 void DrawCentredLine(std::int16_t y, std::string_view caption, std::string_view value) {
@@ -168,6 +171,7 @@ int ShowMessageBox(std::string_view title, int emphasis, std::string_view line1,
   const i16 right = static_cast<i16>(Half(ScreenMaxX) + Half(w) + 5);
   const i16 bottom = static_cast<i16>(220 + 5 * h);
   SavedRect saved(left, top, right, bottom);
+  TranscriptBox shown(title, {line1, line2, line3, line4});
 
   bgi::setcolor(bgi::WHITE);
   bgi::rectangle(left, top, right, bottom);
@@ -197,6 +201,7 @@ std::string ReadLineBox(std::int16_t top, std::string_view prompt, std::size_t c
   const i16 right = static_cast<i16>(Half(ScreenMaxX) + Half(Width(prompt)) + 20);
   const i16 bottom = static_cast<i16>(top + 3 * h);
   SavedRect saved(left, top, right, bottom);
+  TranscriptBox shown(std::string("? ") + std::string(prompt), {});
 
   bgi::setcolor(bgi::WHITE);
   bgi::rectangle(left, top, right, bottom);

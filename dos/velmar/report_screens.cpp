@@ -5,6 +5,7 @@
 
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
+#include "dos/transcript.h"
 #include "dos/velmar/velmar.h"
 #include "platform/dosfs.h"
 
@@ -48,9 +49,11 @@ void EndReportScreen(const bgi::textsettingstype& saved, const std::string& note
   if (!note.empty()) {
     bgi::setcolor(3);
     dos::DrawCentredLine(noteY, note);
+    dos::TranscriptLine(note);
   }
   bgi::setcolor(14);
   dos::DrawCentredLine(470, "Press any key to continue");
+  dos::TranscriptLine("Press any key to continue");
   bgi::getch();
 }
 
@@ -59,11 +62,29 @@ void DrawReportLine(const Velmar& v, const std::string& line, int y) {
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
   if (IsPlayersLine(v, line)) bgi::setcolor(2);
   bgi::outtextxy(20, y, line.c_str());
+  dos::TranscriptLine(line);
 }
 
 void DrawStandingsColumns(int ruleLength) {
   bgi::outtextxy(20, 115, kStandingsColumns);
   bgi::outtextxy(20, 125, std::string(static_cast<std::size_t>(ruleLength), '-').c_str());
+  dos::TranscriptLine(kStandingsColumns);
+}
+
+// A row of the qualifying screen as text: the two places it shows, in its
+// columns.
+std::string QualifyingRowText(const engine::FieldTable& t, int i, int carCount) {
+  char row[160];
+  std::snprintf(row, sizeof row, "%3d %-20s %-10s", i + 1, t.qualOrder[i].driverName,
+                FormatQualifyingTime(t.qualOrder[i], t.qualMode).c_str());
+  std::string text = row;
+  if (i + 1 < carCount && i + 1 < engine::kMaxCars) {
+    std::snprintf(row, sizeof row, "   %3d %-20s %s", i + 2, t.qualOrder[i + 1].driverName,
+                  FormatQualifyingTime(t.qualOrder[i + 1], t.qualMode).c_str());
+    text += row;
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -76,6 +97,9 @@ void DrawReportHeader(const Velmar& v, const char* caption) {
   dos::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
   dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
   bgi::settextstyle(kDefaultFont, kHorizontal, 1);
+  dos::TranscriptScreen({caption + v.context.raceText,
+                         "Event name: " + v.context.currentRace.eventName,
+                         "Track name: " + v.context.currentRace.trackName});
 }
 
 std::string FormatQualifyingTime(const engine::FieldEntry& entry, engine::QualMode mode) {
@@ -117,6 +141,7 @@ void ShowQualifyingResultsScreen(Velmar& v) {
       bgi::outtextxy(358, y, t.qualOrder[i + 1].driverName);
       bgi::outtextxy(525, y, FormatQualifyingTime(t.qualOrder[i + 1], t.qualMode).c_str());
     }
+    dos::TranscriptLine(QualifyingRowText(t, i, carCount));
   }
   EndReportScreen(saved,
                   "Qualify results were stored to '" + v.context.raceText + "qual_r.stn'" +
@@ -163,6 +188,7 @@ void ShowStandingsScreen(Velmar& v) {
     if (n == 30) {
       bgi::setcolor(14);
       dos::DrawCentredLine(470, "Press any key to continue");
+      dos::TranscriptLine("Press any key to continue");
       bgi::getch();
       n = 1;
       bgi::clearviewport();

@@ -1,7 +1,8 @@
 // velmar_scripted: velmar without a display, for the demo job and scripted
 // checks. It draws into memory and reads its keys from the file named on
 // its command line, in the headless backend's key-script notation; the
-// season is run exactly as velmar runs it.
+// season is run exactly as velmar runs it. What it shows is written as text
+// on standard output (dos/transcript.h).
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "dos/graphics/headless.h"
+#include "dos/transcript.h"
 #include "dos/velmar/velmar.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +28,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmar_scripted: cannot read the key script %s\n", argv[1]);
     return 2;
   }
-  bgi::UseHeadless(std::move(keys));
+  // The transcript goes to standard output as it happens, so that it keeps
+  // its place among the good-bye and whatever the simulator prints.
+  dos::SetTranscript([](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  });
+  bgi::HeadlessBackend& backend = bgi::UseHeadless(std::move(keys));
+  backend.on_key_taken = dos::TranscriptKey;
+  backend.on_script_end = dos::TranscriptWaiting;
   return velmar::RunDosProgram();
 }

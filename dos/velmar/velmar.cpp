@@ -6,6 +6,7 @@
 #include "dos/dos_dialog.h"
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
+#include "dos/transcript.h"
 #include "engine/cars.h"
 #include "engine/install.h"
 #include "engine/open_season.h"
@@ -92,6 +93,10 @@ void DrawMainMenuScreen(Velmar& v) {
   dos::DrawCentredLine(460, "NOTE: some options may not be available yet !!!");
   for (int i = 0; i < 4; ++i) dos::DrawMenuItem(i);
   dos::HighlightMenuItem(v.menuSelection);
+  dos::TranscriptScreen(
+      {"Welcome to Race No " + v.context.raceText, "Event name: " + v.context.currentRace.eventName,
+       "Track name: " + v.context.currentRace.trackName, dos::MainMenuItems[0].text,
+       dos::MainMenuItems[1].text, dos::MainMenuItems[2].text, dos::MainMenuItems[3].text});
 }
 
 void SelectMenuItem(Velmar& v, int index) {
