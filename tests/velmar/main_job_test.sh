@@ -2,7 +2,8 @@
 # The main job (scripts/main-job.sh) played headless through the demo
 # season in a real folder: its path at velmar's longest and one longer, a
 # fresh race, a race resumed after its qualifying, standings left after the
-# race, and the end of the season.
+# race, and the end of the season; and velmar_scripted's transcript when its
+# keys run out.
 #   main_job_test.sh PROJECT_ROOT BUILD_DIR
 set -eu
 root=$1
@@ -84,4 +85,20 @@ expect_out "          Season standings after Race No 03"
 job "$demo" || fail "after the season: $(cat "$work/out" "$work/err")"
 expect_out "The demo season is over"
 expect_out "--new-season $demo/util"
+# velmar_scripted alone, its keys running out at the Busch question: the
+# transcript ends with the box that waited, and the status is 3.
+other=$work/short
+"$build/tools/demo_season/demo_season" "$other" "$build/tools/standin_sim/standin_sim" >/dev/null
+printf '%s{ENTER}' "$other/sim/n2sim" >"$work/keys"
+status=0
+(cd "$other/util" && "$build/dos/velmar/velmar_scripted" "$work/keys" >"$work/out" 2>"$work/err") ||
+  status=$?
+[ "$status" = 3 ] || fail "velmar_scripted ended with $status, not 3"
+tail -n 5 "$work/out" >"$work/tail"
+printf '%s\n' "!! The key script ran out while this waited for a key:" "[Question !!!]" \
+  "   Are you using Nascar 2 with Busch (BGNSEP) extension ?" \
+  "   It's important to know, because formats of calendars are different" \
+  "   Press 'y' if YES or 'n' if 'NOT'" | cmp -s - "$work/tail" ||
+  fail "the waiting box is not the transcript's end: $(cat "$work/out")"
+grep -qF "the key script ran out" "$work/err" || fail "no reason on stderr: $(cat "$work/err")"
 echo "main job: all cases passed"
