@@ -331,13 +331,16 @@ int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   // The season as it stands before this race, so that a race scored from
   // the wrong results can be taken back.
   const std::string backup = PointsBackupName(context.raceText);
-  // A first race merged into an old season's points is what a season file
-  // removed by hand leads to; it is merged as ever, but not in silence.
-  if (context.raceNumber == 1) dialog.Tell(Compose(texts.earlierSeason, {kPointsFileName, backup}));
   std::optional<std::string> before = ReadWholeFile(kPointsFileName);
   if (!before) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
     return 2;
+  }
+  // A first race merged into an old season's points is what a season file
+  // removed by hand leads to; it is merged as ever, but not in silence.
+  const bool holdsPoints = before->find_first_not_of(" \r\n") != std::string::npos;
+  if (context.raceNumber == 1 && holdsPoints) {
+    dialog.Tell(Compose(texts.earlierSeason, {kPointsFileName, backup}));
   }
   if (!platform::ReplaceFileAtomically(backup, *before, platform::FileMode::kBinary)) {
     dialog.Tell(Compose(texts.fileNotWritten, {backup}));

@@ -438,6 +438,17 @@ TEST(ScoreRace, RaceOneOverAnEarlierSeasonIsToldBeforeItIsMerged) {
   }
 }
 
+// A points file with no driver in it (left by a first race without
+// results) holds no earlier season: nothing to tell.
+TEST(ScoreRace, AnEmptyPointsFileIsNoEarlierSeason) {
+  for (const auto& variant : kVariants) {
+    Season s(variant.profile());
+    s.drive.Write("util/kaldora.pts", "\r\n");
+    ASSERT_EQ(s.Score(1, kRace1), 0);
+    EXPECT_TRUE(s.dialog.calls.empty()) << variant.name << ": " << s.dialog.calls[0].text;
+  }
+}
+
 TEST(ScoreRace, StandingsRuleLinesOfBothPrograms) {
   std::string kaldora = engine::KaldoraTexts().standings.reportHeading;
   std::string velmar = engine::VelmarTexts().standings.reportHeading;
