@@ -335,13 +335,25 @@ TEST(ScoreRace, MoreThanOneHundredDriversAreRefused) {
   }
 }
 
+// A message as one program tells it.
+struct ProgramMessage {
+  const SeasonProfile& (*profile)();
+  const char* title;
+  const char* text;
+  engine::Emphasis emphasis;
+};
+
+void ExpectTold(const testing_support::DialogCall& call, engine::MessageKind kind,
+                const ProgramMessage& m) {
+  EXPECT_EQ(call.op, "Tell");
+  EXPECT_EQ(call.kind, kind);
+  EXPECT_EQ(call.title, m.title);
+  EXPECT_EQ(call.text, m.text);
+  EXPECT_EQ(call.emphasis, m.emphasis);
+}
+
 TEST(ScoreRace, MissingRaceResultsAreToldInEachProgramsWords) {
-  struct Case {
-    const SeasonProfile& (*profile)();
-    const char* title;
-    const char* text;
-    engine::Emphasis emphasis;
-  } cases[] = {
+  const ProgramMessage cases[] = {
       {engine::KaldoraWindowsProfile, "Error !",
        "Following file (Race results) was not found:\n  '05race.stn'\nProbably Race was not "
        "finished !!!",
@@ -361,10 +373,7 @@ TEST(ScoreRace, MissingRaceResultsAreToldInEachProgramsWords) {
     EXPECT_EQ(s.Points(), HandSeason());
     EXPECT_FALSE(s.drive.Has("util/05stand.stn"));
     ASSERT_EQ(s.dialog.calls.size(), 1u);
-    EXPECT_EQ(s.dialog.calls[0].kind, engine::MessageKind::kError);
-    EXPECT_EQ(s.dialog.calls[0].title, c.title);
-    EXPECT_EQ(s.dialog.calls[0].text, c.text);
-    EXPECT_EQ(s.dialog.calls[0].emphasis, c.emphasis);
+    ExpectTold(s.dialog.calls[0], engine::MessageKind::kError, c);
   }
 }
 
@@ -372,12 +381,7 @@ TEST(ScoreRace, MissingRaceResultsAreToldInEachProgramsWords) {
 // season is merged into them as ever, but told first, in each program's
 // words, while the points file is still the old season.
 TEST(ScoreRace, RaceOneOverAnEarlierSeasonIsToldBeforeItIsMerged) {
-  struct Case {
-    const SeasonProfile& (*profile)();
-    const char* title;
-    const char* text;
-    engine::Emphasis emphasis;
-  } cases[] = {
+  const ProgramMessage cases[] = {
       {engine::KaldoraWindowsProfile, "Warning !",
        "This is Race No 01, but 'kaldora.pts' holds points of earlier races !\n"
        "This race will be added to them (the old season is kept in '01points.bak').\n"
@@ -419,10 +423,7 @@ TEST(ScoreRace, RaceOneOverAnEarlierSeasonIsToldBeforeItIsMerged) {
     s.drive.Write("util/01race.stn", RaceFile(kRace1));
     ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, dialog), 0);
     ASSERT_EQ(dialog.calls.size(), 1u) << c.title;
-    EXPECT_EQ(dialog.calls[0].kind, engine::MessageKind::kWarning);
-    EXPECT_EQ(dialog.calls[0].title, c.title);
-    EXPECT_EQ(dialog.calls[0].text, c.text);
-    EXPECT_EQ(dialog.calls[0].emphasis, c.emphasis);
+    ExpectTold(dialog.calls[0], engine::MessageKind::kWarning, c);
     EXPECT_EQ(dialog.pointsSeen, std::vector<std::string>{oldSeason});
     EXPECT_EQ(s.Points(), merged);
     EXPECT_EQ(s.drive.Read("util/01points.bak"), oldSeason);
