@@ -73,6 +73,8 @@ struct PlayedSeason {
     return r;
   }
   std::string Util() const { return drive.Host("util").string(); }
+  // A file of the util folder as the tool tells it: under the path typed.
+  std::string In(const std::string& name) const { return Util() + "/" + name; }
   int SeasonRace() const {
     return static_cast<std::uint8_t>(drive.Read("util/kaldora.ini")[0] - engine::kSeasonFileOffset);
   }
@@ -152,10 +154,10 @@ TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
 
   ToolRun r = Tool({"--undo", s.Util(), "3"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "c:\\util\\kaldora.pts was put back as it was before race 03 was scored (from "
-            "c:\\util\\03points.bak).\n"
-            "c:\\util\\kaldora.ini: the next race is 03 again (it was 04).\n");
+  EXPECT_EQ(r.out, s.In("kaldora.pts") +
+                       " was put back as it was before race 03 was scored (from " +
+                       s.In("03points.bak") + ").\n" + s.In("kaldora.ini") +
+                       ": the next race is 03 again (it was 04).\n");
   EXPECT_EQ(s.drive.Read("util/kaldora.pts"), afterRace2);
   EXPECT_EQ(s.SeasonRace(), 3);
   EXPECT_EQ(s.drive.Read("util/kaldora.ini").substr(1), seasonTail);
@@ -166,21 +168,20 @@ TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
   ASSERT_EQ(s.Score("Food City 500", "bristol", kRace2), 0);
   r = Tool({"--undo", s.Util(), "2"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "c:\\util\\kaldora.pts was put back as it was before race 02 was scored (from "
-            "c:\\util\\02points.bak).\n"
-            "c:\\util\\kaldora.ini: the next race is 02 again (it was 04).\n"
-            "  Races 02 to 03 are all taken back: they must be scored again.\n");
+  EXPECT_EQ(r.out, s.In("kaldora.pts") +
+                       " was put back as it was before race 02 was scored (from " +
+                       s.In("02points.bak") + ").\n" + s.In("kaldora.ini") +
+                       ": the next race is 02 again (it was 04).\n"
+                       "  Races 02 to 03 are all taken back: they must be scored again.\n");
   EXPECT_EQ(s.drive.Read("util/kaldora.pts"), afterRace1);
   EXPECT_EQ(s.SeasonRace(), 2);
 
   // The first race made the points file: it is moved aside.
   r = Tool({"--undo", s.Util(), "1"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "Race 01 created the points file: c:\\util\\kaldora.pts was moved to "
-            "c:\\util\\01points.und.\n"
-            "c:\\util\\kaldora.ini: the next race is 01 again (it was 02).\n");
+  EXPECT_EQ(r.out, "Race 01 created the points file: " + s.In("kaldora.pts") + " was moved to " +
+                       s.In("01points.und") + ".\n" + s.In("kaldora.ini") +
+                       ": the next race is 01 again (it was 02).\n");
   EXPECT_FALSE(s.drive.Has("util/kaldora.pts"));
   EXPECT_EQ(s.drive.Read("util/01points.und"), afterRace1);
   EXPECT_EQ(s.SeasonRace(), 1);
@@ -208,7 +209,8 @@ TEST(UndoRace, RefusesWhatItCannotTakeBack) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
             "No copy of the points file was kept before race 02 was scored "
-            "(c:\\util\\02points.bak is missing).\nNothing was changed.\n");
+            "(" +
+                s.In("02points.bak") + " is missing).\nNothing was changed.\n");
   EXPECT_EQ(s.drive.Read("util/kaldora.pts"), points);
   EXPECT_EQ(s.SeasonRace(), 3);
 }

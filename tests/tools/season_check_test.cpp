@@ -105,7 +105,9 @@ TEST(SeasonCheck, EveryFaultOfEveryRaceIsToldWithItsRaceFileAndLine) {
   TempDrive drive;
   SeasonBuilder s{drive};
   FaultySeason(s);
-  ToolRun r = Tool({drive.Host("util").string()});
+  // Paths come back as typed: relative to the drive's folder here.
+  drive.Enter();
+  ToolRun r = Tool({"util"});
   testing_support::ExpectGolden("tools/faulty_season.txt", r.out);
   EXPECT_EQ(r.status, 1);
 }
@@ -115,7 +117,8 @@ TEST(SeasonCheck, TheVelmarProgramsWordsAndLimits) {
   SeasonBuilder s{drive};
   GoodSeason(s);
   s.drive.Write("util/races/02/02qual.txt", QualLine("Jeff Gordon"));
-  ToolRun r = Tool({drive.Host("util").string(), "--program", "velmar"});
+  drive.Enter();
+  ToolRun r = Tool({"util", "--program", "velmar"});
   testing_support::ExpectGolden("tools/velmar_words.txt", r.out);
   EXPECT_EQ(r.status, 1);
 }
@@ -130,7 +133,7 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
   } cases[] = {
       {"no calendar",
        [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("util/kaldora.cal")); },
-       "season, c:\\util\\kaldora.cal:\n"
+       "season, util/kaldora.cal:\n"
        "    'kaldora.cal' file was not found in the util directory !\n"
        "    This is key file for this util, which won't work without it !!!\n"
        "    Exit, then copy this file to util directory and start again !\n"
@@ -141,17 +144,17 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
                        "3\r\nheading\r\n" + RaceLine("Daytona 500", "daytona", 4, 1) + "\r\n" +
                            RaceLine("Goodwrench 400", "rockingh", 3, 0) + "\r\n");
        },
-       "season, c:\\util\\kaldora.cal, line 1:\n"
+       "season, util/kaldora.cal, line 1:\n"
        "    You don't have enough races in your calendar !!!\n"
        "    Please correct this before running this program !\n"
        "    Exit, then verify # of races in 'kaldora.cal' file !\n"
        "1 problem found in 2 races.\n"},
       {"too many races", [](SeasonBuilder& s) { s.drive.Write("util/kaldora.cal", "256\r\n"); },
-       "season, c:\\util\\kaldora.cal, line 1:\n"
+       "season, util/kaldora.cal, line 1:\n"
        "    You have too many races in your calendar !!!\n"
        "    This util can't run more than 254 races in a season !\n"
        "    Exit, then verify # of races in 'kaldora.cal' file !\n"
-       "season, c:\\util\\kaldora.cal, line 1:\n"
+       "season, util/kaldora.cal, line 1:\n"
        "    You don't have enough races in your calendar !!!\n"
        "    Please correct this before running this program !\n"
        "    Exit, then verify # of races in 'kaldora.cal' file !\n"
@@ -161,23 +164,31 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
          s.drive.Write("util/kaldora.cal", "1\r\n" + std::string(260, '-') + "\r\n" +
                                                RaceLine("Daytona 500", "daytona", 4, 1) + "\r\n");
        },
-       "season, c:\\util\\kaldora.cal, line 2:\n"
+       "season, util/kaldora.cal, line 2:\n"
        "    This line is longer than 249 characters: the programs read the rest as the next line,\n"
        "    and every later race one line too far down.\n"
-       "race 1, c:\\util\\kaldora.cal, line 2:\n"
+       "race 1, util/kaldora.cal, line 2:\n"
        "    Wrong entry in 'kaldora.cal' file !!!\n"
        "    Unknown track name, please correct track entry !\n"
        "     Number of cars, AI Cars strength, Real cars strength and type of race !\n"
        "    Exit and make sure that track name is correct in 'kaldora.cal' file !!\n"
-       "race 1, c:\\util\\kaldora.cal, line 2:\n"
+       "race 1, util/kaldora.cal, line 2:\n"
        "    The race has no cars: the number of cars (column 37) is 0.\n"
-       "3 problems found in 1 race.\n"},
+       "not checked, race 1: the car files: the race's number of cars is wrong.\n"
+       "not checked, race 1: the car numbers of NN.set: the race's number of cars is wrong.\n"
+       "not checked, race 1: NNqual.txt: the race's number of cars is wrong.\n"
+       "3 problems found in 1 race; 3 checks were not made.\n"},
       {"no simulator",
        [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("sim/nascar.exe")); },
        "season, c:\\sim\\nascar.exe:\n"
        "    ' c:\\sim\\nascar.exe' file \n"
        "    was not found in your system !\n"
-       "1 problem found in 2 races.\n"},
+       "not checked, season: the simulator's car set: the simulator was not found.\n"
+       "not checked, races 1 and 2: the track: the simulator was not found.\n"
+       "not checked, races 1 and 2: the car files: the simulator was not found.\n"
+       "not checked, races 1 and 2: the car numbers of NN.set: the simulator was not found.\n"
+       "not checked, races 1 and 2: NNqual.txt: the simulator was not found.\n"
+       "1 problem found in 2 races; 5 checks were not made.\n"},
       {"no installed car set",
        [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("sim/cars/kaldora.lst")); },
        "season, c:\\sim\\cars\\kaldora.lst:\n"
@@ -187,14 +198,21 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
        "    and start the util again !\n"
        "1 problem found in 2 races.\n"},
       {"damaged season file", [](SeasonBuilder& s) { s.drive.Write("util/kaldora.ini", "+\1"); },
-       "season, c:\\util\\kaldora.ini:\n"
+       "season, util/kaldora.ini:\n"
        "    'kaldora.ini' file is probably damaged !!!\n"
        "    The util will try to delete this file, but if it'll be\n"
        "    unsuccesful, please delete it by yourself !!!\n"
-       "season, c:\\util\\kaldora.ini:\n"
-       "    No season file names the simulator: the car set, the car files and the tracks\n"
-       "    were not checked. Give the simulator's path with --sim.\n"
-       "2 problems found in 2 races.\n"},
+       "not checked, season: the simulator's car set: no simulator is known (no season file "
+       "names one); give its path with --sim.\n"
+       "not checked, races 1 and 2: the track: no simulator is known (no season file names one); "
+       "give its path with --sim.\n"
+       "not checked, races 1 and 2: the car files: no simulator is known (no season file names "
+       "one); give its path with --sim.\n"
+       "not checked, races 1 and 2: the car numbers of NN.set: no simulator is known (no season "
+       "file names one); give its path with --sim.\n"
+       "not checked, races 1 and 2: NNqual.txt: no simulator is known (no season file names one); "
+       "give its path with --sim.\n"
+       "1 problem found in 2 races; 5 checks were not made.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +220,8 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
     SeasonBuilder s{drive};
     GoodSeason(s);
     c.spoil(s);
-    ToolRun r = Tool({drive.Host("util").string()});
+    drive.Enter();
+    ToolRun r = Tool({"util"});
     EXPECT_EQ(r.out, c.expected);
     EXPECT_EQ(r.status, 1);
   }
@@ -239,7 +258,7 @@ TEST(SeasonCheck, WritesNoFile) {
 
 TEST(SeasonCheck, CommandLineMistakes) {
   TempDrive drive;
-  const char* usage = "usage: season_check <utildir>";
+  const char* usage = "Usage: season_check [--sim=EXE] [--program=kaldora|velmar] UTILDIR\n";
   for (std::vector<std::string> args : {std::vector<std::string>{},
                                         {"--history", drive.Host("").string()},
                                         {drive.Host("").string(), "--program", "other"},
