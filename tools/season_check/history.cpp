@@ -346,9 +346,10 @@ std::string Chart(const std::vector<RaceStandings>& history, const std::string& 
     svg += "<line x1=\"" + Num(endX + 3) + "\" y1=\"" + Num(l.lineY) + "\" x2=\"" +
            Num(left + kPlotW + 18) + "\" y2=\"" + Num(l.y) + "\" stroke=\"" + colour +
            "\" stroke-width=\"1\"/>";
-    svg += "<text x=\"" + Num(left + kPlotW + 22) + "\" y=\"" + Num(l.y + 4) + "\" fill=\"" +
-           colour + "\"" + (d.player ? " font-weight=\"bold\" font-size=\"13\"" : "") + ">" +
-           Html(l.text) + "</text>\n";
+    svg += "<text class=\"label\" x=\"" + Num(left + kPlotW + 22) + "\" y=\"" + Num(l.y + 4) +
+           "\" fill=\"" + colour + "\"" +
+           (d.player ? " font-weight=\"bold\" font-size=\"13\"" : "") + ">" + Html(l.text) +
+           "</text>\n";
   }
   return svg + "</svg>\n";
 }
@@ -443,8 +444,19 @@ std::string HistoryHtml(const std::vector<RaceStandings>& history, const std::st
   const RaceStandings& last = history.back();
   out += "<h1>Season standings after race " + last.raceText + "</h1>\n";
   out += "<p>at '" + Html(last.eventName) + "' ('" + Html(last.trackName) + "' track)</p>\n";
+  // The chart first: it is what the page is read for at a glance.
+  out += "<h2>Points over the races</h2>\n";
+  const bool marked = std::any_of(last.rows.begin(), last.rows.end(),
+                                  [&](const StandingRow& r) { return r.driverName == playerName; });
+  out += marked ? "<p>The thick red line is the player, " + Html(playerName) +
+                      "; the season's top five are in colour and named at their line ends.</p>\n"
+                : std::string(
+                      "<p>The season's top five are in colour and named at their line "
+                      "ends; the player is not known, so no line is marked.</p>\n");
+  out += Chart(history, marked ? playerName : "");
   out +=
-      "<table>\n<tr><th>Pos.</th><th>#num</th><th>Driver</th><th>points</th><th>starts</th>"
+      "<h2>Standings</h2>\n<table>\n<tr><th>Pos.</th><th>#num</th><th>Driver</th><th>points</"
+      "th><th>starts</th>"
       "<th>wins</th><th>poles</th><th>lcompl</th><th>lled</th><th>top5</th><th>top10</th>"
       "<th>best</th><th>worst</th></tr>\n";
   for (const StandingRow& r : last.rows) {
@@ -457,15 +469,7 @@ std::string HistoryHtml(const std::vector<RaceStandings>& history, const std::st
     }
     out += "</tr>\n";
   }
-  out += "</table>\n<h2>Points over the races</h2>\n";
-  const bool marked = std::any_of(last.rows.begin(), last.rows.end(),
-                                  [&](const StandingRow& r) { return r.driverName == playerName; });
-  out += marked ? "<p>The thick red line is the player, " + Html(playerName) +
-                      "; the season's top five are in colour and named at their line ends.</p>\n"
-                : std::string(
-                      "<p>The season's top five are in colour and named at their line "
-                      "ends; the player is not known, so no line is marked.</p>\n");
-  out += Chart(history, marked ? playerName : "");
+  out += "</table>\n";
   out += "<h2>Races</h2>\n<table>\n<tr><th>Race</th><th>Event</th><th>Track</th></tr>\n";
   for (const RaceStandings& race : history) {
     out += "<tr><td class=\"n\">" + race.raceText + "</td><td>" + Html(race.eventName) +

@@ -1,5 +1,7 @@
 // The season's history: season_check --history UTILDIR [--csv=FILE]
 // [--html=FILE] [--sim=EXE]
+#include <algorithm>
+
 #include "tools/season_check/command.h"
 #include "tools/season_check/history.h"
 
@@ -27,6 +29,13 @@ int RunHistory(const std::vector<std::string>& args, CommandOutput& io) {
   std::string player, noPlayer;
   if (!html.empty()) {
     if (!history.empty()) player = FindPlayerName(*util, simDos, history.back().race, noPlayer);
+    const std::vector<StandingRow>& rows =
+        history.empty() ? std::vector<StandingRow>{} : history.back().rows;
+    if (!player.empty() && std::none_of(rows.begin(), rows.end(), [&](const StandingRow& r) {
+          return r.driverName == player;
+        })) {
+      noPlayer = player + ", the player, is not in the standings";
+    }
     if (!WriteOutput(html, HistoryHtml(history, player), io)) return 1;
   }
   io.out += std::to_string(history.size()) + (history.size() == 1 ? " race" : " races") +
