@@ -12,6 +12,7 @@
 #include "tests/support/temp_drive.h"
 #include "tests/tools/season_builder.h"
 #include "tests/tools/tool_run.h"
+#include "version.h"
 
 namespace {
 
@@ -244,6 +245,176 @@ TEST(SeasonCheck, TheSimulatorFromTheCommandLineOrEitherSeasonFile) {
   EXPECT_FALSE(drive.Has("util/kaldora.ini"));
 }
 
+// One cause is told once: what needs the missing part of the simulator is
+// listed as not checked, race by race, not as a problem of every race.
+TEST(SeasonCheck, AMissingSimulatorIsOneProblem) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    void (*spoil)(SeasonBuilder&);
+    const char* expected;
+  } cases[] = {
+      {"a wrong simulator folder",
+       {"util", "--sim", "elsewhere/nascar.exe"},
+       [](SeasonBuilder&) {},
+       "season, elsewhere/nascar.exe:\n"
+       "    ' elsewhere/nascar.exe' file \n"
+       "    was not found in your system !\n"
+       "not checked, season: the simulator's car set: the simulator was not found.\n"
+       "not checked, races 1 and 2: the track: the simulator was not found.\n"
+       "not checked, races 1 and 2: the car files: the simulator was not found.\n"
+       "not checked, races 1 and 2: the car numbers of NN.set: the simulator was not found.\n"
+       "not checked, races 1 and 2: NNqual.txt: the simulator was not found.\n"
+       "1 problem found in 2 races; 5 checks were not made.\n"},
+      {"no tracks folder",
+       {"util", "--sim=sim/nascar.exe"},
+       [](SeasonBuilder& s) { std::filesystem::remove_all(s.drive.Host("sim/tracks")); },
+       "season, sim/tracks:\n"
+       "    The simulator has no tracks folder: none of the calendar's tracks is there.\n"
+       "not checked, races 1 and 2: the track: the simulator has no tracks folder.\n"
+       "1 problem found in 2 races; 1 check was not made.\n"},
+      {"no cars folder",
+       {"util", "--sim=sim/nascar.exe"},
+       [](SeasonBuilder& s) { std::filesystem::remove_all(s.drive.Host("sim/cars")); },
+       "season, sim/cars/kaldora.lst:\n"
+       "    You must use Tessik original carset\n"
+       "    as the base for building updated carsets for this util !\n"
+       "    Exit, copy the carset to Nascar99 CARS directory\n"
+       "    and start the util again !\n"
+       "not checked, races 1 and 2: the car files: the simulator has no cars folder.\n"
+       "not checked, races 1 and 2: the car numbers of NN.set: the simulator has no cars "
+       "folder.\n"
+       "not checked, races 1 and 2: NNqual.txt: the simulator has no cars folder.\n"
+       "1 problem found in 2 races; 3 checks were not made.\n"},
+      {"a car file missing",
+       {"util", "--sim", "sim/nascar.exe"},
+       [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("sim/cars/earnh.car")); },
+       "race 1, util/races/01/kaldora.lst:\n"
+       "    These cars of the race's car set are missing or cannot be used in\n"
+       "      'sim/cars':\n"
+       "      EARNH.CAR\n"
+       "not checked, race 1: the car numbers of NN.set: a car of the race's car set is missing "
+       "or cannot be used.\n"
+       "not checked, race 1: NNqual.txt: a car of the race's car set is missing or cannot be "
+       "used.\n"
+       "1 problem found in 2 races; 2 checks were not made.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDrive drive;
+    SeasonBuilder s{drive};
+    GoodSeason(s);
+    std::filesystem::remove(drive.Host("util/kaldora.ini"));
+    c.spoil(s);
+    drive.Enter();
+    ToolRun r = Tool(c.args);
+    EXPECT_EQ(r.out, c.expected);
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+// Without a simulator the lines of NN.set are still read; only whose cars
+// they name is left.
+TEST(SeasonCheck, WithoutASimulatorNNSetIsStillChecked) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  GoodSeason(s);
+  std::filesystem::remove(drive.Host("util/kaldora.ini"));
+  s.drive.Write("util/races/02/02.set", StrengthsLine(24) + "3  101 102\r\n");
+  drive.Enter();
+  ToolRun r = Tool({"util"});
+  EXPECT_NE(r.out.find("race 2, util/races/02/02.set, line 2:\n"
+                       "    This line does not hold a car number (column 0) and eight strengths\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\n1 problem found in 2 races; 5 checks were not made.\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// Paths are told in the form in which they were typed, with the names as
+// they are on disk.
+TEST(SeasonCheck, PathsAsTyped) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  GoodSeason(s);
+  std::filesystem::remove(drive.Host("util/races/02/02qual.txt"));
+  drive.Write("util/races/02/02QUAL.TXT", QualLine("Jeff Gordon"));
+  drive.Enter();
+  const std::string absolute = drive.Host("util").string();
+  const struct {
+    std::string typed;
+    std::string shown;
+  } cases[] = {
+      {"util", "util/races/02/02QUAL.TXT"},
+      {"util/", "util/races/02/02QUAL.TXT"},
+      {"./util", "./util/races/02/02QUAL.TXT"},
+      {absolute, absolute + "/races/02/02QUAL.TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ToolRun r = Tool({c.typed});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "race 2, " + c.shown + ":");
+    EXPECT_NE(r.out.find("\n      '" + c.shown + "'\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("c:\\util"), std::string::npos) << r.out;
+  }
+}
+
+// Options by getopt_long: with their value after "=" or as the next word,
+// before or after the util directory.
+TEST(SeasonCheck, OptionsInEitherForm) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  GoodSeason(s);
+  std::filesystem::remove(drive.Host("util/kaldora.ini"));
+  drive.Enter();
+  for (std::vector<std::string> args : {std::vector<std::string>{"util", "--sim", "sim/nascar.exe"},
+                                        {"util", "--sim=sim/nascar.exe"},
+                                        {"--sim=sim/nascar.exe", "util"},
+                                        {"--program", "kaldora", "util", "--sim=sim/nascar.exe"},
+                                        {"--sim=sim/nascar.exe", "--", "util"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    ToolRun r = Tool(args);
+    EXPECT_EQ(r.out, "No problems found in 2 races.\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+  ToolRun velmar = Tool({"util", "--program=velmar", "--sim=sim/nascar.exe"});
+  EXPECT_EQ(velmar.out, "No problems found in 2 races.\n");
+}
+
+// Help and version touch no file: they answer whatever else the line holds.
+TEST(SeasonCheck, HelpAndVersion) {
+  TempDrive drive;
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
+                                        {"-h"},
+                                        {drive.Host("nowhere").string(), "--help"},
+                                        {"--undo", "nowhere", "x", "--help"}}) {
+    ToolRun r = Tool(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with(
+        "Usage: season_check [--sim=EXE] [--program=kaldora|velmar] UTILDIR\n"
+        "  or:  season_check --history UTILDIR [--csv=FILE] [--html=FILE] [--sim=EXE]\n"
+        "  or:  season_check --undo UTILDIR RACE\n"
+        "  or:  season_check --help | --version\n"))
+        << r.out;
+    for (const char* option : {"--sim=EXE", "--program=NAME", "--csv=FILE", "--html=FILE", "--help",
+                               "--version", "Exit status:"}) {
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+  }
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--version"}, {"--history", "nowhere", "--version"}}) {
+    ToolRun r = Tool(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "season_check (kaldora-velmar) " KV_VERSION "\n");
+  }
+  // After "--" they are operands like any other word.
+  EXPECT_EQ(Tool({"--", "--help"}).status, 2);
+  EXPECT_FALSE(drive.Has("nowhere"));
+}
+
 TEST(SeasonCheck, WritesNoFile) {
   TempDrive drive;
   SeasonBuilder s{drive};
@@ -263,7 +434,11 @@ TEST(SeasonCheck, CommandLineMistakes) {
                                         {"--history", drive.Host("").string()},
                                         {drive.Host("").string(), "--program", "other"},
                                         {drive.Host("").string(), "extra"},
-                                        {"--undo", drive.Host("").string(), "x1"}}) {
+                                        {"--undo", drive.Host("").string(), "x1"},
+                                        {drive.Host("").string(), "--sim"},
+                                        {"--bogus", drive.Host("").string()},
+                                        {drive.Host("").string(), "--history"},
+                                        {"--undo", drive.Host("").string(), "1", "2"}}) {
     ToolRun r = Tool(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(usage), std::string::npos) << r.err;
@@ -288,6 +463,8 @@ TEST(SeasonCheck, TheProgramsExitStatus) {
   std::filesystem::remove(drive.Host("util/races/02/02qual.txt"));
   EXPECT_EQ(platform::SpawnAndWait(exe, args), 1);
   EXPECT_EQ(platform::SpawnAndWait(exe, {"season_check"}), 2);
+  EXPECT_EQ(platform::SpawnAndWait(exe, {"season_check", "--help"}), 0);
+  EXPECT_EQ(platform::SpawnAndWait(exe, {"season_check", "--version"}), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/season_check/cli.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "tools/season_check/command.h"
@@ -11,14 +12,14 @@ namespace {
 // The commands of season_check, one row each; the first is the check, which
 // runs when the command line starts with no command's name.
 const Command kCommands[] = {
-    {"", "[--sim=EXE] [--program=kaldora|velmar] UTILDIR",
+    {"", "Checking a season", "[--sim=EXE] [--program=kaldora|velmar] UTILDIR",
      "Checks every race of the season in UTILDIR with the programs' own readers and\n"
      "rules, without writing any file. It prints each problem with its race, file and\n"
      "line, then each check that it could not make and why, then the count of both.",
      "  --sim=EXE       the simulator (default: the one that the season file names)\n"
      "  --program=NAME  kaldora (default) or velmar: whose words and limits\n",
      RunCheck},
-    {"--history", "UTILDIR [--csv=FILE] [--html=FILE] [--sim=EXE]",
+    {"--history", "Season history (--history)", "UTILDIR [--csv=FILE] [--html=FILE] [--sim=EXE]",
      "Writes the standings of every scored race as CSV and as one HTML page with a\n"
      "chart of each driver's points.",
      "  --csv=FILE      the CSV file to write\n"
@@ -26,7 +27,7 @@ const Command kCommands[] = {
      "  --sim=EXE       the simulator whose car files name the player (default: the\n"
      "                  one that the season file names)\n",
      RunHistory},
-    {"--undo", "UTILDIR RACE",
+    {"--undo", "Taking back a scored race (--undo)", "UTILDIR RACE",
      "Takes back scored race RACE (and every later one): the points file as it was\n"
      "before the race was scored, and the season files set back to the race.",
      "", RunUndo},
@@ -49,7 +50,14 @@ std::string Help() {
       "Checks a season of kaldora and velmar before it is shared, writes its history,\n"
       "or takes back a scored race. Paths are host paths.\n";
   for (const Command& c : kCommands) {
-    text += std::string("\n") + (*c.name != '\0' ? c.name : "The check") + ":\n" + c.summary + "\n";
+    text += std::string("\n") + c.title + ":\n";
+    // Indented under its heading, which help2man makes a subsection.
+    std::string_view summary = c.summary;
+    while (!summary.empty()) {
+      const std::size_t end = std::min(summary.find('\n'), summary.size());
+      text += "  " + std::string(summary.substr(0, end)) + "\n";
+      summary.remove_prefix(std::min(end + 1, summary.size()));
+    }
     if (*c.options != '\0') text += std::string("\n") + c.options;
   }
   text +=
@@ -57,8 +65,8 @@ std::string Help() {
       "  --help          print this help and exit\n"
       "  --version       print the version and exit\n"
       "\nExit status:\n"
-      "0 when the command did all it had to and found no problem, 1 when it found a\n"
-      "problem, could not check everything or did nothing, 2 for a wrong command line.\n";
+      "  0 when the command did all it had to and found no problem, 1 when it found a\n"
+      "  problem, could not check everything or did nothing, 2 for a wrong command line.\n";
   return text;
 }
 

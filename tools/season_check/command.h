@@ -19,6 +19,7 @@ struct CommandOutput {
 
 struct Command {
   const char* name;      // "--history"; "" for the default command, the check
+  const char* title;     // the heading of its part of --help
   const char* synopsis;  // what follows the name in a usage line
   const char* summary;   // what it does, one paragraph of --help
   const char* options;   // its options, a "  --name=VALUE  what" line each, or ""
