@@ -125,12 +125,15 @@ TEST(SeasonCheck, TheVelmarProgramsWordsAndLimits) {
 }
 
 // Problems of the season as a whole: the simulator, its car set, the
-// season file and the calendar's count and lines.
+// season file and the calendar's count and lines. One cause is told once:
+// what needs a missing part of the simulator is listed as not checked, not
+// as a problem of every race.
 TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
   struct Case {
     const char* name;
     void (*spoil)(SeasonBuilder&);
     const char* expected;
+    std::vector<std::string> args = {"util"};
   } cases[] = {
       {"no calendar",
        [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("util/kaldora.cal")); },
@@ -214,6 +217,59 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
        "not checked, races 1 and 2: NNqual.txt: no simulator is known (no season file names one); "
        "give its path with --sim.\n"
        "1 problem found in 2 races; 5 checks were not made.\n"},
+      {"a wrong simulator folder",
+       [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("util/kaldora.ini")); },
+       "season, elsewhere/nascar.exe:\n"
+       "    ' elsewhere/nascar.exe' file \n"
+       "    was not found in your system !\n"
+       "not checked, season: the simulator's car set: the simulator was not found.\n"
+       "not checked, races 1 and 2: the track: the simulator was not found.\n"
+       "not checked, races 1 and 2: the car files: the simulator was not found.\n"
+       "not checked, races 1 and 2: the car numbers of NN.set: the simulator was not found.\n"
+       "not checked, races 1 and 2: NNqual.txt: the simulator was not found.\n"
+       "1 problem found in 2 races; 5 checks were not made.\n",
+       {"util", "--sim", "elsewhere/nascar.exe"}},
+      {"no tracks folder",
+       [](SeasonBuilder& s) {
+         std::filesystem::remove(s.drive.Host("util/kaldora.ini"));
+         std::filesystem::remove_all(s.drive.Host("sim/tracks"));
+       },
+       "season, sim/tracks:\n"
+       "    The simulator has no tracks folder: none of the calendar's tracks is there.\n"
+       "not checked, races 1 and 2: the track: the simulator has no tracks folder.\n"
+       "1 problem found in 2 races; 1 check was not made.\n",
+       {"util", "--sim=sim/nascar.exe"}},
+      {"no cars folder",
+       [](SeasonBuilder& s) {
+         std::filesystem::remove(s.drive.Host("util/kaldora.ini"));
+         std::filesystem::remove_all(s.drive.Host("sim/cars"));
+       },
+       "season, sim/cars/kaldora.lst:\n"
+       "    You must use Tessik original carset\n"
+       "    as the base for building updated carsets for this util !\n"
+       "    Exit, copy the carset to Nascar99 CARS directory\n"
+       "    and start the util again !\n"
+       "not checked, races 1 and 2: the car files: the simulator has no cars folder.\n"
+       "not checked, races 1 and 2: the car numbers of NN.set: the simulator has no cars "
+       "folder.\n"
+       "not checked, races 1 and 2: NNqual.txt: the simulator has no cars folder.\n"
+       "1 problem found in 2 races; 3 checks were not made.\n",
+       {"util", "--sim=sim/nascar.exe"}},
+      {"a car file missing",
+       [](SeasonBuilder& s) {
+         std::filesystem::remove(s.drive.Host("util/kaldora.ini"));
+         std::filesystem::remove(s.drive.Host("sim/cars/earnh.car"));
+       },
+       "race 1, util/races/01/kaldora.lst:\n"
+       "    These cars of the race's car set are missing or cannot be used in\n"
+       "      'sim/cars':\n"
+       "      EARNH.CAR\n"
+       "not checked, race 1: the car numbers of NN.set: a car of the race's car set is missing "
+       "or cannot be used.\n"
+       "not checked, race 1: NNqual.txt: a car of the race's car set is missing or cannot be "
+       "used.\n"
+       "1 problem found in 2 races; 2 checks were not made.\n",
+       {"util", "--sim", "sim/nascar.exe"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +278,7 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
     GoodSeason(s);
     c.spoil(s);
     drive.Enter();
-    ToolRun r = Tool({"util"});
+    ToolRun r = Tool(c.args);
     EXPECT_EQ(r.out, c.expected);
     EXPECT_EQ(r.status, 1);
   }
@@ -243,74 +299,6 @@ TEST(SeasonCheck, TheSimulatorFromTheCommandLineOrEitherSeasonFile) {
   drive.Write("util/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
   EXPECT_EQ(Tool({drive.Host("util").string()}).out, "No problems found in 2 races.\n");
   EXPECT_FALSE(drive.Has("util/kaldora.ini"));
-}
-
-// One cause is told once: what needs the missing part of the simulator is
-// listed as not checked, race by race, not as a problem of every race.
-TEST(SeasonCheck, AMissingSimulatorIsOneProblem) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    void (*spoil)(SeasonBuilder&);
-    const char* expected;
-  } cases[] = {
-      {"a wrong simulator folder",
-       {"util", "--sim", "elsewhere/nascar.exe"},
-       [](SeasonBuilder&) {},
-       "season, elsewhere/nascar.exe:\n"
-       "    ' elsewhere/nascar.exe' file \n"
-       "    was not found in your system !\n"
-       "not checked, season: the simulator's car set: the simulator was not found.\n"
-       "not checked, races 1 and 2: the track: the simulator was not found.\n"
-       "not checked, races 1 and 2: the car files: the simulator was not found.\n"
-       "not checked, races 1 and 2: the car numbers of NN.set: the simulator was not found.\n"
-       "not checked, races 1 and 2: NNqual.txt: the simulator was not found.\n"
-       "1 problem found in 2 races; 5 checks were not made.\n"},
-      {"no tracks folder",
-       {"util", "--sim=sim/nascar.exe"},
-       [](SeasonBuilder& s) { std::filesystem::remove_all(s.drive.Host("sim/tracks")); },
-       "season, sim/tracks:\n"
-       "    The simulator has no tracks folder: none of the calendar's tracks is there.\n"
-       "not checked, races 1 and 2: the track: the simulator has no tracks folder.\n"
-       "1 problem found in 2 races; 1 check was not made.\n"},
-      {"no cars folder",
-       {"util", "--sim=sim/nascar.exe"},
-       [](SeasonBuilder& s) { std::filesystem::remove_all(s.drive.Host("sim/cars")); },
-       "season, sim/cars/kaldora.lst:\n"
-       "    You must use Tessik original carset\n"
-       "    as the base for building updated carsets for this util !\n"
-       "    Exit, copy the carset to Nascar99 CARS directory\n"
-       "    and start the util again !\n"
-       "not checked, races 1 and 2: the car files: the simulator has no cars folder.\n"
-       "not checked, races 1 and 2: the car numbers of NN.set: the simulator has no cars "
-       "folder.\n"
-       "not checked, races 1 and 2: NNqual.txt: the simulator has no cars folder.\n"
-       "1 problem found in 2 races; 3 checks were not made.\n"},
-      {"a car file missing",
-       {"util", "--sim", "sim/nascar.exe"},
-       [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("sim/cars/earnh.car")); },
-       "race 1, util/races/01/kaldora.lst:\n"
-       "    These cars of the race's car set are missing or cannot be used in\n"
-       "      'sim/cars':\n"
-       "      EARNH.CAR\n"
-       "not checked, race 1: the car numbers of NN.set: a car of the race's car set is missing "
-       "or cannot be used.\n"
-       "not checked, race 1: NNqual.txt: a car of the race's car set is missing or cannot be "
-       "used.\n"
-       "1 problem found in 2 races; 2 checks were not made.\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDrive drive;
-    SeasonBuilder s{drive};
-    GoodSeason(s);
-    std::filesystem::remove(drive.Host("util/kaldora.ini"));
-    c.spoil(s);
-    drive.Enter();
-    ToolRun r = Tool(c.args);
-    EXPECT_EQ(r.out, c.expected);
-    EXPECT_EQ(r.status, 1);
-  }
 }
 
 // Without a simulator the lines of NN.set are still read; only whose cars
