@@ -342,7 +342,9 @@ std::string Chart(const std::vector<RaceStandings>& history, const std::string& 
   for (const Label& l : labels) {
     const DriverLine& d = drivers[l.driver];
     const std::string colour = d.player ? kPlayerColour : kTopColours[d.rank - 1];
-    const double endX = x(d.points.back().first);
+    // The joint starts at the plot's edge, so that it never reads as data
+    // where the line ends before the last race.
+    const double endX = left + kPlotW;
     svg += "<line x1=\"" + Num(endX + 3) + "\" y1=\"" + Num(l.lineY) + "\" x2=\"" +
            Num(left + kPlotW + 18) + "\" y2=\"" + Num(l.y) + "\" stroke=\"" + colour +
            "\" stroke-width=\"1\"/>";
