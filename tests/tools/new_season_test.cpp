@@ -76,7 +76,7 @@ class NewSeasonTest : public ::testing::Test {
     for (const auto& [name, bytes] : kKept) drive_.Write("util/" + name, bytes);
   }
   int Put(std::string& report, bool force = false) {
-    return season_tools::NewSeason({drive_.Dos("\\util"), "2026-12-30", force}, report);
+    return season_tools::NewSeason({drive_.Dos("\\util"), "2026-12-30", force, nullptr}, report);
   }
   Files Util() const { return Without(FilesBelow(drive_.Host("util")), "seasons/"); }
   Files Folder(const std::string& name) const {
@@ -140,7 +140,8 @@ TEST_F(NewSeasonTest, NothingToPutAwayChangesNothing) {
   empty.Write("util/kaldora.cal", "3\r\n");
   empty.Write("util/kaldora.str", "on loan");
   std::string report;
-  EXPECT_EQ(season_tools::NewSeason({empty.Dos("\\util"), "2026-12-30", false}, report), 1);
+  EXPECT_EQ(season_tools::NewSeason({empty.Dos("\\util"), "2026-12-30", false, nullptr}, report),
+            1);
   EXPECT_NE(report.find("Nothing was changed."), std::string::npos) << report;
   EXPECT_FALSE(empty.Has("util/seasons"));
 }
@@ -230,13 +231,23 @@ TEST(NewSeasonCommand, TheCommandLineNamesTheUtilFolder) {
   EXPECT_EQ(folders[0][4], '-');
   EXPECT_EQ(folders[0][7], '-');
   EXPECT_TRUE(drive.Has("util/seasons/" + folders[0] + "/01stand.stn"));
+  // The folder is told as the user typed the util folder.
+  EXPECT_NE(r.out.find("put away in " + drive.Host("util/seasons/" + folders[0]).string() + ":\n"),
+            std::string::npos)
+      << r.out;
+  // --force comes anywhere on the line; help names the command.
+  drive.Write("util/kaldora.pts", "points");
+  EXPECT_EQ(Tool({"--new-season", "--force", drive.Host("util").string()}).status, 0);
+  EXPECT_NE(Tool({"--help"}).out.find("season_check --new-season UTILDIR [--force]"),
+            std::string::npos);
 
   struct Case {
     std::vector<std::string> args;
     const char* error;
   } bad[] = {
-      {{"--new-season"}, "usage:"},
-      {{"--new-season", drive.Host("util").string(), "--sim"}, "unexpected argument: --sim"},
+      {{"--new-season"}, "--new-season needs a util directory"},
+      {{"--new-season", drive.Host("util").string(), "--sim=x"}, "unknown option: --sim"},
+      {{"--new-season", drive.Host("util").string(), "again"}, "unexpected argument: again"},
       {{"--new-season", drive.Host("nowhere").string()}, "no such util directory"},
   };
   for (const Case& c : bad) {

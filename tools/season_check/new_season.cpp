@@ -23,6 +23,8 @@ constexpr const char* kRaceOutputs[] = {"qual_r.stn", "race.stn", "stand.stn", "
                                         "points.und"};
 constexpr int kHighestRace = 255;
 
+using Show = std::function<std::string(std::string_view)>;
+
 // The number of races of the calendar, or nothing without a readable one.
 std::optional<int> CalendarRaces(const std::string& utilDir) {
   engine::CalendarFile calendar;
@@ -53,18 +55,18 @@ bool SeasonGoesOn(const std::string& utilDir, std::string& why) {
 // Makes util\seasons\<date> (or <date>-2, <date>-3 ...) anew; its DOS path,
 // or nothing. An existing folder is never taken, nor one behind a link.
 std::optional<std::string> MakeSeasonFolder(const std::string& utilDir, const std::string& date,
-                                            std::string& report) {
+                                            const Show& show, std::string& report) {
   namespace fs = std::filesystem;
   const std::string seasons = InDir(utilDir, kSeasonsFolder);
   const fs::path host = platform::HostPath(seasons);
   std::error_code ec;
   if (host.empty() || fs::is_symlink(fs::symlink_status(host, ec))) {
-    report += seasons + " is a link or on no drive; nothing is moved through it.\n";
+    report += show(seasons) + " is a link or on no drive; nothing is moved through it.\n";
     return std::nullopt;
   }
   fs::create_directory(host, ec);
   if (!fs::is_directory(fs::symlink_status(host, ec))) {
-    report += seasons + " could not be made.\n";
+    report += show(seasons) + " could not be made.\n";
     return std::nullopt;
   }
   for (int n = 1; n < 1000; ++n) {
@@ -73,7 +75,7 @@ std::optional<std::string> MakeSeasonFolder(const std::string& utilDir, const st
     if (fs::create_directory(host / name, ec)) return InDir(seasons, name);
     if (ec) break;
   }
-  report += "No new folder could be made in " + seasons + ".\n";
+  report += "No new folder could be made in " + show(seasons) + ".\n";
   return std::nullopt;
 }
 
@@ -121,9 +123,10 @@ std::vector<std::string> SeasonOutputs(const std::string& utilDir) {
 }
 
 int NewSeason(const NewSeasonInput& input, std::string& report) {
+  const Show show = input.show ? input.show : [](std::string_view dos) { return std::string(dos); };
   const std::vector<std::string> names = SeasonOutputs(input.utilDir);
   if (names.empty()) {
-    report += "There is no season to put away in " + input.utilDir +
+    report += "There is no season to put away in " + show(input.utilDir) +
               ": no season file, points file or report.\nNothing was changed.\n";
     return 1;
   }
@@ -133,13 +136,13 @@ int NewSeason(const NewSeasonInput& input, std::string& report) {
               "all the same, add --force.\n";
     return 1;
   }
-  std::optional<std::string> folder = MakeSeasonFolder(input.utilDir, input.date, report);
+  std::optional<std::string> folder = MakeSeasonFolder(input.utilDir, input.date, show, report);
   if (!folder) {
     report += "Nothing was changed.\n";
     return 1;
   }
 
-  report += "The season was put away in " + *folder + ":\n";
+  report += "The season was put away in " + show(*folder) + ":\n";
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string from = InDir(input.utilDir, names[i]);
     const std::string to = InDir(*folder, names[i]);

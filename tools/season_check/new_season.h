@@ -4,7 +4,9 @@
 // seasons\<date> in the util directory. Nothing is deleted or overwritten.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace season_tools {
@@ -13,6 +15,9 @@ struct NewSeasonInput {
   std::string utilDir;  // DOS path of the util directory
   std::string date;     // the folder's name, "2026-12-30"; "-2", "-3"... when taken
   bool force = false;   // put away a season that is not over yet
+  // A DOS path as the report shows it (the form the user typed); unset:
+  // as it is.
+  std::function<std::string(std::string_view)> show;
 };
 
 // The util directory's files that belong to the season, by name, in the
