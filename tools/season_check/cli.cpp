@@ -5,6 +5,7 @@
 
 #include "engine/season.h"
 #include "platform/dosfs.h"
+#include "tools/season_check/csv_season.h"
 #include "tools/season_check/history.h"
 #include "tools/season_check/season_check.h"
 #include "tools/season_check/undo.h"
@@ -15,7 +16,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: season_check <utildir> [--sim <simulator exe>] [--program kaldora|velmar]\n"
     "       season_check --history <utildir> [--csv <out.csv>] [--html <out.html>]\n"
-    "       season_check --undo <utildir> <race>\n";
+    "       season_check --undo <utildir> <race>\n"
+    "       season_check --build <csvdir> <utildir> [--replace] [--program kaldora|velmar]\n"
+    "       season_check --export <utildir> <csvdir> [--sim <simulator exe>]\n";
 
 int Usage(std::string& err, const std::string& why = "") {
   if (!why.empty()) err += "season_check: " + why + "\n";
@@ -113,12 +116,46 @@ int Undo(const std::vector<std::string>& args, std::string& out, std::string& er
   return UndoRace(*util, std::stoi(number), out);
 }
 
+// --build <csvdir> <utildir> and --export <utildir> <csvdir>: the two
+// folders first, then the options.
+int Sheets(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  const bool build = args[0] == "--build";
+  std::vector<std::string> folders;
+  bool replace = false;
+  std::string sim;
+  const engine::SeasonProfile* profile = &engine::KaldoraWindowsProfile();
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (build && args[i] == "--replace") {
+      replace = true;
+    } else if (build && args[i] == "--program" && i + 1 < args.size()) {
+      if (args[++i] == "velmar") {
+        profile = &engine::VelmarProfile();
+      } else if (args[i] != "kaldora") {
+        return Usage(err, "unknown program: " + args[i]);
+      }
+    } else if (!build && args[i] == "--sim" && i + 1 < args.size()) {
+      sim = DosPath(args[++i]);
+      if (sim.empty()) return Usage(err, "the simulator's path is on no drive: " + args[i]);
+    } else if (folders.size() < 2 && !args[i].starts_with("--")) {
+      folders.push_back(args[i]);
+    } else {
+      return Usage(err, "unexpected argument: " + args[i]);
+    }
+  }
+  if (folders.size() != 2) return Usage(err);
+  if (build) return BuildSeason({folders[0], folders[1], replace, profile->maxRaceCount}, out);
+  std::optional<std::string> util = UtilDir(folders[0], err);
+  if (!util) return 2;
+  return ExportSeason({*util, sim, folders[1], profile->maxRaceCount}, out);
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err) {
   if (args.empty()) return Usage(err);
   if (args[0] == "--history") return History(args, out, err);
   if (args[0] == "--undo") return Undo(args, out, err);
+  if (args[0] == "--build" || args[0] == "--export") return Sheets(args, out, err);
   if (args[0] == "--help" || args[0] == "-h") {
     out += kUsage;
     return 0;
