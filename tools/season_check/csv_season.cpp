@@ -718,11 +718,11 @@ FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetP
       }
       continue;
     }
-    const int number = std::stoi(file.substr(0, file.find_first_not_of("0123456789")));
-    if (engine::RaceText(number) != file.substr(0, file.find_first_not_of("0123456789")) ||
-        number < 1 || static_cast<std::size_t>(number) > calendar->races.size()) {
-      problems.push_back(
-          {name, 0, "", "calendar.csv has no race " + file.substr(0, 3) + " for this file."});
+    const std::string digits = file.substr(0, file.find_first_not_of("0123456789"));
+    const int number = std::stoi(digits);
+    if (engine::RaceText(number) != digits || number < 1 ||
+        static_cast<std::size_t>(number) > calendar->races.size()) {
+      problems.push_back({name, 0, "", "calendar.csv has no race " + digits + " for this file."});
     }
   }
   if (problems.size() != before) return {};

@@ -13,6 +13,7 @@ struct ParseState {
   std::vector<std::string> fields;
   int line = 1;         // the physical line being fed
   int breaksInRow = 0;  // line feeds inside the quoted fields of the row
+  int lastRowEnd = 0;   // the line on which the last row ended
 };
 
 void OnField(void* data, std::size_t length, void* state) {
@@ -27,6 +28,7 @@ void OnRowEnd(int, void* state) {
   s->table.rows.push_back({s->line - s->breaksInRow, std::move(s->fields)});
   s->fields.clear();
   s->breaksInRow = 0;
+  s->lastRowEnd = s->line;
 }
 
 bool NeedsQuotes(std::string_view field) {
@@ -60,9 +62,10 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error) {
     at = end;
     if (ok && at <= bytes.size() && bytes[at - 1] == '\n') ++state.line;
   }
-  if (ok && csv_fini(&parser, OnField, OnRowEnd, &state) != 0) ok = false;
-  if (ok && csv_error(&parser) != CSV_SUCCESS) {
-    error = {state.line, "a quoted field is not closed"};
+  if (ok &&
+      (csv_fini(&parser, OnField, OnRowEnd, &state) != 0 || csv_error(&parser) != CSV_SUCCESS)) {
+    // The row that never ended began after the last whole one.
+    error = {state.lastRowEnd + 1, "a quoted field is not closed"};
     ok = false;
   }
   csv_free(&parser);
