@@ -56,7 +56,8 @@ void ExpectRoundTrip(const TempDrive& drive, const std::string& util, const std:
                            "--sim", drive.Host(sim).string()});
   EXPECT_EQ(exported.status, 0) << exported.out << exported.err;
   EXPECT_NE(exported.out.find("byte for byte"), std::string::npos) << exported.out;
-  ToolRun built = Tool({"--build", drive.Host("exported").string(), drive.Host("rebuilt").string()});
+  ToolRun built =
+      Tool({"--build", drive.Host("exported").string(), drive.Host("rebuilt").string()});
   ASSERT_EQ(built.status, 0) << built.out << built.err;
   const auto before = SeasonFiles(drive.Host(util));
   const auto after = Files(drive.Host("rebuilt"));
@@ -111,7 +112,7 @@ TEST(CsvSeason, TheCheckersSeasonRoundTripsWithItsOwnGridFile) {
 // A season at every limit of its fields, written as an author would.
 struct LimitSeason {
   static constexpr int kRaces = 254;  // the Windows program's limit
-  std::vector<Car> cars;  // the player first
+  std::vector<Car> cars;              // the player first
 
   explicit LimitSeason(const TempDrive& drive) {
     // 25 characters with a qualifying value (the value stands from column
@@ -404,6 +405,59 @@ TEST(CsvSeason, AnExistingSeasonIsReplacedOnlyWhenAsked) {
   expected["kaldora.ini"] = "season file";
   expected["kaldora.pts"] = "points";
   EXPECT_EQ(Files(drive.Host("util")), expected);
+}
+
+// The build stopped at every file operation (once, and from then on):
+// the util folder then holds the old season or the new one, never a mix,
+// and a failure is told; when even putting the old season back fails, it is
+// kept whole where the message says. A build started again then writes the
+// new season.
+TEST(CsvSeason, ABuildStoppedAtAnyOperationLeavesTheOldSeasonOrTheNew) {
+  for (bool once : {true, false}) {
+    for (bool fresh : {false, true}) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(once ? "once" : "from then on") + (fresh ? ", new folder" : "") +
+                     ", operation " + std::to_string(n));
+        TempDrive drive;
+        WriteFiles(drive, "csv", kSmall);
+        WriteFiles(drive, "old", {{"kaldora.cal", "1\r\nold\r\n"}, {"races/01/01qual.txt", "q"}});
+        if (!fresh) WriteFiles(drive, "util", Files(drive.Host("old")));
+        const auto oldFiles = Files(drive.Host("util"));
+        season_tools::FailBuildOperationsForTest(n, once);
+        ToolRun r =
+            Tool({"--build", drive.Host("csv").string(), drive.Host("util").string(), "--replace"});
+        season_tools::FailBuildOperationsForTest(0, false);
+        ToolRun clean = Tool({"--build", drive.Host("csv").string(), drive.Host("new").string()});
+        ASSERT_EQ(clean.status, 0);
+        const auto newFiles = Files(drive.Host("new"));
+        if (r.status == 0) {
+          EXPECT_EQ(Files(drive.Host("util")), newFiles);
+          break;
+        }
+        ASSERT_NE(r.out.find("season_check: could not"), std::string::npos) << r.out;
+        std::map<std::string, std::string> season;
+        for (const auto& [name, bytes] : Files(drive.Host("util"))) {
+          if (!name.starts_with(".season-build")) season[name] = bytes;
+        }
+        const std::string kept = drive.Host("util/.season-build/replaced").string();
+        if (r.out.find("could not be put back whole") != std::string::npos) {
+          // Only when every operation fails from then on; what is not back
+          // is where the message says, whole.
+          EXPECT_FALSE(once);
+          EXPECT_NE(r.out.find(" are in " + kept), std::string::npos) << r.out;
+          for (const auto& [name, bytes] : Files(kept)) season[name] = bytes;
+          EXPECT_EQ(season, Files(drive.Host("old")));
+          continue;
+        }
+        EXPECT_EQ(season, oldFiles);
+        ToolRun again =
+            Tool({"--build", drive.Host("csv").string(), drive.Host("util").string(), "--replace"});
+        ASSERT_EQ(again.status, 0) << again.out;
+        EXPECT_EQ(Files(drive.Host("util")), newFiles);
+        ASSERT_LT(n, 100);
+      }
+    }
+  }
 }
 
 // A season whose files are laid out otherwise is exported, and the export

@@ -606,7 +606,27 @@ std::optional<std::string> ReadHostFile(const fs::path& p) {
   return bytes;
 }
 
+// The tests' seam: the build's file operations (a file written, a folder
+// renamed) fail from the nth on, or only the nth.
+int gFailAt = 0;
+bool gFailOnce = false;
+int gOperations = 0;
+
+bool InjectedFault() {
+  ++gOperations;
+  return gFailAt > 0 && (gFailOnce ? gOperations == gFailAt : gOperations >= gFailAt);
+}
+
+void Rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  if (InjectedFault()) {
+    ec = std::make_error_code(std::errc::io_error);
+    return;
+  }
+  fs::rename(from, to, ec);
+}
+
 bool WriteHostFile(const fs::path& p, const std::string& bytes) {
+  if (InjectedFault()) return false;
   std::error_code ec;
   fs::create_directories(p.parent_path(), ec);
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -661,7 +681,7 @@ bool MoveIntoPlace(const fs::path& staged, const fs::path& util, bool hadSeason,
     fs::create_directory(aside, ec);
     for (const std::string& n : names) {
       if (!fs::exists(fs::symlink_status(util / n))) continue;
-      fs::rename(util / n, aside / n, ec);
+      Rename(util / n, aside / n, ec);
       if (ec) break;
       setAside.push_back(n);
     }
@@ -669,7 +689,7 @@ bool MoveIntoPlace(const fs::path& staged, const fs::path& util, bool hadSeason,
   std::vector<std::string> moved;
   if (!ec) {
     for (const std::string& n : names) {
-      fs::rename(staged / n, util / n, ec);
+      Rename(staged / n, util / n, ec);
       if (ec) break;
       moved.push_back(n);
     }
@@ -677,14 +697,25 @@ bool MoveIntoPlace(const fs::path& staged, const fs::path& util, bool hadSeason,
   if (ec) {
     out += "season_check: could not move the season into " + util.string() + ": " + ec.message() +
            "\n";
+    bool putBack = true;
     std::error_code back;
-    for (const std::string& n : moved) fs::rename(util / n, staged / n, back);
-    for (const std::string& n : setAside) fs::rename(aside / n, util / n, back);
-    if (back) {
-      out +=
-          "season_check: the old season could not be put back; it is in " + aside.string() + "\n";
+    for (const std::string& n : moved) {
+      Rename(util / n, staged / n, back);
+      putBack = putBack && !back;
+    }
+    std::string stillAside;
+    for (const std::string& n : setAside) {
+      Rename(aside / n, util / n, back);
+      if (back) stillAside += (stillAside.empty() ? "" : " and ") + n;
+    }
+    if (!putBack || !stillAside.empty()) {
+      out += "season_check: the old season could not be put back whole" +
+             (stillAside.empty() ? std::string()
+                                 : ": its " + stillAside + " are in " + aside.string()) +
+             "\n";
       return false;
     }
+    out += "The season in " + util.string() + " is as it was.\n";
     fs::remove_all(staged, back);
     return false;
   }
@@ -693,6 +724,12 @@ bool MoveIntoPlace(const fs::path& staged, const fs::path& util, bool hadSeason,
 }
 
 }  // namespace
+
+void FailBuildOperationsForTest(int nth, bool once) {
+  gFailAt = nth;
+  gFailOnce = once;
+  gOperations = 0;
+}
 
 FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetProblem>& problems) {
   const std::size_t before = problems.size();
@@ -780,6 +817,11 @@ int BuildSeason(const BuildRequest& request, std::string& out) {
   // A fresh util folder is written whole beside its place and renamed into
   // it in one step; an existing one gets the calendar and race folders.
   const fs::path staged = utilExists ? util / ".season-build" : fs::path(util.string() + ".build");
+  if (fs::exists(staged / "replaced", ec)) {
+    out += "An earlier build could not put the old season back: it is in " +
+           (staged / "replaced").string() + ".\nMove it back or away first; nothing was written.\n";
+    return 1;
+  }
   if (fs::exists(fs::symlink_status(staged, ec))) fs::remove_all(staged, ec);
   for (const auto& [name, bytes] : season) {
     if (!WriteHostFile(staged / name, bytes)) {
@@ -790,7 +832,7 @@ int BuildSeason(const BuildRequest& request, std::string& out) {
   }
   if (!utilExists) {
     fs::create_directories(util.parent_path(), ec);
-    fs::rename(staged, util, ec);
+    Rename(staged, util, ec);
     if (ec) {
       out += "season_check: could not create " + util.string() + ": " + ec.message() + "\n";
       fs::remove_all(staged, ec);

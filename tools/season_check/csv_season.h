@@ -45,6 +45,11 @@ struct BuildRequest {
 // (every reason in out).
 int BuildSeason(const BuildRequest& request, std::string& out);
 
+// For the tests: the build's file operations (each file written, each
+// folder renamed) fail from the nth on, or only the nth when `once`; 0
+// lets every one through.
+void FailBuildOperationsForTest(int nth, bool once);
+
 struct ExportRequest {
   std::string utilDir;     // DOS path
   std::string simExePath;  // DOS path; empty: the one the season file names
