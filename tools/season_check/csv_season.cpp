@@ -1071,7 +1071,9 @@ int ExportSeason(const ExportRequest& request, std::string& out) {
   }
   for (const auto& [name, bytes] : sheets) {
     if (!WriteHostFile(csvDir / name, bytes)) {
-      return fail("could not write " + (csvDir / name).string() + ".");
+      out += "season_check: could not write " + (csvDir / name).string() + "; " + csvDir.string() +
+             " holds part of the export only.\n";
+      return 1;
     }
   }
   out += "Exported " + std::to_string(count) + (count == 1 ? " race" : " races") + " into " +
