@@ -380,6 +380,35 @@ TEST(CsvSeason, EveryBadCellIsToldWithItsFileLineAndColumn) {
   }
 }
 
+// With the simulator, the written season is checked against its car files
+// and tracks before it is moved into place; the problems name the season's
+// own paths.
+TEST(CsvSeason, WithTheSimulatorTheBuildChecksTheCarsBeforeWriting) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  s.Simulator({"daytona", "rockingh"});
+  WriteFiles(drive, "csv", kSmall);
+  const std::string sim = drive.Host("sim/nascar.exe").string();
+  ToolRun good =
+      Tool({"--build", drive.Host("csv").string(), drive.Host("good").string(), "--sim", sim});
+  EXPECT_EQ(good.status, 0) << good.out;
+
+  std::map<std::string, std::string> files = kSmall;
+  std::string& race1 = files["races/01.csv"];
+  race1.replace(race1.find("Dale Earnhardt"), 14, "Dale Earnhart");  // not the car file's name
+  WriteFiles(drive, "typo", files);
+  ToolRun r =
+      Tool({"--build", drive.Host("typo").string(), drive.Host("util").string(), "--sim", sim});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("race 1, c:\\util\\races\\01\\01qual.txt:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Dale Earnhardt"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("nothing was written"), std::string::npos);
+  EXPECT_FALSE(fs::exists(drive.Host("util")));
+  for (const auto& e : fs::directory_iterator(drive.root())) {
+    EXPECT_FALSE(e.path().filename().string().starts_with("util.build")) << e.path();
+  }
+}
+
 // A util folder that holds a season is only changed with --replace, and
 // then only its calendar and race folders.
 TEST(CsvSeason, AnExistingSeasonIsReplacedOnlyWhenAsked) {
@@ -415,6 +444,7 @@ TEST(CsvSeason, AnExistingSeasonIsReplacedOnlyWhenAsked) {
 TEST(CsvSeason, ABuildStoppedAtAnyOperationLeavesTheOldSeasonOrTheNew) {
   for (bool once : {true, false}) {
     for (bool fresh : {false, true}) {
+      int keptAside = 0;  // runs that could not put the old season back
       for (int n = 1;; ++n) {
         SCOPED_TRACE(std::string(once ? "once" : "from then on") + (fresh ? ", new folder" : "") +
                      ", operation " + std::to_string(n));
@@ -432,6 +462,11 @@ TEST(CsvSeason, ABuildStoppedAtAnyOperationLeavesTheOldSeasonOrTheNew) {
         const auto newFiles = Files(drive.Host("new"));
         if (r.status == 0) {
           EXPECT_EQ(Files(drive.Host("util")), newFiles);
+          // Every file written and every rename came before.
+          EXPECT_GT(n, static_cast<int>(newFiles.size()));
+          if (!once && !fresh) {
+            EXPECT_GT(keptAside, 0);
+          }
           break;
         }
         ASSERT_NE(r.out.find("season_check: could not"), std::string::npos) << r.out;
@@ -439,14 +474,25 @@ TEST(CsvSeason, ABuildStoppedAtAnyOperationLeavesTheOldSeasonOrTheNew) {
         for (const auto& [name, bytes] : Files(drive.Host("util"))) {
           if (!name.starts_with(".season-build")) season[name] = bytes;
         }
-        const std::string kept = drive.Host("util/.season-build/replaced").string();
         if (r.out.find("could not be put back whole") != std::string::npos) {
           // Only when every operation fails from then on; what is not back
           // is where the message says, whole.
           EXPECT_FALSE(once);
-          EXPECT_NE(r.out.find(" are in " + kept), std::string::npos) << r.out;
-          for (const auto& [name, bytes] : Files(kept)) season[name] = bytes;
+          const std::size_t at = r.out.find(" are in ");
+          ASSERT_NE(at, std::string::npos) << r.out;
+          const std::string kept = r.out.substr(at + 8, r.out.find('\n', at) - at - 8);
+          EXPECT_TRUE(kept.starts_with(drive.Host("util/.season-build-").string())) << kept;
+          const auto keptFiles = Files(kept);
+          for (const auto& [name, bytes] : keptFiles) season[name] = bytes;
           EXPECT_EQ(season, Files(drive.Host("old")));
+          // The next build does not remove it.
+          ToolRun next = Tool(
+              {"--build", drive.Host("csv").string(), drive.Host("util").string(), "--replace"});
+          EXPECT_EQ(next.status, 1);
+          EXPECT_NE(next.out.find("An earlier build could not put the old season back"),
+                    std::string::npos);
+          EXPECT_EQ(Files(kept), keptFiles);
+          ++keptAside;
           continue;
         }
         EXPECT_EQ(season, oldFiles);

@@ -17,7 +17,8 @@ constexpr const char* kUsage =
     "usage: season_check <utildir> [--sim <simulator exe>] [--program kaldora|velmar]\n"
     "       season_check --history <utildir> [--csv <out.csv>] [--html <out.html>]\n"
     "       season_check --undo <utildir> <race>\n"
-    "       season_check --build <csvdir> <utildir> [--replace] [--program kaldora|velmar]\n"
+    "       season_check --build <csvdir> <utildir> [--replace] [--sim <simulator exe>]\n"
+    "                    [--program kaldora|velmar]\n"
     "       season_check --export <utildir> <csvdir> [--sim <simulator exe>]\n";
 
 int Usage(std::string& err, const std::string& why = "") {
@@ -133,7 +134,7 @@ int Sheets(const std::vector<std::string>& args, std::string& out, std::string& 
       } else if (args[i] != "kaldora") {
         return Usage(err, "unknown program: " + args[i]);
       }
-    } else if (!build && args[i] == "--sim" && i + 1 < args.size()) {
+    } else if (args[i] == "--sim" && i + 1 < args.size()) {
       sim = DosPath(args[++i]);
       if (sim.empty()) return Usage(err, "the simulator's path is on no drive: " + args[i]);
     } else if (folders.size() < 2 && !args[i].starts_with("--")) {
@@ -143,7 +144,9 @@ int Sheets(const std::vector<std::string>& args, std::string& out, std::string& 
     }
   }
   if (folders.size() != 2) return Usage(err);
-  if (build) return BuildSeason({folders[0], folders[1], replace, profile->maxRaceCount}, out);
+  if (build) {
+    return BuildSeason({folders[0], folders[1], replace, profile->maxRaceCount, sim, profile}, out);
+  }
   std::optional<std::string> util = UtilDir(folders[0], err);
   if (!util) return 2;
   return ExportSeason({*util, sim, folders[1], profile->maxRaceCount}, out);

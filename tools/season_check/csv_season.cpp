@@ -1,5 +1,7 @@
 #include "tools/season_check/csv_season.h"
 
+#include <stdlib.h>  // mkdtemp
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,10 +20,12 @@
 #include "engine/qualifying.h"
 #include "engine/season.h"
 #include "engine/season_peek.h"
+#include "engine/standings.h"
 #include "engine/text_fields.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "tools/season_check/csv_table.h"
+#include "tools/season_check/season_check.h"
 
 namespace season_tools {
 namespace {
@@ -669,12 +673,50 @@ std::string DosFileName(const std::string& relative) {
   return name;
 }
 
+constexpr const char* kStagedPrefix = ".season-build-";
+constexpr const char* kSetAside = "replaced";
+
+// The written season checked as the programs will find it, with the
+// simulator's car files and tracks; the problems are told with the paths
+// that the season will have.
+bool CheckStaged(const BuildRequest& request, const fs::path& staged, const fs::path& util,
+                 std::string& out) {
+  std::error_code ec;
+  // A first race that needs the points file finds the util folder's.
+  if (fs::exists(util / engine::kPointsFileName, ec)) {
+    fs::copy_file(util / engine::kPointsFileName, staged / engine::kPointsFileName, ec);
+  }
+  const std::string stagedDos = platform::DosPathOf(staged.string());
+  const std::string utilDos = platform::DosPathOf(util.string());
+  if (stagedDos.empty() || utilDos.empty()) {
+    out += "season_check: " + util.string() + " is on no drive; the season was not checked.\n";
+    return false;
+  }
+  CheckReport report = CheckSeason({stagedDos, request.simExePath, request.profile});
+  if (report.problems.empty()) return true;
+  auto moved = [&](std::string text) {
+    const std::string from = engine::ToLower(stagedDos), to = engine::ToLower(utilDos);
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+      text.replace(at, from.size(), to);
+    }
+    return text;
+  };
+  for (Problem& p : report.problems) {
+    p.file = moved(p.file);
+    p.text = moved(p.text);
+  }
+  out += FormatReport(report) +
+         "The season's files are sound, but the simulator's cars and tracks do not fit them:\n"
+         "nothing was written.\n";
+  return false;
+}
+
 // Moves the written season from `staged` into the util folder: the
 // calendar and the race folders, the old ones set aside first and put back
 // when a step fails.
 bool MoveIntoPlace(const fs::path& staged, const fs::path& util, bool hadSeason, std::string& out) {
   std::error_code ec;
-  const fs::path aside = staged / "replaced";
+  const fs::path aside = staged / kSetAside;
   const std::string names[] = {engine::kCalendarFileName, "races"};
   std::vector<std::string> setAside;
   if (hadSeason) {
@@ -815,20 +857,39 @@ int BuildSeason(const BuildRequest& request, std::string& out) {
     return 1;
   }
   // A fresh util folder is written whole beside its place and renamed into
-  // it in one step; an existing one gets the calendar and race folders.
-  const fs::path staged = utilExists ? util / ".season-build" : fs::path(util.string() + ".build");
-  if (fs::exists(staged / "replaced", ec)) {
-    out += "An earlier build could not put the old season back: it is in " +
-           (staged / "replaced").string() + ".\nMove it back or away first; nothing was written.\n";
+  // it in one step; an existing one gets the calendar and race folders. The
+  // temporary folder is a new one of our own, never a folder that is there.
+  if (utilExists) {
+    for (const auto& e : fs::directory_iterator(util, ec)) {
+      if (e.path().filename().string().starts_with(kStagedPrefix) &&
+          fs::exists(e.path() / kSetAside, ec)) {
+        out += "An earlier build could not put the old season back: it is in " +
+               (e.path() / kSetAside).string() +
+               ".\nMove it back or away first; nothing was written.\n";
+        return 1;
+      }
+    }
+  } else {
+    fs::create_directories(util.parent_path(), ec);
+  }
+  std::string pattern =
+      utilExists ? (util / kStagedPrefix).string() + "XXXXXX" : util.string() + ".build-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    out += "season_check: could not make a temporary folder beside " + util.string() +
+           "; nothing was written.\n";
     return 1;
   }
-  if (fs::exists(fs::symlink_status(staged, ec))) fs::remove_all(staged, ec);
+  const fs::path staged = pattern;
   for (const auto& [name, bytes] : season) {
     if (!WriteHostFile(staged / name, bytes)) {
       out += "season_check: could not write " + (staged / name).string() + "; nothing changed.\n";
       fs::remove_all(staged, ec);
       return 1;
     }
+  }
+  if (!request.simExePath.empty() && !CheckStaged(request, staged, util, out)) {
+    fs::remove_all(staged, ec);
+    return 1;
   }
   if (!utilExists) {
     fs::create_directories(util.parent_path(), ec);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/season.h"
+
 namespace season_tools {
 
 // Files of a folder by their path below it, with '/' between folders
@@ -38,6 +40,10 @@ struct BuildRequest {
   std::string utilDir;
   bool replace = false;  // replace the season files of a util folder that has a season
   int maxRaces = 255;
+  // DOS path of the simulator; when given, the written season is checked
+  // against its car files and tracks before it is moved into place.
+  std::string simExePath;
+  const engine::SeasonProfile* profile = nullptr;  // for that check
 };
 
 // Writes the season into utilDir only when every file is sound: into a
