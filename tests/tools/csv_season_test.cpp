@@ -287,6 +287,7 @@ TEST(CsvSeason, SpreadsheetFormsOfTheSameFilesBuildTheSameSeason) {
   }
   saved["races/01.csv"].replace(saved["races/01.csv"].find("Jeff Gordon,181.577"), 19,
                                 "\"Jeff Gordon\", \"181.577\"");
+  saved["calendar.csv"] += ",,,,,,,,,\r\n,,,,,,,,,\r\n";  // rows a spreadsheet leaves below
   WriteFiles(drive, "saved", saved);
   ToolRun r = Tool({"--build", drive.Host("saved").string(), drive.Host("b").string()});
   ASSERT_EQ(r.status, 0) << r.out;
@@ -359,6 +360,8 @@ TEST(CsvSeason, EveryBadCellIsToldWithItsFileLineAndColumn) {
        "races/01.csv, line 3: This is no CSV the reader can take"},
       {"races/03.csv", "", "car_file\n", "races/03.csv: calendar.csv has no race 03"},
       {"races/1.csv", "", "car_file\n", "races/1.csv: Not a race's file"},
+      {"races/02.csv", "Jeff Gordon", "Jeff G\xF6rdon",
+       "races/02.csv, line 3, column driver: The text cannot be written: it is not UTF-8 text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.to);
@@ -407,6 +410,31 @@ TEST(CsvSeason, WithTheSimulatorTheBuildChecksTheCarsBeforeWriting) {
   for (const auto& e : fs::directory_iterator(drive.root())) {
     EXPECT_FALSE(e.path().filename().string().starts_with("util.build")) << e.path();
   }
+}
+
+// The number of races is held to the program's limit: velmar's is lower.
+TEST(CsvSeason, TheRacesAreHeldToTheProgramsLimit) {
+  TempDrive drive;
+  std::map<std::string, std::string> files = {{"calendar.csv", kSmall.at("calendar.csv")}};
+  std::string& cal = files["calendar.csv"];
+  cal.resize(cal.find("\n2,") + 1);
+  for (int r = 1; r <= 100; ++r) {
+    if (r > 1) cal += std::to_string(r) + ",Race,daytona,3,98,100,1,25,10,NE\n";
+    char name[32];
+    std::snprintf(name, sizeof name, "races/%02d.csv", r);
+    files[name] = kSmall.at("races/01.csv");
+  }
+  WriteFiles(drive, "csv", files);
+  ToolRun velmar = Tool(
+      {"--build", drive.Host("csv").string(), drive.Host("v").string(), "--program", "velmar"});
+  EXPECT_EQ(velmar.status, 1);
+  EXPECT_NE(velmar.out.find("calendar.csv, line 101: The calendar has 100 races; the program runs "
+                            "99 at most."),
+            std::string::npos)
+      << velmar.out;
+  ToolRun kaldora = Tool({"--build", drive.Host("csv").string(), drive.Host("k").string()});
+  EXPECT_EQ(kaldora.status, 0) << kaldora.out;
+  EXPECT_TRUE(fs::exists(drive.Host("k/races/100/100qual.txt")));
 }
 
 // A util folder that holds a season is only changed with --replace, and

@@ -150,7 +150,13 @@ class Sheet {
       return false;
     }
     header_ = table->rows.front();
-    rows_.assign(table->rows.begin() + 1, table->rows.end());
+    // Spreadsheets save rows that hold nothing but commas below the data.
+    for (auto row = table->rows.begin() + 1; row != table->rows.end(); ++row) {
+      if (std::any_of(row->fields.begin(), row->fields.end(),
+                      [](const std::string& f) { return !f.empty(); })) {
+        rows_.push_back(*row);
+      }
+    }
     for (std::size_t i = 0; i < header_.fields.size(); ++i) {
       std::string why;
       std::optional<std::string> name = Latin1FromUtf8(header_.fields[i], why);

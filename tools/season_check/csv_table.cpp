@@ -89,6 +89,8 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
   return out + "\n";
 }
 
+constexpr const char* kNotUtf8 = "it is not UTF-8 text (save the sheet as CSV UTF-8)";
+
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -108,17 +110,17 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
       code = c & 0x07;
       length = 4;
     } else {
-      why = "it is not UTF-8 text";
+      why = kNotUtf8;
       return std::nullopt;
     }
     if (i + length > utf8.size()) {
-      why = "it is not UTF-8 text";
+      why = kNotUtf8;
       return std::nullopt;
     }
     for (std::size_t k = 1; k < length; ++k) {
       const unsigned char more = static_cast<unsigned char>(utf8[i + k]);
       if ((more & 0xC0) != 0x80) {
-        why = "it is not UTF-8 text";
+        why = kNotUtf8;
         return std::nullopt;
       }
       code = code << 6 | (more & 0x3F);
@@ -126,7 +128,7 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
     // Overlong forms are no text either.
     const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < least[length]) {
-      why = "it is not UTF-8 text";
+      why = kNotUtf8;
       return std::nullopt;
     }
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
