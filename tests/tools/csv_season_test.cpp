@@ -403,7 +403,11 @@ TEST(CsvSeason, WithTheSimulatorTheBuildChecksTheCarsBeforeWriting) {
   ToolRun r =
       Tool({"--build", drive.Host("typo").string(), drive.Host("util").string(), "--sim", sim});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("race 1, c:\\util\\races\\01\\01qual.txt:"), std::string::npos) << r.out;
+  // The paths as the season will have them, in the form they were typed in.
+  EXPECT_NE(r.out.find("race 1, " + drive.Host("util").string() + "/races/01/01qual.txt:"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find(".build-"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Dale Earnhardt"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("nothing was written"), std::string::npos);
   EXPECT_FALSE(fs::exists(drive.Host("util")));

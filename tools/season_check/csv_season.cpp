@@ -698,18 +698,17 @@ bool CheckStaged(const BuildRequest& request, const fs::path& staged, const fs::
     out += "season_check: " + util.string() + " is on no drive; the season was not checked.\n";
     return false;
   }
-  CheckReport report = CheckSeason({stagedDos, request.simExePath, request.profile});
-  if (report.problems.empty()) return true;
-  auto moved = [&](std::string text) {
-    const std::string from = engine::ToLower(stagedDos), to = engine::ToLower(utilDos);
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
-      text.replace(at, from.size(), to);
-    }
-    return text;
+  // Paths in the temporary folder are shown as the season will have them.
+  const std::string from = engine::ToLower(stagedDos), to = engine::ToLower(utilDos);
+  auto show = [&](std::string_view dos) {
+    std::string path = engine::ToLower(dos);
+    if (path.starts_with(from)) path = to + path.substr(from.size());
+    return request.show ? request.show(path) : path;
   };
-  for (Problem& p : report.problems) {
-    p.file = moved(p.file);
-    p.text = moved(p.text);
+  CheckReport report = CheckSeason({stagedDos, request.simExePath, request.profile, show});
+  if (report.problems.empty()) {
+    out += FormatReport(report);
+    return true;
   }
   out += FormatReport(report) +
          "The season's files are sound, but the simulator's cars and tracks do not fit them:\n"

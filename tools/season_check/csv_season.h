@@ -9,8 +9,10 @@
 // NNgrid.txt, NN.set and kaldora.lst in the layout the programs read.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/season.h"
@@ -44,6 +46,8 @@ struct BuildRequest {
   // against its car files and tracks before it is moved into place.
   std::string simExePath;
   const engine::SeasonProfile* profile = nullptr;  // for that check
+  // How that check shows a DOS path of the util folder; empty: as it is.
+  std::function<std::string(std::string_view)> show;
 };
 
 // Writes the season into utilDir only when every file is sound: into a
