@@ -441,6 +441,24 @@ TEST(CsvSeason, TheRacesAreHeldToTheProgramsLimit) {
   EXPECT_TRUE(fs::exists(drive.Host("k/races/100/100qual.txt")));
 }
 
+// Problems of the calendar and of the race sheets are told in one go.
+TEST(CsvSeason, EveryProblemOfEveryFileIsToldAtOnce) {
+  TempDrive drive;
+  std::map<std::string, std::string> files = kSmall;
+  std::string& cal = files["calendar.csv"];
+  cal.replace(cal.find("daytona,3,"), 10, "daytona,x,");  // the count of cars unknown
+  std::string& race2 = files["races/02.csv"];
+  race2.replace(race2.find("0:29.734"), 8, "soon");
+  WriteFiles(drive, "csv", files);
+  ToolRun r = Tool({"--build", drive.Host("csv").string(), drive.Host("util").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "calendar.csv, line 2, column cars: \"x\" is not a whole number from 1 to 40.\n"
+            "races/02.csv, line 3, column qual_time: \"soon\" is neither a speed nor a lap time "
+            "(29.734 or 0:29.734).\n"
+            "2 problems found; nothing was written.\n");
+}
+
 // A util folder that holds a season is only changed with --replace, and
 // then only its calendar and race folders.
 TEST(CsvSeason, AnExistingSeasonIsReplacedOnlyWhenAsked) {

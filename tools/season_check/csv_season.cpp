@@ -104,6 +104,7 @@ struct CalendarRow {
   std::string event;
   std::string track;
   std::array<std::int32_t, kNumberCount> numbers{};
+  std::array<bool, kNumberCount> known{};  // the cell held a sound number
   std::string direction;
 };
 
@@ -344,7 +345,9 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
       const std::size_t chars = c.next - c.column - 1;
       long long min = -WidthMax(chars - 1), max = WidthMax(chars);
       if (n == kCars) min = 1, max = engine::kMaxCars;
-      race.numbers[n] = sheet.Number(row, c.name, min, max).value_or(0);
+      const std::optional<std::int32_t> value = sheet.Number(row, c.name, min, max);
+      race.numbers[n] = value.value_or(0);
+      race.known[n] = value.has_value();
     }
     if (std::optional<std::string> dir = sheet.Text(row, "wind_direction")) {
       const bool known = dir->empty() || std::find_if(std::begin(kDirections),
@@ -360,7 +363,8 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
     }
     calendar.races.push_back(std::move(race));
   }
-  if (problems.size() != before) return std::nullopt;
+  // The race sheets are read whatever the rows held, so that every problem
+  // is told at once; what a bad cell would decide is then not checked.
   return calendar;
 }
 
@@ -387,7 +391,7 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
     out.hasQual = true;
   }
   const std::int32_t type = race.numbers[kType];
-  if (!out.hasQual && (type == 0 || type == 1)) {
+  if (!out.hasQual && race.known[kType] && (type == 0 || type == 1)) {
     sheet.Problem(sheet.HeaderLine(), "qual_speed",
                   "A race of type " + std::to_string(type) + " needs " + nn +
                       "qual.txt: give the drivers' qualifying values in a column qual_speed, "
@@ -402,7 +406,7 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
   if (problems.size() != before) return std::nullopt;
 
   const auto& rows = sheet.Rows();
-  if (static_cast<std::int64_t>(rows.size()) != race.numbers[kCars]) {
+  if (race.known[kCars] && static_cast<std::int64_t>(rows.size()) != race.numbers[kCars]) {
     sheet.Problem(0, "",
                   "The race has " + std::to_string(race.numbers[kCars]) +
                       " cars in calendar.csv (line " + std::to_string(race.line) + ") and " +
@@ -436,7 +440,7 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
         sheet.Problem(row.line, qualColumn,
                       "The first row is the player's car, whose qualifying comes from the "
                       "simulator: leave it empty.");
-      } else if (!player && car.qual.empty() && (type == 0 || type == 1)) {
+      } else if (!player && car.qual.empty() && race.known[kType] && (type == 0 || type == 1)) {
         sheet.Problem(row.line, qualColumn,
                       "Every real driver needs a qualifying value in a race of type " +
                           std::to_string(type) + ".");
