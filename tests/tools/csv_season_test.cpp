@@ -338,6 +338,9 @@ TEST(CsvSeason, EveryBadCellIsToldWithItsFileLineAndColumn) {
       {"races/01.csv", "Dale Earnhardt", "Jeff Gordon",
        "races/01.csv, line 4, column driver: The programs would give this driver's qualifying "
        "line to Jeff Gordon (line 3)"},
+      {"races/01.csv", "181.577", "181.577 Dale Earnhardt",
+       "races/01.csv, line 3, column driver: The programs would give this driver's qualifying "
+       "line to Dale Earnhardt (line 4)"},
       {"races/01.csv", "180.100", "", "races/01.csv, line 4, column qual_speed: Every real driver"},
       {"races/01.csv", "180.100", "fast",
        "races/01.csv, line 4, column qual_speed: \"fast\" is neither a speed nor a lap time"},

@@ -119,6 +119,13 @@ struct CarRow {
   std::int32_t strengths[8] = {};
 };
 
+// A car's line of NNqual.txt: the driver's name, the value from column 25.
+std::string QualLine(const CarRow& car) {
+  std::string line = car.driver;
+  Place(line, engine::kQualValueColumn, car.qual);
+  return line;
+}
+
 struct RaceSheet {
   std::string file;
   QualHeading heading = QualHeading::kNone;
@@ -504,7 +511,7 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
   for (std::size_t i = 1; i < out.cars.size(); ++i) {
     const CarRow& car = out.cars[i];
     if (!car.qual.empty()) {
-      const std::size_t owner = engine::QualifyingLineOwner(*table, out.cars.size(), car.driver);
+      const std::size_t owner = engine::QualifyingLineOwner(*table, out.cars.size(), QualLine(car));
       if (owner != i) {
         sheet.Problem(car.line, "driver",
                       "The programs would give this driver's qualifying line to " +
@@ -573,9 +580,7 @@ std::string QualFile(const RaceSheet& sheet) {
   std::string out;
   if (sheet.heading != QualHeading::kNone) out += QualHeadingLine(sheet.heading) + kCrLf;
   for (const CarRow* car : lines) {
-    std::string line = car->driver;
-    Place(line, engine::kQualValueColumn, car->qual);
-    out += line + kCrLf;
+    out += QualLine(*car) + kCrLf;
   }
   return out;
 }
