@@ -363,6 +363,8 @@ TEST(CsvSeason, EveryBadCellIsToldWithItsFileLineAndColumn) {
        "races/01.csv, line 3: This is no CSV the reader can take"},
       {"races/03.csv", "", "car_file\n", "races/03.csv: calendar.csv has no race 03"},
       {"races/1.csv", "", "car_file\n", "races/1.csv: Not a race's file"},
+      {"races/02.csv", "car_file,car_number,driver", "car_file;car_number;driver",
+       "races/02.csv, line 1: The columns are not separated by commas"},
       {"races/02.csv", "Jeff Gordon", "Jeff G\xF6rdon",
        "races/02.csv, line 3, column driver: The text cannot be written: it is not UTF-8 text"},
   };

@@ -158,6 +158,13 @@ class Sheet {
       return false;
     }
     header_ = table->rows.front();
+    if (std::any_of(header_.fields.begin(), header_.fields.end(), [](const std::string& f) {
+          return f.find_first_of(";\t") != std::string::npos;
+        })) {
+      Problem(header_.line, "",
+              "The columns are not separated by commas: save the sheet as CSV with commas.");
+      return false;
+    }
     // Spreadsheets save rows that hold nothing but commas below the data.
     for (auto row = table->rows.begin() + 1; row != table->rows.end(); ++row) {
       if (std::any_of(row->fields.begin(), row->fields.end(),
