@@ -31,19 +31,24 @@ struct Command {
 int UsageError(CommandOutput& io, const std::string& why);
 
 // One long option that takes a value ("--sim X" or "--sim=X"); the value
-// given last counts. With `flag` set instead, an option without a value
-// ("--force") that sets it.
+// given last counts.
 struct ValueOption {
   const char* name;
   std::string* value;
-  bool* flag = nullptr;
+};
+
+// One long option that takes no value ("--replace").
+struct FlagOption {
+  const char* name;
+  bool* set;
 };
 
 // Parses args with getopt_long (options may stand anywhere among the
 // operands; "--" ends them). False, with why set, for an unknown option or
 // one without its value.
 bool ParseOptions(const std::vector<std::string>& args, const std::vector<ValueOption>& options,
-                  std::vector<std::string>& operands, std::string& why);
+                  std::vector<std::string>& operands, std::string& why,
+                  const std::vector<FlagOption>& flags = {});
 
 // The DOS path of a host path, made absolute first; "" when no drive maps it.
 std::string DosPath(const std::string& host);
@@ -72,6 +77,8 @@ class UserPaths {
 int RunCheck(const std::vector<std::string>& args, CommandOutput& io);    // check_command.cpp
 int RunHistory(const std::vector<std::string>& args, CommandOutput& io);  // history_command.cpp
 int RunUndo(const std::vector<std::string>& args, CommandOutput& io);     // undo_command.cpp
+int RunBuild(const std::vector<std::string>& args, CommandOutput& io);    // sheets_command.cpp
+int RunExport(const std::vector<std::string>& args, CommandOutput& io);   // sheets_command.cpp
 int RunNewSeason(const std::vector<std::string>& args,
                  CommandOutput& io);  // new_season_command.cpp
 

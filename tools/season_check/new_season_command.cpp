@@ -23,7 +23,7 @@ int RunNewSeason(const std::vector<std::string>& args, CommandOutput& io) {
   std::vector<std::string> operands;
   std::string why;
   NewSeasonInput input;
-  if (!ParseOptions(args, {{"force", nullptr, &input.force}}, operands, why)) {
+  if (!ParseOptions(args, {}, operands, why, {{"force", &input.force}})) {
     return UsageError(io, why);
   }
   if (operands.size() != 1) {
