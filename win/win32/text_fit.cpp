@@ -25,11 +25,7 @@ constexpr int kGroupCaptionRoom = 14;
 }  // namespace
 
 std::optional<TextFit> MeasureTextFit(HWND control, const ControlDescription& c, HFONT font) {
-  if (c.kind != ControlKind::kLabel && c.kind != ControlKind::kMemo &&
-      c.kind != ControlKind::kButton && c.kind != ControlKind::kBitButton &&
-      c.kind != ControlKind::kGroupBox) {
-    return std::nullopt;
-  }
+  if (!HasMeasuredText(c.kind)) return std::nullopt;
   const std::string text = TextOf(control);
   if (text.empty()) return std::nullopt;
   RECT client;

@@ -19,6 +19,14 @@ struct TextFit {
   bool Fits() const { return needWidth <= haveWidth && needHeight <= haveHeight; }
 };
 
+// The kinds of control whose text is measured: labels, memos, buttons and
+// group boxes.
+inline bool HasMeasuredText(ControlKind kind) {
+  return kind == ControlKind::kLabel || kind == ControlKind::kMemo ||
+         kind == ControlKind::kButton || kind == ControlKind::kBitButton ||
+         kind == ControlKind::kGroupBox;
+}
+
 // Labels (word-wrapped as a static control wraps them), every line of a
 // memo on its own row and all rows within the memo's formatting rectangle,
 // buttons' captions on one line inside their frame, a group box's caption

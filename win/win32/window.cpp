@@ -591,7 +591,8 @@ void MainWindow::SetCaption(ControlId id, std::string_view text) {
   std::string t(text);
   SetWindowTextA(h, t.c_str());
   const ControlDescription* c = DescriptionOf(h);
-  if (c != nullptr) FitText(h, *c);
+  // A list box keeps the font size its view chose.
+  if (c != nullptr && HasMeasuredText(c->kind)) FitText(h, *c);
   if (c != nullptr && (c->flags & kTransparent)) {
     // The parent paints what lies behind a transparent label.
     HWND parent = GetParent(h);
