@@ -21,14 +21,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+. scripts/xvfb-env.sh
+start_private_xvfb "$work/display"
 
 echo "run  first frame (ms)  peak RSS (MB)"
 : >"$work/ms"

@@ -26,6 +26,7 @@ cmake --build --preset win -j "${KV_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
 
 export WINEPREFIX="$build/kaldora-prefix" WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$root/scripts/xvfb-env.sh"
 . "$root/scripts/wine-env.sh"
 xvfb_pid=""
 app=""
@@ -43,13 +44,14 @@ if [ -n "${DISPLAY:-}" ]; then
 else
   command -v Xvfb >/dev/null 2>&1 || { echo "kaldora: Xvfb is missing" >&2; exit 1; }
   mkdir -p "$build"
-  wine_start_xvfb "$build/kaldora-display"
+  start_private_xvfb "$build/kaldora-display"
   managed=N
 fi
 echo "Preparing Wine (the first time takes a few seconds) ..."
 wine_prepare_prefix "$managed"
 mkdir -p "$demo"
 ln -sfn "$demo" "$WINEPREFIX/dosdevices/k:"
+wine_keep_server
 
 util=$demo/util
 if [ ! -f "$util/kaldora.cal" ]; then
@@ -57,27 +59,19 @@ if [ ! -f "$util/kaldora.cal" ]; then
     "Z:$build/tools/standin_sim/standin_sim.exe" >/dev/null
 fi
 
-# The race that kaldora will open: the season file's first byte, less its
-# offset (0x2A); race 1 before the first start.
-if [ -f "$util/kaldora.ini" ]; then
-  race=$(($(od -An -tu1 -N1 "$util/kaldora.ini") - 42))
-else
-  race=1
+# The race that kaldora will open, and what the player does inside the
+# simulator, one line a run of it. A race whose qualifying was run already
+# goes on with the race alone.
+. "$root/scripts/demo-races.sh"
+demo_next_race "$util/kaldora.ini" racesave.biw
+if [ "$race" = 0 ]; then
+  echo "The demo season is over; remove $demo to start a new one."
+  exit 0
 fi
-nn=$(printf '%02d' "$race")
-case "$race" in
-  1) qualify="qualify 01 brenmoor racesave.biw speed 179.500 0:30.102 30102"; seed=7; track=brenmoor ;;
-  2) qualify="qualify 02 ostvale racesave.biw time 150.100 0:58.150 58150"; seed=11; track=ostvale ;;
-  3) qualify="qualify 03 carrow racesave.biw speed 166.900 0:33.402 33402"; seed=5; track=carrow ;;
-  *) echo "The demo season is over; remove $demo to start a new one."; exit 0 ;;
-esac
-# What the player does inside the simulator, one line a run of it. A race
-# whose qualifying was run already goes on with the race alone.
 if [ -f "$util/${nn}qual_r.stn" ]; then
-  printf 'race %s %s racesave.biw %s\n' "$nn" "$track" "$seed" >"$demo/sim/standin.scr"
+  printf '%s\n' "$race_line" >"$demo/sim/standin.scr"
 else
-  printf '%s\nrace %s %s racesave.biw %s\n' "$qualify" "$nn" "$track" "$seed" \
-    >"$demo/sim/standin.scr"
+  printf '%s\n%s\n' "$qualify_line" "$race_line" >"$demo/sim/standin.scr"
 fi
 
 sim='K:\sim\n2sim'

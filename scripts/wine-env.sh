@@ -1,23 +1,11 @@
 # Shared by the scripts that run the Windows build under Wine (sourced):
-# a private X server and a Wine prefix set up for the project's programs.
+# a Wine prefix set up for the project's programs (scripts/xvfb-env.sh
+# gives them a private X server).
 # Always wrap wine in `timeout`: without a display a window program waits
 # for ever.
 
-# wine_start_xvfb FILE: starts Xvfb on a display number it picks itself
-# (told through FILE), exports DISPLAY and sets xvfb_pid.
-wine_start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1" 2>/dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -s "$1" ] && break
-    sleep 0.1
-  done
-  DISPLAY=:$(head -n1 "$1")
-  export DISPLAY
-}
-
-# wine_prepare_prefix MANAGED: creates $WINEPREFIX when it is new, then
-# makes Wine's own fonts usable and keeps the server running. MANAGED=N
+# wine_prepare_prefix MANAGED: creates $WINEPREFIX when it is new and makes
+# Wine's own fonts usable. MANAGED=N
 # gives windows Wine's own frame where there is no window manager (the
 # private X server); Y leaves them to the desktop's window manager.
 wine_prepare_prefix() {
@@ -39,7 +27,12 @@ wine_prepare_prefix() {
   done
   timeout 30 wine reg add 'HKCU\Software\Wine\Fonts' /v Path /t REG_SZ \
     /d 'Z:\usr\share\wine\fonts' /f >/dev/null 2>&1
-  # Keep the server up between the programs (from 2.5 s a start to 0.2 s).
+}
+
+# wine_keep_server: starts the Wine server for good, once the prefix's
+# drives are in place (the server keeps what it found), so that it stays up
+# between the programs (from 2.5 s a start to 0.2 s).
+wine_keep_server() {
   timeout 60 wineserver -w
   wineserver -p
   timeout 30 wine cmd /c exit 0

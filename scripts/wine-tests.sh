@@ -24,6 +24,7 @@ export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX" "$build/drives"
 
+. "$src/scripts/xvfb-env.sh"
 . "$src/scripts/wine-env.sh"
 xvfb_pid=""
 cleanup() {
@@ -33,12 +34,13 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 # A private display, with Wine's own window frames (no window manager).
-wine_start_xvfb "$build/display"
+start_private_xvfb "$build/display"
 wine_prepare_prefix N
 for d in d e f g h i j k l m; do
   mkdir -p "$build/drives/$d"
   ln -sfn "$build/drives/$d" "$WINEPREFIX/dosdevices/$d:"
 done
+wine_keep_server
 
 # The test preset leaves out the suites that walk the whole test drive: on
 # Windows that is the system drive. KV_WINE_GUI_ONLY=1 runs the window test
