@@ -119,8 +119,9 @@ std::string_view PathWord(std::string_view line) {
   return best;
 }
 
-// A list wrapped after its commas into lines of at most `width` pixels (an
-// item wider than that stays whole on its own line).
+// A list wrapped after its commas into lines of at most `width` pixels,
+// the comma that ends a line included (an item wider than that stays whole
+// on its own line).
 std::vector<std::string> WrapList(std::string_view line, int width) {
   std::vector<std::string> wrapped;
   std::string current;
@@ -130,7 +131,7 @@ std::vector<std::string> WrapList(std::string_view line, int width) {
     std::string_view item = line.substr(start, end - start);
     if (current.empty()) {
       current = item;
-    } else if (Width(std::string(current).append(", ").append(item)) <= width) {
+    } else if (Width(std::string(current).append(", ").append(item).append(",")) <= width) {
       current.append(", ").append(item);
     } else {
       wrapped.push_back(current + ",");

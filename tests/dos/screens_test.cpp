@@ -214,11 +214,11 @@ TEST(MessageBoxFit, PathsAreShortenedInTheMiddleListsWrappedOwnWordsKept) {
   for (std::size_t i = 1; i + 1 < fitted.size(); ++i) {
     EXPECT_TRUE(fitted[i].emphasised) << i;
     EXPECT_LE(bgi::textwidth(fitted[i].text), kRoom) << fitted[i].text;
-    // Full lines: the next name would not have fitted.
+    // Full lines: the next name and its comma would not have fitted.
     if (i + 2 < fitted.size()) {
       EXPECT_EQ(fitted[i].text.back(), ',') << i;
       const std::string next = fitted[i + 1].text.substr(0, fitted[i + 1].text.find(','));
-      EXPECT_GT(bgi::textwidth(fitted[i].text + " " + next), kRoom) << i;
+      EXPECT_GT(bgi::textwidth(fitted[i].text + " " + next + ","), kRoom) << i;
     }
     if (!joined.empty()) joined += " ";
     joined += fitted[i].text;
