@@ -57,6 +57,8 @@ util=$demo/util
 if [ ! -f "$util/kaldora.cal" ]; then
   timeout 60 wine "$build/tools/demo_season/demo_season.exe" 'K:\' \
     "Z:$build/tools/standin_sim/standin_sim.exe" >/dev/null
+  # A Windows program: the file box lists .exe files only.
+  mv "$demo/sim/n2sim" "$demo/sim/n2sim.exe"
 fi
 
 # The race that kaldora will open, and what the player does inside the
@@ -74,7 +76,7 @@ else
   printf '%s\n%s\n' "$qualify_line" "$race_line" >"$demo/sim/standin.scr"
 fi
 
-sim='K:\sim\n2sim'
+sim='K:\sim\n2sim.exe'
 cd "$util"
 if [ "$managed" = Y ]; then
   printf '%s\n' "Race $nn of the demo season in kaldora's window (util folder K:\\util = $util)."
