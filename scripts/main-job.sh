@@ -47,24 +47,15 @@ if [ ! -f "$util/kaldora.cal" ]; then
   "$bin/tools/season_check/season_check" --build "$root/tools/demo_season/csv" "$util"
 fi
 
-# The race that velmar will open: the season file's first byte, less its
-# offset (0x2A); race 1 before the first start.
-if [ -f "$util/velmar.ini" ]; then
-  race=$(( $(od -An -tu1 -N1 "$util/velmar.ini") - 42 ))
-else
-  race=1
+# The race that velmar will open, and what the player does inside the
+# simulator for it (the stand-in simulator reads these).
+. "$root/scripts/demo-races.sh"
+demo_next_race "$util/velmar.ini" racesave.bin
+if [ "$race" = 0 ]; then
+  echo "The demo season is over; remove $demo to start a new one,"
+  echo "or put it away with: $bin/tools/season_check/season_check --new-season $util"
+  exit 0
 fi
-nn=$(printf '%02d' "$race")
-
-case "$race" in
-  1) qualify="qualify 01 brenmoor racesave.bin speed 179.500 0:30.102 30102"; seed=7; track=brenmoor ;;
-  2) qualify="qualify 02 ostvale racesave.bin time 150.100 0:58.150 58150"; seed=11; track=ostvale ;;
-  3) qualify="qualify 03 carrow racesave.bin speed 166.900 0:33.402 33402"; seed=5; track=carrow ;;
-  *) echo "The demo season is over; remove $demo to start a new one,"
-     echo "or put it away with: $bin/tools/season_check/season_check --new-season $util"
-     exit 0 ;;
-esac
-racing="race $nn $track racesave.bin $seed"
 
 # The session that is next: a run left after the qualifying (or after a
 # race not saved) goes on with the race, one left after the race with the
@@ -80,11 +71,11 @@ if [ -f "$util/${nn}race.stn" ]; then
   play=' 3   '
 elif [ -f "$util/${nn}qual_r.stn" ]; then
   next="the race (the qualifying is done)"; key=2
-  printf '%s\n' "$racing" >"$demo/sim/standin.scr"
+  printf '%s\n' "$race_line" >"$demo/sim/standin.scr"
   play=' 2 {ENTER}  y   '
 else
   next="the qualifying"; key=1
-  printf '%s\n%s\n' "$qualify" "$racing" >"$demo/sim/standin.scr"
+  printf '%s\n%s\n' "$qualify_line" "$race_line" >"$demo/sim/standin.scr"
   play=' 1 {ENTER}  y {ENTER}  y   '
 fi
 
