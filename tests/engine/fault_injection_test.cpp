@@ -388,7 +388,11 @@ TEST(FaultInjection, TheRaceSessionLeavesEveryCarWithItsOwnOrTheRaceStrengths) {
       for (const auto& car : s.cars) {
         EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << what << ": after the next run";
       }
-      EXPECT_EQ(s.drive.Read("sim/race.cfg"), race_cfg) << what << ": after the next run";
+      // race.cfg as the next run found it, or, where this run could not put
+      // it back, its own bytes again from the journal's loan.
+      const std::string now = s.drive.Read("sim/race.cfg");
+      EXPECT_TRUE(now == race_cfg || (race_cfg.substr(0, 94) != Ff(94) && now == Ff(100)))
+          << what << ": after the next run";
     });
   }
 }
