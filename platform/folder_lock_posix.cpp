@@ -40,8 +40,11 @@ LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder) {
   LockAttempt attempt;
   std::string host = HostPath(dos_path);
   if (host.empty()) return attempt;
-  // The lock file is written: never through a link.
-  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // The lock file is written: never through a link. The descriptor is
+  // inherited by the simulator that the program starts, so that a program
+  // killed while the simulator runs leaves the season locked until the
+  // simulator ends too: the next start puts race.cfg back only then.
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0644);
   if (fd < 0) return attempt;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     attempt.outcome = errno == EWOULDBLOCK ? LockOutcome::kHeld : LockOutcome::kFailed;
