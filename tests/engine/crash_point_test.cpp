@@ -38,6 +38,7 @@ using testing_support::RaceSeason;
 using testing_support::RecordingDialog;
 using testing_support::RunProgram;
 
+#ifndef _WIN32
 constexpr int kKilled = 77;
 
 // Counts the operations; with a kill point, ends the process at it.
@@ -60,6 +61,7 @@ class SeamScope {
   explicit SeamScope(platform::FaultInjector* f) { platform::SetFaultInjector(f); }
   ~SeamScope() { platform::SetFaultInjector(nullptr); }
 };
+#endif  // _WIN32
 
 // The kill points of one program are shared among a few test cases, which
 // ctest runs side by side: case k takes N = k + 1, k + 1 + kShares, ...
@@ -71,6 +73,7 @@ struct Program {
   int share;
 };
 
+#ifndef _WIN32
 // The seasons are built in memory where the host has a memory file system:
 // kills lose nothing that a sync would keep, so the disk's syncs only cost
 // time here.
@@ -93,6 +96,7 @@ class MemoryTempDir {
  private:
   std::optional<std::string> old_;
 };
+#endif  // _WIN32
 
 class CrashPoint : public ::testing::TestWithParam<Program> {};
 

@@ -27,14 +27,18 @@ const engine::SeasonProfile* const kPrograms[] = {&engine::KaldoraWindowsProfile
 
 using Files = std::map<std::string, std::string>;
 
-// Every file below the drive's root but the lock files, whose holder line
-// the programs write.
+// Every file of the seasons' and the simulator's folders but the lock
+// files, whose holder line the programs write. (On Windows the drive is the
+// system's: only these folders are the test's.)
 Files AllFiles(const TempDrive& drive) {
   Files files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(drive.root())) {
-    if (!e.is_regular_file() || e.path().filename() == engine::kLockFileName) continue;
-    files[std::filesystem::relative(e.path(), drive.root()).generic_string()] =
-        TempDrive::ReadHost(e.path());
+  for (const char* folder : {"util", "other", "sim"}) {
+    if (!drive.Has(folder)) continue;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(drive.Host(folder))) {
+      if (!e.is_regular_file() || e.path().filename() == engine::kLockFileName) continue;
+      files[std::filesystem::relative(e.path(), drive.root()).generic_string()] =
+          TempDrive::ReadHost(e.path());
+    }
   }
   return files;
 }
