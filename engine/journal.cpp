@@ -7,6 +7,7 @@
 #include "engine/paths.h"
 #include "engine/season_lock.h"
 #include "engine/season_peek.h"
+#include "engine/sessions.h"
 #include "engine/standings.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
@@ -144,6 +145,27 @@ bool PutBack(const LentFile& lent) {
   return f.Close() && ok;
 }
 
+// A journal names files to write: it is only acted on when every one of
+// them is the simulator's own file of a season file in this folder, so
+// that a journal that came with a season package (or was changed by hand)
+// cannot send bytes anywhere else.
+bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j) {
+  const bool lends_simulator_files = j.raceCfg || j.strengthsCarsDir || j.carSet;
+  if (!lends_simulator_files) return true;
+  bool season_names_it = false;
+  for (const char* name : {"kaldora.ini", "velmar.ini"}) {
+    std::optional<SeasonFileData> season = PeekSeasonFile(UtilFilePath(context, name));
+    if (!season) continue;
+    const std::string sim = season->simExePath;
+    season_names_it |= sim.substr(0, AfterLastSeparator(sim, "\\")) == j.simDir;
+  }
+  return season_names_it && !j.simDir.empty() &&
+         (!j.raceCfg || (j.raceCfg->path == j.simDir + "race.cfg" &&
+                         j.raceCfg->bytes.size() <= kRaceConfigSize)) &&
+         (!j.strengthsCarsDir || *j.strengthsCarsDir == j.simDir + "cars\\") &&
+         (!j.carSet || j.carSet->path == j.simDir + "cars\\kaldora.lst");
+}
+
 }  // namespace
 
 std::uint32_t Checksum(std::string_view bytes) {
@@ -192,7 +214,13 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     dialog.EndProgram(1);
     return 1;
   };
+  if (platform::IsLink(path)) {
+    dialog.Tell(Compose(texts.fileIsLink, {path}));
+    dialog.EndProgram(1);
+    return 1;
+  }
   std::optional<Journal> read = ReadJournal(context);
+  if (read && !NamesOnlyTheSimulatorsFiles(context, *read)) read.reset();
   if (!read) {
     // Not one of ours, or damaged: what it held cannot be trusted. It is
     // kept aside for the user rather than acted on.

@@ -141,9 +141,13 @@ TEST(SeasonLinks, ALinkWhereASeasonOrSimulatorFileShouldBeIsRefusedByName) {
   struct Case {
     const char* file;     // below the drive's root
     const char* dosPath;  // as the message names it
+    bool dangling = false;
   } cases[] = {
       {"util/kaldora.ini", "c:\\util\\kaldora.ini"},
       {"util/velmar.ini", "c:\\util\\velmar.ini"},
+      // A link that leads nowhere: a new season file would be made outside.
+      {"util/kaldora.ini", "c:\\util\\kaldora.ini", true},
+      {"util/velmar.ini", "c:\\util\\velmar.ini", true},
       {"util/kaldora.pts", "c:\\util\\kaldora.pts"},
       {"sim/race.cfg", "c:\\sim\\race.cfg"},
       {"sim/cars/kaldora.lst", "c:\\sim\\cars\\kaldora.lst"},
@@ -160,13 +164,18 @@ TEST(SeasonLinks, ALinkWhereASeasonOrSimulatorFileShouldBeIsRefusedByName) {
       s.drive.MakeDir("outside");
       std::filesystem::rename(s.drive.Host(file), s.drive.Host("outside/file"));
       std::filesystem::create_symlink(s.drive.Host("outside/file"), s.drive.Host(file));
-      const std::string outside = s.drive.Read("outside/file");
+      if (c.dangling) std::filesystem::remove(s.drive.Host("outside/file"));
+      const bool had_target = s.drive.Has("outside/file");
+      const std::string outside = had_target ? s.drive.Read("outside/file") : "";
       s.drive.Enter("util");
       RecordingDialog dialog;
       EXPECT_FALSE(RunProgram(*profile, dialog));
       EXPECT_EQ(Told(dialog),
                 (std::vector<std::string>{Text(profile->texts->safety.fileIsLink, {c.dosPath})}));
-      EXPECT_EQ(s.drive.Read("outside/file"), outside);
+      EXPECT_EQ(s.drive.Has("outside/file"), had_target);
+      if (had_target) {
+        EXPECT_EQ(s.drive.Read("outside/file"), outside);
+      }
       EXPECT_EQ(SimulatorRuns(s), 0);
     }
   }
@@ -375,18 +384,52 @@ TEST(Recovery, AScoringWhoseNewPointsFileIsNotOnDiskIsDropped) {
   }
 }
 
-TEST(Recovery, AJournalThatCannotBeReadIsKeptAsideAndTold) {
-  RaceSeason s(engine::KaldoraWindowsProfile());
-  s.drive.Write("util/kaldora.jnl", "KVJ1 not a journal");
-  s.drive.Enter("util");
-  RecordingDialog dialog;
-  engine::SeasonContext context(engine::KaldoraWindowsProfile());
-  ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
-  EXPECT_EQ(Told(dialog),
-            (std::vector<std::string>{Text(engine::KaldoraTexts().safety.recovered,
-                                           {"(c:\\util\\kaldora.jnl.bad could not be read)"})}));
-  EXPECT_EQ(s.Util("kaldora.jnl.bad"), "KVJ1 not a journal");
-  EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+// A journal names files to write back: one that cannot be read, or that
+// names anything but the simulator's own files of this season (one that
+// came with a season package, or was changed by hand), is not acted on.
+TEST(Recovery, AJournalThatCannotBeTrustedIsKeptAsideAndTold) {
+  auto journal = [](const std::string& sim_dir, const std::string& race_cfg) {
+    engine::SeasonContext dead(engine::KaldoraWindowsProfile());
+    engine::Journal j;
+    j.simDir = sim_dir;
+    j.raceCfg = engine::LentFile{race_cfg, "planted"};
+    std::string bytes;
+    {
+      TempDrive scratch('D');
+      scratch.MakeDir("u");
+      dead.utilDir = scratch.Dos("\\u");
+      EXPECT_TRUE(engine::WriteJournal(dead, j));
+      bytes = scratch.Read("u/kaldora.jnl");
+    }
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"not a journal", "KVJ1 not a journal"},
+      {"a file outside the simulator", journal("c:\\sim\\", "c:\\outside\\file")},
+      {"another simulator", journal("c:\\outside\\", "c:\\outside\\race.cfg")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaceSeason s(engine::KaldoraWindowsProfile());
+    s.drive.Write("outside/file", "someone else's");
+    s.drive.Write("outside/race.cfg", "someone else's");
+    s.drive.Write("util/kaldora.jnl", c.bytes);
+    s.drive.Enter("util");
+    RecordingDialog dialog;
+    engine::SeasonContext context(engine::KaldoraWindowsProfile());
+    ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+    EXPECT_EQ(Told(dialog),
+              (std::vector<std::string>{Text(engine::KaldoraTexts().safety.recovered,
+                                             {"(c:\\util\\kaldora.jnl.bad could not be read)"})}));
+    EXPECT_EQ(s.Util("kaldora.jnl.bad"), c.bytes);
+    EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+    EXPECT_EQ(s.drive.Read("outside/file"), "someone else's");
+    EXPECT_EQ(s.drive.Read("outside/race.cfg"), "someone else's");
+    ExpectOwnSimulatorFiles(s);
+  }
 }
 
 }  // namespace
