@@ -24,9 +24,13 @@ class FolderLock {
 
   struct Impl;
   explicit FolderLock(std::unique_ptr<Impl> impl);
+  // A lock of a drive that has no host folder behind it (a memory drive):
+  // an entry in a table of this process, the key of which it holds.
+  explicit FolderLock(std::string localKey);
 
  private:
   std::unique_ptr<Impl> impl_;
+  std::string localKey_;
 };
 
 enum class LockOutcome {
@@ -44,7 +48,17 @@ struct LockAttempt {
 };
 
 // Takes the lock of lock file `dos_path` without waiting, creating the file
-// when it is missing, and writes `holder` into it.
+// when it is missing, and writes `holder` into it. On a drive without a
+// host folder (HostPath is empty) the lock is held in this process only and
+// no file is written.
 LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder);
+
+namespace detail {
+// The lock of a drive without a host folder; shared by the host files.
+LockAttempt TryLockInProcess(std::string_view dos_path, std::string_view holder);
+void ReleaseInProcess(const std::string& key);
+// The holder's name: the lock file's first line.
+std::string HolderOf(std::string_view text);
+}  // namespace detail
 
 }  // namespace platform

@@ -17,21 +17,19 @@ struct FolderLock::Impl {
 };
 
 FolderLock::FolderLock(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FolderLock::FolderLock(std::string localKey) : localKey_(std::move(localKey)) {}
 
 FolderLock::~FolderLock() {
   if (impl_ && impl_->fd >= 0) close(impl_->fd);  // closing lets go of the flock
+  if (!localKey_.empty()) detail::ReleaseInProcess(localKey_);
 }
 
 namespace {
 
 std::string ReadHolder(int fd) {
-  std::string text;
   char buf[64];
   ssize_t n = pread(fd, buf, sizeof buf, 0);
-  if (n > 0) text.assign(buf, static_cast<std::size_t>(n));
-  std::size_t end = text.find_first_of("\r\n");
-  if (end != std::string::npos) text.resize(end);
-  return text;
+  return n > 0 ? detail::HolderOf(std::string_view(buf, static_cast<std::size_t>(n))) : "";
 }
 
 }  // namespace
@@ -39,7 +37,7 @@ std::string ReadHolder(int fd) {
 LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder) {
   LockAttempt attempt;
   std::string host = HostPath(dos_path);
-  if (host.empty()) return attempt;
+  if (host.empty()) return detail::TryLockInProcess(dos_path, holder);
   // The lock file is written: never through a link. The descriptor is
   // inherited by the simulator that the program starts, so that a program
   // killed while the simulator runs leaves the season locked until the

@@ -18,6 +18,7 @@ struct FolderLock::Impl {
 };
 
 FolderLock::FolderLock(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FolderLock::FolderLock(std::string localKey) : localKey_(std::move(localKey)) {}
 
 FolderLock::~FolderLock() {
   if (impl_ && impl_->file != INVALID_HANDLE_VALUE) {
@@ -26,6 +27,7 @@ FolderLock::~FolderLock() {
     UnlockFileEx(impl_->file, 0, 1, 0, &at);
     CloseHandle(impl_->file);
   }
+  if (!localKey_.empty()) detail::ReleaseInProcess(localKey_);
 }
 
 namespace {
@@ -35,16 +37,14 @@ std::string ReadHolder(HANDLE file) {
   DWORD got = 0;
   OVERLAPPED at{};
   if (!ReadFile(file, buf, sizeof buf, &got, &at)) return "";
-  std::string text(buf, got);
-  std::size_t end = text.find_first_of("\r\n");
-  if (end != std::string::npos) text.resize(end);
-  return text;
+  return detail::HolderOf(std::string_view(buf, got));
 }
 
 }  // namespace
 
 LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder) {
   LockAttempt attempt;
+  if (HostPath(dos_path).empty()) return detail::TryLockInProcess(dos_path, holder);
   std::string path(dos_path);
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {

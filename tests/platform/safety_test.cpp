@@ -35,6 +35,22 @@ TEST(FolderLock, ASecondLockIsRefusedAndNamesItsHolderUntilTheFirstGoes) {
   EXPECT_EQ(drive.Read("util/kaldora.lck"), "kaldora\r\n");
 }
 
+#ifndef _WIN32
+// A drive that no host folder is behind (a memory drive; here one that is
+// not mapped): the lock is this process's alone, and no file is written.
+TEST(FolderLock, ADriveWithoutAHostFolderIsLockedWithinTheProcess) {
+  const std::string path = "Q:\\util\\kaldora.lck";
+  ASSERT_EQ(platform::HostPath(path), "");
+  platform::LockAttempt first = platform::TryLockFolder(path, "velmar");
+  ASSERT_EQ(first.outcome, platform::LockOutcome::kTaken);
+  platform::LockAttempt second = platform::TryLockFolder("q:\\UTIL\\kaldora.lck", "kaldora");
+  EXPECT_EQ(second.outcome, platform::LockOutcome::kHeld);
+  EXPECT_EQ(second.holder, "velmar");
+  first.lock.reset();
+  EXPECT_EQ(platform::TryLockFolder(path, "kaldora").outcome, platform::LockOutcome::kTaken);
+}
+#endif
+
 TEST(FolderLock, AFolderThatIsMissingCannotBeLocked) {
   TempDrive drive;
   EXPECT_EQ(platform::TryLockFolder(drive.Dos("\\none\\kaldora.lck"), "velmar").outcome,
