@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dosfs.h"
+#include "platform/folder_lock.h"
 #include "tests/support/temp_drive.h"
 #include "tests/tools/season_builder.h"
 #include "tests/tools/tool_run.h"
@@ -78,7 +79,13 @@ class NewSeasonTest : public ::testing::Test {
   int Put(std::string& report, bool force = false) {
     return season_tools::NewSeason({drive_.Dos("\\util"), "2026-12-30", force, nullptr}, report);
   }
-  Files Util() const { return Without(FilesBelow(drive_.Host("util")), "seasons/"); }
+  // The util folder's files, but the season folders and the lock file,
+  // whose presence means nothing.
+  Files Util() const {
+    Files files = Without(FilesBelow(drive_.Host("util")), "seasons/");
+    files.erase("kaldora.lck");
+    return files;
+  }
   Files Folder(const std::string& name) const {
     return FilesBelow(drive_.Host("util/seasons/" + name));
   }
@@ -154,6 +161,36 @@ TEST_F(NewSeasonTest, ASeasonsFolderThatIsALinkIsNotFollowed) {
   EXPECT_NE(report.find("is a link"), std::string::npos) << report;
   EXPECT_EQ(Util(), Before());
   EXPECT_EQ(FilesBelow(outside.root()), Files{});
+}
+
+// A program running the season holds its lock: nothing moves until it ends.
+TEST_F(NewSeasonTest, ASeasonInUseIsLeftAlone) {
+  std::string report;
+  {
+    platform::LockAttempt running =
+        platform::TryLockFolder(drive_.Dos("\\util\\kaldora.lck"), "velmar");
+    ASSERT_EQ(running.outcome, platform::LockOutcome::kTaken);
+    EXPECT_EQ(Put(report), 1);
+    EXPECT_EQ(report, "The season is in use by velmar.\nNothing was changed.\n");
+    EXPECT_EQ(Util(), Before());
+    EXPECT_FALSE(drive_.Has("util/seasons"));
+  }
+  report.clear();
+  EXPECT_EQ(Put(report), 0) << report;
+}
+
+// What a dead run lent is put back from the journal by the next start of a
+// program: it must stay where that start looks for it.
+TEST_F(NewSeasonTest, AJournalOfADeadRunKeepsTheSeasonInPlace) {
+  drive_.Write("util/kaldora.jnl", "KVJ1 what was lent");
+  Files before = Before();
+  before["kaldora.jnl"] = "KVJ1 what was lent";
+  std::string report;
+  EXPECT_EQ(Put(report), 1);
+  EXPECT_NE(report.find("kaldora.jnl"), std::string::npos) << report;
+  EXPECT_NE(report.find("Start kaldora or velmar once"), std::string::npos) << report;
+  EXPECT_EQ(Util(), before);
+  EXPECT_FALSE(drive_.Has("util/seasons"));
 }
 
 // Fails the Nth file operation, once or from then on.

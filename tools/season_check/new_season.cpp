@@ -7,10 +7,13 @@
 #include <system_error>
 
 #include "engine/calendar.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
+#include "engine/season_lock.h"
 #include "engine/season_peek.h"
 #include "engine/standings.h"
 #include "platform/dosfs.h"
+#include "platform/folder_lock.h"
 #include "tools/season_check/season_check.h"
 
 namespace season_tools {
@@ -124,6 +127,30 @@ std::vector<std::string> SeasonOutputs(const std::string& utilDir) {
 
 int NewSeason(const NewSeasonInput& input, std::string& report) {
   const Show show = input.show ? input.show : [](std::string_view dos) { return std::string(dos); };
+  // The programs' own lock: no season is put away while a program runs it,
+  // and no program starts while it is being put away.
+  const std::string lockPath = engine::ToLower(InDir(input.utilDir, engine::kLockFileName));
+  platform::LockAttempt lock = platform::TryLockFolder(lockPath, "season_check");
+  if (lock.outcome != platform::LockOutcome::kTaken) {
+    if (lock.outcome == platform::LockOutcome::kHeld) {
+      report += "The season is in use by " +
+                (lock.holder.empty() ? "another program" : lock.holder) + ".\n";
+    } else {
+      report += show(lockPath) + " cannot be written.\n";
+    }
+    report += "Nothing was changed.\n";
+    return 1;
+  }
+  // What a dead run left on loan is put back by the next start of a
+  // program, from the journal; moved away, it would be lost.
+  const std::string journal = InDir(input.utilDir, engine::kJournalFileName);
+  if (platform::Exists(journal)) {
+    report += "The last run of a program did not end: " + show(journal) +
+              " holds what it lent from the\nsimulator or a scoring to finish. Start kaldora "
+              "or velmar once, so that it puts\nthem right, then put the season away.\n"
+              "Nothing was changed.\n";
+    return 1;
+  }
   const std::vector<std::string> names = SeasonOutputs(input.utilDir);
   if (names.empty()) {
     report += "There is no season to put away in " + show(input.utilDir) +

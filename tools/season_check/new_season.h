@@ -25,9 +25,11 @@ struct NewSeasonInput {
 // leaves at worst a first race over old points, which the programs tell.
 std::vector<std::string> SeasonOutputs(const std::string& utilDir);
 
-// 0 when the season was put away; 1 when nothing was moved (nothing to
-// move, a season not over without force, the folder not creatable) or a
-// move failed part way. `report` tells what was done, line by line.
+// With the season's lock (the programs' own, engine/season_lock.h) held
+// throughout. 0 when the season was put away; 1 when nothing was moved (the
+// season in use, a journal of a dead run there, nothing to move, a season
+// not over without force, the folder not creatable) or a move failed part
+// way. `report` tells what was done, line by line.
 int NewSeason(const NewSeasonInput& input, std::string& report);
 
 }  // namespace season_tools
