@@ -9,7 +9,6 @@
 #include "engine/calendar.h"
 #include "engine/journal.h"
 #include "engine/paths.h"
-#include "engine/season_lock.h"
 #include "engine/season_peek.h"
 #include "engine/standings.h"
 #include "platform/dosfs.h"
@@ -129,18 +128,8 @@ int NewSeason(const NewSeasonInput& input, std::string& report) {
   const Show show = input.show ? input.show : [](std::string_view dos) { return std::string(dos); };
   // The programs' own lock: no season is put away while a program runs it,
   // and no program starts while it is being put away.
-  const std::string lockPath = engine::ToLower(InDir(input.utilDir, engine::kLockFileName));
-  platform::LockAttempt lock = platform::TryLockFolder(lockPath, "season_check");
-  if (lock.outcome != platform::LockOutcome::kTaken) {
-    if (lock.outcome == platform::LockOutcome::kHeld) {
-      report += "The season is in use by " +
-                (lock.holder.empty() ? "another program" : lock.holder) + ".\n";
-    } else {
-      report += show(lockPath) + " cannot be written.\n";
-    }
-    report += "Nothing was changed.\n";
-    return 1;
-  }
+  const std::unique_ptr<platform::FolderLock> lock = LockSeasonForChange(input.utilDir, report);
+  if (!lock) return 1;
   // What a dead run left on loan is put back by the next start of a
   // program, from the journal; moved away, it would be lost.
   const std::string journal = InDir(input.utilDir, engine::kJournalFileName);

@@ -11,6 +11,7 @@
 #include "engine/paths.h"
 #include "engine/qualifying.h"
 #include "engine/season_file.h"
+#include "engine/season_lock.h"
 #include "engine/season_peek.h"
 #include "engine/standings.h"
 #include "engine/text_fields.h"
@@ -416,6 +417,21 @@ CheckReport Checker::Run() {
 std::string InDir(const std::string& dir, const std::string& name) {
   if (!dir.empty() && dir.back() == '\\') return dir + name;
   return dir + "\\" + name;
+}
+
+std::unique_ptr<platform::FolderLock> LockSeasonForChange(const std::string& utilDir,
+                                                          std::string& report) {
+  const std::string lockPath = engine::ToLower(InDir(utilDir, engine::kLockFileName));
+  platform::LockAttempt lock = platform::TryLockFolder(lockPath, "season_check");
+  if (lock.outcome == platform::LockOutcome::kTaken) return std::move(lock.lock);
+  if (lock.outcome == platform::LockOutcome::kHeld) {
+    report += "The season is in use by " + (lock.holder.empty() ? "another program" : lock.holder) +
+              ".\n";
+  } else {
+    report += lockPath + " cannot be written.\n";
+  }
+  report += "Nothing was changed.\n";
+  return nullptr;
 }
 
 CheckReport CheckSeason(const CheckInput& input) {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/season.h"
+#include "platform/folder_lock.h"
 
 namespace season_tools {
 
@@ -51,5 +53,12 @@ std::string FormatReport(const CheckReport& report);
 
 // "c:\util" + "kaldora.cal", with no doubled backslash at a drive's root.
 std::string InDir(const std::string& dir, const std::string& name);
+
+// The programs' own lock of the season in utilDir (engine/season_lock.h),
+// for the commands that change the season: held while the result lives.
+// Nothing, after telling in `report` who holds it (or that its file cannot
+// be written) and that nothing was changed.
+std::unique_ptr<platform::FolderLock> LockSeasonForChange(const std::string& utilDir,
+                                                          std::string& report);
 
 }  // namespace season_tools
