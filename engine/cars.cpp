@@ -8,6 +8,7 @@
 
 #include "engine/bytes.h"
 #include "engine/paths.h"
+#include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
@@ -88,7 +89,6 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     missing += name;
   };
   const int wanted = RaceCarCount(context);
-  const std::string cars_dir = CarsDirectory(context);
   cars.clear();
   missing.clear();
 
@@ -108,7 +108,7 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     // record cannot hold whole, never names a file to read or write.
     std::optional<CarFileFields> car;
     if (IsPlainName(name) && name.size() < profile.carFileNameBufferSize) {
-      car = ReadCarFile(cars_dir + name);
+      car = ReadCarFile(CarFilePath(context, name));
     }
     if (!car) {
       add_missing(Upper(name));
@@ -208,31 +208,21 @@ constexpr std::size_t kStrengthColumns[8] = {27, 31, 19, 23, 11, 15, 3, 7};
 
 }  // namespace
 
-std::string CarsDirectory(const SeasonContext& context) {
-  std::string_view list = context.carSetPath;
-  std::size_t at = list.find("kaldora.lst");
-  if (at == std::string_view::npos) at = AfterLastSeparator(list, "\\");
-  return std::string(list.substr(0, at));
-}
-
-std::string KeptStrengthsPath(const SeasonContext& context) {
-  return ToLower(context.utilDir + "\\kaldora.str");
-}
-
-int CheckMissingCars(const SeasonContext& context, FieldTable& table) {
+FieldResult CheckMissingCars(const SeasonContext& context, FieldTable& table) {
   std::vector<CarFileFields> cars;
   ReadCarSet(context, context.carSetPath, cars, table.missingCars);
-  return table.missingCars.empty() ? 0 : 1;
+  return table.missingCars.empty() ? FieldResult::kComplete : FieldResult::kCarsMissing;
 }
 
-int LoadField(const SeasonContext& context, FieldTable& table) {
+FieldResult LoadField(const SeasonContext& context, FieldTable& table) {
   return LoadFieldFrom(context, context.carSetPath, table);
 }
 
-int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, FieldTable& table) {
+FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPath,
+                          FieldTable& table) {
   std::vector<CarFileFields> cars;
   ReadCarSet(context, listPath, cars, table.missingCars);
-  if (!table.missingCars.empty()) return 1;
+  if (!table.missingCars.empty()) return FieldResult::kCarsMissing;
   const SeasonProfile& profile = *context.profile;
   for (std::size_t i = 0; i < cars.size(); ++i) {
     const CarFileFields& car = cars[i];
@@ -254,13 +244,13 @@ int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, Field
                  std::string_view(car.exportName).substr(0, kFieldExportNameSize - 1));
   }
   table.count = static_cast<std::uint32_t>(cars.size());
-  return 0;
+  return FieldResult::kComplete;
 }
 
-int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDialog& dialog) {
-  if (LoadField(context, table) == 1) return 1;
+StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& table,
+                                   UserDialog& dialog) {
+  if (LoadField(context, table) == FieldResult::kCarsMissing) return StrengthsResult::kCarsMissing;
   const int count = static_cast<int>(table.count);
-  const std::string cars_dir = CarsDirectory(context);
 
   // The values to restore are the cars' own ones. A car that a race left
   // unsaved still holds that race's strengths; its own values were kept in
@@ -270,7 +260,7 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   auto not_kept = [&] {
     dialog.Tell(
         Compose(context.profile->texts->safety.strengthsNotKept, {KeptStrengthsPath(context)}));
-    return 2;
+    return StrengthsResult::kNotKept;
   };
   std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
   if (!read_kept) return not_kept();
@@ -296,7 +286,7 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   }
   if (!WriteKept(context, still_kept)) return not_kept();
 
-  std::string set_path = RaceFilePath(context, context.raceNumber, ".set");
+  std::string set_path = RaceStrengthsPath(context);
   platform::File set =
       platform::Open(set_path, platform::OpenFor::kRead, platform::FileMode::kText);
   if (!set) {
@@ -314,15 +304,14 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   set.Close();
 
   for (int i = 0; i < count; ++i) {
-    WriteStrengths(cars_dir + table.cars[i].carFileName, table.cars[i].strengths);
+    WriteStrengths(CarFilePath(context, table.cars[i].carFileName), table.cars[i].strengths);
   }
-  return 0;
+  return StrengthsResult::kApplied;
 }
 
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   // ApplyRaceStrengths copies whole records, names included.
   if (table.savedCars[0].carFileName[0] == '\0') return true;
-  const std::string cars_dir = CarsDirectory(context);
   // An unreadable kept file stays as it is: it still holds every car.
   std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
   std::vector<KeptCar> kept = read_kept ? *read_kept : std::vector<KeptCar>();
@@ -332,7 +321,7 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
     const CarRecord& saved = table.savedCars[i];
     if (saved.carFileName[0] == '\0') continue;
     // A second try for a file that was busy for a moment.
-    const std::string path = cars_dir + saved.carFileName;
+    const std::string path = CarFilePath(context, saved.carFileName);
     if (!WriteStrengths(path, saved.strengths) && !WriteStrengths(path, saved.strengths)) {
       all = false;
       continue;

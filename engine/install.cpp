@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/bytes.h"
-#include "engine/cars.h"
 #include "engine/paths.h"
+#include "engine/season_layout.h"
 #include "engine/texts.h"
 #include "platform/dosfs.h"
 
@@ -33,12 +33,15 @@ std::string ReadPlayerName(std::string_view path) {
 
 }  // namespace
 
-int InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog, std::string& playerName) {
-  std::string source = ToLower(context.utilDir + "\\races\\" + context.raceText + "\\kaldora.lst");
-  if (CopyWholeFile(context.carSetPath, source, *context.profile, dialog) == 1) return 1;
+InstallResult InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog,
+                                std::string& playerName) {
+  if (CopyWholeFile(context.carSetPath, RaceCarSetListPath(context), *context.profile, dialog) ==
+      CopyResult::kSourceMissing) {
+    return InstallResult::kListMissing;
+  }
   dialog.Tell(Compose(context.profile->texts->cars.carSetInstalled));
-  playerName = ReadPlayerName(CarsDirectory(context) + "t_player.car");
-  return 0;
+  playerName = ReadPlayerName(PlayerCarPath(context));
+  return InstallResult::kInstalled;
 }
 
 }  // namespace engine

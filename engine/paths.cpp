@@ -1,6 +1,5 @@
 #include "engine/paths.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "engine/texts.h"
@@ -35,19 +34,6 @@ void ChangeToDir(std::string& path) {
   platform::ChangeDirectory(path);
 }
 
-std::string RaceText(int raceNumber) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", raceNumber);
-  return buf;
-}
-
-std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::string_view name) {
-  std::string nn = RaceText(raceNumber);
-  std::string out = context.utilDir + "\\races\\" + nn + "\\" + nn;
-  out.append(name);
-  return ToLower(out);
-}
-
 std::size_t AfterLastSeparator(std::string_view text, std::string_view marker) {
   std::size_t first = text.find(marker);
   if (first == std::string_view::npos || marker.empty()) return 0;
@@ -58,14 +44,14 @@ std::size_t AfterLastSeparator(std::string_view text, std::string_view marker) {
   return result;
 }
 
-int CopyWholeFile(std::string_view dst, std::string_view src, const SeasonProfile& profile,
-                  UserDialog& dialog) {
+CopyResult CopyWholeFile(std::string_view dst, std::string_view src, const SeasonProfile& profile,
+                         UserDialog& dialog) {
   // The source is only read: a read-only source is copied, not reported
   // as missing.
   platform::File in = platform::Open(src, platform::OpenFor::kRead, platform::FileMode::kBinary);
   if (!in) {
     dialog.Tell(Compose(profile.texts->startup.copySourceMissing, {src}));
-    return 1;
+    return CopyResult::kSourceMissing;
   }
   if (platform::Exists(dst)) {
     platform::MakeWritable(dst);
@@ -78,7 +64,7 @@ int CopyWholeFile(std::string_view dst, std::string_view src, const SeasonProfil
     if (out && n > 0) out.Write(buffer.data(), n);
     if (n < buffer.size()) break;
   }
-  return 0;
+  return CopyResult::kCopied;
 }
 
 bool IsPlainName(std::string_view name) {

@@ -1,4 +1,5 @@
 #include "engine/season.h"
+#include "engine/season_layout.h"
 #include "engine/texts.h"
 
 namespace engine {
@@ -6,8 +7,8 @@ namespace engine {
 const SeasonProfile& KaldoraWindowsProfile() {
   static const SeasonProfile p{
       .program = Program::kKaldora,
-      .seasonFileName = "kaldora.ini",
-      .savedGameName = "racesave.biw",
+      .seasonFileName = kKaldoraSeasonFileName,
+      .savedGameName = kWindowsSavedGameName,
       .savedGameSlotBase = 36,
       .asksBusch = false,
       .dosArithmetic = false,
@@ -27,7 +28,7 @@ const SeasonProfile& KaldoraWindowsProfile() {
 const SeasonProfile& KaldoraDosProfile() {
   static const SeasonProfile p = [] {
     SeasonProfile q = KaldoraWindowsProfile();
-    q.savedGameName = "racesave.bin";
+    q.savedGameName = kDosSavedGameName;
     q.savedGameSlotBase = 314;
     return q;
   }();
@@ -37,8 +38,8 @@ const SeasonProfile& KaldoraDosProfile() {
 const SeasonProfile& VelmarProfile() {
   static const SeasonProfile p{
       .program = Program::kVelmar,
-      .seasonFileName = "velmar.ini",
-      .savedGameName = "racesave.bin",
+      .seasonFileName = kVelmarSeasonFileName,
+      .savedGameName = kDosSavedGameName,
       .savedGameSlotBase = 314,
       .asksBusch = true,
       .dosArithmetic = true,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/bytes.h"
+#include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "platform/dosfs.h"
@@ -111,7 +112,7 @@ void WriteReport(const SeasonContext& context, const FieldTable& table, std::siz
     }
     out += buf;
   }
-  platform::File report = platform::Open(context.raceText + "qual_r.stn",
+  platform::File report = platform::Open(ReportName(context.raceText, RaceReport::kQualifying),
                                          platform::OpenFor::kCreate, platform::FileMode::kText);
   if (report) {
     report.Write(out);
@@ -191,7 +192,7 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
   }
 }
 
-int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+GridResult ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
   const GridTexts& texts = profile.texts->grid;
   const bool dos = profile.dosArithmetic;
@@ -200,11 +201,11 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   auto playerMissing = [&] {
     dialog.Tell(
         Compose(texts.playerResultMissing, {context.simQualResultPath, context.savedGamePath}));
-    return 1;
+    return GridResult::kFailed;
   };
   auto gameFailed = [&] {
     dialog.Tell(Compose(texts.savedGameFailed, {context.savedGamePath}));
-    return 1;
+    return GridResult::kFailed;
   };
   if (n == 0) return playerMissing();
 
@@ -293,7 +294,7 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   for (std::size_t i = 0; i < n; ++i) table.qualOrder[i] = table.entries[i];
   SortQualOrder(table);
   WriteReport(context, table, n);
-  return 0;
+  return GridResult::kDone;
 }
 
 void SortQualOrder(FieldTable& table) {

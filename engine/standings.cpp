@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
@@ -116,7 +117,7 @@ std::size_t ReadResults(platform::File& file, FieldTable& table, std::size_t max
     SetFixedText(e.driverName, NameField(c, kResultNameColumn));
     e.lapsCompleted = ReadNumber(c, 40, dos);
     e.lapsLed = ReadNumber(c, 44, dos);
-    e.points = RacePointsTable[count] + (e.lapsLed > 0 ? 5 : 0);
+    e.points = kRacePointsTable[count] + (e.lapsLed > 0 ? 5 : 0);
     e.wins = e.finishPosition == 1 ? 1 : 0;
     e.poles = start == 1 ? 1 : 0;
     e.starts = 1;
@@ -170,37 +171,37 @@ bool WriteStandings(const SeasonContext& context, const FieldTable& table) {
                   e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish);
     out += buf;
   }
-  return platform::ReplaceFileAtomically(context.raceText + "stand.stn", out,
+  return platform::ReplaceFileAtomically(ReportName(context.raceText, RaceReport::kStandings), out,
                                          platform::FileMode::kText);
 }
 
 // The standings report is written before the points file changes: a
 // season merged without its report would be merged again when the step is
 // repeated. A report whose season could not be stored is taken back.
-int ReportThenStore(const SeasonContext& context, const FieldTable& table,
-                    const std::string& season, UserDialog& dialog) {
+ScoreResult ReportThenStore(const SeasonContext& context, const FieldTable& table,
+                            const std::string& season, UserDialog& dialog) {
   const StandingsTexts& texts = context.profile->texts->standings;
-  const std::string report = context.raceText + "stand.stn";
+  const std::string report = ReportName(context.raceText, RaceReport::kStandings);
   if (!WriteStandings(context, table)) {
     dialog.Tell(Compose(texts.fileNotWritten, {report}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
   if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kText)) {
     platform::Remove(report);
     dialog.Tell(Compose(texts.fileNotWritten, {kPointsFileName}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
-  return 0;
+  return ScoreResult::kScored;
 }
 
 // Merges the scored race (entries 0 ... n-1) with the season in the points
 // file; on success the entries hold the whole season, in file order.
-int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
-                const StandingsTexts& texts, bool dos, UserDialog& dialog) {
+ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
+                        const StandingsTexts& texts, bool dos, UserDialog& dialog) {
   std::vector<std::string> lines;
   if (!ReadAllLines(kPointsFileName, lines)) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
 
   // A line belongs to the first entry of the same name, compared whole:
@@ -238,7 +239,7 @@ int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
   }
   if (seasonDrivers > static_cast<std::size_t>(kMaxDrivers)) {
     dialog.Tell(Compose(texts.tooManyDrivers, {std::to_string(seasonDrivers)}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
 
   // The merged season goes to the temporary file and is read back from it;
@@ -246,7 +247,7 @@ int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
   auto tempFailed = [&] {
     platform::Remove(kPointsTempName);
     dialog.Tell(Compose(texts.fileNotWritten, {kPointsTempName}));
-    return 2;
+    return ScoreResult::kNotMerged;
   };
   {
     platform::File temp =
@@ -265,7 +266,7 @@ int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
   }
   table.count = count;
   SortByPoints(table.entries, count);
-  int stored = ReportThenStore(context, table, merged, dialog);
+  ScoreResult stored = ReportThenStore(context, table, merged, dialog);
   platform::Remove(kPointsTempName);
   return stored;
 }
@@ -288,20 +289,20 @@ void SortByPoints(FieldEntry* entries, std::size_t n) {
   }
 }
 
-int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+ScoreResult ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
   const StandingsTexts& texts = profile.texts->standings;
   const bool dos = profile.dosArithmetic;
   table.count = 0;
 
-  const std::string resultsName = context.raceText + "race.stn";
+  const std::string resultsName = ReportName(context.raceText, RaceReport::kRace);
   std::size_t n = 0;
   {
     platform::File results =
         platform::Open(resultsName, platform::OpenFor::kRead, platform::FileMode::kText);
     if (!results) {
       dialog.Tell(Compose(texts.resultsMissing, {resultsName}));
-      return 1;
+      return ScoreResult::kResultsMissing;
     }
     std::int32_t cars = context.currentRace.carCount;
     std::size_t maxResults = cars <= 0 ? 0 : cars > kMaxCars ? kMaxCars : cars;
@@ -309,7 +310,7 @@ int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
     // Results cut short by a failed read would score a different race.
     if (results.Failed()) {
       dialog.Tell(Compose(texts.pointsUnreadable, {resultsName}));
-      return 2;
+      return ScoreResult::kNotMerged;
     }
   }
 
@@ -334,11 +335,11 @@ int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   std::optional<std::string> before = ReadWholeFile(kPointsFileName);
   if (!before) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
   if (!platform::ReplaceFileAtomically(backup, *before, platform::FileMode::kBinary)) {
     dialog.Tell(Compose(texts.fileNotWritten, {backup}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
   return MergeSeason(context, table, n, texts, dos, dialog);
 }

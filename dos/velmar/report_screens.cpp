@@ -25,7 +25,7 @@ const char kStandingsColumns[] =
 // A line of a report belongs to the player when it holds his name. With no
 // name known no line is his (an empty name would be in every line).
 bool IsPlayersLine(const Velmar& v, std::string_view line) {
-  const std::string& name = v.playerName;
+  const std::string& name = v.race.PlayerName();
   return !name.empty() && line.find(name) != std::string_view::npos;
 }
 
@@ -72,9 +72,9 @@ void DrawReportHeader(const Velmar& v, const char* caption) {
   bgi::setcolor(14);
   bgi::settextstyle(kSmallFont, kHorizontal, 6);
   const int hT = bgi::textheight("T");
-  dos::DrawCentredLine(50, caption, v.context.raceText.c_str());
-  dos::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
-  dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
+  dos::DrawCentredLine(50, caption, v.race.Context().raceText.c_str());
+  dos::DrawCentredLine(hT + 55, "Event name: ", v.race.Context().currentRace.eventName.c_str());
+  dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.race.Context().currentRace.trackName.c_str());
   bgi::settextstyle(kDefaultFont, kHorizontal, 1);
 }
 
@@ -94,10 +94,10 @@ std::string FormatQualifyingTime(const engine::FieldEntry& entry, engine::QualMo
 void ShowQualifyingResultsScreen(Velmar& v) {
   bgi::textsettingstype saved;
   StartReportScreen(v, "Qualifying results for Race No ", saved);
-  const engine::FieldTable& t = *v.table;
-  const int carCount = v.context.currentRace.carCount;
+  const engine::FieldTable& t = v.race.Table();
+  const int carCount = v.race.Context().currentRace.carCount;
   auto isPlayer = [&](int i) {
-    return !v.playerName.empty() && v.playerName == t.qualOrder[i].driverName;
+    return !v.race.PlayerName().empty() && v.race.PlayerName() == t.qualOrder[i].driverName;
   };
   for (int i = 0; i < carCount && i < engine::kMaxCars; i += 2) {
     const int y = 120 + 8 * i;
@@ -119,7 +119,8 @@ void ShowQualifyingResultsScreen(Velmar& v) {
     }
   }
   EndReportScreen(saved,
-                  "Qualify results were stored to '" + v.context.raceText + "qual_r.stn'" +
+                  "Qualify results were stored to '" +
+                      v.race.ReportName(engine::RaceReport::kQualifying) + "'" +
                       " file in Kaldora directory",
                   455);
 }
@@ -127,8 +128,8 @@ void ShowQualifyingResultsScreen(Velmar& v) {
 void ShowRaceResultsScreen(Velmar& v) {
   bgi::textsettingstype saved;
   StartReportScreen(v, "Race results for Race No ", saved);
-  platform::File in = platform::Open(v.context.raceText + "race.stn", platform::OpenFor::kRead,
-                                     platform::FileMode::kText);
+  platform::File in = platform::Open(v.race.ReportName(engine::RaceReport::kRace),
+                                     platform::OpenFor::kRead, platform::FileMode::kText);
   bgi::setcolor(15);
   std::string line;
   int counted = 0;
@@ -140,8 +141,8 @@ void ShowRaceResultsScreen(Velmar& v) {
   }
   in.Close();
   EndReportScreen(saved,
-                  "Race results were stored to '" + v.context.raceText + "race.stn'" +
-                      " file in Kaldora directory",
+                  "Race results were stored to '" + v.race.ReportName(engine::RaceReport::kRace) +
+                      "'" + " file in Kaldora directory",
                   460);
 }
 
@@ -149,8 +150,8 @@ void ShowStandingsScreen(Velmar& v) {
   const char* caption = "Season standings after Race No ";
   bgi::textsettingstype saved;
   StartReportScreen(v, caption, saved);
-  platform::File in = platform::Open(v.context.raceText + "stand.stn", platform::OpenFor::kRead,
-                                     platform::FileMode::kText);
+  platform::File in = platform::Open(v.race.ReportName(engine::RaceReport::kStandings),
+                                     platform::OpenFor::kRead, platform::FileMode::kText);
   bgi::setcolor(14);
   DrawStandingsColumns(89);
   std::string line;

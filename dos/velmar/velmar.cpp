@@ -6,14 +6,7 @@
 #include "dos/dos_dialog.h"
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
-#include "engine/cars.h"
-#include "engine/install.h"
-#include "engine/open_season.h"
-#include "engine/paths.h"
-#include "engine/qualifying.h"
-#include "engine/season_file.h"
-#include "engine/sessions.h"
-#include "engine/standings.h"
+#include "engine/race.h"
 #include "platform/dosfs.h"
 
 namespace velmar {
@@ -28,39 +21,6 @@ bool IsYes(int key) {
   return key == 'y' || key == 'Y';
 }
 
-// The DOS program's dialog as the engine sees it: the graphics layer's
-// boxes, with the simulator's path taken as a DOS path when it is typed as a
-// host path.
-class VelmarDialog : public engine::UserDialog {
- public:
-  explicit VelmarDialog(dos::DosDialog& boxes) : boxes_(boxes) {}
-
-  void Tell(engine::MessageKind kind, std::string_view title, std::string_view text,
-            engine::Emphasis emphasis) override {
-    boxes_.Tell(kind, title, text, emphasis);
-  }
-  engine::RetryAnswer AskRetry(engine::MessageKind kind, std::string_view title,
-                               std::string_view text, engine::Emphasis emphasis) override {
-    return boxes_.AskRetry(kind, title, text, emphasis);
-  }
-  engine::YesNoAnswer AskYesNo(std::string_view title, std::string_view text,
-                               engine::Emphasis emphasis) override {
-    return boxes_.AskYesNo(title, text, emphasis);
-  }
-  std::optional<std::string> AskPath(std::string_view prompt) override {
-    std::optional<std::string> typed = boxes_.AskPath(prompt);
-    if (!typed) return typed;
-    return SimulatorPathAsTyped(*typed);
-  }
-  std::string AskLine(std::string_view prompt) override { return boxes_.AskLine(prompt); }
-  void SimulatorStarting() override { boxes_.SimulatorStarting(); }
-  void SimulatorEnded() override { boxes_.SimulatorEnded(); }
-  void EndProgram(int status) override { boxes_.EndProgram(status); }
-
- private:
-  dos::DosDialog& boxes_;
-};
-
 int Question(std::string_view title, int emphasis, std::string_view l1, std::string_view l2,
              std::string_view l3, std::string_view l4 = {}) {
   return dos::ShowMessageBox(title, emphasis, l1, l2, l3, l4);
@@ -68,8 +28,7 @@ int Question(std::string_view title, int emphasis, std::string_view l1, std::str
 
 }  // namespace
 
-Velmar::Velmar()
-    : context(engine::VelmarProfile()), table(std::make_unique<engine::FieldTable>()) {}
+Velmar::Velmar() : race(engine::VelmarProfile()) {}
 
 std::string SimulatorPathAsTyped(std::string_view typed) {
   if (typed.empty() || typed.front() != '/') return std::string(typed);
@@ -82,9 +41,9 @@ void DrawMainMenuScreen(Velmar& v) {
   bgi::setcolor(14);
   bgi::settextstyle(2, 0, 6);
   const int hT = bgi::textheight("T");
-  dos::DrawCentredLine(50, "Welcome to Race No ", v.context.raceText.c_str());
-  dos::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
-  dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
+  dos::DrawCentredLine(50, "Welcome to Race No ", v.race.Context().raceText.c_str());
+  dos::DrawCentredLine(hT + 55, "Event name: ", v.race.Context().currentRace.eventName.c_str());
+  dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.race.Context().currentRace.trackName.c_str());
   bgi::settextstyle(0, 0, 1);
   bgi::setcolor(15);
   dos::DrawCentredLine(450,
@@ -141,24 +100,24 @@ void RunMenuLoop(Velmar& v) {
 }
 
 void QualificationCommand(Velmar& v) {
+  using engine::SessionResult;
   SelectMenuItem(v, 0);
   for (;;) {
-    engine::SessionResult r = engine::RunQualifyingSession(v.context, *v.table, *v.dialog);
+    SessionResult r = v.race.Qualify(*v.dialog);
     DrawMainMenuScreen(v);
-    if (r == engine::SessionResult::kCarsMissing) {
+    if (r == SessionResult::kCarsMissing) {
       ReportMissingCars(v);
       return;
     }
-    if (r == engine::SessionResult::kDone) {
-      if (engine::LoadField(v.context, *v.table) == 1) {
+    if (r == SessionResult::kDone) {
+      // A grid that cannot be made (already told) fails the qualification
+      // like a session without its files, so the race stays refused.
+      SessionResult grid = v.race.MakeGrid(*v.dialog);
+      if (grid == SessionResult::kCarsMissing) {
         ReportMissingCars(v);
         return;
       }
-      engine::ReadPlayerQualifying(v.context, *v.table);
-      engine::ReadRealQualifying(v.context, *v.table);
-      // A grid that cannot be made (already told) fails the qualification
-      // like a session without its files, so the race stays refused.
-      if (engine::ComputeGrid(v.context, *v.table, *v.dialog) == 0) break;
+      if (grid == SessionResult::kDone) break;
     }
     if (!IsYes(Question("Question !!", 15, "Qualification session was unsuccessful !",
                         "Would you like to try again ?", "Press 'y' key if YES"))) {
@@ -174,8 +133,9 @@ void QualificationCommand(Velmar& v) {
 }
 
 void RaceCommand(Velmar& v) {
+  using engine::SessionResult;
   SelectMenuItem(v, 1);
-  if (!platform::Exists(v.context.raceText + "qual_r.stn")) {
+  if (!platform::Exists(v.race.ReportName(engine::RaceReport::kQualifying))) {
     Question("Warning !!", 4, "Qualification session was not completed !",
              "You should qualify before the race !!!",
              "Press any key to return to qualify session");
@@ -183,17 +143,17 @@ void RaceCommand(Velmar& v) {
     return;
   }
   for (;;) {
-    engine::SessionResult r = engine::RunRaceSession(v.context, *v.table, *v.dialog);
+    SessionResult r = v.race.Race(*v.dialog);
     DrawMainMenuScreen(v);
-    if (r == engine::SessionResult::kCarsMissing) {
+    if (r == SessionResult::kCarsMissing) {
       ReportMissingCars(v);
       return;
     }
     // Results that cannot be archived (already told) fail the race like
     // results never saved: the standings must not be made from an old
     // report.
-    if (r == engine::SessionResult::kDone &&
-        engine::ArchiveRaceResults(v.context, *v.dialog) == 0) {
+    if (r == SessionResult::kDone &&
+        v.race.Archive(*v.dialog) == engine::ArchiveResult::kArchived) {
       break;
     }
     if (!IsYes(Question("Question !!", 15, "Race session was unsuccessful !",
@@ -213,7 +173,9 @@ void RaceCommand(Velmar& v) {
 
 void StandingsCommand(Velmar& v) {
   SelectMenuItem(v, 2);
-  if (engine::ScoreRace(v.context, *v.table, *v.dialog) != 0) {
+  // Results missing or a season that could not be merged: both told by the
+  // scoring, and neither leaves standings to show.
+  if (v.race.Score(*v.dialog) != engine::ScoreResult::kScored) {
     Question("Info !!", 15, "Standings can't be generate before running the Race !",
              "Run your Race before generate the Statistics and Standings ?",
              "Press any key to continue");
@@ -222,11 +184,18 @@ void StandingsCommand(Velmar& v) {
   }
   ShowStandingsScreen(v);
   DrawMainMenuScreen(v);
-  const std::string standings = v.context.raceText + "stand.stn";
+  const std::string standings = v.race.ReportName(engine::RaceReport::kStandings);
   Question("Info !!", 4, "Standings were sucessfully generated and written to file:", standings,
            "Now you will exit the util and you may watch your results",
            "Press any key to continue");
-  engine::AdvanceRaceNumber(v.context);
+  // A season file that cannot advance must not pass unseen: the next start
+  // would score this race again.
+  if (v.race.Advance() == engine::AdvanceResult::kNotWritten) {
+    Question("Error !!!", 4,
+             "The season file could not be written:", v.race.Context().profile->seasonFileName,
+             "The next start of the util will prepare this race again !",
+             "Press any key to continue");
+  }
   v.menuSelection = 3;
   DrawMainMenuScreen(v);
   v.exitRequested = 1;
@@ -236,10 +205,10 @@ void ReportMissingCars(Velmar& v) {
   Question("Error !!", 15, "There were missing cars in your CARS dir !",
            "The list of those cars was stored in 'missing.txt' file !",
            "Please exit the util and check CARS directory");
-  platform::File out =
-      platform::Open("missing.txt", platform::OpenFor::kCreate, platform::FileMode::kText);
+  platform::File out = platform::Open(engine::kMissingCarsName, platform::OpenFor::kCreate,
+                                      platform::FileMode::kText);
   if (!out) return;  // the box has told the list's place; nothing more to do
-  out.Write("Following cars are needed to run the util: \n" + v.table->missingCars);
+  out.Write("Following cars are needed to run the util: \n" + v.race.MissingCars());
   out.Write("\n\nPlease check if they were copied from distribution files or check if\n");
   out.Write("the number of cars is not greater than 128 - \n");
   out.Write("then sim won't see som eof the cars !");
@@ -254,19 +223,19 @@ int RunDosProgram(Velmar& v) {
   // engine's failure result, and the program ends with it here.
   std::optional<int> endStatus;
   boxes.SetProgramEnd([&endStatus](int status) { endStatus = status; });
-  VelmarDialog dialog(boxes);
-  v.dialog = &dialog;
+  boxes.SetPathRule(SimulatorPathAsTyped);
+  v.dialog = &boxes;
 
   dos::DrawBanner();
-  int opened = engine::OpenSeason(v.context, dialog);
+  engine::OpenResult opened = v.race.Open(boxes);
   if (endStatus) return *endStatus;
   // A race folder without its files: the messages were shown, the program
   // takes its ordinary way out.
-  if (opened != 0) v.exitRequested = 1;
+  if (opened != engine::OpenResult::kOpened) v.exitRequested = 1;
 
   if (v.exitRequested != 1) {
     DrawMainMenuScreen(v);
-    if (engine::InstallRaceCarSet(v.context, dialog, v.playerName) == 1) {
+    if (v.race.InstallCarSet(boxes) == engine::InstallResult::kListMissing) {
       dos::StopGraphics();
       return 1;
     }

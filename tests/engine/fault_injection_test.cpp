@@ -172,20 +172,22 @@ TEST(FaultInjection, TheStandingsStepMergesWholeOrNotAtAll) {
     {
       Standings clean(c);
       before = Snapshot(clean.drive);
-      ASSERT_EQ(engine::ScoreRace(clean.context, *clean.table, clean.dialog), 0) << c.name;
+      ASSERT_EQ(engine::ScoreRace(clean.context, *clean.table, clean.dialog),
+                engine::ScoreResult::kScored)
+          << c.name;
       after = Snapshot(clean.drive);
       ASSERT_EQ(after.count("util/02stand.stn"), 1u) << c.name;
     }
     ForEveryFailure([&](NthOperationFails& fault) {
       Standings s(c);
-      int result;
+      engine::ScoreResult result;
       {
         InjectorScope scope(&fault);
         result = engine::ScoreRace(s.context, *s.table, s.dialog);
       }
       std::string what = std::string(c.name) + ", " + fault.What();
       Files now = Snapshot(s.drive);
-      if (result == 0) {
+      if (result == engine::ScoreResult::kScored) {
         EXPECT_EQ(Differences(now, after), "") << what;
         return;
       }
@@ -222,14 +224,14 @@ TEST(FaultInjection, TheSeasonFileAdvanceWritesTheNextRaceOrNothing) {
       drive.Write("util/" + name, before);
       engine::SeasonContext context(*profile);
       context.raceNumber = 3;
-      int result;
+      engine::AdvanceResult result;
       {
         InjectorScope scope(&fault);
         result = engine::AdvanceRaceNumber(context);
       }
       std::string what = name + ", " + fault.What();
       std::string now = drive.Read("util/" + name);
-      if (result == 0) {
+      if (result == engine::AdvanceResult::kAdvanced) {
         EXPECT_EQ(now, after) << what;
         EXPECT_EQ(context.raceNumber, 4) << what;
       } else {
@@ -251,7 +253,8 @@ TEST(FaultInjection, TheArchiveReplacesTheReportWholeOrNotAtAll) {
       SimSetup clean(*profile);
       clean.drive.Write("sim/03race.stn", "the new results\r\n");
       clean.drive.Write("util/03race.stn", "an earlier report");
-      ASSERT_EQ(engine::ArchiveRaceResults(clean.context, clean.dialog), 0);
+      ASSERT_EQ(engine::ArchiveRaceResults(clean.context, clean.dialog),
+                engine::ArchiveResult::kArchived);
       after = clean.drive.Read("util/03race.stn");
     }
     ForEveryFailure([&](NthOperationFails& fault) {
@@ -259,14 +262,14 @@ TEST(FaultInjection, TheArchiveReplacesTheReportWholeOrNotAtAll) {
       s.drive.Write("sim/03race.stn", "the new results\r\n");
       s.drive.Write("util/03race.stn", "an earlier report");
       Files before = Snapshot(s.drive);
-      int result;
+      engine::ArchiveResult result;
       {
         InjectorScope scope(&fault);
         result = engine::ArchiveRaceResults(s.context, s.dialog);
       }
       std::string what = fault.What();
       Files now = Snapshot(s.drive);
-      if (result == 0) {
+      if (result == engine::ArchiveResult::kArchived) {
         Files expected = before;
         expected["util/03race.stn"] = after;
         EXPECT_EQ(Differences(now, expected), "") << what;

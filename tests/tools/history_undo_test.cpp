@@ -8,6 +8,7 @@
 #include "engine/paths.h"
 #include "engine/season.h"
 #include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "engine/texts.h"
 #include "platform/dosfs.h"
@@ -61,15 +62,18 @@ struct PlayedSeason {
     ctx.utilDir = drive.Dos("\\util");
     ctx.raceNumber = 1;
   }
-  int Score(const std::string& event, const std::string& track,
-            const std::vector<Result>& results) {
+  engine::ScoreResult Score(const std::string& event, const std::string& track,
+                            const std::vector<Result>& results) {
     ctx.raceText = engine::RaceText(ctx.raceNumber);
     ctx.currentRace.eventName = event;
     ctx.currentRace.trackName = track;
     ctx.currentRace.carCount = 40;
     drive.Write("util/" + ctx.raceText + "race.stn", RaceFile(results));
-    int r = engine::ScoreRace(ctx, *table, dialog);
-    if (r == 0) engine::AdvanceRaceNumber(ctx);
+    engine::ScoreResult r = engine::ScoreRace(ctx, *table, dialog);
+    if (r == engine::ScoreResult::kScored &&
+        engine::AdvanceRaceNumber(ctx) != engine::AdvanceResult::kAdvanced) {
+      ADD_FAILURE() << "the season file was not advanced";
+    }
     return r;
   }
   std::string Util() const { return drive.Host("util").string(); }
@@ -92,9 +96,9 @@ const std::vector<Result> kRace3 = {
 
 TEST(SeasonHistory, CsvAndHtmlOfThreeScoredRaces) {
   PlayedSeason s;
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
-  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
-  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kScored);
+  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), engine::ScoreResult::kScored);
   ToolRun r = Tool({"--history", s.Util(), "--csv", s.drive.Host("out/season.csv").string(),
                     "--html", s.drive.Host("out/season.html").string()});
   // Its folder does not exist yet.
@@ -124,8 +128,8 @@ TEST(SeasonHistory, OnlyRacesBeforeTheSeasonFilesRaceAndNoneAtAll) {
   EXPECT_EQ(s.drive.Read("out/s.csv"),
             "race,event,track,position,car,driver,points,starts,wins,poles,laps_completed,"
             "laps_led,top5,top10,best_finish,worst_finish\n");
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
-  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kScored);
   // The season is set back to race 2: its old report no longer counts.
   s.drive.Write("util/kaldora.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
   ToolRun r = Tool({"--history", s.Util(), "--csv", csv});
@@ -139,13 +143,13 @@ TEST(SeasonHistory, OnlyRacesBeforeTheSeasonFilesRaceAndNoneAtAll) {
 
 TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
   PlayedSeason s;
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
   EXPECT_FALSE(s.drive.Has("util/01points.bak"));  // no points file before the first race
   const std::string afterRace1 = s.drive.Read("util/kaldora.pts");
-  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kScored);
   EXPECT_EQ(s.drive.Read("util/02points.bak"), afterRace1);
   const std::string afterRace2 = s.drive.Read("util/kaldora.pts");
-  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), 0);
+  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), engine::ScoreResult::kScored);
   EXPECT_EQ(s.drive.Read("util/03points.bak"), afterRace2);
   ASSERT_EQ(s.SeasonRace(), 4);
   const std::string seasonTail = s.drive.Read("util/kaldora.ini").substr(1);
@@ -163,7 +167,7 @@ TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
   // Race 3 is scored again with other results; taking back two races at
   // once says so.
   s.ctx.raceNumber = 3;
-  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace2), 0);
+  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace2), engine::ScoreResult::kScored);
   r = Tool({"--undo", s.Util(), "2"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
@@ -188,8 +192,8 @@ TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
 
 TEST(UndoRace, RefusesWhatItCannotTakeBack) {
   PlayedSeason s;
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
-  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kScored);
   const std::string points = s.drive.Read("util/kaldora.pts");
   struct Case {
     const char* race;
@@ -228,11 +232,11 @@ class FailOn : public platform::FaultInjector {
 // Scoring does not change the season when its copy cannot be kept.
 TEST(UndoRace, ScoringStopsWhenTheCopyCannotBeWritten) {
   PlayedSeason s;
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
   const std::string points = s.drive.Read("util/kaldora.pts");
   {
     FailOn fail("02points.bak");
-    EXPECT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 2);
+    EXPECT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kNotMerged);
   }
   EXPECT_EQ(s.drive.Read("util/kaldora.pts"), points);
   EXPECT_FALSE(s.drive.Has("util/02stand.stn"));

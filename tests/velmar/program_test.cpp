@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/dosfs.h"
 #include "tests/engine/golden_files.h"
 #include "tests/velmar/velmar_harness.h"
 
@@ -146,6 +147,39 @@ TEST_F(VelmarProgram, FirstStartPlaysRaceOneThroughAndTheNextStartIsOnRaceTwo) {
   EXPECT_EQ(next.finalSelection, 3);
   EXPECT_EQ(drive_.Read("sim/cars/kaldora.lst"), drive_.Read("util/races/02/kaldora.lst"));
   EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(2 + kSeasonFileOffset));
+}
+
+// Makes every replace of the season file fail, as a full or locked disk.
+class SeasonFileNotReplaced : public platform::FaultInjector {
+ public:
+  SeasonFileNotReplaced() { platform::SetFaultInjector(this); }
+  ~SeasonFileNotReplaced() override { platform::SetFaultInjector(nullptr); }
+  bool ShouldFail(platform::FsOp op, std::string_view path) override {
+    return op == platform::FsOp::kRename && path.ends_with("velmar.ini");
+  }
+};
+
+// A season file that cannot advance is told: the next start would prepare
+// the race that was just scored again.
+TEST_F(VelmarProgram, ASeasonFileThatCannotAdvanceIsTold) {
+  Script(kRace1Script);
+  RunResult r;
+  {
+    SeasonFileNotReplaced fault;
+    r = RunFirst(" 1 {ENTER}  y {ENTER}  y    ");
+  }
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kGoodBye);
+  EXPECT_EQ(r.keysLeft, 0);
+  const int notAdvanced = Widest({"The season file could not be written:", "velmar.ini",
+                                  "The next start of the util will prepare this race again !",
+                                  "Press any key to continue"});
+  std::vector<int> boxes = BoxesOf(r);
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[boxes.size() - 2], kStandingsDone);
+  EXPECT_EQ(boxes.back(), notAdvanced);
+  EXPECT_TRUE(drive_.Has("util/01stand.stn"));
+  EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(1 + kSeasonFileOffset));
 }
 
 TEST_F(VelmarProgram, RaceAndStandingsBeforeTheirTimeOnlyWarn) {

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "engine/paths.h"
-#include "engine/season_peek.h"
+#include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "platform/dosfs.h"
 #include "tools/season_check/season_check.h"
 
@@ -244,7 +245,8 @@ std::string Chart(const std::vector<RaceStandings>& history) {
 std::vector<RaceStandings> ReadSeasonHistory(const std::string& utilDir, int lastRace) {
   std::vector<RaceStandings> history;
   for (int race = 1; race <= std::min(lastRace, kMostRaces); ++race) {
-    const std::string path = engine::ToLower(InDir(utilDir, engine::RaceText(race) + "stand.stn"));
+    const std::string path = engine::ToLower(engine::UtilFilePath(
+        utilDir, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings)));
     if (std::optional<RaceStandings> r = ReadReport(path, race)) history.push_back(std::move(*r));
   }
   return history;
@@ -252,8 +254,9 @@ std::vector<RaceStandings> ReadSeasonHistory(const std::string& utilDir, int las
 
 int LastScoredRace(const std::string& utilDir) {
   int next = 0;
-  for (const char* name : {"kaldora.ini", "velmar.ini"}) {
-    if (std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(InDir(utilDir, name))) {
+  for (const char* name : engine::kSeasonFileNames) {
+    if (std::optional<engine::SeasonFileData> d =
+            engine::PeekSeasonFile(engine::UtilFilePath(utilDir, name))) {
       next = std::max(next, static_cast<int>(d->raceNumber));
     }
   }

@@ -11,7 +11,7 @@
 #include "engine/paths.h"
 #include "engine/qualifying.h"
 #include "engine/season_file.h"
-#include "engine/season_peek.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
@@ -30,8 +30,6 @@ using engine::StartupFailure;
 constexpr std::size_t kStrengthsLineChars = 119;
 // Columns of the car number and strengths 6, 7, 4, 5, 2, 3, 0, 1 of NN.set.
 constexpr std::size_t kStrengthsColumns[9] = {0, 3, 7, 11, 15, 19, 23, 27, 31};
-
-enum RaceType { kQualOnly = 0, kGridAndQual = 1, kPointsOnly = 2 };
 
 bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -114,9 +112,11 @@ void Checker::CheckSimulator() {
     // Either program's season file names the simulator; this program's own
     // comes first.
     const std::string own = profile_.seasonFileName;
-    const std::string names[] = {own, own == "kaldora.ini" ? "velmar.ini" : "kaldora.ini"};
+    const std::string names[] = {own, own == engine::kKaldoraSeasonFileName
+                                          ? engine::kVelmarSeasonFileName
+                                          : engine::kKaldoraSeasonFileName};
     for (const std::string& name : names) {
-      const std::string path = InDir(in_.utilDir, name);
+      const std::string path = engine::UtilFilePath(in_.utilDir, name);
       if (!platform::Exists(path)) continue;
       std::optional<engine::SeasonFileData> data = engine::PeekSeasonFile(path);
       if (!data) {
@@ -128,7 +128,7 @@ void Checker::CheckSimulator() {
     }
   }
   if (context_.simExePath.empty()) {
-    Add(0, engine::ToLower(InDir(in_.utilDir, profile_.seasonFileName)), 0,
+    Add(0, engine::ToLower(engine::UtilFilePath(in_.utilDir, profile_.seasonFileName)), 0,
         "No season file names the simulator: the car set, the car files and the tracks\n"
         "were not checked. Give the simulator's path with --sim.");
     return;
@@ -139,10 +139,7 @@ void Checker::CheckSimulator() {
   if (!platform::Exists(context_.simExePath)) {
     AddMessage(0, context_.simExePath, 0, startup_.simNotFound, {context_.simExePath});
   }
-  const std::size_t cut = engine::AfterLastSeparator(context_.simExePath, "\\");
-  context_.simExeName = context_.simExePath.substr(cut);
-  context_.simDir = context_.simExePath.substr(0, cut);
-  engine::ConcatInto(context_.carSetPath, context_.simDir, "cars\\kaldora.lst");
+  engine::DeriveSimulatorPaths(context_);
   if (!platform::Exists(context_.carSetPath)) {
     AddStartup(0, context_.carSetPath, 0, StartupFailure::kCarSetMissing);
   }
@@ -152,7 +149,8 @@ void Checker::CheckSimulator() {
 // The count of races and the race lines, as the start-up reads them; the
 // pieces of the race lines that are there come back.
 std::vector<Piece> Checker::CheckCalendar() {
-  const std::string path = engine::ToLower(InDir(in_.utilDir, engine::kCalendarFileName));
+  const std::string path =
+      engine::ToLower(engine::UtilFilePath(in_.utilDir, engine::kCalendarFileName));
   std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kCalendarLineChars);
   if (!platform::Exists(path) || !pieces) {
     AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
@@ -183,10 +181,12 @@ std::vector<Piece> Checker::CheckCalendar() {
 }
 
 void Checker::CheckRace(int race, const Piece& piece) {
-  const std::string calendar = engine::ToLower(InDir(in_.utilDir, engine::kCalendarFileName));
+  const std::string calendar =
+      engine::ToLower(engine::UtilFilePath(in_.utilDir, engine::kCalendarFileName));
   context_.raceNumber = static_cast<std::uint8_t>(race);
-  context_.raceText = engine::RaceText(race);
   engine::ParsedRaceLine parsed = engine::ParseRaceLine(piece.text);
+  context_.currentRace = parsed.entry;
+  engine::DeriveRacePaths(context_);
   if (parsed.track == engine::TrackField::kNoData) {
     AddStartup(race, calendar, piece.line, StartupFailure::kRaceDataMissing);
     return;
@@ -194,14 +194,11 @@ void Checker::CheckRace(int race, const Piece& piece) {
   if (parsed.track != engine::TrackField::kName || !engine::IsPlainName(parsed.entry.trackName)) {
     AddStartup(race, calendar, piece.line, StartupFailure::kBadTrackName);
   } else if (simKnown_) {
-    std::string trackFile = engine::ToLower(context_.simDir + "tracks\\" + parsed.entry.trackName +
-                                            "\\" + parsed.entry.trackName + ".dat");
-    if (!platform::Exists(trackFile)) {
+    if (!platform::Exists(engine::TrackFilePath(context_))) {
       AddStartup(race, calendar, piece.line, StartupFailure::kTrackFileMissing,
                  {parsed.entry.trackName});
     }
   }
-  context_.currentRace = parsed.entry;
   const std::int32_t cars = parsed.entry.carCount;
   if (cars > engine::kMaxCars) {
     AddStartup(race, calendar, piece.line, StartupFailure::kTooManyCars,
@@ -211,30 +208,28 @@ void Checker::CheckRace(int race, const Piece& piece) {
         "The race has no cars: the number of cars (column 37) is " + std::to_string(cars) + ".");
   }
 
-  context_.gridPath = engine::RaceFilePath(context_, race, "grid.txt");
-  context_.qualPath = engine::RaceFilePath(context_, race, "qual.txt");
-  switch (parsed.entry.raceType) {
-    case kGridAndQual:
+  // Other numbers need no file of the race folder.
+  switch (static_cast<engine::RaceType>(parsed.entry.raceType)) {
+    case engine::RaceType::kGridAndQual:
       if (!platform::Exists(context_.gridPath)) {
         AddStartup(race, context_.gridPath, 0, StartupFailure::kGridMissing, {context_.gridPath});
       }
       [[fallthrough]];
-    case kQualOnly:
+    case engine::RaceType::kQualOnly:
       if (!platform::Exists(context_.qualPath)) {
         AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing, {context_.qualPath});
       }
       break;
-    case kPointsOnly: {
+    case engine::RaceType::kPointsOnly: {
       // Scoring any earlier race creates the points file; only a first
       // race of this type cannot find it.
-      const std::string points = engine::ToLower(InDir(in_.utilDir, engine::kPointsFileName));
+      const std::string points =
+          engine::ToLower(engine::UtilFilePath(in_.utilDir, engine::kPointsFileName));
       if (race == 1 && !platform::Exists(points)) {
         AddStartup(race, points, 0, StartupFailure::kPointsMissing);
       }
       break;
     }
-    default:
-      break;
   }
 
   if (cars < 1 || cars > engine::kMaxCars) return;
@@ -246,14 +241,13 @@ void Checker::CheckRace(int race, const Piece& piece) {
 // The race folder's car set list and the car files it names. True when
 // the field could be read.
 bool Checker::CheckCarSet(int race) {
-  const std::string list =
-      engine::ToLower(context_.utilDir + "\\races\\" + context_.raceText + "\\kaldora.lst");
+  const std::string list = engine::RaceCarSetListPath(context_);
   if (!platform::Exists(list)) {
     AddMessage(race, list, 0, startup_.copySourceMissing, {list});
     return false;
   }
   if (!simKnown_) return false;
-  if (engine::LoadFieldFrom(context_, list, *table_) != 0) {
+  if (engine::LoadFieldFrom(context_, list, *table_) == engine::FieldResult::kCarsMissing) {
     Add(race, list, 0,
         "These cars of the race's car set are missing or cannot be used in\n  '" +
             engine::CarsDirectory(context_) + "':\n  " + table_->missingCars);
@@ -263,7 +257,7 @@ bool Checker::CheckCarSet(int race) {
 }
 
 void Checker::CheckStrengths(int race) {
-  const std::string path = engine::RaceFilePath(context_, race, ".set");
+  const std::string path = engine::RaceStrengthsPath(context_);
   std::optional<std::vector<Piece>> pieces = ReadPieces(path, kStrengthsLineChars);
   if (!pieces) {
     AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {path});
@@ -351,11 +345,6 @@ CheckReport Checker::Run() {
 }
 
 }  // namespace
-
-std::string InDir(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '\\') return dir + name;
-  return dir + "\\" + name;
-}
 
 CheckReport CheckSeason(const CheckInput& input) {
   return Checker(input).Run();

@@ -35,7 +35,4 @@ CheckReport CheckSeason(const CheckInput& input);
 // closing line with the number of problems.
 std::string FormatReport(const CheckReport& report);
 
-// "c:\util" + "kaldora.cal", with no doubled backslash at a drive's root.
-std::string InDir(const std::string& dir, const std::string& name);
-
 }  // namespace season_tools

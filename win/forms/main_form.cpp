@@ -1,13 +1,6 @@
 #include "win/forms/main_form.h"
 
-#include "engine/cars.h"
-#include "engine/install.h"
-#include "engine/open_season.h"
-#include "engine/paths.h"
-#include "engine/qualifying.h"
-#include "engine/season_file.h"
-#include "engine/sessions.h"
-#include "engine/standings.h"
+#include "engine/race.h"
 #include "engine/texts.h"
 #include "platform/dosfs.h"
 
@@ -19,9 +12,9 @@ using engine::MessageText;
 using K = engine::MessageKind;
 
 constexpr ReportView kReports[] = {
-    {"qual_r.stn", "Qualifying results", 9, "Qualify results were stored to\n  '"},
-    {"race.stn", "Race results", 7, "Race results were stored to\n  '"},
-    {"stand.stn", "Race results", 6, "Standings were stored to \n  '"},
+    {"Qualifying results", 9, "Qualify results were stored to\n  '"},
+    {"Race results", 7, "Race results were stored to\n  '"},
+    {"Race results", 6, "Standings were stored to \n  '"},
 };
 
 // Each read of a report line takes at most this many characters.
@@ -73,13 +66,6 @@ const MessageText kCarsMissing{K::kError, "Error !",
 const MessageText kReportStored{K::kInformation, "Information !",
                                 "{}{}'\nfile in Kaldora directory !"};
 
-std::string UtilFile(const engine::SeasonContext& context, std::string_view name) {
-  std::string path = context.utilDir;
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += name;
-  return path;
-}
-
 }  // namespace
 
 const ReportView& ReportViewOf(Report report) {
@@ -88,15 +74,12 @@ const ReportView& ReportViewOf(Report report) {
 
 TMainForm::TMainForm(const engine::SeasonProfile& profile, engine::UserDialog& dialog,
                      FormControls& controls)
-    : context_(profile),
-      field_(std::make_unique<engine::FieldTable>()),
-      dialog_(dialog),
-      controls_(controls) {}
+    : race_(profile), context_(race_.Context()), dialog_(dialog), controls_(controls) {}
 
 TMainForm::~TMainForm() = default;
 
 int TMainForm::Construct() {
-  if (engine::OpenSeason(context_, dialog_) != 0) return 1;
+  if (race_.Open(dialog_) != engine::OpenResult::kOpened) return 1;
   controls_.SetCaption(ControlId::kTitle1,
                        controls_.Caption(ControlId::kTitle1) + context_.raceText);
   controls_.SetCaption(ControlId::kTitle2,
@@ -108,7 +91,7 @@ int TMainForm::Construct() {
 
 int TMainForm::FormCreate() {
   hintsInstalled_ = true;
-  if (engine::InstallRaceCarSet(context_, dialog_, playerName_) != 0) {
+  if (race_.InstallCarSet(dialog_) == engine::InstallResult::kListMissing) {
     dialog_.EndProgram(1);
     return 1;
   }
@@ -128,76 +111,86 @@ void TMainForm::FileExitItemClick() {
 }
 
 void TMainForm::TellMissingCars(const char* what) {
-  dialog_.Tell(Compose(kCarsMissing, {field_->missingCars, what}));
+  dialog_.Tell(Compose(kCarsMissing, {race_.MissingCars(), what}));
 }
 
 void TMainForm::ButtonOption1Click() {
+  using engine::SessionResult;
   if (context_.qualified) {
     dialog_.Tell(Compose(kQualifiedAlready));
     return;
   }
   for (;;) {
-    engine::SessionResult r = engine::RunQualifyingSession(context_, *field_, dialog_);
-    if (r == engine::SessionResult::kCarsMissing) {
+    SessionResult r = race_.Qualify(dialog_);
+    if (r == SessionResult::kCarsMissing) {
       TellMissingCars("qualifying");
       return;
     }
-    if (r == engine::SessionResult::kDone) break;
+    if (r == SessionResult::kDone) break;
     if (dialog_.AskRetry(Compose(kQualFailed)) == engine::RetryAnswer::kCancel) return;
   }
-  if (engine::LoadField(context_, *field_) == 1) {
-    TellMissingCars("qualifying");
-    return;
+  switch (race_.MakeGrid(dialog_)) {
+    case SessionResult::kDone:
+      break;
+    case SessionResult::kCarsMissing:
+      TellMissingCars("qualifying");
+      return;
+    case SessionResult::kFailed:
+      // A grid that could not be written has been told; success must not
+      // follow.
+      return;
   }
-  engine::ReadPlayerQualifying(context_, *field_);
-  engine::ReadRealQualifying(context_, *field_);
-  // A grid that could not be written has been told; success must not follow.
-  if (engine::ComputeGrid(context_, *field_, dialog_) != 0) return;
   ShowReportView(Report::kQualifying);
   dialog_.Tell(Compose(kQualDone));
   context_.qualified = true;
 }
 
 void TMainForm::ButtonOption2Click() {
+  using engine::SessionResult;
   if (context_.raced) {
     dialog_.Tell(Compose(kRacedAlready));
     return;
   }
-  if (!platform::Exists(
-          UtilFile(context_, context_.raceText + ReportViewOf(Report::kQualifying).fileSuffix))) {
+  if (!platform::Exists(race_.ReportPath(Report::kQualifying))) {
     dialog_.Tell(Compose(kNotQualified));
     return;
   }
   for (;;) {
-    engine::SessionResult r = engine::RunRaceSession(context_, *field_, dialog_);
-    if (r == engine::SessionResult::kCarsMissing) {
+    SessionResult r = race_.Race(dialog_);
+    if (r == SessionResult::kCarsMissing) {
       TellMissingCars("race");
       return;
     }
-    if (r == engine::SessionResult::kDone) break;
+    if (r == SessionResult::kDone) break;
     if (dialog_.AskRetry(Compose(kRaceFailed)) == engine::RetryAnswer::kCancel) return;
   }
   // Results that could not be archived have been told; success must not follow.
-  if (engine::ArchiveRaceResults(context_, dialog_) != 0) return;
+  if (race_.Archive(dialog_) == engine::ArchiveResult::kFailed) return;
   ShowReportView(Report::kRace);
   dialog_.Tell(Compose(kRaceDone));
   context_.raced = true;
 }
 
 void TMainForm::ButtonOption3Click() {
+  using engine::ScoreResult;
   if (context_.standingsDone) {
     dialog_.Tell(Compose(kStandingsAlready));
     return;
   }
-  // 1: no race results yet; 2: the results are there but the season could
-  // not be merged, which the scoring has told on its own.
-  int scored = engine::ScoreRace(context_, *field_, dialog_);
-  if (scored == 1) dialog_.Tell(Compose(kStandingsTooEarly));
-  if (scored != 0) return;
+  switch (race_.Score(dialog_)) {
+    case ScoreResult::kScored:
+      break;
+    case ScoreResult::kResultsMissing:
+      dialog_.Tell(Compose(kStandingsTooEarly));
+      return;
+    case ScoreResult::kNotMerged:
+      // The results are there but the season could not be merged, which
+      // the scoring has told on its own.
+      return;
+  }
   ShowReportView(Report::kStandings);
-  dialog_.Tell(
-      Compose(kStandingsDone, {context_.raceText + ReportViewOf(Report::kStandings).fileSuffix}));
-  if (engine::AdvanceRaceNumber(context_) != 0) {
+  dialog_.Tell(Compose(kStandingsDone, {race_.ReportName(Report::kStandings)}));
+  if (race_.Advance() == engine::AdvanceResult::kNotWritten) {
     dialog_.Tell(Compose(kSeasonNotAdvanced, {context_.profile->seasonFileName}));
   }
   // The standings are written either way: a second scoring would count the
@@ -207,10 +200,10 @@ void TMainForm::ButtonOption3Click() {
 
 void TMainForm::ShowReportView(Report report) {
   const ReportView& view = ReportViewOf(report);
-  std::string name = context_.raceText + view.fileSuffix;
+  const std::string name = race_.ReportName(report);
   // A report that cannot be opened shows as an empty list.
   platform::File file =
-      platform::Open(UtilFile(context_, name), platform::OpenFor::kRead, platform::FileMode::kText);
+      platform::Open(race_.ReportPath(report), platform::OpenFor::kRead, platform::FileMode::kText);
   controls_.SetVisible(ControlId::kButtonOption4, false);
   controls_.SetEnabled(ControlId::kButtonOption4, false);
   controls_.Hide(ControlId::kButton2);
