@@ -6,7 +6,9 @@
 #include "dos/dos_dialog.h"
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
+#include "dos/velmar/menu.h"
 #include "engine/race.h"
+#include "engine/texts.h"
 #include "platform/dosfs.h"
 
 namespace velmar {
@@ -21,9 +23,16 @@ bool IsYes(int key) {
   return key == 'y' || key == 'Y';
 }
 
-int Question(std::string_view title, int emphasis, std::string_view l1, std::string_view l2,
-             std::string_view l3, std::string_view l4 = {}) {
-  return dos::ShowMessageBox(title, emphasis, l1, l2, l3, l4);
+const engine::ScreenTexts& Texts() {
+  return engine::VelmarTexts().screens;
+}
+
+// A box of the program's own, closed by a key, which it returns.
+int Question(const engine::MessageText& m, std::initializer_list<std::string_view> args = {}) {
+  const engine::Message message = engine::Compose(m, args);
+  const auto lines = dos::SplitMessageLines(message.text);
+  return dos::ShowMessageBox(message.title, dos::EmphasisColour(message.emphasis), lines[0],
+                             lines[1], lines[2], lines[3]);
 }
 
 }  // namespace
@@ -37,27 +46,27 @@ std::string SimulatorPathAsTyped(std::string_view typed) {
 }
 
 void DrawMainMenuScreen(Velmar& v) {
+  const engine::SeasonContext& c = v.race.Context();
   dos::DrawBanner();
-  bgi::setcolor(14);
-  bgi::settextstyle(2, 0, 6);
+  bgi::setcolor(bgi::YELLOW);
+  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 6);
   const int hT = bgi::textheight("T");
-  dos::DrawCentredLine(50, "Welcome to Race No ", v.race.Context().raceText.c_str());
-  dos::DrawCentredLine(hT + 55, "Event name: ", v.race.Context().currentRace.eventName.c_str());
-  dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.race.Context().currentRace.trackName.c_str());
-  bgi::settextstyle(0, 0, 1);
-  bgi::setcolor(15);
-  dos::DrawCentredLine(450,
-                       "Select option (by pressing the key or using arrows and pressing ENTER");
-  dos::DrawCentredLine(460, "NOTE: some options may not be available yet !!!");
-  for (int i = 0; i < 4; ++i) dos::DrawMenuItem(i);
-  dos::HighlightMenuItem(v.menuSelection);
+  dos::DrawCentredLine(50, Texts().welcomeCaption, c.raceText.c_str());
+  dos::DrawCentredLine(hT + 55, Texts().eventCaption, c.currentRace.eventName.c_str());
+  dos::DrawCentredLine(2 * hT + 60, Texts().trackCaption, c.currentRace.trackName.c_str());
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::setcolor(bgi::WHITE);
+  dos::DrawCentredLine(450, Texts().menuHint);
+  dos::DrawCentredLine(460, Texts().menuNote);
+  for (int i = 0; i < 4; ++i) DrawMenuItem(i);
+  HighlightMenuItem(v.menuSelection);
 }
 
 void SelectMenuItem(Velmar& v, int index) {
   if (v.menuSelection == index) return;
-  dos::DrawMenuItem(v.menuSelection);
+  DrawMenuItem(v.menuSelection);
   v.menuSelection = static_cast<std::int16_t>(index);
-  dos::HighlightMenuItem(index);
+  HighlightMenuItem(index);
 }
 
 void RunMenuLoop(Velmar& v) {
@@ -69,15 +78,15 @@ void RunMenuLoop(Velmar& v) {
       case 0: {
         int scan = bgi::getch();
         if (scan == kUpArrow) {
-          dos::DrawMenuItem(v.menuSelection);
+          DrawMenuItem(v.menuSelection);
           v.menuSelection =
               static_cast<std::int16_t>(v.menuSelection == 0 ? 3 : v.menuSelection - 1);
         } else if (scan == kDownArrow) {
-          dos::DrawMenuItem(v.menuSelection);
+          DrawMenuItem(v.menuSelection);
           v.menuSelection =
               static_cast<std::int16_t>(v.menuSelection == 3 ? 0 : v.menuSelection + 1);
         }
-        dos::HighlightMenuItem(v.menuSelection);
+        HighlightMenuItem(v.menuSelection);
         break;
       }
       case kEsc:
@@ -119,15 +128,13 @@ void QualificationCommand(Velmar& v) {
       }
       if (grid == SessionResult::kDone) break;
     }
-    if (!IsYes(Question("Question !!", 15, "Qualification session was unsuccessful !",
-                        "Would you like to try again ?", "Press 'y' key if YES"))) {
+    if (!IsYes(Question(Texts().qualifyingFailed))) {
       return;
     }
   }
   ShowQualifyingResultsScreen(v);
   DrawMainMenuScreen(v);
-  if (IsYes(Question("Question !!", 15, "Qualification session was successful and results !",
-                     "Would you like to start the Race session ?", "Press 'y' key if YES"))) {
+  if (IsYes(Question(Texts().qualifyingDone))) {
     RaceCommand(v);
   }
 }
@@ -136,9 +143,7 @@ void RaceCommand(Velmar& v) {
   using engine::SessionResult;
   SelectMenuItem(v, 1);
   if (!platform::Exists(v.race.ReportName(engine::RaceReport::kQualifying))) {
-    Question("Warning !!", 4, "Qualification session was not completed !",
-             "You should qualify before the race !!!",
-             "Press any key to return to qualify session");
+    Question(Texts().notQualified);
     SelectMenuItem(v, 0);
     return;
   }
@@ -156,17 +161,13 @@ void RaceCommand(Velmar& v) {
         v.race.Archive(*v.dialog) == engine::ArchiveResult::kArchived) {
       break;
     }
-    if (!IsYes(Question("Question !!", 15, "Race session was unsuccessful !",
-                        "You probably exit the race before the end or results file is incorrect",
-                        "Would you like to try again ?", "Press 'y' key if YES"))) {
+    if (!IsYes(Question(Texts().raceFailed))) {
       return;
     }
   }
   ShowRaceResultsScreen(v);
   DrawMainMenuScreen(v);
-  if (IsYes(Question("Question !!", 15, "Race session was successful !",
-                     "Would you like to generate the Statistics and Standings ?",
-                     "Press 'y' key if YES"))) {
+  if (IsYes(Question(Texts().raceDone))) {
     StandingsCommand(v);
   }
 }
@@ -176,25 +177,17 @@ void StandingsCommand(Velmar& v) {
   // Results missing or a season that could not be merged: both told by the
   // scoring, and neither leaves standings to show.
   if (v.race.Score(*v.dialog) != engine::ScoreResult::kScored) {
-    Question("Info !!", 15, "Standings can't be generate before running the Race !",
-             "Run your Race before generate the Statistics and Standings ?",
-             "Press any key to continue");
+    Question(Texts().standingsRefused);
     SelectMenuItem(v, 1);
     return;
   }
   ShowStandingsScreen(v);
   DrawMainMenuScreen(v);
-  const std::string standings = v.race.ReportName(engine::RaceReport::kStandings);
-  Question("Info !!", 4, "Standings were sucessfully generated and written to file:", standings,
-           "Now you will exit the util and you may watch your results",
-           "Press any key to continue");
+  Question(Texts().standingsDone, {v.race.ReportName(engine::RaceReport::kStandings)});
   // A season file that cannot advance must not pass unseen: the next start
   // would score this race again.
   if (v.race.Advance() == engine::AdvanceResult::kNotWritten) {
-    Question("Error !!!", 4,
-             "The season file could not be written:", v.race.Context().profile->seasonFileName,
-             "The next start of the util will prepare this race again !",
-             "Press any key to continue");
+    Question(Texts().seasonNotAdvanced, {v.race.Context().profile->seasonFileName});
   }
   v.menuSelection = 3;
   DrawMainMenuScreen(v);
@@ -202,16 +195,11 @@ void StandingsCommand(Velmar& v) {
 }
 
 void ReportMissingCars(Velmar& v) {
-  Question("Error !!", 15, "There were missing cars in your CARS dir !",
-           "The list of those cars was stored in 'missing.txt' file !",
-           "Please exit the util and check CARS directory");
+  Question(Texts().carsMissing);
   platform::File out = platform::Open(engine::kMissingCarsName, platform::OpenFor::kCreate,
                                       platform::FileMode::kText);
   if (!out) return;  // the box has told the list's place; nothing more to do
-  out.Write("Following cars are needed to run the util: \n" + v.race.MissingCars());
-  out.Write("\n\nPlease check if they were copied from distribution files or check if\n");
-  out.Write("the number of cars is not greater than 128 - \n");
-  out.Write("then sim won't see som eof the cars !");
+  out.Write(engine::ComposeText(Texts().missingCarsList, {v.race.MissingCars()}));
   out.Close();
 }
 
@@ -243,7 +231,7 @@ int RunDosProgram(Velmar& v) {
   }
 
   dos::StopGraphics();
-  std::fputs("\n\nBye for now ! See you soon !\n", stdout);
+  std::fputs(Texts().goodBye, stdout);
   std::fflush(stdout);
   return 0;
 }

@@ -190,7 +190,7 @@ TEST(DosDialog, AroundTheSimulatorGraphicsStopAndStartAgain) {
   EXPECT_EQ(redraws, 1);
   EXPECT_EQ(b.opens, 3);
   EXPECT_EQ(b.closes, 2);
-  EXPECT_EQ(dos::ScreenMaxX, 639);
+  EXPECT_EQ(dos::ScreenMaxX(), 639);
 }
 
 TEST(DosDialog, EndProgramStopsGraphicsFirst) {

@@ -8,68 +8,22 @@ namespace kaldora {
 namespace {
 
 using engine::Compose;
-using engine::MessageText;
-using K = engine::MessageKind;
-
-constexpr ReportView kReports[] = {
-    {"Qualifying results", 9, "Qualify results were stored to\n  '"},
-    {"Race results", 7, "Race results were stored to\n  '"},
-    {"Race results", 6, "Standings were stored to \n  '"},
-};
 
 // Each read of a report line takes at most this many characters.
 constexpr std::size_t kReportLineChars = 249;
 
-const MessageText kQualifiedAlready{K::kWarning, "Warning !",
-                                    "Qualifications were already ran !\n"
-                                    "Please run the race if you didn't make them  !\n"};
-const MessageText kQualFailed{K::kError, "Error !",
-                              "Qualification session was unsuccessful !\n'"
-                              "Press 'Retry' to run  it again.\n"
-                              "Press 'Cancel' to exit from qualification.\n"};
-const MessageText kQualDone{K::kInformation, "Info !",
-                            "Qualification session was successful !\n"
-                            "You can now start Race session.\n"};
-const MessageText kRacedAlready{K::kWarning, "Warning !",
-                                "Race was already ran !\n"
-                                "Please run the standings if you didn't make them  !\n"};
-const MessageText kNotQualified{K::kInformation, "Error !",
-                                "Qualification session was not completed !\n"
-                                "You should qualify before the race !\n"
-                                "Please run qualify session again !\n"};
-const MessageText kRaceFailed{
-    K::kWarning, "Warning !",
-    "Race session was unsuccessful !\n"
-    "You probably exit the race before the end or results file is incorrect.\n"
-    "Press 'Retry' to start again, 'Cancel' to exit the session !\n"};
-const MessageText kRaceDone{K::kInformation, "Info !",
-                            "Race session was successful !\n"
-                            "You can now generate 'Standings and statistics' !\n"};
-const MessageText kStandingsAlready{K::kWarning, "Warning !",
-                                    "Standings were already generated !\n"
-                                    "Please exit the util to complete the Race !\n"};
-const MessageText kStandingsTooEarly{K::kError, "Error !",
-                                     "You can only create Standings after the race is over !\n"
-                                     "Run your Race before you choose this option !\n"};
-const MessageText kStandingsDone{K::kInformation, "Info !",
-                                 "Standings were sucessfully generated and written to file:\n"
-                                 "  '{}'\nYou can check this file for your results !\n"};
-// A season file that cannot advance must not pass unseen: the next start
-// would score this race again.
-const MessageText kSeasonNotAdvanced{K::kError, "Error !",
-                                     "The season file could not be written:\n  '{}'\n"
-                                     "The next start of the util will prepare this race again !\n"};
-const MessageText kCarsMissing{K::kError, "Error !",
-                               "Following cars are missing in the CARS dir:\n{}"
-                               "\nExit the util and make sure ALL those cars in the CARS dir\n"
-                               "Without them, the util can't determine {} results !!!\n"};
-const MessageText kReportStored{K::kInformation, "Information !",
-                                "{}{}'\nfile in Kaldora directory !"};
+// The list box's font size by report.
+constexpr int kReportFontPoints[] = {9, 7, 6};
+
+const engine::WindowTexts& Texts() {
+  return engine::KaldoraTexts().window;
+}
 
 }  // namespace
 
-const ReportView& ReportViewOf(Report report) {
-  return kReports[static_cast<int>(report)];
+ReportView ReportViewOf(Report report) {
+  const auto i = static_cast<std::size_t>(report);
+  return {Texts().reportCaptions[i], kReportFontPoints[i], Texts().reportStoredTexts[i]};
 }
 
 TMainForm::TMainForm(const engine::SeasonProfile& profile, engine::UserDialog& dialog,
@@ -111,29 +65,29 @@ void TMainForm::FileExitItemClick() {
 }
 
 void TMainForm::TellMissingCars(const char* what) {
-  dialog_.Tell(Compose(kCarsMissing, {race_.MissingCars(), what}));
+  dialog_.Tell(Compose(Texts().carsMissing, {race_.MissingCars(), what}));
 }
 
 void TMainForm::ButtonOption1Click() {
   using engine::SessionResult;
   if (context_.qualified) {
-    dialog_.Tell(Compose(kQualifiedAlready));
+    dialog_.Tell(Compose(Texts().qualifiedAlready));
     return;
   }
   for (;;) {
     SessionResult r = race_.Qualify(dialog_);
     if (r == SessionResult::kCarsMissing) {
-      TellMissingCars("qualifying");
+      TellMissingCars(Texts().qualifyingWord);
       return;
     }
     if (r == SessionResult::kDone) break;
-    if (dialog_.AskRetry(Compose(kQualFailed)) == engine::RetryAnswer::kCancel) return;
+    if (dialog_.AskRetry(Compose(Texts().qualifyingFailed)) == engine::RetryAnswer::kCancel) return;
   }
   switch (race_.MakeGrid(dialog_)) {
     case SessionResult::kDone:
       break;
     case SessionResult::kCarsMissing:
-      TellMissingCars("qualifying");
+      TellMissingCars(Texts().qualifyingWord);
       return;
     case SessionResult::kFailed:
       // A grid that could not be written has been told; success must not
@@ -141,47 +95,47 @@ void TMainForm::ButtonOption1Click() {
       return;
   }
   ShowReportView(Report::kQualifying);
-  dialog_.Tell(Compose(kQualDone));
+  dialog_.Tell(Compose(Texts().qualifyingDone));
   context_.qualified = true;
 }
 
 void TMainForm::ButtonOption2Click() {
   using engine::SessionResult;
   if (context_.raced) {
-    dialog_.Tell(Compose(kRacedAlready));
+    dialog_.Tell(Compose(Texts().racedAlready));
     return;
   }
   if (!platform::Exists(race_.ReportPath(Report::kQualifying))) {
-    dialog_.Tell(Compose(kNotQualified));
+    dialog_.Tell(Compose(Texts().notQualified));
     return;
   }
   for (;;) {
     SessionResult r = race_.Race(dialog_);
     if (r == SessionResult::kCarsMissing) {
-      TellMissingCars("race");
+      TellMissingCars(Texts().raceWord);
       return;
     }
     if (r == SessionResult::kDone) break;
-    if (dialog_.AskRetry(Compose(kRaceFailed)) == engine::RetryAnswer::kCancel) return;
+    if (dialog_.AskRetry(Compose(Texts().raceFailed)) == engine::RetryAnswer::kCancel) return;
   }
   // Results that could not be archived have been told; success must not follow.
   if (race_.Archive(dialog_) == engine::ArchiveResult::kFailed) return;
   ShowReportView(Report::kRace);
-  dialog_.Tell(Compose(kRaceDone));
+  dialog_.Tell(Compose(Texts().raceDone));
   context_.raced = true;
 }
 
 void TMainForm::ButtonOption3Click() {
   using engine::ScoreResult;
   if (context_.standingsDone) {
-    dialog_.Tell(Compose(kStandingsAlready));
+    dialog_.Tell(Compose(Texts().standingsAlready));
     return;
   }
   switch (race_.Score(dialog_)) {
     case ScoreResult::kScored:
       break;
     case ScoreResult::kResultsMissing:
-      dialog_.Tell(Compose(kStandingsTooEarly));
+      dialog_.Tell(Compose(Texts().standingsTooEarly));
       return;
     case ScoreResult::kNotMerged:
       // The results are there but the season could not be merged, which
@@ -189,9 +143,9 @@ void TMainForm::ButtonOption3Click() {
       return;
   }
   ShowReportView(Report::kStandings);
-  dialog_.Tell(Compose(kStandingsDone, {race_.ReportName(Report::kStandings)}));
+  dialog_.Tell(Compose(Texts().standingsDone, {race_.ReportName(Report::kStandings)}));
   if (race_.Advance() == engine::AdvanceResult::kNotWritten) {
-    dialog_.Tell(Compose(kSeasonNotAdvanced, {context_.profile->seasonFileName}));
+    dialog_.Tell(Compose(Texts().seasonNotAdvanced, {context_.profile->seasonFileName}));
   }
   // The standings are written either way: a second scoring would count the
   // race twice.
@@ -199,7 +153,7 @@ void TMainForm::ButtonOption3Click() {
 }
 
 void TMainForm::ShowReportView(Report report) {
-  const ReportView& view = ReportViewOf(report);
+  const ReportView view = ReportViewOf(report);
   const std::string name = race_.ReportName(report);
   // A report that cannot be opened shows as an empty list.
   platform::File file =
@@ -229,7 +183,7 @@ void TMainForm::ShowReportView(Report report) {
     file.Close();
   }
   controls_.Focus(ControlId::kButton2);
-  dialog_.Tell(Compose(kReportStored, {view.storedText, name}));
+  dialog_.Tell(Compose(Texts().reportStored, {view.storedText, name}));
 }
 
 void TMainForm::Button2Click() {

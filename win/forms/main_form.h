@@ -44,7 +44,7 @@ struct ReportView {
   const char* storedText;  // before the file name in the view's message
 };
 
-const ReportView& ReportViewOf(Report report);
+ReportView ReportViewOf(Report report);
 
 class TMainForm {
  public:
