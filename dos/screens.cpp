@@ -16,29 +16,30 @@ const engine::ScreenTexts& Texts() {
   return engine::VelmarTexts().screens;
 }
 
-using i16 = std::int16_t;
+// Every coordinate is a signed 16-bit number.
+using Coord = std::int16_t;
 
-i16 Half(int v) {
-  return static_cast<i16>(static_cast<i16>(v) / 2);
+Coord Half(int v) {
+  return static_cast<Coord>(static_cast<Coord>(v) / 2);
 }
-i16 Width(std::string_view text) {
-  return static_cast<i16>(bgi::textwidth(text));
+Coord Width(std::string_view text) {
+  return static_cast<Coord>(bgi::textwidth(text));
 }
-i16 Height() {
-  return static_cast<i16>(bgi::textheight("H"));
+Coord Height() {
+  return static_cast<Coord>(bgi::textheight("H"));
 }
 
 // A saved screen rectangle, put back when the box closes.
 class SavedRect {
  public:
-  SavedRect(i16 left, i16 top, i16 right, i16 bottom)
+  SavedRect(Coord left, Coord top, Coord right, Coord bottom)
       : left_(left), top_(top), image_(bgi::imagesize(left, top, right, bottom)) {
     bgi::getimage(left, top, right, bottom, image_.data());
   }
   void Restore() { bgi::putimage(left_, top_, image_.data(), bgi::COPY_PUT); }
 
  private:
-  i16 left_, top_;
+  Coord left_, top_;
   std::vector<std::uint8_t> image_;
 };
 
@@ -58,11 +59,11 @@ void StartGraphics() {
 }
 
 std::int16_t ScreenMaxX() {
-  return static_cast<i16>(bgi::getmaxx());
+  return static_cast<Coord>(bgi::getmaxx());
 }
 
 std::int16_t ScreenMaxY() {
-  return static_cast<i16>(bgi::getmaxy());
+  return static_cast<Coord>(bgi::getmaxy());
 }
 
 void StopGraphics() {
@@ -83,7 +84,7 @@ void DrawBanner() {
 void DrawCentredLine(std::int16_t y, std::string_view caption, std::string_view value) {
   std::string joined = std::string(caption).append(value);
   if (joined.size() > 79) joined.resize(79);
-  const i16 x = static_cast<i16>(Half(ScreenMaxX()) - Half(Width(joined)));
+  const Coord x = static_cast<Coord>(Half(ScreenMaxX()) - Half(Width(joined)));
   bgi::outtextxy(x, y, caption);
   if (!value.empty()) {
     bgi::setcolor(bgi::RED);
@@ -105,12 +106,12 @@ void DrawCaptionBox(std::int16_t left, std::int16_t top, std::int16_t right, std
 
 int ShowMessageBox(std::string_view title, int emphasis, std::string_view line1,
                    std::string_view line2, std::string_view line3, std::string_view line4) {
-  const i16 h = Height();
-  const i16 w = std::max({Width(line1), Width(line2), Width(line3), Width(line4)});
-  const i16 left = static_cast<i16>(Half(ScreenMaxX()) - Half(w) - 5);
-  const i16 top = 200;
-  const i16 right = static_cast<i16>(Half(ScreenMaxX()) + Half(w) + 5);
-  const i16 bottom = static_cast<i16>(220 + 5 * h);
+  const Coord h = Height();
+  const Coord w = std::max({Width(line1), Width(line2), Width(line3), Width(line4)});
+  const Coord left = static_cast<Coord>(Half(ScreenMaxX()) - Half(w) - 5);
+  const Coord top = 200;
+  const Coord right = static_cast<Coord>(Half(ScreenMaxX()) + Half(w) + 5);
+  const Coord bottom = static_cast<Coord>(220 + 5 * h);
   SavedRect saved(left, top, right, bottom);
 
   bgi::setcolor(bgi::WHITE);
@@ -118,7 +119,7 @@ int ShowMessageBox(std::string_view title, int emphasis, std::string_view line1,
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::LIGHTGRAY);
   DrawCaptionBox(left, top, right, bottom, bgi::LIGHTGRAY, bgi::BLUE, title);
   bgi::setcolor(bgi::BLACK);
-  const i16 centre = Half(left + right);
+  const Coord centre = Half(left + right);
   auto centred = [&](int y, std::string_view text) {
     bgi::outtextxy(centre - Half(Width(text)), y, text);
   };
@@ -136,10 +137,10 @@ int ShowMessageBox(std::string_view title, int emphasis, std::string_view line1,
 }
 
 std::string ReadLineBox(std::int16_t top, std::string_view prompt, std::size_t capacity) {
-  const i16 h = Height();
-  const i16 left = static_cast<i16>(Half(ScreenMaxX()) - Half(Width(prompt)) - 20);
-  const i16 right = static_cast<i16>(Half(ScreenMaxX()) + Half(Width(prompt)) + 20);
-  const i16 bottom = static_cast<i16>(top + 3 * h);
+  const Coord h = Height();
+  const Coord left = static_cast<Coord>(Half(ScreenMaxX()) - Half(Width(prompt)) - 20);
+  const Coord right = static_cast<Coord>(Half(ScreenMaxX()) + Half(Width(prompt)) + 20);
+  const Coord bottom = static_cast<Coord>(top + 3 * h);
   SavedRect saved(left, top, right, bottom);
 
   bgi::setcolor(bgi::WHITE);
@@ -161,7 +162,7 @@ std::string ReadLineBox(std::int16_t top, std::string_view prompt, std::size_t c
     }
     DrawCaptionBox(left, top, right, bottom, bgi::DARKGRAY, bgi::YELLOW, prompt);
     bgi::setcolor(bgi::WHITE);
-    const i16 y = static_cast<i16>(bottom - h - 3);
+    const Coord y = static_cast<Coord>(bottom - h - 3);
     bgi::outtextxy(left + 5, y, text);
     bgi::outtextxy(left + Width(text) + 5, y, "_");
   }

@@ -5,7 +5,7 @@
 namespace engine {
 
 const SeasonProfile& KaldoraWindowsProfile() {
-  static const SeasonProfile p{
+  static const SeasonProfile kProfile{
       .program = Program::kKaldora,
       .seasonFileName = kKaldoraSeasonFileName,
       .savedGameName = kWindowsSavedGameName,
@@ -22,21 +22,21 @@ const SeasonProfile& KaldoraWindowsProfile() {
       .exportNameBufferSize = 32,
       .texts = &KaldoraTexts(),
   };
-  return p;
+  return kProfile;
 }
 
 const SeasonProfile& KaldoraDosProfile() {
-  static const SeasonProfile p = [] {
+  static const SeasonProfile kProfile = [] {
     SeasonProfile q = KaldoraWindowsProfile();
     q.savedGameName = kDosSavedGameName;
     q.savedGameSlotBase = 314;
     return q;
   }();
-  return p;
+  return kProfile;
 }
 
 const SeasonProfile& VelmarProfile() {
-  static const SeasonProfile p{
+  static const SeasonProfile kProfile{
       .program = Program::kVelmar,
       .seasonFileName = kVelmarSeasonFileName,
       .savedGameName = kDosSavedGameName,
@@ -53,7 +53,7 @@ const SeasonProfile& VelmarProfile() {
       .exportNameBufferSize = 30,
       .texts = &VelmarTexts(),
   };
-  return p;
+  return kProfile;
 }
 
 }  // namespace engine

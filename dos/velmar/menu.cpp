@@ -10,9 +10,7 @@
 namespace velmar {
 namespace {
 
-using i16 = std::int16_t;
-
-constexpr i16 kItemY[4] = {125, 215, 305, 390};
+constexpr std::int16_t kItemY[4] = {125, 215, 305, 390};
 
 // 128 keeps only its low four bits on the 16-colour screen: black. The
 // selected look draws its frame in it.
@@ -20,11 +18,11 @@ constexpr int kSelectedFrame = 128;
 
 // The item's box, text and black digit, as both looks draw them.
 void DrawItemFace(const MenuItem& item, int index, int edge_colour) {
-  const i16 y = item.y;
-  const auto width = static_cast<i16>(bgi::textwidth(item.text));
-  const auto height = static_cast<i16>(bgi::textheight("H"));
-  dos::DrawCaptionBox(kMenuItemX, y, static_cast<i16>(kMenuItemX + width + 5),
-                      static_cast<i16>(y + height + 5), edge_colour, edge_colour, "");
+  const std::int16_t y = item.y;
+  const auto width = static_cast<std::int16_t>(bgi::textwidth(item.text));
+  const auto height = static_cast<std::int16_t>(bgi::textheight("H"));
+  dos::DrawCaptionBox(kMenuItemX, y, static_cast<std::int16_t>(kMenuItemX + width + 5),
+                      static_cast<std::int16_t>(y + height + 5), edge_colour, edge_colour, "");
   bgi::setcolor(bgi::BLUE);
   bgi::outtextxy(22, y + 2, item.text);
   if (index < 3) {
@@ -36,7 +34,7 @@ void DrawItemFace(const MenuItem& item, int index, int edge_colour) {
 }  // namespace
 
 std::span<const MenuItem, 4> MainMenuItems() {
-  static const std::array<MenuItem, 4> items = [] {
+  static const std::array<MenuItem, 4> kItems = [] {
     const engine::ScreenTexts& texts = engine::VelmarTexts().screens;
     std::array<MenuItem, 4> out{};
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -44,7 +42,7 @@ std::span<const MenuItem, 4> MainMenuItems() {
     }
     return out;
   }();
-  return items;
+  return kItems;
 }
 
 void DrawMenuItem(int index) {
