@@ -71,6 +71,14 @@ std::string CarsDirectory(const SeasonContext& context) {
   return std::string(list.substr(0, at));
 }
 
+std::string CarsFolderPath(const SeasonContext& context) {
+  return context.simDir + kCarsFolderName;
+}
+
+std::string TracksFolderPath(const SeasonContext& context) {
+  return context.simDir + kTracksFolderName;
+}
+
 std::string CarFilePath(const SeasonContext& context, std::string_view carFileName) {
   return CarsDirectory(context) + std::string(carFileName);
 }

@@ -85,6 +85,9 @@ inline constexpr const char* kSimRaceResultSuffix = "race.stn";
 // The simulator's CARS directory (carSetPath's directory), with its
 // trailing backslash.
 std::string CarsDirectory(const SeasonContext& context);
+// The CARS and TRACKS folders themselves, without a trailing backslash.
+std::string CarsFolderPath(const SeasonContext& context);
+std::string TracksFolderPath(const SeasonContext& context);
 // A car file of the CARS directory, by the name the car set list gives.
 std::string CarFilePath(const SeasonContext& context, std::string_view carFileName);
 // The player's car file, whose driver name is the player's.
