@@ -18,7 +18,6 @@ namespace {
 constexpr std::size_t kLineChars = kQualifyingLineChars;
 constexpr std::size_t kExportSpeedColumn = 35;
 constexpr std::size_t kExportTimeColumn = 47;
-constexpr std::size_t kQualValueColumn = 25;
 
 bool IsNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
@@ -144,6 +143,14 @@ void ReadPlayerQualifying(SeasonContext& context, FieldTable& table) {
   }
 }
 
+double RealQualifyingSpeed(std::string_view value) {
+  return ReadDecimal(value);
+}
+
+double RealQualifyingSeconds(std::string_view value) {
+  return RealSeconds(value);
+}
+
 std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup,
                                 std::string_view line) {
   // One name may lie inside another: the longest name found owns the line,
@@ -185,9 +192,9 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
     FieldEntry& e = table.entries[owner];
     std::string_view value = Columns(line, kQualValueColumn);
     if (table.qualMode == QualMode::kByTime) {
-      e.qualTime = ToMilliseconds(RealSeconds(value) * 1000.0);
+      e.qualTime = ToMilliseconds(RealQualifyingSeconds(value) * 1000.0);
     } else {
-      e.qualSpeed = static_cast<float>(ReadDecimal(value));
+      e.qualSpeed = static_cast<float>(RealQualifyingSpeed(value));
     }
   }
 }

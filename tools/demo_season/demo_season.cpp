@@ -245,12 +245,9 @@ std::string CalendarText() {
   return Lines(lines);
 }
 
-bool WriteDemoSeason(const fs::path& root, const fs::path& simulator, std::string& error) {
-  const fs::path util = root / "util";
+bool WriteDemoSimulator(const fs::path& root, const fs::path& simulator, std::string& error) {
   const fs::path sim = root / "sim";
   const fs::path cars = sim / engine::kCarsFolderName;
-
-  if (!WriteBytes(util / engine::kCalendarFileName, CalendarText(), error)) return false;
 
   // Every car file of the season, and the player's template.
   std::vector<std::string> allCars = {kPlayer.carFileName};
@@ -271,18 +268,7 @@ bool WriteDemoSeason(const fs::path& root, const fs::path& simulator, std::strin
 
   for (std::size_t r = 0; r < kRaces.size(); ++r) {
     const DemoRace& race = kRaces[r];
-    const int number = static_cast<int>(r) + 1;
-    const std::string nn = engine::RaceText(number);
-    const fs::path folder = util / engine::kRacesFolderName / nn;
-    std::vector<std::string> list = {kPlayer.carFileName};
-    for (int d : race.realDrivers) list.push_back(kField[d].carFileName);
-    if (!WriteBytes(folder / engine::kCarSetListName, CarSetListBytes(list), error) ||
-        !WriteBytes(folder / (nn + engine::kQualFileSuffix),
-                    QualifyingFile(race, static_cast<int>(r)), error) ||
-        !WriteBytes(folder / (nn + engine::kStrengthsFileSuffix),
-                    StrengthsFile(race, static_cast<int>(r)), error) ||
-        !WriteBytes(folder / (nn + engine::kGridFileSuffix), GridFile(race, number), error) ||
-        !WriteBytes(sim / engine::kTracksFolderName / race.trackName /
+    if (!WriteBytes(sim / engine::kTracksFolderName / race.trackName /
                         (std::string(race.trackName) + ".dat"),
                     TrackFileBytes(race, static_cast<int>(r)), error)) {
       return false;
@@ -300,6 +286,29 @@ bool WriteDemoSeason(const fs::path& root, const fs::path& simulator, std::strin
   }
   fs::permissions(exe, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                   fs::perm_options::add, ec);
+  return true;
+}
+
+bool WriteDemoSeason(const fs::path& root, const fs::path& simulator, std::string& error) {
+  const fs::path util = root / "util";
+  if (!WriteDemoSimulator(root, simulator, error)) return false;
+  if (!WriteBytes(util / engine::kCalendarFileName, CalendarText(), error)) return false;
+  for (std::size_t r = 0; r < kRaces.size(); ++r) {
+    const DemoRace& race = kRaces[r];
+    const int number = static_cast<int>(r) + 1;
+    const std::string nn = engine::RaceText(number);
+    const fs::path folder = util / engine::kRacesFolderName / nn;
+    std::vector<std::string> list = {kPlayer.carFileName};
+    for (int d : race.realDrivers) list.push_back(kField[d].carFileName);
+    if (!WriteBytes(folder / engine::kCarSetListName, CarSetListBytes(list), error) ||
+        !WriteBytes(folder / (nn + engine::kQualFileSuffix),
+                    QualifyingFile(race, static_cast<int>(r)), error) ||
+        !WriteBytes(folder / (nn + engine::kStrengthsFileSuffix),
+                    StrengthsFile(race, static_cast<int>(r)), error) ||
+        !WriteBytes(folder / (nn + engine::kGridFileSuffix), GridFile(race, number), error)) {
+      return false;
+    }
+  }
   return true;
 }
 
