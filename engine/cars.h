@@ -45,8 +45,10 @@ FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPat
 // restart) and writes the race folder's strengths into the car files.
 // kCarsMissing when cars are missing (nothing is kept or written); kNotKept
 // after telling the user that the cars' own values could not be kept (no
-// car file is then written). A race folder without a strengths file is told
-// as a warning; the cars then run with their own values.
+// car file is then written); kNotWritten after telling the user that a car
+// file could not be written (the caller then puts the written ones back
+// with RestoreStrengths). A race folder without a strengths file is told as
+// a warning; the cars then run with their own values.
 StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& table,
                                    UserDialog& dialog);
 
@@ -55,5 +57,12 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
 // when a car file could not be written: its own values then stay in the
 // kept file, for the next race run to write back.
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table);
+
+// Writes every car's own values that the kept-strengths file holds back
+// into its car file in `carsDir` (a car whose file is gone is dropped) and
+// removes the file once they are on disk: what a dead run left is put back.
+// False when a car file or the kept file could not be written; the values
+// not written back stay kept.
+bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir);
 
 }  // namespace engine

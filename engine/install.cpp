@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/bytes.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/season_layout.h"
 #include "engine/texts.h"
+#include "engine/whole_file.h"
 #include "platform/dosfs.h"
 
 namespace engine {
@@ -35,10 +37,23 @@ std::string ReadPlayerName(std::string_view path) {
 
 InstallResult InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog,
                                 std::string& playerName) {
-  if (CopyWholeFile(context.carSetPath, RaceCarSetListPath(context), *context.profile, dialog) ==
-      CopyResult::kSourceMissing) {
-    return InstallResult::kListMissing;
+  // The simulator's list is lent while it is replaced: a start after a
+  // power cut that left it empty puts the old one back.
+  std::optional<std::string> old_list = ReadWholeFile(context.carSetPath);
+  if (old_list && !UpdateJournal(context, [&](Journal& j) {
+        j.simDir = ToLower(context.simDir);
+        j.carSet = LentFile{context.carSetPath, *old_list};
+      })) {
+    dialog.Tell(Compose(context.profile->texts->safety.fileNotWritten,
+                        {UtilFilePath(context, kJournalFileName)}));
+    return InstallResult::kNotInstalled;
   }
+  const CopyResult copied =
+      CopyWholeFile(context.carSetPath, RaceCarSetListPath(context), *context.profile, dialog);
+  // The list is whole either way; a journal that cannot forget the loan
+  // only makes the next start look at it once more.
+  if (old_list) UpdateJournal(context, [](Journal& j) { j.carSet.reset(); });
+  if (copied != CopyResult::kCopied) return InstallResult::kNotInstalled;
   dialog.Tell(Compose(context.profile->texts->cars.carSetInstalled));
   playerName = ReadPlayerName(PlayerCarPath(context));
   return InstallResult::kInstalled;

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "engine/calendar.h"
+#include "engine/cars.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
+#include "engine/season_lock.h"
 #include "platform/dosfs.h"
 
 namespace engine {
@@ -29,6 +32,7 @@ class Startup {
     return OpenResult::kEnded;
   }
   OpenResult ReadCalendar(std::string& raceLine);
+  OpenResult RefuseLinks(std::initializer_list<std::string> paths);
 
   SeasonContext& c_;
   const SeasonProfile& p_;
@@ -46,6 +50,19 @@ bool UtilDirFits(const SeasonContext& context) {
 }
 
 namespace {
+
+// A link where one of the files that the run writes should be could lead a
+// write out of the season: the run does not start.
+OpenResult Startup::RefuseLinks(std::initializer_list<std::string> paths) {
+  for (const std::string& path : paths) {
+    if (!platform::IsLink(path)) continue;
+    calendar_.Close();
+    dialog_.Tell(Compose(p_.texts->safety.fileIsLink, {path}));
+    dialog_.EndProgram(1);
+    return OpenResult::kEnded;
+  }
+  return OpenResult::kOpened;
+}
 
 // Checks the count of races and reads the current race's line.
 OpenResult Startup::ReadCalendar(std::string& raceLine) {
@@ -75,10 +92,23 @@ OpenResult Startup::Run() {
   c_.utilDir = platform::CurrentDirectory();
   if (!UtilDirFits(c_)) return End(StartupFailure::kUtilDirTooLong, {c_.utilDir});
   SaveCurrentDir(c_);
+  // Before anything changes: the season is ours alone, and what a dead run
+  // left is put back.
+  if (LockSeason(c_, dialog_) != 0 || RecoverLoans(c_, dialog_) != 0) return OpenResult::kEnded;
+  if (OpenResult r =
+          RefuseLinks({UtilFilePath(c_, p_.seasonFileName), UtilFilePath(c_, kPointsFileName),
+                       UtilFilePath(c_, kJournalFileName), KeptStrengthsPath(c_)});
+      r != OpenResult::kOpened) {
+    return r;
+  }
   if (OpenSeasonFile(c_, dialog_) == SeasonFileResult::kEnded) return OpenResult::kEnded;
 
   DeriveSimulatorPaths(c_);
   if (!platform::Exists(c_.carSetPath)) return End(StartupFailure::kCarSetMissing);
+  if (LockSimulator(c_, c_.simDir, dialog_) != 0) return OpenResult::kEnded;
+  if (OpenResult r = RefuseLinks({c_.carSetPath, c_.raceCfgPath}); r != OpenResult::kOpened) {
+    return r;
+  }
 
   // The file-open dialog may have moved the current directory.
   ChangeToDir(c_.savedDir);

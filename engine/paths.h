@@ -26,8 +26,10 @@ void ChangeToDir(std::string& path);
 // of marker; 0 when text does not hold the marker.
 std::size_t AfterLastSeparator(std::string_view text, std::string_view marker);
 
-// Copies src over dst byte for byte. kSourceMissing, after telling the
-// user, when the source cannot be opened; kCopied otherwise.
+// Copies src over dst byte for byte, replacing dst in one step (a
+// temporary file, synced and renamed over it). kSourceMissing or
+// kNotWritten, after telling the user, when the source cannot be read whole
+// or dst cannot be written (it is then as it was).
 CopyResult CopyWholeFile(std::string_view dst, std::string_view src, const SeasonProfile& profile,
                          UserDialog& dialog);
 

@@ -50,12 +50,8 @@ ArchiveResult RaceRun::Archive(UserDialog& dialog) {
   return ArchiveRaceResults(context_, dialog);
 }
 
-ScoreResult RaceRun::Score(UserDialog& dialog) {
-  return ScoreRace(context_, *table_, dialog);
-}
-
-AdvanceResult RaceRun::Advance() {
-  return AdvanceRaceNumber(context_);
+ScoreAndAdvanceResult RaceRun::ScoreAndAdvance(UserDialog& dialog) {
+  return engine::ScoreAndAdvance(context_, *table_, dialog);
 }
 
 std::string RaceRun::ReportName(RaceReport report) const {
@@ -63,7 +59,7 @@ std::string RaceRun::ReportName(RaceReport report) const {
 }
 
 std::string RaceRun::ReportPath(RaceReport report) const {
-  return UtilFilePath(context_, ReportName(report));
+  return InUtilFolder(context_.utilDir, ReportName(report));
 }
 
 }  // namespace engine

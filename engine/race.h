@@ -35,10 +35,10 @@ class RaceRun {
   SessionResult Race(UserDialog& dialog);
   // 6. The simulator's race results into the race report.
   ArchiveResult Archive(UserDialog& dialog);
-  // 7. The race scored into the season and the standings report.
-  ScoreResult Score(UserDialog& dialog);
-  // 8. The season file on to the next race.
-  AdvanceResult Advance();
+  // 7 and 8. The race scored into the season and the standings report,
+  // and the season file on to the next race, as one step that completes or
+  // never happened (the journal keeps it across a dead run).
+  ScoreAndAdvanceResult ScoreAndAdvance(UserDialog& dialog);
 
   // A report of this race: its name in the util folder (the current
   // directory), and its full path there.

@@ -6,7 +6,9 @@
 namespace engine {
 
 // CopyWholeFile (paths.h).
-enum class CopyResult { kCopied = 0, kSourceMissing = 1 };
+// The destination that cannot be written is told apart from the source
+// that cannot be read, though both were once reported alike.
+enum class CopyResult { kCopied = 0, kSourceMissing = 1, kNotWritten = 2 };
 
 // OpenSeasonFile (season_file.h).
 enum class SeasonFileResult { kOpened = 0, kEnded = 1 };
@@ -25,10 +27,12 @@ enum class OpenResult {
 enum class FieldResult { kComplete = 0, kCarsMissing = 1 };
 
 // ApplyRaceStrengths (cars.h).
-enum class StrengthsResult { kApplied = 0, kCarsMissing = 1, kNotKept = 2 };
+// ApplyRaceStrengths (cars.h): a car file that cannot be written is told
+// apart from own values that cannot be kept, though both were once 2.
+enum class StrengthsResult { kApplied = 0, kCarsMissing = 1, kNotKept = 2, kNotWritten = 3 };
 
 // InstallRaceCarSet (install.h).
-enum class InstallResult { kInstalled = 0, kListMissing = 1 };
+enum class InstallResult { kInstalled = 0, kNotInstalled = 1 };
 
 // RunQualifyingSession, RunRaceSession (sessions.h).
 enum class SessionResult { kDone = 0, kFailed = 1, kCarsMissing = 2 };
@@ -41,5 +45,13 @@ enum class GridResult { kDone = 0, kFailed = 1 };
 
 // ScoreRace (standings.h).
 enum class ScoreResult { kScored = 0, kResultsMissing = 1, kNotMerged = 2 };
+
+// ScoreAndAdvance (standings.h).
+enum class ScoreAndAdvanceResult {
+  kDone = 0,
+  kResultsMissing = 1,
+  kNotMerged = 2,
+  kNotAdvanced = 3
+};
 
 }  // namespace engine

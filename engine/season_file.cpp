@@ -43,18 +43,32 @@ SeasonFileResult Damaged(platform::File& file, SeasonContext& context, UserDialo
   return SeasonFileResult::kEnded;
 }
 
+// A season file that cannot be written is no damaged one: it is told with
+// its path and left as it is.
+SeasonFileResult NotWritable(SeasonContext& context, UserDialog& dialog) {
+  const SeasonProfile& profile = *context.profile;
+  dialog.Tell(Compose(profile.texts->startup.seasonFileNotWritable,
+                      {UtilFilePath(context, profile.seasonFileName)}));
+  dialog.EndProgram(1);
+  return SeasonFileResult::kEnded;
+}
+
 SeasonFileResult CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
   const StartupTexts& texts = profile.texts->startup;
   platform::File file = platform::Open(profile.seasonFileName, platform::OpenFor::kCreate,
                                        platform::FileMode::kBinary);
+  if (!file) return NotWritable(context, dialog);
   context.raceNumber = 1;
   std::string first;
   EncodeRaceNumber(first, context.raceNumber);
   // On disk at once: a start that never gets past the question leaves a
   // file that the next start recognises as damaged.
-  file.Write(first);
-  file.Sync();
+  if (!file.Write(first) || !file.Sync()) {
+    file.Close();
+    platform::Remove(profile.seasonFileName);
+    return NotWritable(context, dialog);
+  }
 
   for (;;) {
     // A cancelled dialog keeps the path asked before; a refused path is
@@ -84,18 +98,23 @@ SeasonFileResult CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   }
   const std::string bytes =
       EncodeSeasonFile({context.raceNumber, context.buschFlag, context.simExePath});
-  file.Write(std::string_view(bytes).substr(1));
-  file.Close();
+  bool written = file.Write(std::string_view(bytes).substr(1)) && file.Sync();
+  if (!file.Close() || !written) {
+    // This run's own new file, left with its first byte only.
+    platform::Remove(profile.seasonFileName);
+    return NotWritable(context, dialog);
+  }
   return SeasonFileResult::kOpened;
 }
 
 SeasonFileResult ReadSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
-  // For reading and writing, as the advance will need it: a file that
-  // cannot be opened so has no length that can be told, and is damaged.
+  // For reading and writing, as the advance will need it. A file that
+  // cannot be opened so is not damaged: it is left alone.
   platform::File file = platform::Open(profile.seasonFileName, platform::OpenFor::kReadWrite,
                                        platform::FileMode::kBinary);
-  std::int64_t length = file ? file.Length() : -1;
+  if (!file) return NotWritable(context, dialog);
+  std::int64_t length = file.Length();
   if (length <= 2) return Damaged(file, context, dialog);
   std::string bytes(kLongestSeasonFile, '\0');
   std::size_t got = 0;

@@ -34,10 +34,13 @@ std::string PointsUndoneName(std::string_view raceText) {
 }
 
 std::string UtilFilePath(const SeasonContext& context, std::string_view name) {
-  return UtilFilePath(context.utilDir, name);
+  std::string path = context.utilDir;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  path += name;
+  return ToLower(path);
 }
 
-std::string UtilFilePath(std::string_view utilDir, std::string_view name) {
+std::string InUtilFolder(std::string_view utilDir, std::string_view name) {
   std::string path(utilDir);
   if (path.empty() || path.back() != '\\') path += '\\';
   path += name;

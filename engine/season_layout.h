@@ -29,6 +29,10 @@ inline constexpr const char* kPointsTempName = "kaldora.tmp";
 inline constexpr const char* kKeptStrengthsName = "kaldora.str";
 // The DOS program's list of the car files a race is missing.
 inline constexpr const char* kMissingCarsName = "missing.txt";
+// What a run has on loan (journal.h), and the lock that keeps a season
+// folder to one run (season_lock.h; the simulator folder has one too).
+inline constexpr const char* kJournalFileName = "kaldora.jnl";
+inline constexpr const char* kLockFileName = "kaldora.lck";
 
 // The race number as the per-race file names carry it: "01" ... "99", "100".
 std::string RaceText(int raceNumber);
@@ -43,10 +47,11 @@ std::string PointsBackupName(std::string_view raceText);
 // Where taking back race 1, which created the points file, moves it.
 std::string PointsUndoneName(std::string_view raceText);
 
-// utilDir + "\" + name, the case kept (a util folder at a drive's root
-// already ends in its backslash).
+// A file of the util folder by its name, lower case.
 std::string UtilFilePath(const SeasonContext& context, std::string_view name);
-std::string UtilFilePath(std::string_view utilDir, std::string_view name);
+// utilDir + "\" + name, the case kept (a util folder at a drive's root
+// already ends in its backslash): the path as the user gave the folder.
+std::string InUtilFolder(std::string_view utilDir, std::string_view name);
 // The kept strengths' path, lower case.
 std::string KeptStrengthsPath(const SeasonContext& context);
 

@@ -1,12 +1,15 @@
 #include "engine/standings.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/journal.h"
+#include "engine/season_file.h"
 #include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
@@ -175,15 +178,34 @@ bool WriteStandings(const SeasonContext& context, const FieldTable& table) {
                                          platform::FileMode::kText);
 }
 
+// Called with the new points file's bytes as they will be on disk, just
+// before it replaces the old one; false (after telling) stops the step.
+using BeforeStore = std::function<bool(const std::string&)>;
+
+// The points file's text as text mode writes it.
+std::string OnDisk(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 // The standings report is written before the points file changes: a
 // season merged without its report would be merged again when the step is
 // repeated. A report whose season could not be stored is taken back.
 ScoreResult ReportThenStore(const SeasonContext& context, const FieldTable& table,
-                            const std::string& season, UserDialog& dialog) {
+                            const std::string& season, UserDialog& dialog,
+                            const BeforeStore* beforeStore) {
   const StandingsTexts& texts = context.profile->texts->standings;
   const std::string report = ReportName(context.raceText, RaceReport::kStandings);
   if (!WriteStandings(context, table)) {
     dialog.Tell(Compose(texts.fileNotWritten, {report}));
+    return ScoreResult::kNotMerged;
+  }
+  if (beforeStore != nullptr && !(*beforeStore)(OnDisk(season))) {
+    platform::Remove(report);
     return ScoreResult::kNotMerged;
   }
   if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kText)) {
@@ -197,7 +219,8 @@ ScoreResult ReportThenStore(const SeasonContext& context, const FieldTable& tabl
 // Merges the scored race (entries 0 ... n-1) with the season in the points
 // file; on success the entries hold the whole season, in file order.
 ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
-                        const StandingsTexts& texts, bool dos, UserDialog& dialog) {
+                        const StandingsTexts& texts, bool dos, UserDialog& dialog,
+                        const BeforeStore* beforeStore) {
   std::vector<std::string> lines;
   if (!ReadAllLines(kPointsFileName, lines)) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
@@ -266,7 +289,7 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
   }
   table.count = count;
   SortByPoints(table.entries, count);
-  ScoreResult stored = ReportThenStore(context, table, merged, dialog);
+  ScoreResult stored = ReportThenStore(context, table, merged, dialog, beforeStore);
   platform::Remove(kPointsTempName);
   return stored;
 }
@@ -289,7 +312,10 @@ void SortByPoints(FieldEntry* entries, std::size_t n) {
   }
 }
 
-ScoreResult ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+namespace {
+
+ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog& dialog,
+                          const BeforeStore* beforeStore) {
   const SeasonProfile& profile = *context.profile;
   const StandingsTexts& texts = profile.texts->standings;
   const bool dos = profile.dosArithmetic;
@@ -327,7 +353,7 @@ ScoreResult ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dia
     std::string season;
     for (std::size_t i = 0; i < n; ++i) season += PointsLine(table.entries[i]);
     table.count = static_cast<std::uint32_t>(n);
-    return ReportThenStore(context, table, season, dialog);
+    return ReportThenStore(context, table, season, dialog, beforeStore);
   }
   // The season as it stands before this race, so that a race scored from
   // the wrong results can be taken back.
@@ -341,7 +367,45 @@ ScoreResult ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dia
     dialog.Tell(Compose(texts.fileNotWritten, {backup}));
     return ScoreResult::kNotMerged;
   }
-  return MergeSeason(context, table, n, texts, dos, dialog);
+  return MergeSeason(context, table, n, texts, dos, dialog, beforeStore);
+}
+
+}  // namespace
+
+ScoreResult ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+  return ScoreRaceWith(context, table, dialog, nullptr);
+}
+
+ScoreAndAdvanceResult ScoreAndAdvance(SeasonContext& context, FieldTable& table,
+                                      UserDialog& dialog) {
+  const std::uint8_t race = context.raceNumber;
+  // What the new points file will be is on disk before it replaces the old
+  // one, so that a start after a dead run can tell which of the two it
+  // finds and finish or drop the step.
+  const BeforeStore intent = [&](const std::string& points) {
+    if (UpdateJournal(context, [&](Journal& j) {
+          j.scoring =
+              ScoringIntent{race, static_cast<std::uint32_t>(points.size()), Checksum(points)};
+        })) {
+      return true;
+    }
+    dialog.Tell(Compose(context.profile->texts->standings.fileNotWritten,
+                        {UtilFilePath(context, kJournalFileName)}));
+    return false;
+  };
+  const ScoreResult scored = ScoreRaceWith(context, table, dialog, &intent);
+  if (scored != ScoreResult::kScored) {
+    // The points file is the old one: the step never happened.
+    UpdateJournal(context, [](Journal& j) { j.scoring.reset(); });
+    return scored == ScoreResult::kResultsMissing ? ScoreAndAdvanceResult::kResultsMissing
+                                                  : ScoreAndAdvanceResult::kNotMerged;
+  }
+  // The journal keeps the step while the season file has not moved on.
+  if (AdvanceRaceNumber(context) != AdvanceResult::kAdvanced) {
+    return ScoreAndAdvanceResult::kNotAdvanced;
+  }
+  UpdateJournal(context, [](Journal& j) { j.scoring.reset(); });
+  return ScoreAndAdvanceResult::kDone;
 }
 
 }  // namespace engine

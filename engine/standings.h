@@ -32,6 +32,18 @@ inline constexpr std::int32_t kRacePointsTable[kMaxCars] = {
 // as it was and no report is written.
 ScoreResult ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
+// ScoreRace and AdvanceRaceNumber as one step that completes or never
+// happened: the new points file's length and checksum go into the journal
+// (journal.h) before it replaces the old one, the season file is advanced
+// right after, and the journal then forgets the step; a start after a dead
+// run finishes or drops it. kDone: scored and advanced. kResultsMissing and
+// kNotMerged: as ScoreRace, nothing changed. kNotAdvanced: scored, but the
+// season file could not be advanced (not told here: the caller tells it in
+// its place); the journal keeps the step, so the next start advances the
+// season instead of scoring the race again.
+ScoreAndAdvanceResult ScoreAndAdvance(SeasonContext& context, FieldTable& table,
+                                      UserDialog& dialog);
+
 // Stable descending neighbour-exchange sorts: two neighbours are exchanged
 // only when the later one has strictly more laps led / points.
 void SortByLapsLed(FieldEntry* entries, std::size_t n);

@@ -57,6 +57,11 @@ const ProgramTexts kTexts = {
                                   "The size of this file is illegal !\n"
                                   "Press any key to exit, and correct this error !",
                                   E::kNone},
+            .seasonFileNotWritable = {K::kError, "Error !!!",
+                                      "The following file cannot be written:\n{}\n"
+                                      "It was left as it is, make it writable !\n"
+                                      "Press any key to exit",
+                                      E::kSecondLine},
             .utilDirTooLong = {K::kError, "Error !!!",
                                "The path of the util directory is too long !!!\n{}\n"
                                "Move the util to a shorter path and run it again !\n"
@@ -212,6 +217,11 @@ const ProgramTexts kTexts = {
                                    "They will start from the back of the grid !!!\n"
                                    "Press any key to continue",
                                    E::kSecondLine},
+            .reportNotWritten = {K::kError, "Error !!!",
+                                 "The following file could not be written:\n{}\n"
+                                 "The disk may be full, qualify again !\nPress any key to "
+                                 "continue",
+                                 E::kSecondLine},
         },
 
     // ---- scoring and standings -------------------------------------------
@@ -266,6 +276,35 @@ const ProgramTexts kTexts = {
                                    "The util directory could not be made current again:\n{}\n"
                                    "Exit and start the util again\nPress any key to continue",
                                    E::kSecondLine},
+            .seasonInUse = {K::kError, "Error !!!",
+                            "This season is in use by another util !!!\n{}\n"
+                            "Only one util can run a season at a time\nPress any key to exit",
+                            E::kSecondLine},
+            .simulatorInUse = {K::kError, "Error !!!",
+                               "The simulator is in use by another util ({}) !!!\n{}\n"
+                               "Finish the other one first\nPress any key to exit",
+                               E::kSecondLine},
+            .lockNotWritable = {K::kError, "Error !!!",
+                                "The following file cannot be written:\n{}\n"
+                                "Nothing was changed\nPress any key to exit",
+                                E::kSecondLine},
+            .recovered = {K::kWarning, "Warning !!!",
+                          "The last run was stopped before it had finished !!!\n"
+                          "Put back: {}\nPress any key to continue",
+                          E::kSecondLine},
+            .notRecovered = {K::kError, "Error !!!",
+                             "The last run left a file that could not be put back:\n{}\n"
+                             "Make it writable and start again\nPress any key to exit",
+                             E::kSecondLine},
+            .fileNotWritten = {K::kError, "Error !!!",
+                               "The following file could not be written:\n{}\n"
+                               "The game was not started, all was put back\n"
+                               "Press any key to continue",
+                               E::kSecondLine},
+            .fileIsLink = {K::kError, "Error !!!",
+                           "The following file is a link to another place:\n{}\n"
+                           "Put the file itself there\nPress any key to exit",
+                           E::kSecondLine},
         },
 
     // The Windows program's window is not this program's.
@@ -325,11 +364,11 @@ const ProgramTexts kTexts = {
                               "Now you will exit the util and you may watch your results\n"
                               "Press any key to continue",
                               E::kSecondLine},
-            // A season file that cannot advance must not pass unseen: the
-            // next start would score this race again.
-            .seasonNotAdvanced = {K::kError, "Error !!!",
+            // A season file that cannot advance must not pass unseen. The
+            // race is scored; the journal keeps the step for the next start.
+            .seasonNotAdvanced = {K::kError, "Error !!",
                                   "The season file could not be written:\n{}\n"
-                                  "The next start of the util will prepare this race again !\n"
+                                  "The next start of the util will move it on !\n"
                                   "Press any key to continue",
                                   E::kSecondLine},
             .carsMissing = {K::kError, "Error !!",
@@ -342,6 +381,11 @@ const ProgramTexts kTexts = {
                 "\n\nPlease check if they were copied from distribution files or check if\n"
                 "the number of cars is not greater than 128 - \n"
                 "then sim won't see som eof the cars !",
+            .missingCarsNotWritten = {K::kError, "Error !!",
+                                      "The list could not be written to 'missing.txt' !\n"
+                                      "Check the util directory (is the disk full ?)\n"
+                                      "Press any key to continue",
+                                      E::kSecondLineWhite},
 
             .qualifyingCaption = "Qualifying results for Race No ",
             .raceCaption = "Race results for Race No ",

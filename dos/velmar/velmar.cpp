@@ -174,9 +174,13 @@ void RaceCommand(Velmar& v) {
 
 void StandingsCommand(Velmar& v) {
   SelectMenuItem(v, 2);
+  // The season file moves on with the scoring, before any box: a run that
+  // ends at the box has not left the race to be scored again.
+  const engine::ScoreAndAdvanceResult scored = v.race.ScoreAndAdvance(*v.dialog);
   // Results missing or a season that could not be merged: both told by the
   // scoring, and neither leaves standings to show.
-  if (v.race.Score(*v.dialog) != engine::ScoreResult::kScored) {
+  if (scored == engine::ScoreAndAdvanceResult::kResultsMissing ||
+      scored == engine::ScoreAndAdvanceResult::kNotMerged) {
     Question(Texts().standingsRefused);
     SelectMenuItem(v, 1);
     return;
@@ -184,9 +188,8 @@ void StandingsCommand(Velmar& v) {
   ShowStandingsScreen(v);
   DrawMainMenuScreen(v);
   Question(Texts().standingsDone, {v.race.ReportName(engine::RaceReport::kStandings)});
-  // A season file that cannot advance must not pass unseen: the next start
-  // would score this race again.
-  if (v.race.Advance() == engine::AdvanceResult::kNotWritten) {
+  if (scored == engine::ScoreAndAdvanceResult::kNotAdvanced) {
+    // The race is scored; the journal keeps the step for the next start.
     Question(Texts().seasonNotAdvanced, {v.race.Context().profile->seasonFileName});
   }
   v.menuSelection = 3;
@@ -198,9 +201,14 @@ void ReportMissingCars(Velmar& v) {
   Question(Texts().carsMissing);
   platform::File out = platform::Open(engine::kMissingCarsName, platform::OpenFor::kCreate,
                                       platform::FileMode::kText);
-  if (!out) return;  // the box has told the list's place; nothing more to do
-  out.Write(engine::ComposeText(Texts().missingCarsList, {v.race.MissingCars()}));
-  out.Close();
+  bool written =
+      out && out.Write(engine::ComposeText(Texts().missingCarsList, {v.race.MissingCars()}));
+  written = out.Close() && written;
+  if (written) return;
+  // A list that a full disk (or a link in its place) kept out is not left
+  // half written, and the box above must not stand uncorrected.
+  if (!platform::IsLink(engine::kMissingCarsName)) platform::Remove(engine::kMissingCarsName);
+  Question(Texts().missingCarsNotWritten);
 }
 
 int RunDosProgram(Velmar& v) {
@@ -223,7 +231,7 @@ int RunDosProgram(Velmar& v) {
 
   if (v.exitRequested != 1) {
     DrawMainMenuScreen(v);
-    if (v.race.InstallCarSet(boxes) == engine::InstallResult::kListMissing) {
+    if (v.race.InstallCarSet(boxes) == engine::InstallResult::kNotInstalled) {
       dos::StopGraphics();
       return 1;
     }

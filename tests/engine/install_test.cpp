@@ -71,7 +71,7 @@ TEST(InstallRaceCarSet, AMissingRaceListIsToldAndLeavesTheSimulatorsList) {
     s.context.utilDir = "C:\\UTIL";
     std::string player_name = "kept";
     EXPECT_EQ(engine::InstallRaceCarSet(s.context, s.dialog, player_name),
-              engine::InstallResult::kListMissing);
+              engine::InstallResult::kNotInstalled);
     EXPECT_EQ(s.drive.Read("sim/cars/kaldora.lst"), kRaceList);
     EXPECT_EQ(player_name, "kept");
     ASSERT_EQ(s.dialog.calls.size(), 1u);

@@ -84,9 +84,11 @@ TEST(SeasonLayout, NamesOfTheRaceFilesAndTheSimulatorFiles) {
   EXPECT_EQ(engine::PointsBackupName("07"), "07points.bak");
   EXPECT_EQ(engine::PointsUndoneName("01"), "01points.und");
   // The Windows program's reports by full path keep the util folder's case.
-  EXPECT_EQ(engine::UtilFilePath(ctx, "07race.stn"), "C:\\Util\\07race.stn");
+  EXPECT_EQ(engine::InUtilFolder(ctx.utilDir, "07race.stn"), "C:\\Util\\07race.stn");
+  EXPECT_EQ(engine::UtilFilePath(ctx, "07race.stn"), "c:\\util\\07race.stn");
   ctx.utilDir = "C:\\";
-  EXPECT_EQ(engine::UtilFilePath(ctx, "07race.stn"), "C:\\07race.stn");
+  EXPECT_EQ(engine::InUtilFolder(ctx.utilDir, "07race.stn"), "C:\\07race.stn");
+  EXPECT_EQ(engine::UtilFilePath(ctx, "07race.stn"), "c:\\07race.stn");
   ctx.utilDir = "C:\\Util";
   EXPECT_EQ(engine::KeptStrengthsPath(ctx), "c:\\util\\kaldora.str");
   EXPECT_EQ(engine::RaceCarSetListPath(ctx), "c:\\util\\races\\07\\kaldora.lst");

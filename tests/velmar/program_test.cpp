@@ -149,39 +149,6 @@ TEST_F(VelmarProgram, FirstStartPlaysRaceOneThroughAndTheNextStartIsOnRaceTwo) {
   EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(2 + kSeasonFileOffset));
 }
 
-// Makes every replace of the season file fail, as a full or locked disk.
-class SeasonFileNotReplaced : public platform::FaultInjector {
- public:
-  SeasonFileNotReplaced() { platform::SetFaultInjector(this); }
-  ~SeasonFileNotReplaced() override { platform::SetFaultInjector(nullptr); }
-  bool ShouldFail(platform::FsOp op, std::string_view path) override {
-    return op == platform::FsOp::kRename && path.ends_with("velmar.ini");
-  }
-};
-
-// A season file that cannot advance is told: the next start would prepare
-// the race that was just scored again.
-TEST_F(VelmarProgram, ASeasonFileThatCannotAdvanceIsTold) {
-  Script(kRace1Script);
-  RunResult r;
-  {
-    SeasonFileNotReplaced fault;
-    r = RunFirst(" 1 {ENTER}  y {ENTER}  y    ");
-  }
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kGoodBye);
-  EXPECT_EQ(r.keysLeft, 0);
-  const int notAdvanced = Widest({"The season file could not be written:", "velmar.ini",
-                                  "The next start of the util will prepare this race again !",
-                                  "Press any key to continue"});
-  std::vector<int> boxes = BoxesOf(r);
-  ASSERT_GE(boxes.size(), 2u);
-  EXPECT_EQ(boxes[boxes.size() - 2], kStandingsDone);
-  EXPECT_EQ(boxes.back(), notAdvanced);
-  EXPECT_TRUE(drive_.Has("util/01stand.stn"));
-  EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(1 + kSeasonFileOffset));
-}
-
 TEST_F(VelmarProgram, RaceAndStandingsBeforeTheirTimeOnlyWarn) {
   RunResult r = RunFirst(" 2 3  {ESC}");
   EXPECT_EQ(r.status, 0);
@@ -229,6 +196,44 @@ TEST_F(VelmarProgram, FailedQualifyingIsRunAgainOnYes) {
   const std::string log = drive_.Read("sim/standin.log");
   EXPECT_NE(log.find("run quit\n"), std::string::npos);
   EXPECT_NE(log.find("run qualify 01"), std::string::npos);
+}
+
+// Makes every rename onto the season file fail, as on a season file that
+// cannot be replaced.
+class SeasonFileStuck : public platform::FaultInjector {
+ public:
+  bool ShouldFail(platform::FsOp op, std::string_view path) override {
+    return op == platform::FsOp::kRename && path.find("velmar.ini") != std::string_view::npos;
+  }
+};
+
+TEST_F(VelmarProgram, ASeasonFileThatCannotAdvanceIsToldAndTheNextStartMovesItOn) {
+  Script(kRace1Script);
+  SeasonFileStuck stuck;
+  platform::SetFaultInjector(&stuck);
+  RunResult r = RunFirst(" 1 {ENTER}  y {ENTER}  y    ");
+  platform::SetFaultInjector(nullptr);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.keysLeft, 0);
+  const std::vector<int> boxes = BoxesOf(r);
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[boxes.size() - 2], kStandingsDone);
+  EXPECT_EQ(boxes.back(), Widest({"The season file could not be written:",
+                                  "The next start of the util will move it on !"}));
+  // Scored once; the season file still names race 1.
+  EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(1 + kSeasonFileOffset));
+  const std::string points = drive_.Read("util/kaldora.pts");
+  EXPECT_EQ(CountLines(points), 32);
+
+  // The next start tells what it finished and is on race 2; the race is
+  // not scored again.
+  RunResult next = Run("  {ESC}");
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(BoxesOf(next).front(), Widest({"The last run was stopped before it had finished !!!",
+                                           "Put back: race 01 scored, the season file moved on"}));
+  EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(2 + kSeasonFileOffset));
+  EXPECT_EQ(drive_.Read("util/kaldora.pts"), points);
+  EXPECT_FALSE(drive_.Has("util/kaldora.jnl"));
 }
 
 TEST_F(VelmarProgram, FailedQualifyingLeftOnNoKeepsTheRaceRefused) {

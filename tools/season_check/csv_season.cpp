@@ -948,7 +948,7 @@ int ExportSeason(const ExportRequest& request, std::string& out) {
   engine::SeasonContext context(profile);
   context.utilDir = request.utilDir;
   const auto inUtil = [&](const std::string& name) {
-    return engine::ToLower(engine::UtilFilePath(request.utilDir, name));
+    return engine::ToLower(engine::InUtilFolder(request.utilDir, name));
   };
   auto fail = [&](const std::string& text) {
     out += "season_check: " + text + "\nNothing was exported.\n";

@@ -362,7 +362,7 @@ std::string Chart(const std::vector<RaceStandings>& history, const std::string& 
 std::vector<RaceStandings> ReadSeasonHistory(const std::string& utilDir, int lastRace) {
   std::vector<RaceStandings> history;
   for (int race = 1; race <= std::min(lastRace, kMostRaces); ++race) {
-    const std::string path = engine::ToLower(engine::UtilFilePath(
+    const std::string path = engine::ToLower(engine::InUtilFolder(
         utilDir, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings)));
     if (std::optional<RaceStandings> r = ReadReport(path, race)) history.push_back(std::move(*r));
   }
@@ -373,7 +373,7 @@ int LastScoredRace(const std::string& utilDir) {
   int next = 0;
   for (const char* name : engine::kSeasonFileNames) {
     if (std::optional<engine::SeasonFileData> d =
-            engine::PeekSeasonFile(engine::UtilFilePath(utilDir, name))) {
+            engine::PeekSeasonFile(engine::InUtilFolder(utilDir, name))) {
       next = std::max(next, static_cast<int>(d->raceNumber));
     }
   }
@@ -388,7 +388,7 @@ std::string FindPlayerName(const std::string& utilDir, const std::string& simExe
   for (const char* name : engine::kSeasonFileNames) {
     if (!context.simExePath.empty()) break;
     if (std::optional<engine::SeasonFileData> d =
-            engine::PeekSeasonFile(engine::UtilFilePath(utilDir, name))) {
+            engine::PeekSeasonFile(engine::InUtilFolder(utilDir, name))) {
       context.simExePath = d->simExePath;
     }
   }

@@ -140,7 +140,7 @@ void Checker::CheckSimulator() {
                                           ? engine::kVelmarSeasonFileName
                                           : engine::kKaldoraSeasonFileName};
     for (const std::string& name : names) {
-      const std::string path = engine::UtilFilePath(in_.utilDir, name);
+      const std::string path = engine::InUtilFolder(in_.utilDir, name);
       if (!platform::Exists(path)) continue;
       std::optional<engine::SeasonFileData> data = engine::PeekSeasonFile(path);
       if (!data) {
@@ -183,7 +183,7 @@ void Checker::CheckSimulator() {
 // pieces of the race lines that are there come back.
 std::vector<Piece> Checker::CheckCalendar() {
   const std::string path =
-      engine::ToLower(engine::UtilFilePath(in_.utilDir, engine::kCalendarFileName));
+      engine::ToLower(engine::InUtilFolder(in_.utilDir, engine::kCalendarFileName));
   std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kCalendarLineChars);
   if (!platform::Exists(path) || !pieces) {
     AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
@@ -215,7 +215,7 @@ std::vector<Piece> Checker::CheckCalendar() {
 
 void Checker::CheckRace(int race, const Piece& piece) {
   const std::string calendar =
-      engine::ToLower(engine::UtilFilePath(in_.utilDir, engine::kCalendarFileName));
+      engine::ToLower(engine::InUtilFolder(in_.utilDir, engine::kCalendarFileName));
   context_.raceNumber = static_cast<std::uint8_t>(race);
   engine::ParsedRaceLine parsed = engine::ParseRaceLine(piece.text);
   context_.currentRace = parsed.entry;
@@ -262,7 +262,7 @@ void Checker::CheckRace(int race, const Piece& piece) {
       // Scoring any earlier race creates the points file; only a first
       // race of this type cannot find it.
       const std::string points =
-          engine::ToLower(engine::UtilFilePath(in_.utilDir, engine::kPointsFileName));
+          engine::ToLower(engine::InUtilFolder(in_.utilDir, engine::kPointsFileName));
       if (race == 1 && !platform::Exists(points)) {
         AddStartup(race, points, 0, StartupFailure::kPointsMissing);
       }

@@ -6,9 +6,11 @@
 #include "engine/paths.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
+#include "engine/season_lock.h"
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
+#include "platform/folder_lock.h"
 #include "tools/season_check/season_check.h"
 
 namespace season_tools {
@@ -17,12 +19,27 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
              const std::function<std::string(std::string_view)>& show) {
   const std::string raceText = engine::RaceText(race);
   const std::string points =
-      engine::ToLower(engine::UtilFilePath(utilDir, engine::kPointsFileName));
+      engine::ToLower(engine::InUtilFolder(utilDir, engine::kPointsFileName));
   const std::string backup =
-      engine::ToLower(engine::UtilFilePath(utilDir, engine::PointsBackupName(raceText)));
+      engine::ToLower(engine::InUtilFolder(utilDir, engine::PointsBackupName(raceText)));
   const std::string pointsShown = show(points), backupShown = show(backup);
   if (race < 1 || race > 255) {
     report += "There is no race " + std::to_string(race) + " in a season.\n";
+    return 1;
+  }
+  // The programs' own lock: no undo while a program runs the season, and
+  // no program starts while the undo changes it.
+  const std::string lockPath =
+      engine::ToLower(engine::InUtilFolder(utilDir, engine::kLockFileName));
+  platform::LockAttempt lock = platform::TryLockFolder(lockPath, "season_check");
+  if (lock.outcome != platform::LockOutcome::kTaken) {
+    if (lock.outcome == platform::LockOutcome::kHeld) {
+      report += "The season is in use by " +
+                (lock.holder.empty() ? "another program" : lock.holder) + ".\n";
+    } else {
+      report += lockPath + " cannot be written.\n";
+    }
+    report += "Nothing was changed.\n";
     return 1;
   }
 
@@ -34,7 +51,7 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
   std::vector<SeasonFile> toSetBack;
   bool anySeasonFile = false;
   for (const char* name : engine::kSeasonFileNames) {
-    const std::string path = engine::ToLower(engine::UtilFilePath(utilDir, name));
+    const std::string path = engine::ToLower(engine::InUtilFolder(utilDir, name));
     if (!platform::Exists(path)) continue;
     std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(path);
     if (!d) {
@@ -63,7 +80,7 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
     // Scoring the first race created the points file; it is moved aside,
     // not deleted.
     const std::string aside =
-        engine::ToLower(engine::UtilFilePath(utilDir, engine::PointsUndoneName(raceText)));
+        engine::ToLower(engine::InUtilFolder(utilDir, engine::PointsUndoneName(raceText)));
     if (!platform::RenameReplace(points, aside)) {
       report +=
           "The points file could not be moved to " + show(aside) + ".\nNothing was changed.\n";

@@ -45,7 +45,7 @@ int TMainForm::Construct() {
 
 int TMainForm::FormCreate() {
   hintsInstalled_ = true;
-  if (race_.InstallCarSet(dialog_) == engine::InstallResult::kListMissing) {
+  if (race_.InstallCarSet(dialog_) == engine::InstallResult::kNotInstalled) {
     dialog_.EndProgram(1);
     return 1;
   }
@@ -126,25 +126,28 @@ void TMainForm::ButtonOption2Click() {
 }
 
 void TMainForm::ButtonOption3Click() {
-  using engine::ScoreResult;
+  using engine::ScoreAndAdvanceResult;
   if (context_.standingsDone) {
     dialog_.Tell(Compose(Texts().standingsAlready));
     return;
   }
-  switch (race_.Score(dialog_)) {
-    case ScoreResult::kScored:
+  const ScoreAndAdvanceResult scored = race_.ScoreAndAdvance(dialog_);
+  switch (scored) {
+    case ScoreAndAdvanceResult::kDone:
+    case ScoreAndAdvanceResult::kNotAdvanced:
       break;
-    case ScoreResult::kResultsMissing:
+    case ScoreAndAdvanceResult::kResultsMissing:
       dialog_.Tell(Compose(Texts().standingsTooEarly));
       return;
-    case ScoreResult::kNotMerged:
+    case ScoreAndAdvanceResult::kNotMerged:
       // The results are there but the season could not be merged, which
       // the scoring has told on its own.
       return;
   }
   ShowReportView(Report::kStandings);
   dialog_.Tell(Compose(Texts().standingsDone, {race_.ReportName(Report::kStandings)}));
-  if (race_.Advance() == engine::AdvanceResult::kNotWritten) {
+  // Scored, but the season file could not move on: told after the box.
+  if (scored == ScoreAndAdvanceResult::kNotAdvanced) {
     dialog_.Tell(Compose(Texts().seasonNotAdvanced, {context_.profile->seasonFileName}));
   }
   // The standings are written either way: a second scoring would count the
