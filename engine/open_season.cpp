@@ -94,7 +94,10 @@ OpenResult Startup::Run() {
   SaveCurrentDir(c_);
   // Before anything changes: the season is ours alone, and what a dead run
   // left is put back.
-  if (LockSeason(c_, dialog_) != 0 || RecoverLoans(c_, dialog_) != 0) return OpenResult::kEnded;
+  if (LockSeason(c_, dialog_) == LockResult::kEnded ||
+      RecoverLoans(c_, dialog_) == RecoveryResult::kEnded) {
+    return OpenResult::kEnded;
+  }
   if (OpenResult r =
           RefuseLinks({UtilFilePath(c_, p_.seasonFileName), UtilFilePath(c_, kPointsFileName),
                        UtilFilePath(c_, kJournalFileName), KeptStrengthsPath(c_)});
@@ -105,7 +108,7 @@ OpenResult Startup::Run() {
 
   DeriveSimulatorPaths(c_);
   if (!platform::Exists(c_.carSetPath)) return End(StartupFailure::kCarSetMissing);
-  if (LockSimulator(c_, c_.simDir, dialog_) != 0) return OpenResult::kEnded;
+  if (LockSimulator(c_, c_.simDir, dialog_) == LockResult::kEnded) return OpenResult::kEnded;
   if (OpenResult r = RefuseLinks({c_.carSetPath, c_.raceCfgPath}); r != OpenResult::kOpened) {
     return r;
   }

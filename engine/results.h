@@ -16,6 +16,12 @@ enum class SeasonFileResult { kOpened = 0, kEnded = 1 };
 // AdvanceRaceNumber (season_file.h).
 enum class AdvanceResult { kAdvanced = 0, kNotWritten = 1 };
 
+// LockSeason, LockSimulator (season_lock.h).
+enum class LockResult { kLocked = 0, kEnded = 1 };
+
+// RecoverLoans (journal.h).
+enum class RecoveryResult { kRecovered = 0, kEnded = 1 };
+
 // OpenSeason (open_season.h).
 enum class OpenResult {
   kOpened = 0,                // every check passed and the context is filled

@@ -247,12 +247,14 @@ TEST(FaultInjection, TheScoringStepCountsTheRaceExactlyOnce) {
       RecordingDialog next_dialog;
       engine::SeasonContext next(*c.profile);
       next.utilDir = "C:\\util";
-      ASSERT_EQ(engine::RecoverLoans(next, next_dialog), 0) << what;
+      ASSERT_EQ(engine::RecoverLoans(next, next_dialog), engine::RecoveryResult::kRecovered)
+          << what;
       const bool scored = s.drive.Read("util/kaldora.pts") == points_after;
       const bool advanced = s.drive.Read(season_file)[0] == '\x2d';
       EXPECT_EQ(scored, advanced) << what;
       EXPECT_EQ(scored, result == engine::ScoreAndAdvanceResult::kDone ||
-                                 result == engine::ScoreAndAdvanceResult::kNotAdvanced) << what;
+                            result == engine::ScoreAndAdvanceResult::kNotAdvanced)
+          << what;
       EXPECT_FALSE(s.drive.Has("util/kaldora.jnl")) << what;
       if (!scored) {
         EXPECT_EQ(s.drive.Read("util/kaldora.pts"), kSeason) << what;
