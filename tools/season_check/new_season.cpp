@@ -7,10 +7,9 @@
 #include <system_error>
 
 #include "engine/calendar.h"
-#include "engine/journal.h"
 #include "engine/paths.h"
-#include "engine/season_peek.h"
-#include "engine/standings.h"
+#include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "platform/dosfs.h"
 #include "platform/folder_lock.h"
 #include "tools/season_check/season_check.h"
@@ -18,12 +17,16 @@
 namespace season_tools {
 namespace {
 
-constexpr const char* kSeasonFiles[] = {"kaldora.ini", "velmar.ini"};
 constexpr const char* kSeasonsFolder = "seasons";
-// The reports and copies that each scored race leaves, after its NN.
-constexpr const char* kRaceOutputs[] = {"qual_r.stn", "race.stn", "stand.stn", "points.bak",
-                                        "points.und"};
 constexpr int kHighestRace = 255;
+
+// The reports and copies that each scored race leaves, after its NN.
+std::vector<std::string> RaceOutputSuffixes() {
+  return {engine::ReportName("", engine::RaceReport::kQualifying),
+          engine::ReportName("", engine::RaceReport::kRace),
+          engine::ReportName("", engine::RaceReport::kStandings), engine::PointsBackupName(""),
+          engine::PointsUndoneName("")};
+}
 
 using Show = std::function<std::string(std::string_view)>;
 
@@ -31,7 +34,8 @@ using Show = std::function<std::string(std::string_view)>;
 std::optional<int> CalendarRaces(const std::string& utilDir) {
   engine::CalendarFile calendar;
   std::string line;
-  if (!calendar.Open(InDir(utilDir, engine::kCalendarFileName)) || !calendar.ReadLine(line)) {
+  if (!calendar.Open(engine::InUtilFolder(utilDir, engine::kCalendarFileName)) ||
+      !calendar.ReadLine(line)) {
     return std::nullopt;
   }
   return engine::ReadDecimal(line);
@@ -41,8 +45,8 @@ std::optional<int> CalendarRaces(const std::string& utilDir) {
 bool SeasonGoesOn(const std::string& utilDir, std::string& why) {
   const std::optional<int> races = CalendarRaces(utilDir);
   if (!races) return false;
-  for (const char* name : kSeasonFiles) {
-    const std::string path = InDir(utilDir, name);
+  for (const char* name : engine::kSeasonFileNames) {
+    const std::string path = engine::InUtilFolder(utilDir, name);
     if (!platform::Exists(path)) continue;
     std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(path);
     if (d && d->raceNumber >= 1 && d->raceNumber <= *races) {
@@ -59,7 +63,7 @@ bool SeasonGoesOn(const std::string& utilDir, std::string& why) {
 std::optional<std::string> MakeSeasonFolder(const std::string& utilDir, const std::string& date,
                                             const Show& show, std::string& report) {
   namespace fs = std::filesystem;
-  const std::string seasons = InDir(utilDir, kSeasonsFolder);
+  const std::string seasons = engine::InUtilFolder(utilDir, kSeasonsFolder);
   const fs::path host = platform::HostPath(seasons);
   std::error_code ec;
   if (host.empty() || fs::is_symlink(fs::symlink_status(host, ec))) {
@@ -73,8 +77,8 @@ std::optional<std::string> MakeSeasonFolder(const std::string& utilDir, const st
   }
   for (int n = 1; n < 1000; ++n) {
     const std::string name = n == 1 ? date : date + "-" + std::to_string(n);
-    if (platform::Exists(InDir(seasons, name))) continue;
-    if (fs::create_directory(host / name, ec)) return InDir(seasons, name);
+    if (platform::Exists(engine::InUtilFolder(seasons, name))) continue;
+    if (fs::create_directory(host / name, ec)) return engine::InUtilFolder(seasons, name);
     if (ec) break;
   }
   report += "No new folder could be made in " + show(seasons) + ".\n";
@@ -91,19 +95,20 @@ std::vector<std::string> SeasonOutputs(const std::string& utilDir) {
     std::string name;
   };
   std::vector<Found> found;
+  const std::vector<std::string> suffixes = RaceOutputSuffixes();
   const std::string host = platform::HostPath(utilDir);
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(host, ec)) {
     if (e.is_directory(ec)) continue;
     const std::string name = e.path().filename().string();
     const std::string lower = engine::ToLower(name);
-    const char* const fixed[] = {kSeasonFiles[0], kSeasonFiles[1], engine::kPointsFileName,
-                                 engine::kPointsTempName};
+    const char* const fixed[] = {engine::kKaldoraSeasonFileName, engine::kVelmarSeasonFileName,
+                                 engine::kPointsFileName, engine::kPointsTempName};
     for (int k = 0; k < 4; ++k) {
       if (lower == fixed[k]) found.push_back({k, name});
     }
-    for (int k = 0; k < static_cast<int>(std::size(kRaceOutputs)); ++k) {
-      const std::string_view suffix = kRaceOutputs[k];
+    for (int k = 0; k < static_cast<int>(suffixes.size()); ++k) {
+      const std::string_view suffix = suffixes[static_cast<std::size_t>(k)];
       if (!lower.ends_with(suffix)) continue;
       const std::string digits = lower.substr(0, lower.size() - suffix.size());
       if (digits.empty() || digits.size() > 3 ||
@@ -132,7 +137,7 @@ int NewSeason(const NewSeasonInput& input, std::string& report) {
   if (!lock) return 1;
   // What a dead run left on loan is put back by the next start of a
   // program, from the journal; moved away, it would be lost.
-  const std::string journal = InDir(input.utilDir, engine::kJournalFileName);
+  const std::string journal = engine::InUtilFolder(input.utilDir, engine::kJournalFileName);
   if (platform::Exists(journal)) {
     report += "The last run of a program did not end: " + show(journal) +
               " holds what it lent from the\nsimulator or a scoring to finish. Start kaldora "
@@ -160,8 +165,8 @@ int NewSeason(const NewSeasonInput& input, std::string& report) {
 
   report += "The season was put away in " + show(*folder) + ":\n";
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string from = InDir(input.utilDir, names[i]);
-    const std::string to = InDir(*folder, names[i]);
+    const std::string from = engine::InUtilFolder(input.utilDir, names[i]);
+    const std::string to = engine::InUtilFolder(*folder, names[i]);
     // The folder is new, so a name there can only be one this loop moved.
     if (platform::Exists(to) || !platform::RenameReplace(from, to)) {
       report += "  " + names[i] + " could not be moved; it and the files after it stay:\n";
@@ -175,8 +180,9 @@ int NewSeason(const NewSeasonInput& input, std::string& report) {
   }
   // The cars' own strengths that a race left on loan go with the cars, not
   // with the season: they are written back after the next saved race.
-  if (platform::Exists(InDir(input.utilDir, "kaldora.str"))) {
-    report += "kaldora.str stays: it keeps the cars' own strengths until they are written back.\n";
+  if (platform::Exists(engine::InUtilFolder(input.utilDir, engine::kKeptStrengthsName))) {
+    report += std::string(engine::kKeptStrengthsName) +
+              " stays: it keeps the cars' own strengths until they are written back.\n";
   }
   report +=
       "Nothing was deleted. The next start of kaldora or velmar begins a new season at "

@@ -51,9 +51,6 @@ CheckReport CheckSeason(const CheckInput& input);
 // line with the number of both.
 std::string FormatReport(const CheckReport& report);
 
-// "c:\util" + "kaldora.cal", with no doubled backslash at a drive's root.
-std::string InDir(const std::string& dir, const std::string& name);
-
 // The programs' own lock of the season in utilDir (engine/season_lock.h),
 // for the commands that change the season: held while the result lives.
 // Nothing, after telling in `report` who holds it (or that its file cannot
