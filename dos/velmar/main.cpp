@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "dos/velmar/velmar.h"
-#include "generated/kv_version.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
   static const option kOptions[] = {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (c == 'V') {
-      std::printf("velmar (kaldora-velmar) %s\n", kv::kVersion);
+      std::printf("velmar (kaldora-velmar) %s\n", KV_VERSION);
       return 0;
     }
   }

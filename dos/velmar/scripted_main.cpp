@@ -12,7 +12,7 @@
 
 #include "dos/graphics/headless.h"
 #include "dos/velmar/velmar.h"
-#include "generated/kv_version.h"
+#include "version.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
       case 'V':
-        std::printf("velmar_scripted (kaldora-velmar) %s\n", kv::kVersion);
+        std::printf("velmar_scripted (kaldora-velmar) %s\n", KV_VERSION);
         return 0;
       default:
         std::fputs(kUsage, stderr);

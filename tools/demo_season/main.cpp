@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "generated/kv_version.h"
 #include "tools/demo_season/demo_season.h"
+#include "version.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (c == 'V') {
-      std::printf("demo_season (kaldora-velmar) %s\n", kv::kVersion);
+      std::printf("demo_season (kaldora-velmar) %s\n", KV_VERSION);
       return 0;
     }
     std::fputs(kUsage, stderr);

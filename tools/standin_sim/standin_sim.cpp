@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generated/kv_version.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 
@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::printf("standin_sim (kaldora-velmar) %s\n", kv::kVersion);
+    std::printf("standin_sim (kaldora-velmar) %s\n", KV_VERSION);
     return 0;
   }
   std::ofstream log("standin.log", std::ios::binary | std::ios::app);
