@@ -59,8 +59,14 @@ else()
   install(PROGRAMS ${kv_out}/velmar-demo DESTINATION games)
 
   # One man page per command, made by help2man from its --help and
-  # --version (a command without a page is an error when cpack runs).
-  find_program(KV_HELP2MAN help2man)
+  # --version, in the build the package comes from (the release preset); a
+  # command without a page is an error when cpack runs.
+  option(KV_MAN_PAGES "Make the man pages of the commands (help2man)" OFF)
+  set(kv_help2man)
+  if(KV_MAN_PAGES)
+    find_program(KV_HELP2MAN help2man)
+    set(kv_help2man ${KV_HELP2MAN})
+  endif()
   set(kv_commands)
   foreach(kv_target velmar velmar_scripted season_check)
     if(TARGET ${kv_target})
@@ -81,7 +87,7 @@ else()
   foreach(kv_command ${kv_commands} velmar-demo)
     set(kv_page ${kv_out}/${kv_command}.6.gz)
     list(APPEND CPACK_KV_MAN_PAGES ${kv_page})
-    if(NOT KV_HELP2MAN)
+    if(NOT kv_help2man)
       continue()
     endif()
     if(TARGET ${kv_command})
@@ -91,7 +97,7 @@ else()
     endif()
     add_custom_command(
       OUTPUT ${kv_page}
-      COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${KV_HELP2MAN} --no-info --section 6
+      COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${kv_help2man} --no-info --section 6
               --source "${CPACK_PACKAGE_NAME} ${PROJECT_VERSION}" --manual "Games Manual"
               --name "${kv_summary_${kv_command}}" --output ${kv_out}/${kv_command}.6
               ${kv_program}
@@ -100,7 +106,7 @@ else()
       COMMENT "Man page of ${kv_command}"
       VERBATIM)
   endforeach()
-  if(KV_HELP2MAN)
+  if(kv_help2man)
     add_custom_target(kv_man_pages ALL DEPENDS ${CPACK_KV_MAN_PAGES})
     install(FILES ${CPACK_KV_MAN_PAGES} DESTINATION share/man/man6)
   endif()

@@ -7,7 +7,7 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j 2 >/dev/null
+cmake --build --preset fuzz -j "${KV_JOBS:-$(nproc)}" >/dev/null
 bin=$PWD/build/fuzz/tests/fuzz
 corpus=$PWD/tests/fuzz/corpus
 work=$(mktemp -d)

@@ -1,11 +1,26 @@
 #!/bin/sh
-# Installs the Debian packages of scripts/packages.txt that are missing:
-# through apt-get when run as root or with sudo at hand, otherwise prints
-# the command to run.
+# Installs the Debian packages of the named sets that are missing, in one
+# apt-get run: through apt-get when run as root or with sudo at hand,
+# otherwise prints the command to run.
+#   scripts/install-deps.sh [SET...]
+# The set "main" is scripts/packages.txt (building and playing, the
+# default); any other set NAME is scripts/packages-NAME.txt ("test": the
+# tests and the packages).
 set -eu
 cd "$(dirname "$0")"
+[ $# -gt 0 ] || set -- main
+wanted=""
+for set in "$@"; do
+  list=packages-$set.txt
+  [ "$set" = main ] && list=packages.txt
+  if [ ! -f "$list" ]; then
+    echo "install-deps: no package set $set (scripts/$list)" >&2
+    exit 2
+  fi
+  wanted="$wanted $(grep -v '^#' "$list")"
+done
 missing=""
-for p in $(grep -v '^#' packages.txt); do
+for p in $wanted; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing="$missing $p"
   fi
@@ -22,7 +37,7 @@ else
   echo "  apt-get update && $cmd" >&2
   exit 1
 fi
-echo "Installing:$missing"
+echo "== Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq || true
 $sudo env DEBIAN_FRONTEND=noninteractive $cmd
