@@ -1,32 +1,125 @@
 #!/bin/sh
 # Set-up and main job of the project.
-#   ./run.sh        install what is missing, build, run the main job
-#   ./run.sh test   the same, then build debug and sanitizer builds and run every test
+#   ./run.sh             install what building and playing needs, build, run
+#                        the main job
+#   ./run.sh test        the same (the main job plays a race headless, in a
+#                        scratch season), then every test, then the packages
+#                        built and checked with lintian
+#   ./run.sh test quick  the same with the debug suite only (small machines)
+# Builds use every core (and ccache when it is installed). The test run
+# builds its presets side by side; each one's whole output is kept in
+# build/logs/, its progress lines are shown as they come.
 set -eu
 cd "$(dirname "$0")"
+root=$PWD
 
+usage() {
+  echo "usage: ./run.sh [test [quick]]" >&2
+  exit 2
+}
 mode=${1:-main}
+variant=${2:-full}
 case "$mode" in
-  main | test) ;;
-  *) echo "usage: ./run.sh [test]" >&2; exit 2 ;;
+  main) [ $# -le 1 ] || usage ;;
+  test)
+    [ $# -le 2 ] || usage
+    case "$variant" in full | quick) ;; *) usage ;; esac
+    ;;
+  *) usage ;;
 esac
 
-scripts/install-deps.sh
+started=$(date +%s)
+step() { echo "== [$(($(date +%s) - started))s] $*"; }
+
+if [ "$mode" = main ]; then
+  scripts/install-deps.sh main
+else
+  scripts/install-deps.sh main test
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-build() {
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" -j "$jobs"
+export KV_JOBS="$jobs"
+# CMake takes the compiler launchers from the environment when it first
+# configures a build folder.
+if command -v ccache >/dev/null 2>&1; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
+build() {  # PRESET [JOBS]
+  step "building $1"
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "${2:-$jobs}" -l "$jobs"
+}
+suite() {  # PRESET [JOBS]: build, then its ctest preset
+  build "$@" && step "testing $1" && ctest --preset "$1" -j "$jobs"
 }
 
-build release
 if [ "$mode" = main ]; then
+  build release
   scripts/main-job.sh
   exit 0
 fi
 
-build debug
-build asan
-ctest --preset debug
-ctest --preset asan
-scripts/extra-tests.sh
+# A lane: a phase run in the background, its output in build/logs/NAME.log
+# and its progress lines shown with its name.
+logs=$root/build/logs
+mkdir -p "$logs"
+rm -f "$logs"/*.log "$logs"/*.status
+lanes=""
+lane() {  # NAME COMMAND...
+  name=$1
+  shift
+  lanes="$lanes $name"
+  step "$name: started (log: build/logs/$name.log)"
+  (
+    { if "$@"; then echo 0; else echo $?; fi >"$logs/$name.status"; } 2>&1 |
+      tee "$logs/$name.log" |
+      grep --line-buffered -E '^(== |wine-tests:|wine-gui-test:|fuzz |FAIL|package-check:|[0-9]+% tests passed|Total Test time)' |
+      sed -u "s/^/[$name] /"
+  ) &
+}
+passed=0
+failed=0
+finish() {  # waits for every lane and tells how each ended
+  wait
+  for name in $lanes; do
+    if [ "$(cat "$logs/$name.status" 2>/dev/null || echo 1)" = 0 ]; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+      echo "== $name failed; the end of build/logs/$name.log:"
+      tail -n 60 "$logs/$name.log"
+    fi
+  done
+  lanes=""
+}
+
+# The Windows build, its Wine prefixes and the fuzz build take longest:
+# they start at once, beside the main job's release build.
+if [ "$variant" = full ]; then
+  lane extra scripts/extra-tests.sh
+fi
+build release
+step "the main job, headless, in a scratch demo season"
+demo=$(mktemp -d /tmp/kv-demo.XXXXXX)
+if env -u DISPLAY KV_DEMO_DIR="$demo" scripts/main-job.sh; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
+rm -rf "$demo"
+
+if [ "$variant" = full ]; then
+  # Side by side, each with half the cores and all of them as a load limit.
+  half=$(((jobs + 1) / 2))
+  lane debug suite debug "$half"
+  lane asan suite asan "$half"
+  finish
+  step "the packages"
+  if scripts/package-check.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+else
+  lane debug suite debug
+  finish
+fi
+
+step "done"
+echo "phases: $passed passed, $failed failed"
+[ "$failed" = 0 ]

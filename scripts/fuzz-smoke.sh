@@ -7,7 +7,9 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${KV_JOBS:-$(nproc)}" >/dev/null
+echo "== building fuzz"
+jobs=${KV_JOBS:-$(nproc)}
+cmake --build --preset fuzz -j "$jobs" -l "$jobs"
 bin=$PWD/build/fuzz/tests/fuzz
 corpus=$PWD/tests/fuzz/corpus
 work=$(mktemp -d)

@@ -6,7 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
 bin=$root/${KV_BUILD_DIR:-build/release}
-demo=$PWD/demo
+demo=${KV_DEMO_DIR:-$PWD/demo}
 util=$demo/util
 sim=$demo/sim/n2sim
 
