@@ -46,7 +46,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 build() {  # PRESET [JOBS]
   step "building $1"
-  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "${2:-$jobs}" -l "$jobs"
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "${2:-$jobs}" -- -l "$jobs"
 }
 suite() {  # PRESET [JOBS]: build, then its ctest preset
   build "$@" && step "testing $1" && ctest --preset "$1" -j "$jobs"
@@ -70,7 +70,11 @@ lane() {  # NAME COMMAND...
   lanes="$lanes $name"
   step "$name: started (log: build/logs/$name.log)"
   (
-    { if "$@"; then echo 0; else echo $?; fi >"$logs/$name.status"; } 2>&1 |
+    {
+      status=0
+      "$@" || status=$?
+      echo "$status" >"$logs/$name.status"
+    } 2>&1 |
       tee "$logs/$name.log" |
       grep --line-buffered -E '^(== |wine-tests:|wine-gui-test:|fuzz |FAIL|package-check:|[0-9]+% tests passed|Total Test time)' |
       sed -u "s/^/[$name] /"
