@@ -38,7 +38,9 @@ else
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-export KV_JOBS="$jobs"
+# Every build may start as many compilers as there are cores; builds side
+# by side hold back while the load is above twice that.
+export KV_JOBS="$jobs" KV_LOAD_LIMIT=$((2 * jobs))
 # CMake takes the compiler launchers from the environment when it first
 # configures a build folder.
 if command -v ccache >/dev/null 2>&1; then
@@ -46,7 +48,7 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 build() {  # PRESET [JOBS]
   step "building $1"
-  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "${2:-$jobs}" -- -l "$jobs"
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "${2:-$jobs}" -- -l "$KV_LOAD_LIMIT"
 }
 suite() {  # PRESET [JOBS]: build, then its ctest preset
   build "$@" && step "testing $1" && ctest --preset "$1" -j "$jobs"
@@ -97,23 +99,30 @@ finish() {  # waits for every lane and tells how each ended
 }
 
 # The Windows build, its Wine prefixes and the fuzz build take longest:
-# they start at once, beside the main job's release build.
+# they start at once, beside the main job's release build, each build with
+# half the cores (the memory of some 2 x cores compilers at most).
+half=$(((jobs + 1) / 2))
+release=$jobs
 if [ "$variant" = full ]; then
+  export KV_JOBS="$half"
+  release=$half
   lane extra scripts/extra-tests.sh
 fi
-build release
-step "the main job, headless, in a scratch demo season"
-demo=$(mktemp -d /tmp/kv-demo.XXXXXX)
-if env -u DISPLAY KV_DEMO_DIR="$demo" scripts/main-job.sh; then
-  passed=$((passed + 1))
+# A failure is counted and the lanes are waited for, never left behind.
+if build release "$release"; then
+  step "the main job, headless, in a scratch demo season"
+  demo=$(mktemp -d /tmp/kv-demo.XXXXXX)
+  if env -u DISPLAY KV_DEMO_DIR="$demo" scripts/main-job.sh; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+  rm -rf "$demo"
 else
   failed=$((failed + 1))
 fi
-rm -rf "$demo"
 
 if [ "$variant" = full ]; then
-  # Side by side, each with half the cores and all of them as a load limit.
-  half=$(((jobs + 1) / 2))
   lane debug suite debug "$half"
   lane asan suite asan "$half"
   finish

@@ -79,7 +79,7 @@ for p in $prefixes; do
 done
 
 cmake --preset win >/dev/null
-cmake --build --preset win -j "$jobs" -- -l "$jobs"
+cmake --build --preset win -j "$jobs" -- -l "${KV_LOAD_LIMIT:-$((2 * $(nproc)))}"
 
 for pid in $setup_pids; do
   if ! wait "$pid"; then
