@@ -212,13 +212,13 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
                                        platform::FileMode::kBinary);
   if (!game) return gameFailed();
   FieldEntry& player = table.entries[0];
-  // The DOS program reads only the low half of the slot when comparing times.
-  const std::size_t slotBytes = byTime && dos ? 2 : 4;
+  // The simulator writes the slot as 32 bits: a lap of 65.536 s or more
+  // needs the upper half, in either program.
   unsigned char raw[4] = {};
-  if (!game.Seek(player.savedGameSlot) || game.Read(raw, slotBytes) != slotBytes) {
+  if (!game.Seek(player.savedGameSlot) || game.Read(raw, sizeof raw) != sizeof raw) {
     return gameFailed();
   }
-  const std::uint32_t ts = slotBytes == 2 ? GetU16LE(raw) : GetU32LE(raw);
+  const std::uint32_t ts = GetU32LE(raw);
   const float sp = player.qualSpeed;
   const std::uint32_t tp = player.qualTime;
   if (ts == 0 || (byTime ? tp == 0 : !(sp > 0.0f))) return playerMissing();
@@ -275,11 +275,11 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   }
 
   for (std::size_t i = 0; i < n; ++i) {
-    // Slots are 32 bits; times that fit 16 bits leave the upper half alone.
+    // Slots are 32 bits and the simulator reads them whole: a short time
+    // written over the low half of a long one would keep its upper half.
     unsigned char bytes[4];
     PutU32LE(bytes, times[i]);
-    std::size_t size = times[i] > 0xFFFFu ? 4 : 2;
-    if (!game.Seek(table.entries[i].savedGameSlot) || !game.Write(bytes, size)) {
+    if (!game.Seek(table.entries[i].savedGameSlot) || !game.Write(bytes, sizeof bytes)) {
       return gameFailed();
     }
     table.entries[i].qualTime = times[i];
