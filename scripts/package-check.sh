@@ -19,6 +19,7 @@ work=$(mktemp -d /tmp/kv.XXXXXX)
 if [ "${KV_KEEP_WORK:-0}" = 1 ]; then echo "package-check: scratch folder $work"; else trap 'rm -rf "$work"' EXIT; fi
 
 # The Debian package.
+echo "package-check: packing the release build (cpack)"
 (cd build/release && cpack -G DEB >"$work/cpack-deb.log" 2>&1) || {
   cat "$work/cpack-deb.log" >&2
   exit 1
@@ -82,6 +83,7 @@ fi
 
 # The zip of the Windows build.
 if [ -d build/win ]; then
+  echo "package-check: packing the Windows build (cpack)"
   (cd build/win && cpack -G ZIP >"$work/cpack-zip.log" 2>&1) || {
     cat "$work/cpack-zip.log" >&2
     exit 1
