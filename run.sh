@@ -98,15 +98,17 @@ finish() {  # waits for every lane and tells how each ended
   lanes=""
 }
 
-# The Windows build, its Wine prefixes and the fuzz build take longest:
-# they start at once, beside the main job's release build, each build with
-# half the cores (the memory of some 2 x cores compilers at most).
+# The Windows build with its Wine prefixes and the fuzz build, and the
+# sanitizer build, take longest: they start at once, beside the main job's
+# release build, each build with half the cores (the memory of some 2 x
+# cores compilers at most); the debug suite follows the release build.
 half=$(((jobs + 1) / 2))
 release=$jobs
 if [ "$variant" = full ]; then
   export KV_JOBS="$half"
   release=$half
   lane extra scripts/extra-tests.sh
+  lane asan suite asan "$half"
 fi
 # A failure is counted and the lanes are waited for, never left behind.
 if build release "$release"; then
@@ -124,7 +126,6 @@ fi
 
 if [ "$variant" = full ]; then
   lane debug suite debug "$half"
-  lane asan suite asan "$half"
   finish
   step "the packages"
   if scripts/package-check.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
