@@ -6,6 +6,8 @@
 #                        scratch season), then every test, then the packages
 #                        built and checked with lintian
 #   ./run.sh test quick  the same with the debug suite only (small machines)
+#   ./run.sh kaldora     the Windows program's main job under Wine
+#                        (scripts/kaldora-job.sh)
 # Builds use every core (and ccache when it is installed). The test run
 # builds its presets side by side; each one's whole output is kept in
 # build/logs/, its progress lines are shown as they come.
@@ -14,7 +16,7 @@ cd "$(dirname "$0")"
 root=$PWD
 
 usage() {
-  echo "usage: ./run.sh [test [quick]]" >&2
+  echo "usage: ./run.sh [test [quick] | kaldora]" >&2
   exit 2
 }
 mode=${1:-main}
@@ -24,6 +26,11 @@ case "$mode" in
   test)
     [ $# -le 2 ] || usage
     case "$variant" in full | quick) ;; *) usage ;; esac
+    ;;
+  kaldora)
+    [ $# -le 1 ] || usage
+    scripts/install-deps.sh main kaldora
+    exec scripts/kaldora-job.sh
     ;;
   *) usage ;;
 esac

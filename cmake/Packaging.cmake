@@ -57,6 +57,8 @@ else()
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   install(PROGRAMS ${kv_out}/velmar-demo DESTINATION games)
+  # The demo's races as the player drives them, shared with the main jobs.
+  install(FILES ${PROJECT_SOURCE_DIR}/scripts/demo-races.sh DESTINATION ${kv_lib})
 
   # One man page per command, made by help2man from its --help and
   # --version, in the build the package comes from (the release preset); a

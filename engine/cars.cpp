@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -130,7 +131,8 @@ bool WriteStrengths(std::string_view path, const std::int32_t (&strengths)[8]) {
   if (!f) return false;
   unsigned char bytes[kStrengthsBytes];
   for (int k = 0; k < 8; ++k) PutI32LE(bytes + 4 * k, strengths[k]);
-  bool ok = f.Seek(kStrengthsOffset) && f.Write(bytes, sizeof bytes);
+  // On disk before the kept copy of the values it replaces can go.
+  bool ok = f.Seek(kStrengthsOffset) && f.Write(bytes, sizeof bytes) && f.Sync();
   return f.Close() && ok;
 }
 
@@ -202,11 +204,14 @@ std::int32_t NumberAt(std::string_view line, std::size_t column) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-// Columns of strengths 0 to 7 in a line of the strengths file: the pairs
-// come last pair first.
-constexpr std::size_t kStrengthColumns[8] = {27, 31, 19, 23, 11, 15, 3, 7};
-
 }  // namespace
+
+StrengthsLine ReadStrengthsLine(std::string_view line) {
+  StrengthsLine read;
+  read.carNumber = NumberAt(line, 0);
+  for (int k = 0; k < 8; ++k) read.strengths[k] = NumberAt(line, kStrengthColumns[k]);
+  return read;
+}
 
 std::string CarsDirectory(const SeasonContext& context) {
   std::string_view list = context.carSetPath;
@@ -303,20 +308,39 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
     dialog.Tell(Compose(context.profile->texts->cars.strengthsFileMissing, {set_path}));
   }
   std::string line;
-  while (set && set.ReadLine(line, 119)) {
-    std::int32_t number = NumberAt(line, 0);
+  while (set && set.ReadLine(line, kStrengthsLineChars)) {
+    const StrengthsLine read = ReadStrengthsLine(line);
     for (int i = 1; i < count; ++i) {
-      if (table.cars[i].carNumber != number) continue;
-      for (int k = 0; k < 8; ++k) table.cars[i].strengths[k] = NumberAt(line, kStrengthColumns[k]);
+      if (table.cars[i].carNumber != read.carNumber) continue;
+      std::copy(std::begin(read.strengths), std::end(read.strengths), table.cars[i].strengths);
       break;
     }
   }
   set.Close();
 
   for (int i = 0; i < count; ++i) {
-    WriteStrengths(cars_dir + table.cars[i].carFileName, table.cars[i].strengths);
+    const std::string path = cars_dir + table.cars[i].carFileName;
+    if (!WriteStrengths(path, table.cars[i].strengths)) {
+      // A race with some cars on their own values is not the race: the
+      // caller puts back what was written and does not start it.
+      dialog.Tell(Compose(context.profile->texts->safety.fileNotWritten, {path}));
+      return 2;
+    }
   }
   return 0;
+}
+
+bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir) {
+  std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
+  if (!read_kept) return false;
+  std::vector<KeptCar> kept;
+  for (const KeptCar& car : *read_kept) {
+    const std::string path = std::string(carsDir) + car.name;
+    // A car that is gone has nothing to put back into.
+    if (!IsPlainName(car.name) || !platform::Exists(path)) continue;
+    if (!WriteStrengths(path, car.strengths)) kept.push_back(car);
+  }
+  return WriteKept(context, kept) && kept.empty();
 }
 
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {

@@ -2,12 +2,28 @@
 // race strengths that the race folder's NN.set puts into them for the race.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/season.h"
 
 namespace engine {
+
+// Lines of a race folder's NN.set are read in pieces of this many characters.
+inline constexpr std::size_t kStrengthsLineChars = 119;
+
+// Columns of strengths 0 to 7 in a line of NN.set (the car number stands
+// at column 0): the pairs come last pair first.
+inline constexpr std::size_t kStrengthColumns[8] = {27, 31, 19, 23, 11, 15, 3, 7};
+
+// One line of NN.set as the race run reads it.
+struct StrengthsLine {
+  std::int32_t carNumber = 0;
+  std::int32_t strengths[8] = {};
+};
+StrengthsLine ReadStrengthsLine(std::string_view line);
 
 // Which cars of the installed car set cannot be used: car files that are
 // missing, shorter than their fields or named outside the CARS folder, and
@@ -28,8 +44,9 @@ int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, Field
 // restart) and writes the race folder's strengths into the car files.
 // 1 when cars are missing (nothing is kept or written); 2 after telling the
 // user that the cars' own values could not be kept (no car file is then
-// written); else 0. A race folder without a strengths file is told as a
-// warning; the cars then run with their own values.
+// written) or that a car file could not be written (the caller then puts
+// the written ones back with RestoreStrengths); else 0. A race folder without a strengths file is
+// told as a warning; the cars then run with their own values.
 int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // Writes the kept strengths back into the car files and forgets them. Does
@@ -37,6 +54,13 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
 // when a car file could not be written: its own values then stay in the
 // kept file, for the next race run to write back.
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table);
+
+// Writes every car's own values that the kept-strengths file holds back
+// into its car file in `carsDir` (a car whose file is gone is dropped) and
+// removes the file once they are on disk: what a dead run left is put back.
+// False when a car file or the kept file could not be written; the values
+// not written back stay kept.
+bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir);
 
 // The simulator's CARS directory, with its trailing backslash.
 std::string CarsDirectory(const SeasonContext& context);

@@ -17,7 +17,6 @@ namespace {
 constexpr std::size_t kLineChars = kQualifyingLineChars;
 constexpr std::size_t kExportSpeedColumn = 35;
 constexpr std::size_t kExportTimeColumn = 47;
-constexpr std::size_t kQualValueColumn = 25;
 
 bool IsNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
@@ -84,7 +83,7 @@ std::size_t CarsInField(const FieldTable& table) {
   return table.count < static_cast<std::uint32_t>(kMaxCars) ? table.count : kMaxCars;
 }
 
-void WriteReport(const SeasonContext& context, const FieldTable& table, std::size_t n) {
+bool WriteReport(const SeasonContext& context, const FieldTable& table, std::size_t n) {
   const GridTexts& texts = context.profile->texts->grid;
   MessageText title;
   title.text = texts.reportTitle;
@@ -111,12 +110,12 @@ void WriteReport(const SeasonContext& context, const FieldTable& table, std::siz
     }
     out += buf;
   }
-  platform::File report = platform::Open(context.raceText + "qual_r.stn",
-                                         platform::OpenFor::kCreate, platform::FileMode::kText);
-  if (report) {
-    report.Write(out);
-    report.Close();
-  }
+  // Whole or not at all: a report that a full disk cut short would let the
+  // race start from a grid that is not the one in the saved game.
+  const std::string name = context.raceText + "qual_r.stn";
+  if (platform::ReplaceFileAtomically(name, out, platform::FileMode::kText)) return true;
+  platform::Remove(name);
+  return false;
 }
 
 }  // namespace
@@ -141,6 +140,14 @@ void ReadPlayerQualifying(SeasonContext& context, FieldTable& table) {
     }
     break;
   }
+}
+
+double RealQualifyingSpeed(std::string_view value) {
+  return ReadDecimal(value);
+}
+
+double RealQualifyingSeconds(std::string_view value) {
+  return RealSeconds(value);
 }
 
 std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup,
@@ -184,9 +191,9 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
     FieldEntry& e = table.entries[owner];
     std::string_view value = Columns(line, kQualValueColumn);
     if (table.qualMode == QualMode::kByTime) {
-      e.qualTime = ToMilliseconds(RealSeconds(value) * 1000.0);
+      e.qualTime = ToMilliseconds(RealQualifyingSeconds(value) * 1000.0);
     } else {
-      e.qualSpeed = static_cast<float>(ReadDecimal(value));
+      e.qualSpeed = static_cast<float>(RealQualifyingSpeed(value));
     }
   }
 }
@@ -292,7 +299,10 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
 
   for (std::size_t i = 0; i < n; ++i) table.qualOrder[i] = table.entries[i];
   SortQualOrder(table);
-  WriteReport(context, table, n);
+  if (!WriteReport(context, table, n)) {
+    dialog.Tell(Compose(texts.reportNotWritten, {context.raceText + "qual_r.stn"}));
+    return 1;
+  }
   return 0;
 }
 

@@ -24,6 +24,15 @@ void ReadPlayerQualifying(SeasonContext& context, FieldTable& table);
 // NNqual.txt is read in pieces of at most this many characters.
 inline constexpr std::size_t kQualifyingLineChars = 249;
 
+// A real driver's value in NNqual.txt stands from this column to the end
+// of the line.
+inline constexpr std::size_t kQualValueColumn = 25;
+
+// What that value gives as a speed, and as a lap time in seconds (double
+// precision throughout, as the real drivers' values are read).
+double RealQualifyingSpeed(std::string_view value);
+double RealQualifyingSeconds(std::string_view value);
+
 // The real driver (1 ... lookup-1) who owns a line of NNqual.txt: the
 // longest name that occurs in it, the first in car set order among equally
 // long ones; 0 when no name occurs.
@@ -37,7 +46,8 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table);
 // sorts qualOrder and writes raceText + "qual_r.stn" in the current
 // directory. 0 on success; 1 after telling the user when the player has no
 // result or the saved game cannot be read or written (then neither the
-// saved game nor the report is written).
+// saved game nor the report is written), or when the report cannot be
+// written whole (then no report is left).
 int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // Neighbour-exchange sort of the first count entries of qualOrder: falling

@@ -182,7 +182,18 @@ bool IsReadOnly(const std::string& host) {
   return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
+bool IsLinkHost(const std::string& host) {
+  struct stat st;
+  return lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 }  // namespace
+
+bool IsLink(std::string_view dos_path) {
+  if (dos_path.empty()) return false;
+  auto r = Resolve(dos_path);
+  return r && !r->names.empty() && IsLinkHost(HostOf(*r));
+}
 
 bool File::Seek(std::int64_t offset) {
   if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dos_path)) return false;
@@ -211,8 +222,20 @@ File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
   bool exists = stat(host.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return File();
   if (how != OpenFor::kRead && IsReadOnly(host)) return File();
-  const char* fmode = how == OpenFor::kRead ? "rb" : how == OpenFor::kReadWrite ? "r+b" : "w+b";
-  std::FILE* f = std::fopen(host.c_str(), fmode);
+  std::FILE* f = nullptr;
+  if (how == OpenFor::kRead) {
+    // Reading follows links: a season author may link a source file in.
+    f = std::fopen(host.c_str(), "rb");
+  } else {
+    // A file that is written is never reached through a link, which could
+    // lead the write out of the season.
+    int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (how == OpenFor::kCreate ? O_CREAT | O_TRUNC : 0);
+    int fd = open(host.c_str(), flags, 0666);
+    if (fd >= 0) {
+      f = fdopen(fd, how == OpenFor::kCreate ? "w+b" : "r+b");
+      if (f == nullptr) close(fd);
+    }
+  }
   if (f == nullptr) return File();
   auto impl = std::make_unique<File::Impl>();
   impl->f = f;
@@ -245,7 +268,8 @@ bool MakeWritable(std::string_view dos_path) {
   if (!r) return false;
   std::string host = HostOf(*r);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return false;
+  // chmod would change the file a link leads to.
+  if (lstat(host.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
   return chmod(host.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
@@ -255,8 +279,9 @@ bool RenameReplace(std::string_view from, std::string_view to) {
   auto rt = Resolve(to);
   if (!rf || !rt || rt->names.empty()) return false;
   std::string host_to = HostOf(*rt);
-  // The target's read-only attribute protects it, as on DOS and Windows.
-  if (IsReadOnly(host_to)) return false;
+  // The target's read-only attribute protects it, as on DOS and Windows;
+  // a link in the target's place is not replaced.
+  if (IsReadOnly(host_to) || IsLinkHost(host_to)) return false;
   return std::rename(HostOf(*rf).c_str(), host_to.c_str()) == 0;
 }
 

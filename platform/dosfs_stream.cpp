@@ -10,16 +10,42 @@
 namespace platform {
 namespace {
 
-// The next character of a text-mode stream. As in DOS text mode, Ctrl-Z
-// ends the file: DOS editors put one after the last line. It is left in
-// the stream so that every later read ends there too.
-int TextGetc(std::FILE* f) {
-  int c = std::getc(f);
-  if (c == 0x1A) {
-    std::ungetc(c, f);
-    return EOF;
+// The next character of a text-mode stream, every line end read as one
+// '\n': CR LF, LF, and the CRs that a DOS program writing "\r\n" in text
+// mode leaves around it (CR CR LF, LF CR) are one end each; a CR that
+// touches no LF ends a line, as old Mac editors save them. As in DOS text
+// mode, Ctrl-Z ends the file: DOS editors put one after the last line. It
+// is left in the stream so that every later read ends there too.
+int TextGetc(File::Impl& file) {
+  std::FILE* f = file.f;
+  if (file.pendingEnds > 0) {
+    --file.pendingEnds;
+    return '\n';
   }
-  return c;
+  for (;;) {
+    int c = std::getc(f);
+    if (c == 0x1A) {
+      std::ungetc(c, f);
+      return EOF;
+    }
+    const bool afterLf = file.afterLf;
+    file.afterLf = c == '\n';
+    if (c != '\r') return c;
+    int crs = 1;
+    int next = std::getc(f);
+    while (next == '\r') {
+      ++crs;
+      next = std::getc(f);
+    }
+    if (next == '\n') {
+      file.afterLf = true;
+      return '\n';
+    }
+    if (next != EOF) std::ungetc(next, f);
+    if (afterLf) continue;
+    file.pendingEnds = crs - 1;
+    return '\n';
+  }
 }
 
 }  // namespace
@@ -50,9 +76,8 @@ std::size_t File::Read(void* buffer, std::size_t size) {
     n = std::fread(out, 1, size, impl_->f);
   } else {
     while (n < size) {
-      int c = TextGetc(impl_->f);
+      int c = TextGetc(*impl_);
       if (c == EOF) break;
-      if (c == '\r') continue;
       out[n++] = static_cast<unsigned char>(c);
     }
   }
@@ -91,9 +116,8 @@ bool File::ReadLine(std::string& line, std::size_t max_chars) {
   }
   const bool text = impl_->mode == FileMode::kText;
   while (line.size() < max_chars) {
-    int c = text ? TextGetc(impl_->f) : std::getc(impl_->f);
+    int c = text ? TextGetc(*impl_) : std::getc(impl_->f);
     if (c == EOF) break;
-    if (c == '\r' && text) continue;
     line.push_back(static_cast<char>(c));
     if (c == '\n') break;
   }

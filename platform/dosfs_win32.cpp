@@ -118,6 +118,11 @@ void AppendQuoted(std::string& line, const std::string& arg) {
   line += '"';
 }
 
+bool IsReparsePoint(std::string_view path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 }  // namespace
 
 bool File::Seek(std::int64_t offset) {
@@ -144,7 +149,7 @@ bool File::Sync() {
 File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
   if (InjectedFailure(FsOp::kOpen, dos_path)) return File();
   if (dos_path.empty() || IsDirectory(dos_path)) return File();
-  if (how != OpenFor::kRead && IsReadOnly(dos_path)) return File();
+  if (how != OpenFor::kRead && (IsReadOnly(dos_path) || IsReparsePoint(dos_path))) return File();
   const char* fmode = how == OpenFor::kRead ? "rb" : how == OpenFor::kReadWrite ? "r+b" : "w+b";
   std::FILE* f = std::fopen(Z(dos_path).c_str(), fmode);
   if (f == nullptr) return File();
@@ -153,6 +158,10 @@ File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
   impl->mode = mode;
   impl->dos_path = std::string(dos_path);
   return File(std::move(impl));
+}
+
+bool IsLink(std::string_view dos_path) {
+  return !dos_path.empty() && IsReparsePoint(dos_path);
 }
 
 bool Exists(std::string_view dos_path) {
@@ -168,7 +177,7 @@ bool Remove(std::string_view dos_path) {
 bool MakeWritable(std::string_view dos_path) {
   if (InjectedFailure(FsOp::kMakeWritable, dos_path)) return false;
   DWORD a = Attributes(dos_path);
-  if (a == INVALID_FILE_ATTRIBUTES) return false;
+  if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return false;
   if ((a & FILE_ATTRIBUTE_READONLY) == 0) return true;
   a &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
   if (a == 0) a = FILE_ATTRIBUTE_NORMAL;
@@ -177,7 +186,7 @@ bool MakeWritable(std::string_view dos_path) {
 
 bool RenameReplace(std::string_view from, std::string_view to) {
   if (InjectedFailure(FsOp::kRename, to)) return false;
-  if (to.empty() || IsReadOnly(to)) return false;
+  if (to.empty() || IsReadOnly(to) || IsReparsePoint(to)) return false;
   return MoveFileExA(Z(from).c_str(), Z(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

@@ -5,14 +5,18 @@
 #   scripts/install-deps.sh [SET...]
 # The set "main" is scripts/packages.txt (building and playing, the
 # default); any other set NAME is scripts/packages-NAME.txt ("test": the
-# tests and the packages).
+# tests and the packages, "kaldora": the Windows program's main job). A
+# list may also be named by its file name in scripts/.
 set -eu
 cd "$(dirname "$0")"
 [ $# -gt 0 ] || set -- main
 wanted=""
 for set in "$@"; do
-  list=packages-$set.txt
-  [ "$set" = main ] && list=packages.txt
+  case "$set" in
+    main) list=packages.txt ;;
+    *.txt) list=$set ;;
+    *) list=packages-$set.txt ;;
+  esac
   if [ ! -f "$list" ]; then
     echo "install-deps: no package set $set (scripts/$list)" >&2
     exit 2

@@ -24,6 +24,8 @@ done
 export WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kv-wine.XXXXXX")
+. "$src/scripts/xvfb-env.sh"
+. "$src/scripts/wine-env.sh"
 rm -rf "$build/drives" "$build/wineprefix"
 
 prefixes="units gui"
@@ -44,32 +46,21 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A prefix and its private display in $scratch/NAME: Xvfb tells its number
-# through a file; the prefix gets Wine's own window frames (there is no
-# window manager), Wine's own fonts and the scratch drives, and its server
-# stays up between the test programs.
+# A prefix and its private display in $scratch/NAME: the prefix gets Wine's
+# own window frames (there is no window manager) and fonts, the scratch
+# drives, and a server that stays up between the test programs.
 prepare() {
   dir=$scratch/$1
   mkdir -p "$dir"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>/dev/null &
-  echo $! >"$dir/xvfb.pid"
-  for _ in $(seq 50); do
-    [ -s "$dir/display" ] && break
-    sleep 0.1
-  done
-  export DISPLAY=":$(head -n1 "$dir/display")" WINEPREFIX="$dir/prefix"
-  timeout 120 wineboot --init >/dev/null 2>&1
-  timeout 60 wineserver -w
-  timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
-  timeout 30 wine reg add 'HKCU\Software\Wine\Fonts' /v Path /t REG_SZ \
-    /d 'Z:\usr\share\wine\fonts' /f >/dev/null
+  start_private_xvfb "$dir/display"
+  echo "$xvfb_pid" >"$dir/xvfb.pid"
+  export WINEPREFIX="$dir/prefix"
+  wine_prepare_prefix N
   for d in d e f g h i j k l m; do
     mkdir -p "$dir/drives/$d"
     ln -sfn "$dir/drives/$d" "$WINEPREFIX/dosdevices/$d:"
   done
-  timeout 60 wineserver -w
-  wineserver -p
-  timeout 30 wine cmd /c exit 0
+  wine_keep_server
 }
 
 echo "wine-tests: preparing the Wine prefixes while the Windows build runs"

@@ -1,5 +1,7 @@
-// demo_season <folder> <simulator>: writes the demo season below <folder>
-// with a copy of <simulator> (the stand-in simulator) as its executable.
+// demo_season [--simulator-only] <folder> <simulator>: writes the demo
+// season below <folder> with a copy of <simulator> (the stand-in simulator)
+// as its executable; with --simulator-only just the simulator folder (the
+// main job builds the season's files from tools/demo_season/csv).
 #include <getopt.h>
 
 #include <cstdio>
@@ -12,31 +14,39 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: demo_season FOLDER SIMULATOR\n"
+    "Usage: demo_season [--simulator-only] FOLDER SIMULATOR\n"
     "Writes a demo season of three invented races below FOLDER: the util\n"
     "folder FOLDER/util and a simulator folder FOLDER/sim whose executable is\n"
     "a copy of SIMULATOR (the stand-in simulator). Files of an earlier demo\n"
     "there are replaced.\n"
     "\n"
-    "      --help     show this help and exit\n"
-    "      --version  show the version and exit\n";
+    "      --simulator-only  write the simulator folder alone\n"
+    "      --help            show this help and exit\n"
+    "      --version         show the version and exit\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {}};
+  static const option kOptions[] = {{"simulator-only", no_argument, nullptr, 's'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {}};
+  bool simulatorOnly = false;
   for (int c; (c = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
-    if (c == 'h') {
-      std::fputs(kUsage, stdout);
-      return 0;
+    switch (c) {
+      case 's':
+        simulatorOnly = true;
+        break;
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return 0;
+      case 'V':
+        std::printf("demo_season (kaldora-velmar) %s\n", KV_VERSION);
+        return 0;
+      default:
+        std::fputs(kUsage, stderr);
+        return 2;
     }
-    if (c == 'V') {
-      std::printf("demo_season (kaldora-velmar) %s\n", KV_VERSION);
-      return 0;
-    }
-    std::fputs(kUsage, stderr);
-    return 2;
   }
   if (argc - optind != 2) {
     std::fputs(kUsage, stderr);
@@ -45,12 +55,14 @@ int main(int argc, char** argv) {
   const char* folder = argv[optind];
   const char* simulator = argv[optind + 1];
   std::string error;
-  if (!demo::WriteDemoSeason(folder, simulator, error)) {
+  const bool written = simulatorOnly ? demo::WriteDemoSimulator(folder, simulator, error)
+                                     : demo::WriteDemoSeason(folder, simulator, error);
+  if (!written) {
     std::fprintf(stderr, "demo_season: %s\n", error.c_str());
     return 1;
   }
   std::filesystem::path root = std::filesystem::absolute(folder);
-  std::printf("util folder: %s\nsimulator:   %s\n", (root / "util").string().c_str(),
-              (root / "sim" / demo::kDemoSimExeName).string().c_str());
+  if (!simulatorOnly) std::printf("util folder: %s\n", (root / "util").string().c_str());
+  std::printf("simulator:   %s\n", (root / "sim" / demo::kDemoSimExeName).string().c_str());
   return 0;
 }
