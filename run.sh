@@ -85,7 +85,7 @@ lane() {  # NAME COMMAND...
       echo "$status" >"$logs/$name.status"
     } 2>&1 |
       tee "$logs/$name.log" |
-      grep --line-buffered -E '^(== |wine-tests:|wine-gui-test:|fuzz |FAIL|package-check:|[0-9]+% tests passed|Total Test time)' |
+      grep --line-buffered -E '^(== |wine-tests:|wine-gui-test:|fuzz |tidy.sh:|FAIL|package-check:|[0-9]+% tests passed|Total Test time)' |
       sed -u "s/^/[$name] /"
   ) &
 }
