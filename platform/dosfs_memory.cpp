@@ -125,7 +125,10 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
   }
   r.drive = DriveAt(r.index);
   if (r.drive == nullptr) return std::nullopt;
-  std::vector<Node*> path{r.drive->root.get()};
+  r.names.reserve(8);
+  std::vector<Node*> path;
+  path.reserve(8);
+  path.push_back(r.drive->root.get());
   bool exists_so_far = true;
   if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
     for (const auto& n : r.drive->cwd) {
@@ -332,7 +335,32 @@ Node* MakeFolders(Node* at, const std::vector<std::string>& names, std::size_t c
   return at;
 }
 
+NodePtr Clone(const Node& node) {
+  auto copy = std::make_shared<Node>(node.folder);
+  copy->data = node.data;
+  copy->durable = node.durable;
+  copy->unsynced = node.unsynced;
+  copy->read_only = node.read_only;
+  copy->folder_changes = node.folder_changes;
+  // A node both in the entries and the durable entries is cloned once.
+  std::map<const Node*, NodePtr> made;
+  auto clone_of = [&made](const NodePtr& child) {
+    NodePtr& c = made[child.get()];
+    if (!c) c = Clone(*child);
+    return c;
+  };
+  for (const auto& [name, child] : node.entries) copy->entries.emplace(name, clone_of(child));
+  for (const auto& [name, child] : node.durable_entries) {
+    copy->durable_entries.emplace(name, clone_of(child));
+  }
+  return copy;
+}
+
 }  // namespace
+
+struct MemoryImage {
+  NodePtr root;
+};
 
 namespace memory {
 
@@ -482,6 +510,22 @@ bool CrashMemoryDrive(char letter, const PowerLoss& loss) {
   CrashFolder(*d->root, loss);
   Node* cwd = Walk(d->root.get(), d->cwd, d->cwd.size());
   if (cwd == nullptr || !cwd->folder) d->cwd.clear();
+  return true;
+}
+
+std::shared_ptr<const MemoryImage> ImageOfMemoryDrive(char letter) {
+  Drive* d = DriveAt(DriveIndex(letter));
+  if (d == nullptr) return nullptr;
+  auto image = std::make_shared<MemoryImage>();
+  image->root = Clone(*d->root);
+  return image;
+}
+
+bool RestoreMemoryDrive(char letter, const MemoryImage& image) {
+  Drive* d = DriveAt(DriveIndex(letter));
+  if (d == nullptr) return false;
+  ++*d->epoch;
+  d->root = Clone(*image.root);
   return true;
 }
 

@@ -14,29 +14,29 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kReadAhead = 4096;
+// Small: a host stream buffers too, and a sanitizer build fills each new
+// buffer.
+constexpr std::size_t kReadAhead = 512;
 // As in DOS text mode, Ctrl-Z ends a text file: DOS editors put one after
 // the last line. It stays unread, so that every later read ends there too.
 constexpr char kCtrlZ = 0x1A;
 
 // Makes sure there are unread bytes ahead; false at the end of the file.
 bool Fill(File::Impl& impl) {
-  if (impl.ahead_pos < impl.ahead.size()) return true;
-  impl.ahead.resize(kReadAhead);
+  if (impl.ahead_pos < impl.ahead_end) return true;
+  if (!impl.ahead) impl.ahead.reset(new char[kReadAhead]);
   bool error = false;
-  std::size_t n = impl.RawRead(impl.ahead.data(), kReadAhead, error);
-  impl.ahead.resize(n);
+  impl.ahead_end = impl.RawRead(impl.ahead.get(), kReadAhead, error);
   impl.ahead_pos = 0;
   if (error) impl.failed = true;
-  return n > 0;
+  return impl.ahead_end > 0;
 }
 
 // Gives the backend its position back (the read-ahead was not consumed)
 // before anything but a read.
 bool Settle(File::Impl& impl) {
-  std::size_t unread = impl.ahead.size() - impl.ahead_pos;
-  impl.ahead.clear();
-  impl.ahead_pos = 0;
+  std::size_t unread = impl.ahead_end - impl.ahead_pos;
+  impl.ahead_pos = impl.ahead_end = 0;
   return unread == 0 || impl.RawSeek(-static_cast<std::int64_t>(unread), true);
 }
 
@@ -66,8 +66,8 @@ std::size_t File::Read(void* buffer, std::size_t size) {
   Impl& impl = *impl_;
   std::size_t n = 0;
   if (impl.mode == FileMode::kBinary) {
-    n = std::min(size, impl.ahead.size() - impl.ahead_pos);
-    if (n > 0) std::memcpy(out, impl.ahead.data() + impl.ahead_pos, n);
+    n = std::min(size, impl.ahead_end - impl.ahead_pos);
+    if (n > 0) std::memcpy(out, impl.ahead.get() + impl.ahead_pos, n);
     impl.ahead_pos += n;
     if (n < size) {
       bool error = false;
@@ -77,16 +77,15 @@ std::size_t File::Read(void* buffer, std::size_t size) {
     return n;
   }
   while (n < size && Fill(impl)) {
-    const char* from = impl.ahead.data() + impl.ahead_pos;
-    const char* end = impl.ahead.data() + impl.ahead.size();
-    const char* p = from;
+    const char* p = impl.ahead.get() + impl.ahead_pos;
+    const char* end = impl.ahead.get() + impl.ahead_end;
     while (p < end && n < size) {
       char c = *p;
       if (c == kCtrlZ) break;
       ++p;
       if (c != '\r') out[n++] = c;
     }
-    impl.ahead_pos = static_cast<std::size_t>(p - impl.ahead.data());
+    impl.ahead_pos = static_cast<std::size_t>(p - impl.ahead.get());
     if (p < end && *p == kCtrlZ) break;
   }
   return n;
@@ -126,31 +125,36 @@ bool File::ReadLine(std::string& line, std::size_t max_chars) {
   const bool text = impl.mode == FileMode::kText;
   bool done = false;
   while (!done && line.size() < max_chars && Fill(impl)) {
-    const char* p = impl.ahead.data() + impl.ahead_pos;
-    const char* end = impl.ahead.data() + impl.ahead.size();
+    const char* p = impl.ahead.get() + impl.ahead_pos;
+    const char* end = impl.ahead.get() + impl.ahead_end;
+    // Whole runs of plain characters at a time.
     while (p < end && line.size() < max_chars) {
-      char c = *p;
-      if (text && c == kCtrlZ) {
+      const char* run = p;
+      const char* stop = p + std::min<std::size_t>(end - p, max_chars - line.size());
+      while (run < stop && *run != '\n' && !(text && (*run == '\r' || *run == kCtrlZ))) ++run;
+      line.append(p, run);
+      p = run;
+      if (p == stop) break;
+      if (*p == '\n') {
+        line.push_back('\n');
+        ++p;
         done = true;
         break;
       }
-      ++p;
-      if (c == '\r' && text) continue;
-      line.push_back(c);
-      if (c == '\n') {
+      if (*p == kCtrlZ) {
         done = true;
         break;
       }
+      ++p;  // a carriage return of a text file
     }
-    impl.ahead_pos = static_cast<std::size_t>(p - impl.ahead.data());
+    impl.ahead_pos = static_cast<std::size_t>(p - impl.ahead.get());
   }
   return !line.empty();
 }
 
 bool File::Seek(std::int64_t offset) {
   if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dos_path)) return false;
-  impl_->ahead.clear();
-  impl_->ahead_pos = 0;
+  impl_->ahead_pos = impl_->ahead_end = 0;
   return impl_->RawSeek(offset, false);
 }
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/dosfs.h"
 
@@ -29,9 +29,11 @@ struct File::Impl {
   FileMode mode = FileMode::kBinary;
   std::string dos_path;
   bool failed = false;
-  // Bytes read from the backend but not yet handed out: [ahead_pos, size).
-  std::vector<char> ahead;
+  // Bytes read from the backend but not yet handed out: [ahead_pos,
+  // ahead_end) of a buffer made at the first buffered read.
+  std::unique_ptr<char[]> ahead;
   std::size_t ahead_pos = 0;
+  std::size_t ahead_end = 0;
 };
 
 // A C stream in binary mode: the hosts' files. Seek, Length and Sync are

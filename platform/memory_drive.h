@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,13 @@ struct Unsynced {
   std::size_t folder_changes = 0;
 };
 Unsynced UnsyncedOn(char letter);
+
+// A copy of everything on a memory drive, to put the drive back as it was
+// (a fuzz target's season before each input). Restoring makes files opened
+// before fail, as a crash does; the current directory stays.
+struct MemoryImage;
+std::shared_ptr<const MemoryImage> ImageOfMemoryDrive(char letter);
+bool RestoreMemoryDrive(char letter, const MemoryImage& image);
 
 // Test set-up and inspection (see the top of this file).
 bool MemoryMakeFolder(char letter, std::string_view path);                   // and its parents

@@ -213,3 +213,29 @@ TEST(MemoryDrive, UnmountingTheCurrentDriveGivesTheHostBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MemoryDrive, AnImagePutsTheWholeDriveBack) {
+  TempDrive drive('C', Backing::kMemory);
+  drive.Write("util/kaldora.pts", "points");
+  drive.SetReadOnly("util/kaldora.pts");
+  auto image = platform::ImageOfMemoryDrive('C');
+  ASSERT_TRUE(image);
+  drive.Enter("util");
+  platform::File open = platform::Open("kaldora.pts", platform::OpenFor::kRead, kBin);
+  ASSERT_TRUE(platform::MakeWritable("kaldora.pts"));
+  ASSERT_TRUE(platform::ReplaceFileAtomically("kaldora.pts", "changed", kBin));
+  ASSERT_TRUE(WriteFile("C:\\util\\new.txt", platform::OpenFor::kCreate, "new", false));
+  ASSERT_TRUE(platform::RestoreMemoryDrive('C', *image));
+  EXPECT_EQ(drive.List("util"), std::vector<std::string>{"kaldora.pts"});
+  EXPECT_EQ(drive.Read("util/kaldora.pts"), "points");
+  EXPECT_FALSE(platform::Remove("kaldora.pts"));
+  char c;
+  EXPECT_EQ(open.Read(&c, 1), 0u);
+  EXPECT_TRUE(open.Failed());
+  EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
+  EXPECT_EQ(platform::UnsyncedOn('C').folder_changes, 0u);
+}
+
+}  // namespace
