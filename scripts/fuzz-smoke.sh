@@ -16,8 +16,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 dict_of() {
   case "$1" in
-    fuzz_race_line | fuzz_calendar) echo "-dict=$PWD/tests/fuzz/calendar.dict" ;;
-    fuzz_race_results | fuzz_points_file) echo "-dict=$PWD/tests/fuzz/standings.dict" ;;
+    fuzz_race_line | fuzz_calendar | fuzz_season_check) echo "-dict=$PWD/tests/fuzz/calendar.dict" ;;
+    fuzz_race_results | fuzz_points_file | fuzz_history | fuzz_velmar_reports | fuzz_results_view)
+      echo "-dict=$PWD/tests/fuzz/standings.dict"
+      ;;
     fuzz_qual_export | fuzz_real_qual) echo "-dict=$PWD/tests/fuzz/qualifying.dict" ;;
   esac
 }

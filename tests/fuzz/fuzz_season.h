@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,6 +139,14 @@ class Season {
     drive_.Enter("util");
   }
 
+  // Every file of the drive and its bytes, for the readers that must not
+  // change any.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    AddFiles("", files);
+    return files;
+  }
+
   void Write(std::string_view rel, std::string_view bytes) { drive_.Write(rel, bytes); }
   void Remove(std::string_view rel) { drive_.Remove(rel); }
   std::string Read(std::string_view rel) const { return drive_.Read(rel); }
@@ -170,6 +179,17 @@ class Season {
   }
 
  private:
+  void AddFiles(const std::string& folder, std::map<std::string, std::string>& files) const {
+    for (const std::string& name : drive_.List(folder)) {
+      std::string path = folder.empty() ? name : folder + "/" + name;
+      if (std::optional<std::string> bytes = platform::MemoryGet('C', path)) {
+        files[path] = std::move(*bytes);
+      } else {
+        AddFiles(path, files);
+      }
+    }
+  }
+
   testing_support::TempDrive drive_{'C', testing_support::Backing::kMemory};
   std::shared_ptr<const platform::MemoryImage> image_;
   PathGuard guard_;
@@ -216,12 +236,23 @@ inline void CheckGrid(const engine::SeasonProfile& profile) {
   engine::ReadPlayerQualifying(context, *table);
   engine::ReadRealQualifying(context, *table);
   const std::string before = *engine::ReadWholeFile(context.savedGamePath);
-  engine::ComputeGrid(context, *table, dialog);
+  const int result = engine::ComputeGrid(context, *table, dialog);
   const std::string after = *engine::ReadWholeFile(context.savedGamePath);
   FUZZ_CHECK(after.size() == before.size());
   const std::size_t base = context.profile->savedGameSlotBase;
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (after[i] != before[i]) FUZZ_CHECK(i >= base && i < base + 4 * 3);
+  }
+  if (result != 0) return;
+  // The grid holds every car of the field once: no two cars on one slot.
+  bool taken[3] = {};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::int64_t slot = table->qualOrder[i].savedGameSlot;
+    FUZZ_CHECK(slot >= static_cast<std::int64_t>(base) &&
+               slot < static_cast<std::int64_t>(base) + 12);
+    FUZZ_CHECK((slot - static_cast<std::int64_t>(base)) % 4 == 0);
+    FUZZ_CHECK(!taken[(slot - base) / 4]);
+    taken[(slot - base) / 4] = true;
   }
 }
 
