@@ -1,7 +1,9 @@
 #include "engine/qualifying.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -212,12 +214,33 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
                                        platform::FileMode::kBinary);
   if (!game) return gameFailed();
   FieldEntry& player = table.entries[0];
+  // The field's slots are read in one piece, patched here and written back
+  // in one piece.
+  std::int64_t first = player.savedGameSlot;
+  std::int64_t last = player.savedGameSlot;
+  for (std::size_t i = 0; i < n; ++i) {
+    first = std::min<std::int64_t>(first, table.entries[i].savedGameSlot);
+    last = std::max<std::int64_t>(last, table.entries[i].savedGameSlot);
+  }
+  if (first < 0) return gameFailed();
+  std::string slots(static_cast<std::size_t>(last - first + 4), '\0');
+  if (!game.Seek(first)) return gameFailed();
+  std::size_t held = 0;
+  while (held < slots.size()) {
+    std::size_t got = game.Read(slots.data() + held, slots.size() - held);
+    if (got == 0) break;
+    held += got;
+  }
+  if (game.Failed()) return gameFailed();
+  auto slotAt = [&](const FieldEntry& e) {
+    return reinterpret_cast<unsigned char*>(slots.data()) + (e.savedGameSlot - first);
+  };
   // The DOS program reads only the low half of the slot when comparing times.
   const std::size_t slotBytes = byTime && dos ? 2 : 4;
-  unsigned char raw[4] = {};
-  if (!game.Seek(player.savedGameSlot) || game.Read(raw, slotBytes) != slotBytes) {
+  if (static_cast<std::size_t>(player.savedGameSlot - first) + slotBytes > held) {
     return gameFailed();
   }
+  const unsigned char* raw = slotAt(player);
   const std::uint32_t ts = slotBytes == 2 ? GetU16LE(raw) : GetU32LE(raw);
   const float sp = player.qualSpeed;
   const std::uint32_t tp = player.qualTime;
@@ -274,16 +297,20 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
     unknownNames += FieldText(table.entries[i].driverName);
   }
 
+  std::size_t end = 0;  // of the bytes to write back
   for (std::size_t i = 0; i < n; ++i) {
     // Slots are 32 bits; times that fit 16 bits leave the upper half alone.
     unsigned char bytes[4];
     PutU32LE(bytes, times[i]);
     std::size_t size = times[i] > 0xFFFFu ? 4 : 2;
-    if (!game.Seek(table.entries[i].savedGameSlot) || !game.Write(bytes, size)) {
-      return gameFailed();
-    }
+    std::memcpy(slotAt(table.entries[i]), bytes, size);
+    end = std::max(end, static_cast<std::size_t>(table.entries[i].savedGameSlot - first) + size);
     table.entries[i].qualTime = times[i];
   }
+  // A saved game that ends before the field's last slot is damaged: no
+  // slot goes past its end.
+  if (end > held) return gameFailed();
+  if (!game.Seek(first) || !game.Write(slots.data(), end)) return gameFailed();
   if (!game.Close()) return gameFailed();
 
   if (!unknownNames.empty()) {
