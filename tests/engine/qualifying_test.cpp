@@ -22,6 +22,7 @@ using engine::FieldTable;
 using engine::QualMode;
 using engine::SeasonContext;
 using engine::SeasonProfile;
+using testing_support::Backing;
 using testing_support::kVariants;
 using testing_support::ProgramName;
 using testing_support::RecordingDialog;
@@ -56,7 +57,7 @@ std::string SavedGameBytes(std::uint32_t base, std::uint32_t playerSlot) {
 
 // One race's util folder, simulator folder and field on a temporary drive.
 struct QualRace {
-  TempDrive drive;
+  TempDrive drive{'C', Backing::kMemory};
   SeasonContext ctx;
   std::unique_ptr<FieldTable> table = std::make_unique<FieldTable>();
   RecordingDialog dialog;
@@ -371,7 +372,7 @@ TEST(ComputeGrid, PlayerMessagesOfBothPrograms) {
 TEST(ComputeGrid, MissingSavedGameIsToldAndFails) {
   QualRace race(engine::KaldoraWindowsProfile(), kField, 100);
   race.WriteInputs(SpeedExport(), SpeedQual(), 29500);
-  std::filesystem::remove(race.drive.Host(race.SavedGameRel()));
+  race.drive.Remove(race.SavedGameRel());
   EXPECT_EQ(race.Run(), 1);
   ASSERT_EQ(race.dialog.calls.size(), 1u);
   EXPECT_EQ(race.dialog.calls[0].text,
