@@ -19,7 +19,6 @@ namespace {
 constexpr std::size_t kLineChars = kQualifyingLineChars;
 constexpr std::size_t kExportSpeedColumn = 35;
 constexpr std::size_t kExportTimeColumn = 47;
-constexpr std::size_t kQualValueColumn = 25;
 
 bool IsNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
@@ -145,6 +144,14 @@ void ReadPlayerQualifying(SeasonContext& context, FieldTable& table) {
   }
 }
 
+double RealQualifyingSpeed(std::string_view value) {
+  return ReadDecimal(value);
+}
+
+double RealQualifyingSeconds(std::string_view value) {
+  return RealSeconds(value);
+}
+
 std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup,
                                 std::string_view line) {
   // One name may lie inside another: the longest name found owns the line,
@@ -186,9 +193,9 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
     FieldEntry& e = table.entries[owner];
     std::string_view value = Columns(line, kQualValueColumn);
     if (table.qualMode == QualMode::kByTime) {
-      e.qualTime = ToMilliseconds(RealSeconds(value) * 1000.0);
+      e.qualTime = ToMilliseconds(RealQualifyingSeconds(value) * 1000.0);
     } else {
-      e.qualSpeed = static_cast<float>(ReadDecimal(value));
+      e.qualSpeed = static_cast<float>(RealQualifyingSpeed(value));
     }
   }
 }
@@ -235,13 +242,10 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   auto slotAt = [&](const FieldEntry& e) {
     return reinterpret_cast<unsigned char*>(slots.data()) + (e.savedGameSlot - first);
   };
-  // The DOS program reads only the low half of the slot when comparing times.
-  const std::size_t slotBytes = byTime && dos ? 2 : 4;
-  if (static_cast<std::size_t>(player.savedGameSlot - first) + slotBytes > held) {
-    return gameFailed();
-  }
-  const unsigned char* raw = slotAt(player);
-  const std::uint32_t ts = slotBytes == 2 ? GetU16LE(raw) : GetU32LE(raw);
+  // The simulator writes the slot as 32 bits: a lap of 65.536 s or more
+  // needs the upper half, in either program.
+  if (static_cast<std::size_t>(player.savedGameSlot - first) + 4 > held) return gameFailed();
+  const std::uint32_t ts = GetU32LE(slotAt(player));
   const float sp = player.qualSpeed;
   const std::uint32_t tp = player.qualTime;
   if (ts == 0 || (byTime ? tp == 0 : !(sp > 0.0f))) return playerMissing();
@@ -299,12 +303,12 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
 
   std::size_t end = 0;  // of the bytes to write back
   for (std::size_t i = 0; i < n; ++i) {
-    // Slots are 32 bits; times that fit 16 bits leave the upper half alone.
+    // Slots are 32 bits and the simulator reads them whole: a short time
+    // written over the low half of a long one would keep its upper half.
     unsigned char bytes[4];
     PutU32LE(bytes, times[i]);
-    std::size_t size = times[i] > 0xFFFFu ? 4 : 2;
-    std::memcpy(slotAt(table.entries[i]), bytes, size);
-    end = std::max(end, static_cast<std::size_t>(table.entries[i].savedGameSlot - first) + size);
+    std::memcpy(slotAt(table.entries[i]), bytes, sizeof bytes);
+    end = std::max(end, static_cast<std::size_t>(table.entries[i].savedGameSlot - first) + 4);
     table.entries[i].qualTime = times[i];
   }
   // A saved game that ends before the field's last slot is damaged: no

@@ -143,6 +143,17 @@ std::vector<std::string> TimeQual() {
           Columns({{0, "Rusty Wallace"}, {25, "29.123"}})};
 }
 
+// A road course: real laps over and under 65.536 s, the player's saved lap
+// needing the slot's upper half.
+std::vector<std::string> LongLapQual() {
+  return {Columns({{0, "Jeff Gordon"}, {25, "1:10.950"}}),
+          Columns({{0, "Ken Schrader"}, {25, "1:04.900"}}),
+          Columns({{0, "Mark Martin"}, {25, "1:15.002"}}),
+          Columns({{0, "Dale Jarrett"}, {25, " 1:05.535"}}),
+          Columns({{0, "Rusty Wallace"}, {25, "1:05.537"}}),
+          Columns({{0, "Bobby Labonte"}, {25, "1:12.400"}})};
+}
+
 struct GridCase {
   const char* name;
   int aiStrength;
@@ -157,9 +168,9 @@ std::vector<GridCase> GridCases() {
       {"speed_ai95", 95, SpeedExport(), SpeedQual(), 29500},
       {"speed_ai105", 105, SpeedExport(), SpeedQual(), 29500},
       {"time", 100, TimeExport("29.123"), TimeQual(), 29122},
-      // The slot's upper half makes the difference: the DOS program reads
-      // only 30000 of it, the Windows program all of 95536.
+      // A slot of 95536: the player's time is 30 % of his saved lap.
       {"time_rescaled", 100, TimeExport(" 0:29.123"), TimeQual(), 0x00017530},
+      {"time_long_lap", 100, TimeExport("1:10.123"), LongLapQual(), 70123},
   };
 }
 
@@ -176,19 +187,16 @@ TEST_P(GridGolden, ReportAndSlotsMatchForEveryCase) {
         std::string("grid/") + c.name + "_" + ProgramName(profile) + ".stn",
         race.drive.Read("util/01qual_r.stn"));
 
-    // Every slot holds the car's time; only the low half unless it needs
-    // more; no other byte of the saved game changes.
+    // Every slot holds the car's time in all four bytes (the fixture's
+    // slots have non-zero upper halves); no other byte of the saved game
+    // changes.
     std::string expected = SavedGameBytes(profile.savedGameSlotBase, c.playerSlot);
     for (std::size_t i = 0; i < kField.size(); ++i) {
-      std::uint32_t t = race.table->entries[i].qualTime;
       EXPECT_EQ(race.table->entries[i].savedGameSlot,
                 static_cast<std::int32_t>(profile.savedGameSlotBase + 4 * i));
-      auto* at = reinterpret_cast<unsigned char*>(&expected[profile.savedGameSlotBase + 4 * i]);
-      if (t > 0xFFFF) {
-        engine::PutU32LE(at, t);
-      } else {
-        engine::PutU16LE(at, static_cast<std::uint16_t>(t));
-      }
+      engine::PutU32LE(
+          reinterpret_cast<unsigned char*>(&expected[profile.savedGameSlotBase + 4 * i]),
+          race.table->entries[i].qualTime);
     }
     EXPECT_EQ(race.drive.Read(race.SavedGameRel()), expected);
   }
@@ -255,7 +263,9 @@ TEST(ComputeGrid, ByTimeExactValuesPerVariant) {
   } cases[] = {
       {"Kaldora, Ts = Tp", engine::KaldoraWindowsProfile, 29122, 29122},
       {"Kaldora DOS edition, 32-bit Ts", engine::KaldoraDosProfile, 0x00017530, 8736},
-      {"Velmar, 16-bit Ts", engine::VelmarProfile, 0x00017530, 28248},
+      {"Velmar, 32-bit Ts", engine::VelmarProfile, 0x00017530, 8736},
+      // 41 % of 29.123 s: a saved lap of 70.123 s read whole.
+      {"Velmar, Ts over 65.536 s", engine::VelmarProfile, 70123, 11940},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant);
@@ -263,9 +273,8 @@ TEST(ComputeGrid, ByTimeExactValuesPerVariant) {
     race.WriteInputs(TimeExport("29.123"), TimeQual(), c.playerSlot);
     ASSERT_EQ(race.Run(), 0);
     EXPECT_EQ(race.table->entries[0].qualTime, c.playerTime);
-    EXPECT_EQ(race.Slot(0) & 0xFFFF, c.playerTime);
-    EXPECT_EQ(race.Slot(0) >> 16, c.playerSlot >> 16);  // upper half untouched
-    EXPECT_EQ(race.Slot(1) & 0xFFFF, 29123u);
+    EXPECT_EQ(race.Slot(0), c.playerTime);  // the saved lap's upper half is gone
+    EXPECT_EQ(race.Slot(1), 29123u);
     EXPECT_EQ(race.Slot(3), 70500u);  // all four bytes for 65.536 s and more
     // No line for Bobby Labonte: 1 ms behind the slowest, and the user told.
     EXPECT_EQ(race.Slot(6), 70501u);
@@ -299,7 +308,7 @@ TEST(ComputeGrid, SpeedZeroQualifiesLastAndIsNamed) {
     slowest = std::max(slowest, race.table->entries[i].qualTime);
   }
   EXPECT_EQ(race.table->entries[6].qualTime, slowest + 1);
-  EXPECT_EQ(race.Slot(6) & 0xFFFF, slowest + 1);
+  EXPECT_EQ(race.Slot(6), slowest + 1);
   EXPECT_STREQ(race.table->qualOrder[6].driverName, "Bobby Labonte");
   ASSERT_EQ(race.dialog.calls.size(), 1u);
   EXPECT_EQ(race.dialog.calls[0].text,
@@ -324,8 +333,7 @@ TEST(ComputeGrid, NoPlayerResultWritesNothingAndFails) {
        29500},
       {"time 0", engine::KaldoraDosProfile, TimeExport("0:00.000"), 29122},
       {"slot 0", engine::KaldoraWindowsProfile, SpeedExport(), 0},
-      {"low half of the slot 0 (DOS program)", engine::VelmarProfile, TimeExport("29.123"),
-       0x00010000},
+      {"slot 0 by time (DOS program)", engine::VelmarProfile, TimeExport("29.123"), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -342,10 +350,14 @@ TEST(ComputeGrid, NoPlayerResultWritesNothingAndFails) {
     EXPECT_EQ(call.title, m.title);
     EXPECT_EQ(call.text, m.text);
   }
-  // The same DOS slot is a valid time for the Windows program.
-  QualRace race(engine::KaldoraDosProfile(), kField, 100);
-  race.WriteInputs(TimeExport("29.123"), TimeQual(), 0x00010000);
-  EXPECT_EQ(race.Run(), 0);
+  // A slot whose low half is 0 holds a lap of 65.536 s: a valid time for
+  // every program.
+  for (const auto& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    QualRace race(v.profile(), kField, 100);
+    race.WriteInputs(TimeExport("29.123"), TimeQual(), 0x00010000);
+    EXPECT_EQ(race.Run(), 0);
+  }
 }
 
 TEST(ComputeGrid, PlayerMessagesOfBothPrograms) {
@@ -494,8 +506,7 @@ TEST(ComputeGrid, AFullFieldOfFortyCarsIsGriddedWhole) {
   ASSERT_EQ(race.Run(), 0);
   EXPECT_TRUE(race.dialog.calls.empty());
   for (int i = 0; i < engine::kMaxCars; ++i) {
-    // Times below 65.536 s go into the low half of the slot only.
-    std::uint32_t slot = race.Slot(static_cast<std::size_t>(i)) & 0xFFFF;
+    std::uint32_t slot = race.Slot(static_cast<std::size_t>(i));
     if (i == 0) {
       EXPECT_TRUE(slot == 30500 || slot == 30499) << slot;
       expected[0] = slot;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,69 +15,18 @@
 #include "tests/engine/golden_files.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
+#include "tests/tools/played_season.h"
 #include "tests/tools/season_builder.h"
 #include "tests/tools/tool_run.h"
 
 namespace {
 
+using testing_support::PlayedSeason;
 using testing_support::RecordingDialog;
+using testing_support::Result;
 using testing_support::TempDrive;
 using testing_support::Tool;
 using testing_support::ToolRun;
-
-struct Result {
-  int car;
-  const char* name;
-  int led;
-};
-
-// NNrace.stn as the race session archives it, finishing in the given order.
-std::string RaceFile(const std::vector<Result>& results) {
-  std::string out =
-      "Race results\r\n Race No 01\r\n\r\nNascar Racing\r\nUnofficial results\r\nDaytona\r\n"
-      "Fin St  Car  Driver                     Laps Led\r\n"
-      "--- --- ---- -------------------------- ---- ---\r\n";
-  char buf[120];
-  int place = 0;
-  for (const Result& r : results) {
-    ++place;
-    std::snprintf(buf, sizeof buf, "%-3d%-5d%-5d%-27s%-4d%d\r\n", place, place, r.car, r.name, 200,
-                  r.led);
-    out += buf;
-  }
-  return out;
-}
-
-// A season played with the Windows program: each race scored by the real
-// standings step, the season file advanced after it.
-struct PlayedSeason {
-  TempDrive drive;
-  engine::SeasonContext ctx{engine::KaldoraWindowsProfile()};
-  std::unique_ptr<engine::FieldTable> table = std::make_unique<engine::FieldTable>();
-  RecordingDialog dialog;
-
-  PlayedSeason() {
-    drive.Write("util/kaldora.ini", testing_support::SeasonFileBytes(1, "c:\\sim\\nascar.exe"));
-    drive.Enter("util");
-    ctx.utilDir = drive.Dos("\\util");
-    ctx.raceNumber = 1;
-  }
-  int Score(const std::string& event, const std::string& track,
-            const std::vector<Result>& results) {
-    ctx.raceText = engine::RaceText(ctx.raceNumber);
-    ctx.currentRace.eventName = event;
-    ctx.currentRace.trackName = track;
-    ctx.currentRace.carCount = 40;
-    drive.Write("util/" + ctx.raceText + "race.stn", RaceFile(results));
-    int r = engine::ScoreRace(ctx, *table, dialog);
-    if (r == 0) engine::AdvanceRaceNumber(ctx);
-    return r;
-  }
-  std::string Util() const { return drive.Host("util").string(); }
-  int SeasonRace() const {
-    return static_cast<std::uint8_t>(drive.Read("util/kaldora.ini")[0] - engine::kSeasonFileOffset);
-  }
-};
 
 const std::vector<Result> kRace1 = {{24, "Jeff Gordon", 100},
                                     {3, "Dale Earnhardt", 90},
@@ -92,6 +42,7 @@ const std::vector<Result> kRace3 = {
 
 TEST(SeasonHistory, CsvAndHtmlOfThreeScoredRaces) {
   PlayedSeason s;
+  s.Player({"earnh.car", 3, "Dale Earnhardt"});
   ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
   ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
   ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), 0);
@@ -113,6 +64,50 @@ TEST(SeasonHistory, CsvAndHtmlOfThreeScoredRaces) {
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("href="), std::string::npos);
   EXPECT_EQ(html.find("src="), std::string::npos);
+}
+
+// Without the simulator's car files the player is not known: the page
+// marks no line and says so, and so does the tool.
+TEST(SeasonHistory, ThePlayerUnknown) {
+  struct Case {
+    const char* name;
+    void (*spoil)(PlayedSeason&);
+    const char* why;
+  } cases[] = {
+      {"no season file",
+       [](PlayedSeason& s) { std::filesystem::remove(s.drive.Host("util/kaldora.ini")); },
+       "no simulator is known (no season file names one); give its path with --sim"},
+      {"no player's car file",
+       [](PlayedSeason& s) { std::filesystem::remove(s.drive.Host("sim/cars/earnh.car")); },
+       "the player's car of race 02 was not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayedSeason s;
+    s.Player({"earnh.car", 3, "Dale Earnhardt"});
+    ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+    ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+    c.spoil(s);
+    const std::string html = s.drive.Host("s.html").string();
+    ToolRun r = Tool({"--history", s.Util(), "--html", html});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              std::string("2 races of standings written.\nThe player's line is not marked: ") +
+                  c.why + ".\n");
+    const std::string page = s.drive.Read("s.html");
+    EXPECT_EQ(page.find("class=\"player\""), std::string::npos);
+    EXPECT_NE(page.find("the player is not known"), std::string::npos);
+  }
+  // The simulator given on the command line names him.
+  PlayedSeason s;
+  s.Player({"earnh.car", 3, "Dale Earnhardt"});
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  std::filesystem::remove(s.drive.Host("util/kaldora.ini"));
+  const std::string html = s.drive.Host("s.html").string();
+  ToolRun r = Tool(
+      {"--history", s.Util(), "--html=" + html, "--sim", s.drive.Host("sim/nascar.exe").string()});
+  EXPECT_EQ(r.out, "1 race of standings written.\n");
+  EXPECT_NE(s.drive.Read("s.html").find("<tr class=\"player\">"), std::string::npos);
 }
 
 TEST(SeasonHistory, OnlyRacesBeforeTheSeasonFilesRaceAndNoneAtAll) {
@@ -152,10 +147,10 @@ TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
 
   ToolRun r = Tool({"--undo", s.Util(), "3"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "c:\\util\\kaldora.pts was put back as it was before race 03 was scored (from "
-            "c:\\util\\03points.bak).\n"
-            "c:\\util\\kaldora.ini: the next race is 03 again (it was 04).\n");
+  EXPECT_EQ(r.out, s.In("kaldora.pts") +
+                       " was put back as it was before race 03 was scored (from " +
+                       s.In("03points.bak") + ").\n" + s.In("kaldora.ini") +
+                       ": the next race is 03 again (it was 04).\n");
   EXPECT_EQ(s.drive.Read("util/kaldora.pts"), afterRace2);
   EXPECT_EQ(s.SeasonRace(), 3);
   EXPECT_EQ(s.drive.Read("util/kaldora.ini").substr(1), seasonTail);
@@ -166,21 +161,20 @@ TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
   ASSERT_EQ(s.Score("Food City 500", "bristol", kRace2), 0);
   r = Tool({"--undo", s.Util(), "2"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "c:\\util\\kaldora.pts was put back as it was before race 02 was scored (from "
-            "c:\\util\\02points.bak).\n"
-            "c:\\util\\kaldora.ini: the next race is 02 again (it was 04).\n"
-            "  Races 02 to 03 are all taken back: they must be scored again.\n");
+  EXPECT_EQ(r.out, s.In("kaldora.pts") +
+                       " was put back as it was before race 02 was scored (from " +
+                       s.In("02points.bak") + ").\n" + s.In("kaldora.ini") +
+                       ": the next race is 02 again (it was 04).\n"
+                       "  Races 02 to 03 are all taken back: they must be scored again.\n");
   EXPECT_EQ(s.drive.Read("util/kaldora.pts"), afterRace1);
   EXPECT_EQ(s.SeasonRace(), 2);
 
   // The first race made the points file: it is moved aside.
   r = Tool({"--undo", s.Util(), "1"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "Race 01 created the points file: c:\\util\\kaldora.pts was moved to "
-            "c:\\util\\01points.und.\n"
-            "c:\\util\\kaldora.ini: the next race is 01 again (it was 02).\n");
+  EXPECT_EQ(r.out, "Race 01 created the points file: " + s.In("kaldora.pts") + " was moved to " +
+                       s.In("01points.und") + ".\n" + s.In("kaldora.ini") +
+                       ": the next race is 01 again (it was 02).\n");
   EXPECT_FALSE(s.drive.Has("util/kaldora.pts"));
   EXPECT_EQ(s.drive.Read("util/01points.und"), afterRace1);
   EXPECT_EQ(s.SeasonRace(), 1);
@@ -208,7 +202,8 @@ TEST(UndoRace, RefusesWhatItCannotTakeBack) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
             "No copy of the points file was kept before race 02 was scored "
-            "(c:\\util\\02points.bak is missing).\nNothing was changed.\n");
+            "(" +
+                s.In("02points.bak") + " is missing).\nNothing was changed.\n");
   EXPECT_EQ(s.drive.Read("util/kaldora.pts"), points);
   EXPECT_EQ(s.SeasonRace(), 3);
 }

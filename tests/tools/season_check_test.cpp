@@ -12,6 +12,7 @@
 #include "tests/support/temp_drive.h"
 #include "tests/tools/season_builder.h"
 #include "tests/tools/tool_run.h"
+#include "version.h"
 
 namespace {
 
@@ -105,7 +106,9 @@ TEST(SeasonCheck, EveryFaultOfEveryRaceIsToldWithItsRaceFileAndLine) {
   TempDrive drive;
   SeasonBuilder s{drive};
   FaultySeason(s);
-  ToolRun r = Tool({drive.Host("util").string()});
+  // Paths come back as typed: relative to the drive's folder here.
+  drive.Enter();
+  ToolRun r = Tool({"util"});
   testing_support::ExpectGolden("tools/faulty_season.txt", r.out);
   EXPECT_EQ(r.status, 1);
 }
@@ -115,22 +118,26 @@ TEST(SeasonCheck, TheVelmarProgramsWordsAndLimits) {
   SeasonBuilder s{drive};
   GoodSeason(s);
   s.drive.Write("util/races/02/02qual.txt", QualLine("Jeff Gordon"));
-  ToolRun r = Tool({drive.Host("util").string(), "--program", "velmar"});
+  drive.Enter();
+  ToolRun r = Tool({"util", "--program", "velmar"});
   testing_support::ExpectGolden("tools/velmar_words.txt", r.out);
   EXPECT_EQ(r.status, 1);
 }
 
 // Problems of the season as a whole: the simulator, its car set, the
-// season file and the calendar's count and lines.
+// season file and the calendar's count and lines. One cause is told once:
+// what needs a missing part of the simulator is listed as not checked, not
+// as a problem of every race.
 TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
   struct Case {
     const char* name;
     void (*spoil)(SeasonBuilder&);
     const char* expected;
+    std::vector<std::string> args = {"util"};
   } cases[] = {
       {"no calendar",
        [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("util/kaldora.cal")); },
-       "season, c:\\util\\kaldora.cal:\n"
+       "season, util/kaldora.cal:\n"
        "    'kaldora.cal' file was not found in the util directory !\n"
        "    This is key file for this util, which won't work without it !!!\n"
        "    Exit, then copy this file to util directory and start again !\n"
@@ -141,17 +148,17 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
                        "3\r\nheading\r\n" + RaceLine("Daytona 500", "daytona", 4, 1) + "\r\n" +
                            RaceLine("Goodwrench 400", "rockingh", 3, 0) + "\r\n");
        },
-       "season, c:\\util\\kaldora.cal, line 1:\n"
+       "season, util/kaldora.cal, line 1:\n"
        "    You don't have enough races in your calendar !!!\n"
        "    Please correct this before running this program !\n"
        "    Exit, then verify # of races in 'kaldora.cal' file !\n"
        "1 problem found in 2 races.\n"},
       {"too many races", [](SeasonBuilder& s) { s.drive.Write("util/kaldora.cal", "256\r\n"); },
-       "season, c:\\util\\kaldora.cal, line 1:\n"
+       "season, util/kaldora.cal, line 1:\n"
        "    You have too many races in your calendar !!!\n"
        "    This util can't run more than 254 races in a season !\n"
        "    Exit, then verify # of races in 'kaldora.cal' file !\n"
-       "season, c:\\util\\kaldora.cal, line 1:\n"
+       "season, util/kaldora.cal, line 1:\n"
        "    You don't have enough races in your calendar !!!\n"
        "    Please correct this before running this program !\n"
        "    Exit, then verify # of races in 'kaldora.cal' file !\n"
@@ -161,23 +168,31 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
          s.drive.Write("util/kaldora.cal", "1\r\n" + std::string(260, '-') + "\r\n" +
                                                RaceLine("Daytona 500", "daytona", 4, 1) + "\r\n");
        },
-       "season, c:\\util\\kaldora.cal, line 2:\n"
+       "season, util/kaldora.cal, line 2:\n"
        "    This line is longer than 249 characters: the programs read the rest as the next line,\n"
        "    and every later race one line too far down.\n"
-       "race 1, c:\\util\\kaldora.cal, line 2:\n"
+       "race 1, util/kaldora.cal, line 2:\n"
        "    Wrong entry in 'kaldora.cal' file !!!\n"
        "    Unknown track name, please correct track entry !\n"
        "     Number of cars, AI Cars strength, Real cars strength and type of race !\n"
        "    Exit and make sure that track name is correct in 'kaldora.cal' file !!\n"
-       "race 1, c:\\util\\kaldora.cal, line 2:\n"
+       "race 1, util/kaldora.cal, line 2:\n"
        "    The race has no cars: the number of cars (column 37) is 0.\n"
-       "3 problems found in 1 race.\n"},
+       "not checked, race 1: the car files: the race's number of cars is wrong.\n"
+       "not checked, race 1: the car numbers of NN.set: the race's number of cars is wrong.\n"
+       "not checked, race 1: NNqual.txt: the race's number of cars is wrong.\n"
+       "3 problems found in 1 race; 3 checks were not made.\n"},
       {"no simulator",
        [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("sim/nascar.exe")); },
        "season, c:\\sim\\nascar.exe:\n"
        "    ' c:\\sim\\nascar.exe' file \n"
        "    was not found in your system !\n"
-       "1 problem found in 2 races.\n"},
+       "not checked, season: the simulator's car set: the simulator was not found.\n"
+       "not checked, races 1 and 2: the track: the simulator was not found.\n"
+       "not checked, races 1 and 2: the car files: the simulator was not found.\n"
+       "not checked, races 1 and 2: the car numbers of NN.set: the simulator was not found.\n"
+       "not checked, races 1 and 2: NNqual.txt: the simulator was not found.\n"
+       "1 problem found in 2 races; 5 checks were not made.\n"},
       {"no installed car set",
        [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("sim/cars/kaldora.lst")); },
        "season, c:\\sim\\cars\\kaldora.lst:\n"
@@ -187,14 +202,74 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
        "    and start the util again !\n"
        "1 problem found in 2 races.\n"},
       {"damaged season file", [](SeasonBuilder& s) { s.drive.Write("util/kaldora.ini", "+\1"); },
-       "season, c:\\util\\kaldora.ini:\n"
+       "season, util/kaldora.ini:\n"
        "    'kaldora.ini' file is probably damaged !!!\n"
        "    The util will try to delete this file, but if it'll be\n"
        "    unsuccesful, please delete it by yourself !!!\n"
-       "season, c:\\util\\kaldora.ini:\n"
-       "    No season file names the simulator: the car set, the car files and the tracks\n"
-       "    were not checked. Give the simulator's path with --sim.\n"
-       "2 problems found in 2 races.\n"},
+       "not checked, season: the simulator's car set: no simulator is known (no season file "
+       "names one); give its path with --sim.\n"
+       "not checked, races 1 and 2: the track: no simulator is known (no season file names one); "
+       "give its path with --sim.\n"
+       "not checked, races 1 and 2: the car files: no simulator is known (no season file names "
+       "one); give its path with --sim.\n"
+       "not checked, races 1 and 2: the car numbers of NN.set: no simulator is known (no season "
+       "file names one); give its path with --sim.\n"
+       "not checked, races 1 and 2: NNqual.txt: no simulator is known (no season file names one); "
+       "give its path with --sim.\n"
+       "1 problem found in 2 races; 5 checks were not made.\n"},
+      {"a wrong simulator folder",
+       [](SeasonBuilder& s) { std::filesystem::remove(s.drive.Host("util/kaldora.ini")); },
+       "season, elsewhere/nascar.exe:\n"
+       "    ' elsewhere/nascar.exe' file \n"
+       "    was not found in your system !\n"
+       "not checked, season: the simulator's car set: the simulator was not found.\n"
+       "not checked, races 1 and 2: the track: the simulator was not found.\n"
+       "not checked, races 1 and 2: the car files: the simulator was not found.\n"
+       "not checked, races 1 and 2: the car numbers of NN.set: the simulator was not found.\n"
+       "not checked, races 1 and 2: NNqual.txt: the simulator was not found.\n"
+       "1 problem found in 2 races; 5 checks were not made.\n",
+       {"util", "--sim", "elsewhere/nascar.exe"}},
+      {"no tracks folder",
+       [](SeasonBuilder& s) {
+         std::filesystem::remove(s.drive.Host("util/kaldora.ini"));
+         std::filesystem::remove_all(s.drive.Host("sim/tracks"));
+       },
+       "season, sim/tracks:\n"
+       "    The simulator has no tracks folder: none of the calendar's tracks is there.\n"
+       "not checked, races 1 and 2: the track: the simulator has no tracks folder.\n"
+       "1 problem found in 2 races; 1 check was not made.\n",
+       {"util", "--sim=sim/nascar.exe"}},
+      {"no cars folder",
+       [](SeasonBuilder& s) {
+         std::filesystem::remove(s.drive.Host("util/kaldora.ini"));
+         std::filesystem::remove_all(s.drive.Host("sim/cars"));
+       },
+       "season, sim/cars/kaldora.lst:\n"
+       "    You must use Tessik original carset\n"
+       "    as the base for building updated carsets for this util !\n"
+       "    Exit, copy the carset to Nascar99 CARS directory\n"
+       "    and start the util again !\n"
+       "not checked, races 1 and 2: the car files: the simulator has no cars folder.\n"
+       "not checked, races 1 and 2: the car numbers of NN.set: the simulator has no cars "
+       "folder.\n"
+       "not checked, races 1 and 2: NNqual.txt: the simulator has no cars folder.\n"
+       "1 problem found in 2 races; 3 checks were not made.\n",
+       {"util", "--sim=sim/nascar.exe"}},
+      {"a car file missing",
+       [](SeasonBuilder& s) {
+         std::filesystem::remove(s.drive.Host("util/kaldora.ini"));
+         std::filesystem::remove(s.drive.Host("sim/cars/earnh.car"));
+       },
+       "race 1, util/races/01/kaldora.lst:\n"
+       "    These cars of the race's car set are missing or cannot be used in\n"
+       "      'sim/cars':\n"
+       "      EARNH.CAR\n"
+       "not checked, race 1: the car numbers of NN.set: a car of the race's car set is missing "
+       "or cannot be used.\n"
+       "not checked, race 1: NNqual.txt: a car of the race's car set is missing or cannot be "
+       "used.\n"
+       "1 problem found in 2 races; 2 checks were not made.\n",
+       {"util", "--sim", "sim/nascar.exe"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +277,8 @@ TEST(SeasonCheck, ProblemsOfTheSeasonAsAWhole) {
     SeasonBuilder s{drive};
     GoodSeason(s);
     c.spoil(s);
-    ToolRun r = Tool({drive.Host("util").string()});
+    drive.Enter();
+    ToolRun r = Tool(c.args);
     EXPECT_EQ(r.out, c.expected);
     EXPECT_EQ(r.status, 1);
   }
@@ -225,6 +301,111 @@ TEST(SeasonCheck, TheSimulatorFromTheCommandLineOrEitherSeasonFile) {
   EXPECT_FALSE(drive.Has("util/kaldora.ini"));
 }
 
+// Without a simulator the lines of NN.set are still read; only whose cars
+// they name is left.
+TEST(SeasonCheck, WithoutASimulatorNNSetIsStillChecked) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  GoodSeason(s);
+  std::filesystem::remove(drive.Host("util/kaldora.ini"));
+  s.drive.Write("util/races/02/02.set", StrengthsLine(24) + "3  101 102\r\n");
+  drive.Enter();
+  ToolRun r = Tool({"util"});
+  EXPECT_NE(r.out.find("race 2, util/races/02/02.set, line 2:\n"
+                       "    This line does not hold a car number (column 0) and eight strengths\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\n1 problem found in 2 races; 5 checks were not made.\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// Paths are told in the form in which they were typed, with the names as
+// they are on disk.
+TEST(SeasonCheck, PathsAsTyped) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  GoodSeason(s);
+  std::filesystem::remove(drive.Host("util/races/02/02qual.txt"));
+  drive.Write("util/races/02/02QUAL.TXT", QualLine("Jeff Gordon"));
+  drive.Enter();
+  const std::string absolute = drive.Host("util").string();
+  const struct {
+    std::string typed;
+    std::string shown;
+  } cases[] = {
+      {"util", "util/races/02/02QUAL.TXT"},
+      {"util/", "util/races/02/02QUAL.TXT"},
+      {"./util", "./util/races/02/02QUAL.TXT"},
+      {absolute, absolute + "/races/02/02QUAL.TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ToolRun r = Tool({c.typed});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "race 2, " + c.shown + ":");
+    EXPECT_NE(r.out.find("\n      '" + c.shown + "'\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("c:\\util"), std::string::npos) << r.out;
+  }
+}
+
+// Options by getopt_long: with their value after "=" or as the next word,
+// before or after the util directory.
+TEST(SeasonCheck, OptionsInEitherForm) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  GoodSeason(s);
+  std::filesystem::remove(drive.Host("util/kaldora.ini"));
+  drive.Enter();
+  for (std::vector<std::string> args : {std::vector<std::string>{"util", "--sim", "sim/nascar.exe"},
+                                        {"util", "--sim=sim/nascar.exe"},
+                                        {"--sim=sim/nascar.exe", "util"},
+                                        {"--program", "kaldora", "util", "--sim=sim/nascar.exe"},
+                                        {"--sim=sim/nascar.exe", "--", "util"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    ToolRun r = Tool(args);
+    EXPECT_EQ(r.out, "No problems found in 2 races.\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+  ToolRun velmar = Tool({"util", "--program=velmar", "--sim=sim/nascar.exe"});
+  EXPECT_EQ(velmar.out, "No problems found in 2 races.\n");
+}
+
+// Help and version touch no file: they answer whatever else the line holds.
+TEST(SeasonCheck, HelpAndVersion) {
+  TempDrive drive;
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
+                                        {"-h"},
+                                        {drive.Host("nowhere").string(), "--help"},
+                                        {"--undo", "nowhere", "x", "--help"}}) {
+    ToolRun r = Tool(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with(
+        "Usage: season_check [--sim=EXE] [--program=kaldora|velmar] UTILDIR\n"
+        "  or:  season_check --history UTILDIR [--csv=FILE] [--html=FILE] [--sim=EXE]\n"
+        "  or:  season_check --undo UTILDIR RACE\n"
+        "  or:  season_check --build CSVDIR UTILDIR [--replace] [--sim=EXE] "
+        "[--program=kaldora|velmar]\n"
+        "  or:  season_check --export UTILDIR CSVDIR [--sim=EXE]\n"
+        "  or:  season_check --help | --version\n"))
+        << r.out;
+    for (const char* option : {"--sim=EXE", "--program=NAME", "--csv=FILE", "--html=FILE", "--help",
+                               "--version", "--replace", "Exit status:"}) {
+      EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+  }
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--version"}, {"--history", "nowhere", "--version"}}) {
+    ToolRun r = Tool(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "season_check (kaldora-velmar) " KV_VERSION "\n");
+  }
+  // After "--" they are operands like any other word.
+  EXPECT_EQ(Tool({"--", "--help"}).status, 2);
+  EXPECT_FALSE(drive.Has("nowhere"));
+}
+
 TEST(SeasonCheck, WritesNoFile) {
   TempDrive drive;
   SeasonBuilder s{drive};
@@ -239,12 +420,21 @@ TEST(SeasonCheck, WritesNoFile) {
 
 TEST(SeasonCheck, CommandLineMistakes) {
   TempDrive drive;
-  const char* usage = "usage: season_check <utildir>";
+  const char* usage = "Usage: season_check [--sim=EXE] [--program=kaldora|velmar] UTILDIR\n";
   for (std::vector<std::string> args : {std::vector<std::string>{},
                                         {"--history", drive.Host("").string()},
                                         {drive.Host("").string(), "--program", "other"},
                                         {drive.Host("").string(), "extra"},
-                                        {"--undo", drive.Host("").string(), "x1"}}) {
+                                        {"--undo", drive.Host("").string(), "x1"},
+                                        {drive.Host("").string(), "--sim"},
+                                        {"--bogus", drive.Host("").string()},
+                                        {drive.Host("").string(), "--history"},
+                                        {"--undo", drive.Host("").string(), "1", "2"},
+                                        {"--build", drive.Host("").string()},
+                                        {"--build", "a", "b", "c"},
+                                        {"--build", "a", "b", "--program=other"},
+                                        {"--export", "a", "b", "--replace"},
+                                        {"--export", drive.Host("").string()}}) {
     ToolRun r = Tool(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(usage), std::string::npos) << r.err;
@@ -269,6 +459,8 @@ TEST(SeasonCheck, TheProgramsExitStatus) {
   std::filesystem::remove(drive.Host("util/races/02/02qual.txt"));
   EXPECT_EQ(platform::SpawnAndWait(exe, args), 1);
   EXPECT_EQ(platform::SpawnAndWait(exe, {"season_check"}), 2);
+  EXPECT_EQ(platform::SpawnAndWait(exe, {"season_check", "--help"}), 0);
+  EXPECT_EQ(platform::SpawnAndWait(exe, {"season_check", "--version"}), 0);
 }
 
 }  // namespace

@@ -1,129 +1,130 @@
 #include "tools/season_check/cli.h"
 
-#include <filesystem>
-#include <optional>
+#include <algorithm>
+#include <string_view>
 
-#include "engine/season.h"
-#include "platform/dosfs.h"
-#include "tools/season_check/history.h"
-#include "tools/season_check/season_check.h"
-#include "tools/season_check/undo.h"
+#include "tools/season_check/command.h"
+#include "version.h"
 
 namespace season_tools {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: season_check <utildir> [--sim <simulator exe>] [--program kaldora|velmar]\n"
-    "       season_check --history <utildir> [--csv <out.csv>] [--html <out.html>]\n"
-    "       season_check --undo <utildir> <race>\n";
+// The commands of season_check, one row each; the first is the check, which
+// runs when the command line starts with no command's name.
+const Command kCommands[] = {
+    {"", "Checking a season", "[--sim=EXE] [--program=kaldora|velmar] UTILDIR",
+     "Checks every race of the season in UTILDIR with the programs' own readers and\n"
+     "rules, without writing any file. It prints each problem with its race, file and\n"
+     "line, then each check that it could not make and why, then the count of both.",
+     "  --sim=EXE       the simulator (default: the one that the season file names)\n"
+     "  --program=NAME  kaldora (default) or velmar: whose words and limits\n",
+     RunCheck},
+    {"--history", "Season history (--history)", "UTILDIR [--csv=FILE] [--html=FILE] [--sim=EXE]",
+     "Writes the standings of every scored race as CSV and as one HTML page with a\n"
+     "chart of each driver's points.",
+     "  --csv=FILE      the CSV file to write\n"
+     "  --html=FILE     the HTML page to write\n"
+     "  --sim=EXE       the simulator whose car files name the player (default: the\n"
+     "                  one that the season file names)\n",
+     RunHistory},
+    {"--undo", "Taking back a scored race (--undo)", "UTILDIR RACE",
+     "Takes back scored race RACE (and every later one): the points file as it was\n"
+     "before the race was scored, and the season files set back to the race.",
+     "", RunUndo},
+    {"--build", "Writing a season from CSV files (--build)",
+     "CSVDIR UTILDIR [--replace] [--sim=EXE] [--program=kaldora|velmar]",
+     "Writes the season's calendar and race folders into UTILDIR from the CSV files\n"
+     "calendar.csv and races/NN.csv in CSVDIR, only when every row is sound; it tells\n"
+     "each problem with its file, line and column.",
+     "  --replace       replace the calendar and race folders of a season in UTILDIR\n"
+     "  --sim=EXE       check the written season with the simulator's cars and tracks\n"
+     "                  before it is moved into place\n"
+     "  --program=NAME  kaldora (default) or velmar: whose limit of races\n",
+     RunBuild},
+    {"--export", "Exporting a season to CSV files (--export)", "UTILDIR CSVDIR [--sim=EXE]",
+     "Writes the CSV files of the season in UTILDIR into CSVDIR and tells whether a\n"
+     "build of them gives back every file of the season byte for byte.",
+     "  --sim=EXE       the simulator whose car files give each car's number and driver\n"
+     "                  (default: the one that the season file names)\n",
+     RunExport},
+};
 
-int Usage(std::string& err, const std::string& why = "") {
-  if (!why.empty()) err += "season_check: " + why + "\n";
-  err += kUsage;
-  return 2;
-}
+constexpr std::string_view kProgram = "season_check";
 
-// The DOS path of a host path, made absolute first.
-std::string DosPath(const std::string& host) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::absolute(host, ec);
-  if (ec) return "";
-  std::string text = p.lexically_normal().string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return platform::DosPathOf(text);
-}
-
-std::optional<std::string> UtilDir(const std::string& host, std::string& err) {
-  std::string dos = DosPath(host);
-  if (dos.empty() || !platform::Exists(dos)) {
-    err += "season_check: no such util directory: " + host + "\n";
-    return std::nullopt;
+std::string UsageLines() {
+  std::string text;
+  for (const Command& c : kCommands) {
+    text += text.empty() ? "Usage: " : "  or:  ";
+    text += std::string(kProgram) + (*c.name != '\0' ? " " : "") + c.name + " " + c.synopsis + "\n";
   }
-  return dos;
+  return text + "  or:  " + std::string(kProgram) + " --help | --version\n";
 }
 
-bool WriteOutput(const std::string& host, const std::string& bytes, std::string& err) {
-  std::string dos = DosPath(host);
-  if (dos.empty() || !platform::ReplaceFileAtomically(dos, bytes, platform::FileMode::kBinary)) {
-    err += "season_check: could not write " + host + "\n";
-    return false;
-  }
-  return true;
-}
-
-int Check(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::optional<std::string> util;
-  std::string sim;
-  const engine::SeasonProfile* profile = &engine::KaldoraWindowsProfile();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--sim" && i + 1 < args.size()) {
-      sim = DosPath(args[++i]);
-      if (sim.empty()) return Usage(err, "the simulator's path is on no drive: " + args[i]);
-    } else if (args[i] == "--program" && i + 1 < args.size()) {
-      const std::string& p = args[++i];
-      if (p == "velmar") {
-        profile = &engine::VelmarProfile();
-      } else if (p != "kaldora") {
-        return Usage(err, "unknown program: " + p);
-      }
-    } else if (!util && !args[i].starts_with("--")) {
-      if (!(util = UtilDir(args[i], err))) return 2;
-    } else {
-      return Usage(err, "unexpected argument: " + args[i]);
+std::string Help() {
+  std::string text = UsageLines();
+  text +=
+      "Checks a season of kaldora and velmar before it is shared, writes its history,\n"
+      "takes back a scored race, or writes a season from CSV files and back. Paths are\n"
+      "host paths.\n";
+  for (const Command& c : kCommands) {
+    text += std::string("\n") + c.title + ":\n";
+    // Indented under its heading, which help2man makes a subsection.
+    std::string_view summary = c.summary;
+    while (!summary.empty()) {
+      const std::size_t end = std::min(summary.find('\n'), summary.size());
+      text += "  " + std::string(summary.substr(0, end)) + "\n";
+      summary.remove_prefix(std::min(end + 1, summary.size()));
     }
+    if (*c.options != '\0') text += std::string("\n") + c.options;
   }
-  if (!util) return Usage(err);
-  CheckReport report = CheckSeason({*util, sim, profile});
-  out += FormatReport(report);
-  return report.problems.empty() ? 0 : 1;
+  text +=
+      "\nOther options:\n"
+      "  --help          print this help and exit\n"
+      "  --version       print the version and exit\n"
+      "\nExit status:\n"
+      "  0 when the command did all it had to and found no problem, 1 when it found a\n"
+      "  problem, could not check everything or did nothing, 2 for a wrong command line.\n";
+  return text;
 }
 
-int History(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::optional<std::string> util;
-  std::string csv, html;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--csv" && i + 1 < args.size()) {
-      csv = args[++i];
-    } else if (args[i] == "--html" && i + 1 < args.size()) {
-      html = args[++i];
-    } else if (!util && !args[i].starts_with("--")) {
-      if (!(util = UtilDir(args[i], err))) return 2;
-    } else {
-      return Usage(err, "unexpected argument: " + args[i]);
-    }
-  }
-  if (!util || (csv.empty() && html.empty())) return Usage(err);
-  std::vector<RaceStandings> history = ReadSeasonHistory(*util, LastScoredRace(*util));
-  if (!csv.empty() && !WriteOutput(csv, HistoryCsv(history), err)) return 1;
-  if (!html.empty() && !WriteOutput(html, HistoryHtml(history), err)) return 1;
-  out += std::to_string(history.size()) + (history.size() == 1 ? " race" : " races") +
-         " of standings written.\n";
-  return 0;
-}
-
-int Undo(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  if (args.size() != 3) return Usage(err);
-  std::optional<std::string> util = UtilDir(args[1], err);
-  if (!util) return 2;
-  const std::string& number = args[2];
-  if (number.empty() || number.size() > 3 ||
-      number.find_first_not_of("0123456789") != std::string::npos) {
-    return Usage(err, "not a race number: " + number);
-  }
-  return UndoRace(*util, std::stoi(number), out);
+std::string Version() {
+  return std::string(kProgram) + " (kaldora-velmar) " KV_VERSION "\n";
 }
 
 }  // namespace
 
+int UsageError(CommandOutput& io, const std::string& why) {
+  if (!why.empty()) io.err += std::string(kProgram) + ": " + why + "\n";
+  io.err += UsageLines() + "Try '" + std::string(kProgram) + " --help' for more information.\n";
+  return 2;
+}
+
 int RunTool(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  if (args.empty()) return Usage(err);
-  if (args[0] == "--history") return History(args, out, err);
-  if (args[0] == "--undo") return Undo(args, out, err);
-  if (args[0] == "--help" || args[0] == "-h") {
-    out += kUsage;
-    return 0;
+  CommandOutput io{out, err};
+  // Help and version come before anything else, so that neither touches a
+  // file whatever else the line holds.
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a == "--help" || a == "-h") {
+      out += Help();
+      return 0;
+    }
   }
-  return Check(args, out, err);
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a == "--version") {
+      out += Version();
+      return 0;
+    }
+  }
+  if (!args.empty()) {
+    for (const Command& c : kCommands) {
+      if (*c.name != '\0' && args[0] == c.name) {
+        return c.run(std::vector<std::string>(args.begin() + 1, args.end()), io);
+      }
+    }
+  }
+  return kCommands[0].run(args, io);
 }
 
 }  // namespace season_tools

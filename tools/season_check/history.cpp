@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "engine/cars.h"
 #include "engine/paths.h"
+#include "engine/season.h"
 #include "engine/season_peek.h"
+#include "engine/text_fields.h"
 #include "platform/dosfs.h"
 #include "tools/season_check/season_check.h"
 
@@ -152,88 +156,201 @@ int TickStep(int most) {
   }
 }
 
-constexpr const char* kColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e",
-                                    "#9467bd", "#8c564b", "#e377c2", "#7f7f7f",
-                                    "#bcbd22", "#17becf", "#000000", "#aec7e8"};
-constexpr const char* kDashes[] = {"", "6 3", "2 2", "8 3 2 3"};
-constexpr std::size_t kColourCount = sizeof kColours / sizeof kColours[0];
+// The chart's look: the player's line on top and strong, the season's top
+// five in colour and labelled at their line ends, every other driver a thin
+// grey line behind them.
+constexpr const char* kPlayerColour = "#c0001a";
+constexpr const char* kTopColours[] = {"#1f5fa8", "#2e8b3a", "#d17a00", "#7a4fa0", "#00838f"};
+constexpr const char* kOtherColour = "#c4c4c4";
+constexpr std::size_t kLabelled = 5;
 
-std::string Chart(const std::vector<RaceStandings>& history) {
+// The width of a text of the chart's 12 px sans-serif, a little generous.
+double TextWidth(std::string_view text, double fontSize = 12) {
+  return static_cast<double>(text.size()) * fontSize * 0.6;
+}
+
+struct DriverLine {
+  std::string name;
+  std::vector<std::pair<std::size_t, int>> points;  // (race index, points)
+  int rank = 0;                                     // in the last standings, 1 = leader; 0: left
+  bool player = false;
+};
+
+std::string Chart(const std::vector<RaceStandings>& history, const std::string& playerName) {
   // Drivers in the order of the last standings, then any who left it.
-  std::vector<std::string> drivers;
-  auto add = [&drivers](const std::string& name) {
-    if (std::find(drivers.begin(), drivers.end(), name) == drivers.end()) drivers.push_back(name);
+  std::vector<DriverLine> drivers;
+  auto find = [&drivers](const std::string& name) {
+    return std::find_if(drivers.begin(), drivers.end(),
+                        [&name](const DriverLine& d) { return d.name == name; });
   };
-  for (const StandingRow& r : history.back().rows) add(r.driverName);
-  for (const RaceStandings& race : history) {
-    for (const StandingRow& r : race.rows) add(r.driverName);
+  const RaceStandings& last = history.back();
+  for (const StandingRow& r : last.rows) {
+    if (find(r.driverName) == drivers.end()) {
+      drivers.push_back({r.driverName, {}, static_cast<int>(drivers.size()) + 1, false});
+    }
   }
   int most = 1;
-  for (const RaceStandings& race : history) {
-    for (const StandingRow& r : race.rows) most = std::max(most, r.points);
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    for (const StandingRow& r : history[i].rows) {
+      auto d = find(r.driverName);
+      if (d == drivers.end()) {
+        drivers.push_back({r.driverName, {}, 0, false});
+        d = drivers.end() - 1;
+      }
+      if (d->points.empty() || d->points.back().first != i) d->points.emplace_back(i, r.points);
+      most = std::max(most, r.points);
+    }
   }
+  for (DriverLine& d : drivers) d.player = !playerName.empty() && d.name == playerName;
   const int step = TickStep(most);
   const int top = (most + step - 1) / step * step;
 
-  constexpr double kLeft = 60, kTop = 20, kPlotW = 640, kPlotH = 320, kLegendW = 260;
-  constexpr double kRowH = 16;
-  const double legendH = kTop + kRowH * static_cast<double>(drivers.size()) + 10;
-  const double height = std::max(kTop + kPlotH + 40, legendH);
-  const double width = kLeft + kPlotW + 20 + kLegendW;
+  // The race labels under the plot: number and event, level while they
+  // fit beside each other, else slanted.
   const std::size_t races = history.size();
-  auto x = [&](std::size_t i) {
-    return races == 1 ? kLeft + kPlotW / 2
-                      : kLeft + kPlotW * static_cast<double>(i) / static_cast<double>(races - 1);
+  std::vector<std::string> eventLabels;
+  double longestEvent = 0;
+  for (const RaceStandings& r : history) {
+    eventLabels.push_back(r.eventName);
+    longestEvent = std::max(longestEvent, TextWidth(r.eventName, 11));
+  }
+  constexpr double kPlotW = 720, kPlotH = 340, kTop = 16;
+  const double spacing = races > 1 ? kPlotW / static_cast<double>(races - 1) : kPlotW;
+  const bool level = longestEvent + 8 <= spacing;
+  constexpr double kSlant = 0.6428;  // sin 40 degrees
+  const double labelsH = level ? 34 : 22 + longestEvent * kSlant + 8;
+
+  // Labels at the line ends of the top five and the player, pushed apart
+  // so that they never overlap.
+  struct Label {
+    std::size_t driver;
+    double lineY;
+    double y;
+    std::string text;
   };
   auto y = [&](int points) { return kTop + kPlotH - kPlotH * points / top; };
+  std::vector<Label> labels;
+  double labelsW = 0;
+  for (std::size_t d = 0; d < drivers.size(); ++d) {
+    const DriverLine& line = drivers[d];
+    if (line.points.empty() || !(line.player || (line.rank >= 1 && line.rank <= 5))) continue;
+    std::string text = (line.rank > 0 ? std::to_string(line.rank) + ". " : "") + line.name + " " +
+                       std::to_string(line.points.back().second) + (line.player ? " (player)" : "");
+    const double at = y(line.points.back().second);
+    labelsW = std::max(labelsW, TextWidth(text, line.player ? 13 : 12));
+    labels.push_back({d, at, at, std::move(text)});
+  }
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const Label& a, const Label& b) { return a.lineY < b.lineY; });
+  constexpr double kLabelGap = 15;
+  for (std::size_t i = 1; i < labels.size(); ++i) {
+    labels[i].y = std::max(labels[i].y, labels[i - 1].y + kLabelGap);
+  }
+  // Labels pushed below the plot's foot move back up together.
+  if (!labels.empty() && labels.back().y > kTop + kPlotH + 4) {
+    labels.back().y = kTop + kPlotH + 4;
+    for (std::size_t i = labels.size() - 1; i-- > 0;) {
+      labels[i].y = std::min(labels[i].y, labels[i + 1].y - kLabelGap);
+    }
+  }
+
+  const double left = 22 + TextWidth(std::to_string(top)) + 12;
+  double right = 24 + std::max(labelsW, 10.0) + 8;
+  if (!level) right = std::max(right, 12.0);
+  const double width = left + kPlotW + right;
+  const double height = kTop + kPlotH + labelsH + 20;
+  auto x = [&](std::size_t i) {
+    return races == 1 ? left + kPlotW / 2
+                      : left + kPlotW * static_cast<double>(i) / static_cast<double>(races - 1);
+  };
 
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(width) +
                     "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(width) + " " +
                     Num(height) + "\" role=\"img\" font-family=\"sans-serif\" font-size=\"12\">\n";
   svg += "<title>Points of each driver after each race</title>\n";
+  // The grid and the points axis.
   for (int p = 0; p <= top; p += step) {
-    svg += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y(p)) + "\" x2=\"" + Num(kLeft + kPlotW) +
-           "\" y2=\"" + Num(y(p)) + "\" stroke=\"#dddddd\"/>\n";
-    svg += "<text x=\"" + Num(kLeft - 6) + "\" y=\"" + Num(y(p) + 4) + "\" text-anchor=\"end\">" +
+    svg += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(y(p)) + "\" x2=\"" + Num(left + kPlotW) +
+           "\" y2=\"" + Num(y(p)) + "\" stroke=\"#e6e6e6\"/>\n";
+    svg += "<text x=\"" + Num(left - 6) + "\" y=\"" + Num(y(p) + 4) + "\" text-anchor=\"end\">" +
            std::to_string(p) + "</text>\n";
   }
+  svg += "<text transform=\"translate(14 " + Num(kTop + kPlotH / 2) +
+         ") rotate(-90)\" text-anchor=\"middle\" font-weight=\"bold\">Points</text>\n";
+  // The race axis: number and event of each race.
   for (std::size_t i = 0; i < races; ++i) {
-    svg += "<text x=\"" + Num(x(i)) + "\" y=\"" + Num(kTop + kPlotH + 18) +
-           "\" text-anchor=\"middle\">" + history[i].raceText + "</text>\n";
+    const double foot = kTop + kPlotH;
+    svg += "<line x1=\"" + Num(x(i)) + "\" y1=\"" + Num(foot) + "\" x2=\"" + Num(x(i)) +
+           "\" y2=\"" + Num(foot + 4) + "\" stroke=\"#444444\"/>";
+    svg += "<text x=\"" + Num(x(i)) + "\" y=\"" + Num(foot + 16) + "\" text-anchor=\"middle\">" +
+           history[i].raceText + "</text>";
+    if (level) {
+      svg += "<text x=\"" + Num(x(i)) + "\" y=\"" + Num(foot + 30) +
+             "\" text-anchor=\"middle\" font-size=\"11\" fill=\"#555555\">" + Html(eventLabels[i]) +
+             "</text>\n";
+    } else {
+      svg += "<text transform=\"translate(" + Num(x(i) + 3) + " " + Num(foot + 26) +
+             ") rotate(-40)\" text-anchor=\"end\" font-size=\"11\" fill=\"#555555\">" +
+             Html(eventLabels[i]) + "</text>\n";
+    }
   }
-  svg += "<text x=\"" + Num(kLeft + kPlotW / 2) + "\" y=\"" + Num(kTop + kPlotH + 34) +
-         "\" text-anchor=\"middle\">Race</text>\n";
-  svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(kPlotW) +
+  svg += "<text x=\"" + Num(left + kPlotW / 2) + "\" y=\"" + Num(height - 6) +
+         "\" text-anchor=\"middle\" font-weight=\"bold\">Race (number and event)</text>\n";
+  svg += "<rect x=\"" + Num(left) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(kPlotW) +
          "\" height=\"" + Num(kPlotH) + "\" fill=\"none\" stroke=\"#444444\"/>\n";
 
-  for (std::size_t d = 0; d < drivers.size(); ++d) {
-    const std::string colour = kColours[d % kColourCount];
-    const std::string dash = kDashes[(d / kColourCount) % 4];
-    const std::string style = "stroke=\"" + colour + "\" stroke-width=\"2\"" +
-                              (dash.empty() ? "" : " stroke-dasharray=\"" + dash + "\"");
+  // The lines: the others first, then the top five, the player last, so
+  // that the strong lines lie on top.
+  auto draw = [&](const DriverLine& line, const std::string& colour, double strokeWidth,
+                  const char* cls) {
     std::string pts;
-    for (std::size_t i = 0; i < races; ++i) {
-      for (const StandingRow& r : history[i].rows) {
-        if (r.driverName != drivers[d]) continue;
-        if (!pts.empty()) pts += " ";
-        pts += Num(x(i)) + "," + Num(y(r.points));
-        break;
+    for (const auto& [race, points] : line.points) {
+      pts += (pts.empty() ? "" : " ") + Num(x(race)) + "," + Num(y(points));
+    }
+    svg += "<g class=\"" + std::string(cls) + "\"><title>" + Html(line.name) + "</title>";
+    if (line.points.size() == 1) {
+      svg += "<circle cx=\"" + Num(x(line.points[0].first)) + "\" cy=\"" +
+             Num(y(line.points[0].second)) + "\" r=\"" + Num(strokeWidth + 1) + "\" fill=\"" +
+             colour + "\"/>";
+    } else {
+      svg += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" +
+             Num(strokeWidth) + "\" stroke-linejoin=\"round\" points=\"" + pts + "\"/>";
+    }
+    if (line.player && line.points.size() > 1) {
+      for (const auto& [race, points] : line.points) {
+        svg += "<circle cx=\"" + Num(x(race)) + "\" cy=\"" + Num(y(points)) +
+               "\" r=\"3.5\" fill=\"" + colour + "\"/>";
       }
     }
-    svg += "<g><title>" + Html(drivers[d]) + "</title>";
-    if (pts.find(' ') == std::string::npos) {
-      std::size_t comma = pts.find(',');
-      svg += "<circle cx=\"" + pts.substr(0, comma) + "\" cy=\"" + pts.substr(comma + 1) +
-             "\" r=\"3\" fill=\"" + colour + "\"/>";
-    } else {
-      svg += "<polyline fill=\"none\" " + style + " points=\"" + pts + "\"/>";
-    }
     svg += "</g>\n";
-    const double ly = kTop + kRowH * static_cast<double>(d) + 8;
-    const double lx = kLeft + kPlotW + 20;
-    svg += "<line x1=\"" + Num(lx) + "\" y1=\"" + Num(ly) + "\" x2=\"" + Num(lx + 24) + "\" y2=\"" +
-           Num(ly) + "\" " + style + "/>";
-    svg += "<text x=\"" + Num(lx + 30) + "\" y=\"" + Num(ly + 4) + "\">" + Html(drivers[d]) +
+  };
+  for (const DriverLine& d : drivers) {
+    if (!d.player && (d.rank < 1 || d.rank > static_cast<int>(kLabelled))) {
+      draw(d, kOtherColour, 1.2, "other");
+    }
+  }
+  for (const DriverLine& d : drivers) {
+    if (!d.player && d.rank >= 1 && d.rank <= static_cast<int>(kLabelled)) {
+      draw(d, kTopColours[d.rank - 1], 2.2, "top");
+    }
+  }
+  for (const DriverLine& d : drivers) {
+    if (d.player) draw(d, kPlayerColour, 4, "player");
+  }
+
+  // The labels, each joined to its line's end when it had to move.
+  for (const Label& l : labels) {
+    const DriverLine& d = drivers[l.driver];
+    const std::string colour = d.player ? kPlayerColour : kTopColours[d.rank - 1];
+    // The joint starts at the plot's edge, so that it never reads as data
+    // where the line ends before the last race.
+    const double endX = left + kPlotW;
+    svg += "<line x1=\"" + Num(endX + 3) + "\" y1=\"" + Num(l.lineY) + "\" x2=\"" +
+           Num(left + kPlotW + 18) + "\" y2=\"" + Num(l.y) + "\" stroke=\"" + colour +
+           "\" stroke-width=\"1\"/>";
+    svg += "<text class=\"label\" x=\"" + Num(left + kPlotW + 22) + "\" y=\"" + Num(l.y + 4) +
+           "\" fill=\"" + colour + "\"" +
+           (d.player ? " font-weight=\"bold\" font-size=\"13\"" : "") + ">" + Html(l.text) +
            "</text>\n";
   }
   return svg + "</svg>\n";
@@ -260,6 +377,36 @@ int LastScoredRace(const std::string& utilDir) {
   return next == 0 ? kMostRaces : next - 1;
 }
 
+std::string FindPlayerName(const std::string& utilDir, const std::string& simExePath, int race,
+                           std::string& why) {
+  engine::SeasonContext context(engine::KaldoraWindowsProfile());
+  context.utilDir = utilDir;
+  context.simExePath = engine::ToLower(simExePath);
+  for (const char* name : {"kaldora.ini", "velmar.ini"}) {
+    if (!context.simExePath.empty()) break;
+    if (std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(InDir(utilDir, name))) {
+      context.simExePath = d->simExePath;
+    }
+  }
+  if (context.simExePath.empty()) {
+    why = "no simulator is known (no season file names one); give its path with --sim";
+    return "";
+  }
+  const std::size_t cut = engine::AfterLastSeparator(context.simExePath, "\\");
+  context.simDir = context.simExePath.substr(0, cut);
+  engine::ConcatInto(context.carSetPath, context.simDir, "cars\\kaldora.lst");
+  context.raceText = engine::RaceText(race);
+  context.currentRace.carCount = 1;  // the player's car only
+  const std::string list =
+      engine::ToLower(InDir(utilDir, "races\\" + context.raceText + "\\kaldora.lst"));
+  auto table = std::make_unique<engine::FieldTable>();
+  if (engine::LoadFieldFrom(context, list, *table) != 0 || table->count == 0) {
+    why = "the player's car of race " + context.raceText + " was not found";
+    return "";
+  }
+  return std::string(engine::FieldText(table->entries[0].driverName));
+}
+
 std::string HistoryCsv(const std::vector<RaceStandings>& history) {
   std::string out =
       "race,event,track,position,car,driver,points,starts,wins,poles,laps_completed,laps_led,"
@@ -280,7 +427,7 @@ std::string HistoryCsv(const std::vector<RaceStandings>& history) {
   return out;
 }
 
-std::string HistoryHtml(const std::vector<RaceStandings>& history) {
+std::string HistoryHtml(const std::vector<RaceStandings>& history, const std::string& playerName) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Season standings</title>\n<style>\n"
@@ -288,6 +435,8 @@ std::string HistoryHtml(const std::vector<RaceStandings>& history) {
       "table { border-collapse: collapse; }\n"
       "th, td { border: 1px solid #999999; padding: 2px 8px; }\n"
       "td.n { text-align: right; }\n"
+      "tr.player td { font-weight: bold; color: #c0001a; }\n"
+      "svg { display: block; max-width: 100%; height: auto; }\n"
       "</style>\n</head>\n<body>\n";
   if (history.empty()) {
     return out +
@@ -297,12 +446,24 @@ std::string HistoryHtml(const std::vector<RaceStandings>& history) {
   const RaceStandings& last = history.back();
   out += "<h1>Season standings after race " + last.raceText + "</h1>\n";
   out += "<p>at '" + Html(last.eventName) + "' ('" + Html(last.trackName) + "' track)</p>\n";
+  // The chart first: it is what the page is read for at a glance.
+  out += "<h2>Points over the races</h2>\n";
+  const bool marked = std::any_of(last.rows.begin(), last.rows.end(),
+                                  [&](const StandingRow& r) { return r.driverName == playerName; });
+  out += marked ? "<p>The thick red line is the player, " + Html(playerName) +
+                      "; the season's top five are in colour and named at their line ends.</p>\n"
+                : std::string(
+                      "<p>The season's top five are in colour and named at their line "
+                      "ends; the player is not known, so no line is marked.</p>\n");
+  out += Chart(history, marked ? playerName : "");
   out +=
-      "<table>\n<tr><th>Pos.</th><th>#num</th><th>Driver</th><th>points</th><th>starts</th>"
+      "<h2>Standings</h2>\n<table>\n<tr><th>Pos.</th><th>#num</th><th>Driver</th><th>points</"
+      "th><th>starts</th>"
       "<th>wins</th><th>poles</th><th>lcompl</th><th>lled</th><th>top5</th><th>top10</th>"
       "<th>best</th><th>worst</th></tr>\n";
   for (const StandingRow& r : last.rows) {
-    out += "<tr><td class=\"n\">" + std::to_string(r.position) + "</td><td class=\"n\">" +
+    out += r.driverName == playerName ? "<tr class=\"player\">" : "<tr>";
+    out += "<td class=\"n\">" + std::to_string(r.position) + "</td><td class=\"n\">" +
            std::to_string(r.carNumber) + "</td><td>" + Html(r.driverName) + "</td>";
     for (int v : {r.points, r.starts, r.wins, r.poles, r.lapsCompleted, r.lapsLed, r.top5, r.top10,
                   r.bestFinish, r.worstFinish}) {
@@ -310,8 +471,7 @@ std::string HistoryHtml(const std::vector<RaceStandings>& history) {
     }
     out += "</tr>\n";
   }
-  out += "</table>\n<h2>Points over the races</h2>\n";
-  out += Chart(history);
+  out += "</table>\n";
   out += "<h2>Races</h2>\n<table>\n<tr><th>Race</th><th>Event</th><th>Track</th></tr>\n";
   for (const RaceStandings& race : history) {
     out += "<tr><td class=\"n\">" + race.raceText + "</td><td>" + Html(race.eventName) +

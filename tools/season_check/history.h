@@ -42,7 +42,16 @@ std::vector<RaceStandings> ReadSeasonHistory(const std::string& utilDir, int las
 // keeps its old report until it is scored again), else every race.
 int LastScoredRace(const std::string& utilDir);
 
+// The player's driver name: the first car of the race's car set list (the
+// player's, always), read from the simulator's cars folder. simExePath is
+// the simulator's DOS path; empty: the one a season file names. Empty, with
+// why set, when it cannot be known.
+std::string FindPlayerName(const std::string& utilDir, const std::string& simExePath, int race,
+                           std::string& why);
+
 std::string HistoryCsv(const std::vector<RaceStandings>& history);
-std::string HistoryHtml(const std::vector<RaceStandings>& history);
+// The page marks the player's line and row when playerName is in the last
+// standings.
+std::string HistoryHtml(const std::vector<RaceStandings>& history, const std::string& playerName);
 
 }  // namespace season_tools

@@ -26,8 +26,6 @@ using engine::FieldText;
 using engine::MessageText;
 using engine::StartupFailure;
 
-// Lines of NN.set are read in pieces of this many characters.
-constexpr std::size_t kStrengthsLineChars = 119;
 // Columns of the car number and strengths 6, 7, 4, 5, 2, 3, 0, 1 of NN.set.
 constexpr std::size_t kStrengthsColumns[9] = {0, 3, 7, 11, 15, 19, 23, 27, 31};
 
@@ -66,6 +64,19 @@ std::optional<std::vector<Piece>> ReadPieces(const std::string& path, std::size_
   return pieces;
 }
 
+// Why checks are skipped.
+constexpr const char* kNoSimulator =
+    "no simulator is known (no season file names one); give its path with --sim";
+constexpr const char* kSimulatorNotFound = "the simulator was not found";
+constexpr const char* kNoCarsFolder = "the simulator has no cars folder";
+constexpr const char* kNoTracksFolder = "the simulator has no tracks folder";
+// What is skipped, in the order of the checks.
+constexpr const char* kCarSetCheck = "the simulator's car set";
+constexpr const char* kTrackCheck = "the track";
+constexpr const char* kCarFilesCheck = "the car files";
+constexpr const char* kStrengthCarsCheck = "the car numbers of NN.set";
+constexpr const char* kQualifyingCheck = "NNqual.txt";
+
 class Checker {
  public:
   explicit Checker(const CheckInput& input)
@@ -78,23 +89,30 @@ class Checker {
   CheckReport Run();
 
  private:
-  void Add(int race, std::string file, int line, std::string text) {
-    report_.problems.push_back({race, std::move(file), line, std::move(text)});
+  std::string Show(std::string_view dos) const {
+    return in_.show ? in_.show(dos) : std::string(dos);
   }
-  void AddMessage(int race, std::string file, int line, const MessageText& m,
-                  std::initializer_list<std::string_view> args = {}) {
-    Add(race, std::move(file), line, Compose(m, args).text);
+  void Add(int race, std::string_view file, int line, std::string text) {
+    report_.problems.push_back({race, Show(file), line, std::move(text)});
   }
-  void AddStartup(int race, std::string file, int line, StartupFailure failure,
+  void AddMessage(int race, std::string_view file, int line, const MessageText& m,
                   std::initializer_list<std::string_view> args = {}) {
-    AddMessage(race, std::move(file), line, engine::StartupFailureText(startup_, failure), args);
+    Add(race, file, line, Compose(m, args).text);
+  }
+  void AddStartup(int race, std::string_view file, int line, StartupFailure failure,
+                  std::initializer_list<std::string_view> args = {}) {
+    AddMessage(race, file, line, engine::StartupFailureText(startup_, failure), args);
+  }
+  void Skipped(int race, const char* what, std::string why) {
+    report_.skipped.push_back({race, what, std::move(why)});
   }
 
   void CheckSimulator();
   std::vector<Piece> CheckCalendar();
   void CheckRace(int race, const Piece& piece);
-  bool CheckCarSet(int race);
-  void CheckStrengths(int race);
+  // Empty when the race's field was read; else why not.
+  std::string CheckCarSet(int race);
+  void CheckStrengths(int race, const std::string& noField);
   void CheckQualifying(int race);
 
   const CheckInput& in_;
@@ -102,12 +120,18 @@ class Checker {
   const engine::StartupTexts& startup_;
   engine::SeasonContext context_;
   std::unique_ptr<engine::FieldTable> table_;
-  bool simKnown_ = false;
+  // Empty when the simulator is there; else why the checks that need it
+  // are skipped. The same for its cars and tracks folders.
+  std::string noSim_;
+  std::string noCars_;
+  std::string noTracks_;
   CheckReport report_;
 };
 
 // The simulator's path, from the command line or the season file, and the
-// files of the simulator that the start-up needs.
+// files of the simulator that the start-up needs. A simulator that is not
+// there is one problem: what needs it is skipped, not told again for every
+// race.
 void Checker::CheckSimulator() {
   context_.simExePath = engine::ToLower(in_.simExePath);
   if (context_.simExePath.empty()) {
@@ -128,16 +152,19 @@ void Checker::CheckSimulator() {
     }
   }
   if (context_.simExePath.empty()) {
-    Add(0, engine::ToLower(InDir(in_.utilDir, profile_.seasonFileName)), 0,
-        "No season file names the simulator: the car set, the car files and the tracks\n"
-        "were not checked. Give the simulator's path with --sim.");
+    noSim_ = kNoSimulator;
+    Skipped(0, kCarSetCheck, noSim_);
     return;
   }
+  // The limit is on the path that the programs use.
   if (!engine::SimPathFits(profile_, context_.simExePath)) {
     AddMessage(0, context_.simExePath, 0, startup_.simPathTooLong, {context_.simExePath});
   }
   if (!platform::Exists(context_.simExePath)) {
-    AddMessage(0, context_.simExePath, 0, startup_.simNotFound, {context_.simExePath});
+    AddMessage(0, context_.simExePath, 0, startup_.simNotFound, {Show(context_.simExePath)});
+    noSim_ = kSimulatorNotFound;
+    Skipped(0, kCarSetCheck, noSim_);
+    return;
   }
   const std::size_t cut = engine::AfterLastSeparator(context_.simExePath, "\\");
   context_.simExeName = context_.simExePath.substr(cut);
@@ -145,8 +172,14 @@ void Checker::CheckSimulator() {
   engine::ConcatInto(context_.carSetPath, context_.simDir, "cars\\kaldora.lst");
   if (!platform::Exists(context_.carSetPath)) {
     AddStartup(0, context_.carSetPath, 0, StartupFailure::kCarSetMissing);
+    if (!platform::Exists(context_.simDir + "cars")) noCars_ = kNoCarsFolder;
   }
-  simKnown_ = true;
+  const std::string tracks = context_.simDir + "tracks";
+  if (!platform::Exists(tracks)) {
+    Add(0, tracks, 0,
+        "The simulator has no tracks folder: none of the calendar's tracks is there.");
+    noTracks_ = kNoTracksFolder;
+  }
 }
 
 // The count of races and the race lines, as the start-up reads them; the
@@ -189,11 +222,14 @@ void Checker::CheckRace(int race, const Piece& piece) {
   engine::ParsedRaceLine parsed = engine::ParseRaceLine(piece.text);
   if (parsed.track == engine::TrackField::kNoData) {
     AddStartup(race, calendar, piece.line, StartupFailure::kRaceDataMissing);
+    Skipped(race, "the race's files and cars", "its line in the calendar has no data");
     return;
   }
   if (parsed.track != engine::TrackField::kName || !engine::IsPlainName(parsed.entry.trackName)) {
     AddStartup(race, calendar, piece.line, StartupFailure::kBadTrackName);
-  } else if (simKnown_) {
+  } else if (!noSim_.empty() || !noTracks_.empty()) {
+    Skipped(race, kTrackCheck, noSim_.empty() ? noTracks_ : noSim_);
+  } else {
     std::string trackFile = engine::ToLower(context_.simDir + "tracks\\" + parsed.entry.trackName +
                                             "\\" + parsed.entry.trackName + ".dat");
     if (!platform::Exists(trackFile)) {
@@ -216,12 +252,14 @@ void Checker::CheckRace(int race, const Piece& piece) {
   switch (parsed.entry.raceType) {
     case kGridAndQual:
       if (!platform::Exists(context_.gridPath)) {
-        AddStartup(race, context_.gridPath, 0, StartupFailure::kGridMissing, {context_.gridPath});
+        AddStartup(race, context_.gridPath, 0, StartupFailure::kGridMissing,
+                   {Show(context_.gridPath)});
       }
       [[fallthrough]];
     case kQualOnly:
       if (!platform::Exists(context_.qualPath)) {
-        AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing, {context_.qualPath});
+        AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing,
+                   {Show(context_.qualPath)});
       }
       break;
     case kPointsOnly: {
@@ -237,38 +275,59 @@ void Checker::CheckRace(int race, const Piece& piece) {
       break;
   }
 
-  if (cars < 1 || cars > engine::kMaxCars) return;
-  if (!CheckCarSet(race)) return;
-  CheckStrengths(race);
-  CheckQualifying(race);
+  std::string noField;
+  if (cars < 1 || cars > engine::kMaxCars) {
+    noField = "the race's number of cars is wrong";
+    Skipped(race, kCarFilesCheck, noField);
+  } else {
+    noField = CheckCarSet(race);
+  }
+  CheckStrengths(race, noField);
+  if (noField.empty()) {
+    CheckQualifying(race);
+  } else if (platform::Exists(context_.qualPath)) {
+    Skipped(race, kQualifyingCheck, noField);
+  }
 }
 
-// The race folder's car set list and the car files it names. True when
-// the field could be read.
-bool Checker::CheckCarSet(int race) {
+std::string Checker::CheckCarSet(int race) {
   const std::string list =
       engine::ToLower(context_.utilDir + "\\races\\" + context_.raceText + "\\kaldora.lst");
   if (!platform::Exists(list)) {
-    AddMessage(race, list, 0, startup_.copySourceMissing, {list});
-    return false;
+    AddMessage(race, list, 0, startup_.copySourceMissing, {Show(list)});
+    Skipped(race, kCarFilesCheck, "the race's car set list is missing");
+    return "the race's car set list is missing";
   }
-  if (!simKnown_) return false;
+  const std::string& noCars = noSim_.empty() ? noCars_ : noSim_;
+  if (!noCars.empty()) {
+    Skipped(race, kCarFilesCheck, noCars);
+    return noCars;
+  }
   if (engine::LoadFieldFrom(context_, list, *table_) != 0) {
+    // The folder as typed, or as the season file has it (with its
+    // backslash) when nobody typed it.
+    const std::string cars = engine::CarsDirectory(context_);
+    const std::string folder = cars.ends_with('\\') ? cars.substr(0, cars.size() - 1) : cars;
+    std::string shown = Show(folder);
+    if (shown == folder) shown = cars;
     Add(race, list, 0,
-        "These cars of the race's car set are missing or cannot be used in\n  '" +
-            engine::CarsDirectory(context_) + "':\n  " + table_->missingCars);
-    return false;
+        "These cars of the race's car set are missing or cannot be used in\n  '" + shown +
+            "':\n  " + table_->missingCars);
+    return "a car of the race's car set is missing or cannot be used";
   }
-  return true;
+  return "";
 }
 
-void Checker::CheckStrengths(int race) {
+// The lines of NN.set, and when the race's field is known, that each names
+// a real driver's car of it.
+void Checker::CheckStrengths(int race, const std::string& noField) {
   const std::string path = engine::RaceFilePath(context_, race, ".set");
-  std::optional<std::vector<Piece>> pieces = ReadPieces(path, kStrengthsLineChars);
+  std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kStrengthsLineChars);
   if (!pieces) {
-    AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {path});
+    AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {Show(path)});
     return;
   }
+  if (!noField.empty()) Skipped(race, kStrengthCarsCheck, noField);
   const engine::FieldTable& t = *table_;
   for (std::size_t k = 0; k < pieces->size(); ++k) {
     const Piece& p = (*pieces)[k];
@@ -286,6 +345,7 @@ void Checker::CheckStrengths(int race) {
           "(columns 3, 7, 11, 15, 19, 23, 27 and 31).");
       continue;
     }
+    if (!noField.empty()) continue;
     const std::int32_t number = engine::ReadDecimal(line);
     bool inField = false;
     for (std::uint32_t i = 1; i < t.count && !inField; ++i) inField = t.cars[i].carNumber == number;
@@ -331,13 +391,14 @@ void Checker::CheckQualifying(int race) {
   }
   if (!missing.empty()) {
     AddMessage(race, context_.qualPath, 0, profile_.texts->grid.driversWithoutTime,
-               {context_.qualPath, missing});
+               {Show(context_.qualPath), missing});
   }
 }
 
 CheckReport Checker::Run() {
   context_.utilDir = in_.utilDir;
   if (!engine::UtilDirFits(context_)) {
+    // The limit is on the path that the programs use.
     AddStartup(0, in_.utilDir, 0, StartupFailure::kUtilDirTooLong, {in_.utilDir});
   }
   CheckSimulator();
@@ -361,6 +422,32 @@ CheckReport CheckSeason(const CheckInput& input) {
   return Checker(input).Run();
 }
 
+namespace {
+
+// "season", "race 3", "races 1 to 16", "races 2, 5 to 7 and 9".
+std::string RacesText(const std::vector<int>& races) {
+  if (races.size() == 1) return races[0] == 0 ? "season" : "race " + std::to_string(races[0]);
+  std::vector<std::string> runs;
+  for (std::size_t i = 0; i < races.size();) {
+    std::size_t j = i;
+    while (j + 1 < races.size() && races[j + 1] == races[j] + 1) ++j;
+    if (j == i + 1) {
+      runs.push_back(std::to_string(races[i]));
+      runs.push_back(std::to_string(races[j]));
+    } else {
+      runs.push_back(std::to_string(races[i]) + (j == i ? "" : " to " + std::to_string(races[j])));
+    }
+    i = j + 1;
+  }
+  std::string text = "races ";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    text += (k == 0 ? "" : k + 1 == runs.size() ? " and " : ", ") + runs[k];
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string FormatReport(const CheckReport& report) {
   std::string out;
   for (const Problem& p : report.problems) {
@@ -380,11 +467,37 @@ std::string FormatReport(const CheckReport& report) {
       at = end + 1;
     }
   }
+  // One line per check and reason, with the races it was skipped in, in
+  // the order in which the checks were first skipped.
+  struct Line {
+    std::string what, why;
+    std::vector<int> races;
+  };
+  std::vector<Line> lines;
+  for (const Skip& s : report.skipped) {
+    auto line = std::find_if(lines.begin(), lines.end(),
+                             [&s](const Line& l) { return l.what == s.what && l.why == s.why; });
+    if (line == lines.end()) {
+      lines.push_back({s.what, s.why, {}});
+      line = lines.end() - 1;
+    }
+    if (line->races.empty() || line->races.back() != s.race) line->races.push_back(s.race);
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.races[0] < b.races[0]; });
+  for (const Line& l : lines) {
+    out += "not checked, " + RacesText(l.races) + ": " + l.what + ": " + l.why + ".\n";
+  }
+
   const std::size_t n = report.problems.size();
   const std::string races = std::to_string(report.races) + (report.races == 1 ? " race" : " races");
-  if (n == 0) return out + "No problems found in " + races + ".\n";
-  return out + std::to_string(n) + (n == 1 ? " problem" : " problems") + " found in " + races +
-         ".\n";
+  out += n == 0 ? "No problems" : std::to_string(n) + (n == 1 ? " problem" : " problems");
+  out += " found in " + races;
+  if (!lines.empty()) {
+    out += "; " + std::to_string(lines.size()) +
+           (lines.size() == 1 ? " check was" : " checks were") + " not made";
+  }
+  return out + ".\n";
 }
 
 }  // namespace season_tools

@@ -12,10 +12,12 @@
 
 namespace season_tools {
 
-int UndoRace(const std::string& utilDir, int race, std::string& report) {
+int UndoRace(const std::string& utilDir, int race, std::string& report,
+             const std::function<std::string(std::string_view)>& show) {
   const std::string raceText = engine::RaceText(race);
   const std::string points = engine::ToLower(InDir(utilDir, engine::kPointsFileName));
   const std::string backup = engine::ToLower(InDir(utilDir, engine::PointsBackupName(raceText)));
+  const std::string pointsShown = show(points), backupShown = show(backup);
   if (race < 1 || race > 255) {
     report += "There is no race " + std::to_string(race) + " in a season.\n";
     return 1;
@@ -33,7 +35,7 @@ int UndoRace(const std::string& utilDir, int race, std::string& report) {
     if (!platform::Exists(path)) continue;
     std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(path);
     if (!d) {
-      report += path + " is damaged; it is left as it is.\n";
+      report += show(path) + " is damaged; it is left as it is.\n";
       continue;
     }
     anySeasonFile = true;
@@ -48,36 +50,38 @@ int UndoRace(const std::string& utilDir, int race, std::string& report) {
   if (platform::Exists(backup)) {
     std::optional<std::string> bytes = engine::ReadWholeFile(backup);
     if (!bytes || !platform::ReplaceFileAtomically(points, *bytes, platform::FileMode::kBinary)) {
-      report +=
-          "The points file could not be put back from " + backup + ".\n" + "Nothing was changed.\n";
+      report += "The points file could not be put back from " + backupShown + ".\n" +
+                "Nothing was changed.\n";
       return 1;
     }
-    report += points + " was put back as it was before race " + raceText + " was scored (from " +
-              backup + ").\n";
+    report += pointsShown + " was put back as it was before race " + raceText +
+              " was scored (from " + backupShown + ").\n";
   } else if (race == 1 && platform::Exists(points)) {
     // Scoring the first race created the points file; it is moved aside,
     // not deleted.
     const std::string aside = engine::ToLower(InDir(utilDir, raceText + "points.und"));
     if (!platform::RenameReplace(points, aside)) {
-      report += "The points file could not be moved to " + aside + ".\nNothing was changed.\n";
+      report +=
+          "The points file could not be moved to " + show(aside) + ".\nNothing was changed.\n";
       return 1;
     }
-    report += "Race 01 created the points file: " + points + " was moved to " + aside + ".\n";
+    report +=
+        "Race 01 created the points file: " + pointsShown + " was moved to " + show(aside) + ".\n";
   } else {
     report += "No copy of the points file was kept before race " + raceText + " was scored (" +
-              backup + " is missing).\nNothing was changed.\n";
+              backupShown + " is missing).\nNothing was changed.\n";
     return 1;
   }
 
   int result = 0;
   for (const SeasonFile& f : toSetBack) {
     if (!engine::SetSeasonFileRace(f.path, static_cast<std::uint8_t>(race))) {
-      report += f.path + " could not be changed: it still names race " + engine::RaceText(f.next) +
-                ". Set it back by hand or delete it.\n";
+      report += show(f.path) + " could not be changed: it still names race " +
+                engine::RaceText(f.next) + ". Set it back by hand or delete it.\n";
       result = 1;
       continue;
     }
-    report += f.path + ": the next race is " + raceText + " again (it was " +
+    report += show(f.path) + ": the next race is " + raceText + " again (it was " +
               engine::RaceText(f.next) + ").\n";
     if (f.next > race + 1) {
       report += "  Races " + raceText + " to " + engine::RaceText(f.next - 1) +
