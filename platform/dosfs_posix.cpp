@@ -27,18 +27,6 @@ extern char** environ;
 namespace platform {
 namespace {
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
 struct DriveTable {
   // Host folder of each mapped drive, without a trailing slash ("" is "/").
   std::array<std::optional<std::string>, 26> root;
@@ -226,7 +214,7 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
   std::optional<std::pair<int, std::vector<std::string>>> cur;
   if (!named_drive || !absolute) cur = DriveOfHost(HostCwd());
   if (named_drive) {
-    r.drive = Upper(dos_path[0]) - 'A';
+    r.drive = AsciiUpper(dos_path[0]) - 'A';
   } else {
     r.drive = cur ? cur->first : 'Z' - 'A';
   }
@@ -443,7 +431,7 @@ std::string DosPathOf(std::string_view host_path) {
 }
 
 bool MapDrive(char letter, std::string_view host_dir) {
-  char up = Upper(letter);
+  char up = AsciiUpper(letter);
   if (up < 'A' || up > 'Z' || host_dir.empty() || host_dir[0] != '/') return false;
   std::string root(host_dir);
   while (!root.empty() && root.back() == '/') root.pop_back();
@@ -453,7 +441,7 @@ bool MapDrive(char letter, std::string_view host_dir) {
 }
 
 void UnmapDrive(char letter) {
-  char up = Upper(letter);
+  char up = AsciiUpper(letter);
   if (up < 'A' || up > 'Z') return;
   Drives().root[up - 'A'].reset();
   Drives().cwd[up - 'A'].clear();

@@ -17,10 +17,6 @@
 namespace platform {
 namespace {
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string Z(std::string_view s) {
   return std::string(s);
 }
@@ -51,7 +47,7 @@ std::string HostCwd() {
 
 int DriveOf(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') {
-    char up = Upper(path[0]);
+    char up = AsciiUpper(path[0]);
     if (up >= 'A' && up <= 'Z') return up - 'A';
   }
   return -1;
@@ -73,7 +69,7 @@ void RememberCurrent() {
 std::string SpelledOnDisk(const std::string& path) {
   if (DriveOf(path) < 0 || path.size() < 3 || path[2] != '\\') return path;
   std::string out = path.substr(0, 3);
-  out[0] = Upper(out[0]);
+  out[0] = AsciiUpper(out[0]);
   std::size_t i = 3;
   while (i < path.size()) {
     std::size_t j = path.find('\\', i);
