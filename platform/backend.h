@@ -34,6 +34,7 @@ namespace platform::host {
 
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how);
 bool Exists(std::string_view dos_path);
+bool IsLink(std::string_view dos_path);
 bool Remove(std::string_view dos_path);
 bool MakeWritable(std::string_view dos_path);
 bool RenameReplace(std::string_view from, std::string_view to);
