@@ -214,9 +214,10 @@ void Grid(benchmark::State& state, Backing backing) {
   }
 }
 
-// The same bytes read and written whole. The grid replaces no file: its
-// floor is this plain I/O.
-void GridPlain(benchmark::State& state, Backing backing) {
+// The same bytes read and written whole. With `floor`, the report is
+// replaced as the crash-safety design asks (the saved game is patched in
+// place).
+void GridPlain(benchmark::State& state, Backing backing, bool floor) {
   GridSetup s(backing);
   s.Restore();
   engine::ReadPlayerQualifying(s.ctx, *s.table);
@@ -232,7 +233,11 @@ void GridPlain(benchmark::State& state, Backing backing) {
     benchmark::DoNotOptimize(io.Read("util/races/01/01qual.txt"));
     std::string game = io.Read("sim/tracks/daytona/racesave.biw");
     io.Write("sim/tracks/daytona/racesave.biw", game);
-    io.Write("util/01qual_r.stn", report);
+    if (floor) {
+      io.Replace("util/01qual_r.stn", report);
+    } else {
+      io.Write("util/01qual_r.stn", report);
+    }
   }
 }
 
@@ -307,7 +312,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         "the memory drive):\n");
     for (const char* work : {"Grid40Cars", "ScoreRace40Into100"}) {
       const std::string w = work;
-      if (w != "Grid40Cars") ratio(w + "/disk", w + "/disk/floor");
+      ratio(w + "/disk", w + "/disk/floor");
       ratio(w + "/disk", w + "/disk/plain");
       ratio(w + "/memory", w + "/memory/plain");
     }
@@ -323,7 +328,8 @@ int main(int argc, char** argv) {
   for (Backing b : {Backing::kHost, Backing::kMemory}) {
     const std::string where = b == Backing::kHost ? "/disk" : "/memory";
     benchmark::RegisterBenchmark(("Grid40Cars" + where).c_str(), Grid, b);
-    benchmark::RegisterBenchmark(("Grid40Cars" + where + "/plain").c_str(), GridPlain, b);
+    benchmark::RegisterBenchmark(("Grid40Cars" + where + "/plain").c_str(), GridPlain, b, false);
+    benchmark::RegisterBenchmark(("Grid40Cars" + where + "/floor").c_str(), GridPlain, b, true);
     benchmark::RegisterBenchmark(("ScoreRace40Into100" + where).c_str(), Score, b);
     benchmark::RegisterBenchmark(("ScoreRace40Into100" + where + "/plain").c_str(), ScorePlain, b,
                                  false);
