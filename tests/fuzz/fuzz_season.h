@@ -227,14 +227,14 @@ inline void CheckGrid(const engine::SeasonProfile& profile) {
   engine::ReadPlayerQualifying(context, *table);
   engine::ReadRealQualifying(context, *table);
   const std::string before = *engine::ReadWholeFile(context.savedGamePath);
-  const int result = engine::ComputeGrid(context, *table, dialog);
+  const engine::GridResult result = engine::ComputeGrid(context, *table, dialog);
   const std::string after = *engine::ReadWholeFile(context.savedGamePath);
   FUZZ_CHECK(after.size() == before.size());
   const std::size_t base = context.profile->savedGameSlotBase;
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (after[i] != before[i]) FUZZ_CHECK(i >= base && i < base + 4 * 3);
   }
-  if (result != 0) return;
+  if (result != engine::GridResult::kDone) return;
   // The grid holds every car of the field once: no two cars on one slot.
   bool taken[3] = {};
   for (std::size_t i = 0; i < 3; ++i) {
