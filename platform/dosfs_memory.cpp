@@ -24,9 +24,34 @@ namespace {
 // A write past this size fails, as on a full disk: a file is a string here.
 constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
 
+// Byte order, compared here by hand: the library's comparison calls
+// memcmp, which the fuzz builds' sanitizers intercept at every call, and
+// every path of every file operation is looked up through these maps.
+bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+struct ByteLess {
+  using is_transparent = void;
+  static bool Less(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+  }
+  bool operator()(const std::string& a, const std::string& b) const { return Less(a, b); }
+  bool operator()(const std::string& a, std::string_view b) const { return Less(a, b); }
+  bool operator()(std::string_view a, const std::string& b) const { return Less(a, b); }
+};
+
 struct Node;
 using NodePtr = std::shared_ptr<Node>;
-using Entries = std::map<std::string, NodePtr, std::less<>>;
+using Entries = std::map<std::string, NodePtr, ByteLess>;
 
 // One change to a file since its last sync: `bytes` written at `offset`,
 // or the file cut to `offset` bytes.
@@ -49,6 +74,8 @@ struct Node {
   Entries entries;
   Entries durableEntries;
   std::size_t folderChanges = 0;
+  // The last restore that put this node back in place (see RestoreInto).
+  std::uint64_t restoredAt = 0;
 };
 
 struct Drive {
@@ -63,6 +90,9 @@ struct State {
   // Drives that a later mount of their letter hides, the latest last.
   std::array<std::vector<std::unique_ptr<Drive>>, 26> hidden;
   int current = -1;  // the memory drive that is current, or -1
+  // Changes to the files and folders of every memory drive so far.
+  std::uint64_t changes = 0;
+  std::uint64_t restores = 0;
 };
 
 State& S() {
@@ -100,12 +130,28 @@ struct Resolved {
   Drive* drive = nullptr;
   int index = -1;
   std::vector<std::string> names;  // below the root, case resolved
+  // Whether every name exists, and then the nodes of the names, the root
+  // first.
+  bool exists = false;
+  std::vector<Node*> nodes;
 };
 
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// Scratch for Resolve, one per path of a call: its buffers are kept from
+// call to call (the programs resolve paths one at a time).
+Resolved& Scratch(int which) {
+  static Resolved scratch[2];
+  return scratch[which];
+}
+
 // The same walk as the POSIX host's: each name is looked up in the folder
-// built so far until one is missing; the rest keep the case given.
-std::optional<Resolved> Resolve(std::string_view dos_path) {
-  Resolved r;
+// built so far until one is missing; the rest keep the case given. Fills
+// Scratch(which); nullptr when no memory drive holds the path.
+Resolved* Resolve(std::string_view dos_path, int which = 0) {
+  Resolved& r = Scratch(which);
   std::string_view rest = dos_path;
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
     r.index = DriveIndex(rest[0]);
@@ -114,13 +160,13 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
     r.index = S().current;
   }
   r.drive = DriveAt(r.index);
-  if (r.drive == nullptr) return std::nullopt;
-  r.names.reserve(8);
-  std::vector<Node*> path;
-  path.reserve(8);
+  if (r.drive == nullptr) return nullptr;
+  r.names.clear();
+  std::vector<Node*>& path = r.nodes;
+  path.clear();
   path.push_back(r.drive->root.get());
   bool exists_so_far = true;
-  if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
+  if (rest.empty() || !IsSeparator(rest[0])) {
     for (const auto& n : r.drive->cwd) {
       r.names.push_back(n);
       Node* next = exists_so_far ? Child(path.back(), n) : nullptr;
@@ -130,12 +176,12 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
   }
   std::size_t i = 0;
   while (i <= rest.size()) {
-    std::size_t j = rest.find_first_of("\\/", i);
-    if (j == std::string_view::npos) j = rest.size();
+    std::size_t j = i;
+    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
     std::string_view name = rest.substr(i, j - i);
     i = j + 1;
-    if (name.empty() || name == ".") continue;
-    if (name == "..") {
+    if (name.empty() || SameBytes(name, ".")) continue;
+    if (SameBytes(name, "..")) {
       if (!r.names.empty()) {
         r.names.pop_back();
         if (exists_so_far) path.pop_back();
@@ -154,7 +200,8 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
     }
     r.names.emplace_back(name);
   }
-  return r;
+  r.exists = exists_so_far;
+  return &r;
 }
 
 // The folder that holds the last name, and the entry itself (nullptr when
@@ -170,10 +217,16 @@ Node* Walk(Node* root, const std::vector<std::string>& names, std::size_t count)
   return at;
 }
 
+// The node that `r` names, nullptr when missing.
+Node* Target(const Resolved& r) {
+  return r.exists ? r.nodes.back() : Walk(r.drive->root.get(), r.names, r.names.size());
+}
+
 Place Locate(const Resolved& r) {
   Place p;
   if (r.names.empty()) return p;
-  p.parent = Walk(r.drive->root.get(), r.names, r.names.size() - 1);
+  p.parent = r.exists ? r.nodes[r.nodes.size() - 2]
+                      : Walk(r.drive->root.get(), r.names, r.names.size() - 1);
   if (p.parent == nullptr || !p.parent->folder) {
     p.parent = nullptr;
     return p;
@@ -184,6 +237,7 @@ Place Locate(const Resolved& r) {
 }
 
 void WriteAt(Node& file, std::size_t pos, const char* bytes, std::size_t size) {
+  ++S().changes;
   if (file.data.size() < pos) file.data.resize(pos, '\0');
   file.data.replace(pos, std::min(size, file.data.size() - pos), bytes, size);
   Change* last = file.unsynced.empty() ? nullptr : &file.unsynced.back();
@@ -195,6 +249,7 @@ void WriteAt(Node& file, std::size_t pos, const char* bytes, std::size_t size) {
 }
 
 void Truncate(Node& file) {
+  ++S().changes;
   file.data.clear();
   file.unsynced.push_back({0, {}, true});
 }
@@ -346,6 +401,57 @@ NodePtr Clone(const Node& node) {
   return copy;
 }
 
+// The image's folder has the same entries now and as of its last sync, as
+// the set-up helpers leave every folder.
+bool Mirrors(const Node& folder) {
+  if (folder.entries.size() != folder.durableEntries.size()) return false;
+  auto d = folder.durableEntries.begin();
+  for (const auto& [name, child] : folder.entries) {
+    if (d->second != child || !SameBytes(d->first, name)) return false;
+    ++d;
+  }
+  return true;
+}
+
+// Puts `now` back to `image` in place, keeping the nodes and buffers of
+// the names that both have: a fuzz target restores its season before every
+// input, and mostly only a file or two differ. A node reached a second
+// time in one pass (a crash can leave one file in two folders) is cloned.
+void RestoreInto(Node& now, const Node& image, std::uint64_t pass) {
+  now.restoredAt = pass;
+  now.readOnly = image.readOnly;
+  now.folderChanges = image.folderChanges;
+  if (!image.folder) {
+    now.data = image.data;
+    now.durable = image.durable;
+    now.unsynced = image.unsynced;
+    return;
+  }
+  if (!Mirrors(image)) {
+    NodePtr fresh = Clone(image);
+    now.entries = std::move(fresh->entries);
+    now.durableEntries = std::move(fresh->durableEntries);
+    return;
+  }
+  auto at = now.entries.begin();
+  for (const auto& [name, child] : image.entries) {
+    while (at != now.entries.end() && ByteLess::Less(at->first, name)) at = now.entries.erase(at);
+    if (at != now.entries.end() && SameBytes(at->first, name)) {
+      NodePtr& mine = at->second;
+      if (mine->folder == child->folder && mine->restoredAt != pass) {
+        RestoreInto(*mine, *child, pass);
+      } else {
+        mine = Clone(*child);
+      }
+    } else {
+      at = now.entries.emplace_hint(at, name, Clone(*child));
+    }
+    ++at;
+  }
+  now.entries.erase(at, now.entries.end());
+  now.durableEntries = now.entries;
+}
+
 }  // namespace
 
 struct MemoryImage {
@@ -385,6 +491,7 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
       p.node = std::make_shared<Node>(false);
       p.parent->entries[r->names.back()] = p.node;
       ++p.parent->folderChanges;
+      ++S().changes;
     }
   } else if (!p.node) {
     return nullptr;
@@ -394,7 +501,7 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
 
 bool Exists(std::string_view dos_path) {
   auto r = Resolve(dos_path);
-  return r && Walk(r->drive->root.get(), r->names, r->names.size()) != nullptr;
+  return r && Target(*r) != nullptr;
 }
 
 bool Remove(std::string_view dos_path) {
@@ -404,22 +511,24 @@ bool Remove(std::string_view dos_path) {
   if (!p.node || p.node->folder || p.node->readOnly) return false;
   p.parent->entries.erase(r->names.back());
   ++p.parent->folderChanges;
+  ++S().changes;
   return true;
 }
 
 bool MakeWritable(std::string_view dos_path) {
   auto r = Resolve(dos_path);
   if (!r) return false;
-  Node* node = Walk(r->drive->root.get(), r->names, r->names.size());
+  Node* node = Target(*r);
   if (node == nullptr) return false;
   node->readOnly = false;
+  ++S().changes;
   return true;
 }
 
 // Files only: the programs never rename a folder.
 bool RenameReplace(std::string_view from, std::string_view to) {
   auto rf = Resolve(from);
-  auto rt = Resolve(to);
+  auto rt = Resolve(to, 1);
   if (!rf || !rt || rf->drive != rt->drive) return false;
   Place pf = Locate(*rf);
   Place pt = Locate(*rt);
@@ -431,6 +540,7 @@ bool RenameReplace(std::string_view from, std::string_view to) {
   pf.parent->entries.erase(rf->names.back());
   ++pt.parent->folderChanges;
   ++pf.parent->folderChanges;
+  ++S().changes;
   return true;
 }
 
@@ -465,7 +575,7 @@ bool ChangeDrive(int drive) {
 bool ChangeDirectory(std::string_view dos_path) {
   auto r = Resolve(dos_path);
   if (!r) return false;
-  Node* node = Walk(r->drive->root.get(), r->names, r->names.size());
+  Node* node = Target(*r);
   if (node == nullptr || !node->folder) return false;
   r->drive->cwd = r->names;
   S().current = r->index;
@@ -475,6 +585,7 @@ bool ChangeDirectory(std::string_view dos_path) {
 }  // namespace memory
 
 bool MountMemoryDrive(char letter) {
+  ++S().changes;
   int i = DriveIndex(letter);
   if (i < 0) return false;
   if (S().drives[i]) S().hidden[i].push_back(std::move(S().drives[i]));
@@ -483,6 +594,7 @@ bool MountMemoryDrive(char letter) {
 }
 
 void UnmountMemoryDrive(char letter) {
+  ++S().changes;
   int i = DriveIndex(letter);
   if (i < 0 || !S().drives[i]) return;
   *S().drives[i]->epoch = std::numeric_limits<std::uint64_t>::max();
@@ -502,6 +614,7 @@ bool CrashMemoryDrive(char letter, const PowerLoss& loss) {
   Drive* d = DriveAt(DriveIndex(letter));
   if (d == nullptr) return false;
   ++*d->epoch;
+  ++S().changes;
   CrashFolder(*d->root, loss);
   Node* cwd = Walk(d->root.get(), d->cwd, d->cwd.size());
   if (cwd == nullptr || !cwd->folder) d->cwd.clear();
@@ -520,8 +633,13 @@ bool RestoreMemoryDrive(char letter, const MemoryImage& image) {
   Drive* d = DriveAt(DriveIndex(letter));
   if (d == nullptr) return false;
   ++*d->epoch;
-  d->root = Clone(*image.root);
+  ++S().changes;
+  RestoreInto(*d->root, *image.root, ++S().restores);
   return true;
+}
+
+std::uint64_t MemoryChanges() {
+  return S().changes;
 }
 
 Unsynced UnsyncedOn(char letter) {
@@ -531,6 +649,7 @@ Unsynced UnsyncedOn(char letter) {
 }
 
 bool MemoryMakeFolder(char letter, std::string_view path) {
+  ++S().changes;
   Drive* d = DriveAt(DriveIndex(letter));
   if (d == nullptr) return false;
   std::vector<std::string> names = SplitExact(path);
@@ -538,6 +657,7 @@ bool MemoryMakeFolder(char letter, std::string_view path) {
 }
 
 bool MemoryPut(char letter, std::string_view path, std::string_view bytes) {
+  ++S().changes;
   Drive* d = DriveAt(DriveIndex(letter));
   std::vector<std::string> names = SplitExact(path);
   if (d == nullptr || names.empty()) return false;
@@ -569,6 +689,7 @@ bool MemoryHas(char letter, std::string_view path) {
 }
 
 bool MemoryRemove(char letter, std::string_view path) {
+  ++S().changes;
   Drive* d = DriveAt(DriveIndex(letter));
   std::vector<std::string> names = SplitExact(path);
   if (d == nullptr || names.empty()) return false;
@@ -580,6 +701,7 @@ bool MemoryRemove(char letter, std::string_view path) {
 }
 
 bool MemorySetReadOnly(char letter, std::string_view path, bool read_only) {
+  ++S().changes;
   Drive* d = DriveAt(DriveIndex(letter));
   if (d == nullptr) return false;
   std::vector<std::string> names = SplitExact(path);

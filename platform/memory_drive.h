@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,12 @@ Unsynced UnsyncedOn(char letter);
 struct MemoryImage;
 std::shared_ptr<const MemoryImage> ImageOfMemoryDrive(char letter);
 bool RestoreMemoryDrive(char letter, const MemoryImage& image);
+
+// Changes made so far to the files and folders of every memory drive, by
+// the programs and by the helpers below: creations, writes (even of the
+// same bytes), removals, renames, attributes, crashes and restores. Reads
+// and syncs change nothing. For checks that a reader wrote nothing.
+std::uint64_t MemoryChanges();
 
 // Test set-up and inspection (see the top of this file).
 bool MemoryMakeFolder(char letter, std::string_view path);                   // and its parents

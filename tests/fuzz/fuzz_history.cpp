@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A second race's report from the same bytes, cut.
   if (size > 0 && data[0] % 2)
     season.Write("util/01stand.stn", report.substr(0, report.size() / 2));
-  const auto before = season.Files();
+  const std::uint64_t before = season.Changes();
   const int last = season_tools::LastScoredRace("C:\\util");
   const auto history = season_tools::ReadSeasonHistory("C:\\util", last > 0 ? last : 5);
   const std::string csv = season_tools::HistoryCsv(history);
@@ -25,12 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       season_tools::FindPlayerName("C:\\util", "c:\\sim\\nascar.exe", 3, why);
   FUZZ_CHECK(player.empty() != why.empty());
   const std::string html = season_tools::HistoryHtml(history, player);
-  FUZZ_CHECK(season.Files() == before);
+  FUZZ_CHECK(season.Changes() == before);
   FUZZ_CHECK(history.size() <= 2);
   for (std::size_t i = 0; i + 1 < history.size(); ++i) {
     FUZZ_CHECK(history[i].race < history[i + 1].race);
   }
   FUZZ_CHECK(html.find("<script") == std::string::npos);
-  FUZZ_CHECK(html.find("javascript:") == std::string::npos);
+  // A report's text may say "javascript:" as text; no attribute may start
+  // with it.
+  FUZZ_CHECK(html.find("=\"javascript:") == std::string::npos);
+  FUZZ_CHECK(html.find("='javascript:") == std::string::npos);
   return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view file = fuzz_support::FileOf(data, size);
   const kaldora::Report report = static_cast<kaldora::Report>(size == 0 ? 0 : data[0] % 3);
   season.Write("util/" + engine::ReportName("03", report), file);
-  const auto before = season.Files();
+  const std::uint64_t before = season.Changes();
   testing_support::RecordingDialog dialog;
   testing_support::FakeControls controls(
       kaldora::MainFormDescription(engine::SimEdition::kWindows));
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   form.Context().raceText = "03";
   form.Context().utilDir = "C:\\util";
   form.ShowReportView(report);
-  FUZZ_CHECK(season.Files() == before);
+  FUZZ_CHECK(season.Changes() == before);
   const auto& lines = controls.controls[kaldora::ControlId::kListBox2].lines;
   std::size_t chars = 0;
   for (const std::string& line : lines) {

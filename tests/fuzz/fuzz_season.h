@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +21,7 @@
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
+#include "platform/memory_drive.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 
@@ -140,13 +140,10 @@ class Season {
     drive_.Enter("util");
   }
 
-  // Every file of the drive and its bytes, for the readers that must not
-  // change any.
-  std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> files;
-    AddFiles("", files);
-    return files;
-  }
+  // Changes to the drive so far, for the readers that must change no file:
+  // any write, creation, removal or rename counts, even one that leaves
+  // every file's bytes as they were.
+  static std::uint64_t Changes() { return platform::MemoryChanges(); }
 
   void Write(std::string_view rel, std::string_view bytes) { drive_.Write(rel, bytes); }
   void Remove(std::string_view rel) { drive_.Remove(rel); }
@@ -170,17 +167,6 @@ class Season {
   }
 
  private:
-  void AddFiles(const std::string& folder, std::map<std::string, std::string>& files) const {
-    for (const std::string& name : drive_.List(folder)) {
-      std::string path = folder.empty() ? name : folder + "/" + name;
-      if (std::optional<std::string> bytes = platform::MemoryGet('C', path)) {
-        files[path] = std::move(*bytes);
-      } else {
-        AddFiles(path, files);
-      }
-    }
-  }
-
   testing_support::TempDrive drive_{'C', testing_support::Backing::kMemory};
   std::shared_ptr<const platform::MemoryImage> image_;
   PathGuard guard_;

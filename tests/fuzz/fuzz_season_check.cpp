@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* target = files[size == 0 ? 0 : data[0] / 3 % 5];
   season.Write(target != nullptr ? target : std::string("util/") + profile.seasonFileName,
                fuzz_support::FileOf(data, size));
-  const auto before = season.Files();
+  const std::uint64_t before = season.Changes();
   season_tools::CheckInput input;
   input.utilDir = "C:\\util";
   input.simExePath = size > 0 && data[0] % 2 ? "" : exe;
   input.profile = &profile;
   const season_tools::CheckReport report = season_tools::CheckSeason(input);
   const std::string text = season_tools::FormatReport(report);
-  FUZZ_CHECK(season.Files() == before);
+  FUZZ_CHECK(season.Changes() == before);
   for (const auto& problem : report.problems) {
     FUZZ_CHECK(problem.race >= 0 && problem.race <= report.races);
     FUZZ_CHECK(text.find(problem.text.substr(0, problem.text.find('\n'))) != std::string::npos);

@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   season.Reset();
   const std::string file(fuzz_support::FileOf(data, size));
   season.Write("util/kaldora.ini", file);
-  const auto before = season.Files();
+  const std::uint64_t before = season.Changes();
   const std::optional<engine::SeasonFileData> peeked =
       engine::PeekSeasonFile("C:\\util\\KALDORA.INI");
-  FUZZ_CHECK(season.Files() == before);
+  FUZZ_CHECK(season.Changes() == before);
   if (!peeked) return 0;
   FUZZ_CHECK(peeked->raceNumber == static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[0]) -
                                                              engine::kSeasonFileOffset));

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < 3; ++i) table.qualOrder[i] = table.entries[i];
     engine::SortQualOrder(table);
   }
-  const auto before = season.Files();
+  const std::uint64_t before = season.Changes();
   // A key for every page the standings can have, and one to leave.
   bgi::HeadlessBackend& backend = bgi::UseHeadless(std::deque<int>(file.size() / 29 + 2, ' '));
   dos::StartGraphics();
@@ -57,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   dos::StopGraphics();
   FUZZ_CHECK(backend.keys_read >= 1);
-  FUZZ_CHECK(season.Files() == before);
+  FUZZ_CHECK(season.Changes() == before);
   return 0;
 }

@@ -251,3 +251,83 @@ TEST(MemoryDrive, AnImagePutsTheWholeDriveBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Restoring reuses what the drive holds where it can: the second and later
+// restores after different changes must each give the image back whole.
+TEST(MemoryDrive, AnImagePutsTheDriveBackAgainAfterOtherChanges) {
+  TempDrive drive('C', Backing::kMemory);
+  drive.Write("util/a.txt", "a");
+  drive.Write("util/races/01/01.set", "set");
+  drive.Write("sim/nascar.exe", "MZ");
+  auto image = platform::ImageOfMemoryDrive('C');
+  ASSERT_TRUE(image);
+  auto expect_image = [&drive] {
+    EXPECT_EQ(drive.List(""), (std::vector<std::string>{"sim", "util"}));
+    EXPECT_EQ(drive.List("util"), (std::vector<std::string>{"a.txt", "races"}));
+    EXPECT_EQ(drive.Read("util/a.txt"), "a");
+    EXPECT_EQ(drive.Read("util/races/01/01.set"), "set");
+    EXPECT_EQ(drive.Read("sim/nascar.exe"), "MZ");
+    EXPECT_EQ(platform::UnsyncedOn('C').bytes, 0u);
+    EXPECT_EQ(platform::UnsyncedOn('C').folderChanges, 0u);
+    EXPECT_TRUE(platform::Remove("C:\\util\\a.txt"));  // not read-only
+    ASSERT_TRUE(platform::MemoryPut('C', "util/a.txt", "a"));
+  };
+  // A file grown, a file added, a folder removed and a file in its place.
+  ASSERT_TRUE(WriteFile("C:\\util\\a.txt", platform::OpenFor::kReadWrite, "aaaa", false));
+  ASSERT_TRUE(WriteFile("C:\\util\\b.txt", platform::OpenFor::kCreate, "b", false));
+  ASSERT_TRUE(platform::MemoryRemove('C', "util/races"));
+  ASSERT_TRUE(platform::MemoryPut('C', "util/races", "not a folder"));
+  ASSERT_TRUE(platform::RestoreMemoryDrive('C', *image));
+  expect_image();
+  // A file cut, a folder in a file's place, a rename not synced, a file
+  // made read-only, the simulator's folder gone.
+  ASSERT_TRUE(WriteFile("C:\\util\\races\\01\\01.set", platform::OpenFor::kCreate, "", false));
+  ASSERT_TRUE(platform::MemoryRemove('C', "util/a.txt"));
+  ASSERT_TRUE(platform::MemoryMakeFolder('C', "util/a.txt/inner"));
+  ASSERT_TRUE(platform::RenameReplace("C:\\util\\races\\01\\01.set", "C:\\util\\moved.set"));
+  ASSERT_TRUE(platform::MemorySetReadOnly('C', "util/moved.set", true));
+  ASSERT_TRUE(platform::MemoryRemove('C', "sim"));
+  ASSERT_TRUE(platform::RestoreMemoryDrive('C', *image));
+  expect_image();
+  // The image itself was never changed by the restores.
+  ASSERT_TRUE(platform::MemoryPut('C', "util/a.txt", "changed"));
+  ASSERT_TRUE(platform::RestoreMemoryDrive('C', *image));
+  EXPECT_EQ(drive.Read("util/a.txt"), "a");
+}
+
+// The count of changes: what a reader that must change nothing is checked
+// by. Reads and syncs leave it; every write counts, even of the same bytes.
+TEST(MemoryDrive, ChangesCountEveryWriteButNoReadOrSync) {
+  TempDrive drive('C', Backing::kMemory);
+  drive.Write("util/a.txt", "same");
+  std::uint64_t before = platform::MemoryChanges();
+  {
+    platform::File f = platform::Open("C:\\util\\a.txt", platform::OpenFor::kReadWrite, kBin);
+    ASSERT_TRUE(f);
+    char buf[8];
+    EXPECT_EQ(f.Read(buf, sizeof buf), 4u);
+    EXPECT_TRUE(f.Sync());
+    EXPECT_TRUE(platform::Exists("C:\\util\\a.txt"));
+    EXPECT_EQ(platform::MemoryChanges(), before);
+    ASSERT_TRUE(f.Seek(0));
+    ASSERT_TRUE(f.Write("same", 4));
+  }
+  EXPECT_GT(platform::MemoryChanges(), before);
+  EXPECT_EQ(drive.Read("util/a.txt"), "same");
+  const std::pair<const char*, std::function<bool()>> changes[] = {
+      {"create",
+       [] { return platform::Open("C:\\util\\b.txt", platform::OpenFor::kCreate, kBin).Close(); }},
+      {"rename", [] { return platform::RenameReplace("C:\\util\\b.txt", "C:\\util\\c.txt"); }},
+      {"make writable", [] { return platform::MakeWritable("C:\\util\\c.txt"); }},
+      {"remove", [] { return platform::Remove("C:\\util\\c.txt"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    before = platform::MemoryChanges();
+    ASSERT_TRUE(change()) << what;
+    EXPECT_GT(platform::MemoryChanges(), before) << what;
+  }
+}
+
+}  // namespace
