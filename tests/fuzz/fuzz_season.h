@@ -44,7 +44,7 @@ class PathGuard : public platform::FaultInjector {
     if (StartsNoCase(path, "c:") && path.size() == 2) return false;
     bool relative = path.size() < 2 || path[1] != ':';
     bool inside = relative || StartsNoCase(path, "c:\\util") || StartsNoCase(path, "c:\\sim\\");
-    if (!inside || path.find("..") != std::string_view::npos) {
+    if (!inside || Climbs(path)) {
       std::fprintf(stderr, "file operation %s outside the season: %.*s\n", platform::FsOpName(op),
                    static_cast<int>(path.size()), path.data());
       std::abort();
@@ -53,6 +53,15 @@ class PathGuard : public platform::FaultInjector {
   }
 
  private:
+  // By hand: the library's search here would be the instrumented copy of
+  // the engine's, asked at every file operation.
+  FUZZ_HARNESS static bool Climbs(std::string_view path) {
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      if (path[i] == '.' && path[i + 1] == '.') return true;
+    }
+    return false;
+  }
+
   // `prefix` is lower case.
   FUZZ_HARNESS static bool StartsNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
