@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/backend.h"
 #include "platform/dosfs.h"
 #include "platform/file_impl.h"
 
@@ -184,46 +185,38 @@ bool IsReadOnly(const std::string& host) {
 
 }  // namespace
 
-bool File::Seek(std::int64_t offset) {
-  if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dos_path)) return false;
-  return fseeko(impl_->f, static_cast<off_t>(offset), SEEK_SET) == 0;
+bool StdioFile::RawSeek(std::int64_t offset, bool relative) {
+  return fseeko(f, static_cast<off_t>(offset), relative ? SEEK_CUR : SEEK_SET) == 0;
 }
 
-std::int64_t File::Length() {
-  if (!impl_ || InjectedFailure(FsOp::kLength, impl_->dos_path)) return -1;
-  if (std::fflush(impl_->f) != 0) return -1;
+std::int64_t StdioFile::RawLength() {
+  if (std::fflush(f) != 0) return -1;
   struct stat st;
-  if (fstat(fileno(impl_->f), &st) != 0) return -1;
+  if (fstat(fileno(f), &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
 }
 
-bool File::Sync() {
-  if (!impl_ || InjectedFailure(FsOp::kSync, impl_->dos_path)) return false;
-  return std::fflush(impl_->f) == 0 && fsync(fileno(impl_->f)) == 0;
+bool StdioFile::RawSync() {
+  return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
 }
 
-File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
-  if (InjectedFailure(FsOp::kOpen, dos_path)) return File();
+namespace host {
+
+std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
   auto r = Resolve(dos_path);
-  if (!r || r->names.empty()) return File();
+  if (!r || r->names.empty()) return nullptr;
   std::string host = HostOf(*r);
   struct stat st;
   bool exists = stat(host.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return File();
-  if (how != OpenFor::kRead && IsReadOnly(host)) return File();
+  if (exists && S_ISDIR(st.st_mode)) return nullptr;
+  if (how != OpenFor::kRead && IsReadOnly(host)) return nullptr;
   const char* fmode = how == OpenFor::kRead ? "rb" : how == OpenFor::kReadWrite ? "r+b" : "w+b";
   std::FILE* f = std::fopen(host.c_str(), fmode);
-  if (f == nullptr) return File();
-  auto impl = std::make_unique<File::Impl>();
-  impl->f = f;
-  impl->mode = mode;
-  impl->dos_path = std::string(dos_path);
-  return File(std::move(impl));
+  if (f == nullptr) return nullptr;
+  return std::make_unique<StdioFile>(f);
 }
 
 bool Exists(std::string_view dos_path) {
-  // An empty name names no file (it would resolve to the current folder).
-  if (dos_path.empty()) return false;
   auto r = Resolve(dos_path);
   if (!r) return false;
   struct stat st;
@@ -231,7 +224,6 @@ bool Exists(std::string_view dos_path) {
 }
 
 bool Remove(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kRemove, dos_path)) return false;
   auto r = Resolve(dos_path);
   if (!r || r->names.empty()) return false;
   std::string host = HostOf(*r);
@@ -240,7 +232,6 @@ bool Remove(std::string_view dos_path) {
 }
 
 bool MakeWritable(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kMakeWritable, dos_path)) return false;
   auto r = Resolve(dos_path);
   if (!r) return false;
   std::string host = HostOf(*r);
@@ -250,7 +241,6 @@ bool MakeWritable(std::string_view dos_path) {
 }
 
 bool RenameReplace(std::string_view from, std::string_view to) {
-  if (InjectedFailure(FsOp::kRename, to)) return false;
   auto rf = Resolve(from);
   auto rt = Resolve(to);
   if (!rf || !rt || rt->names.empty()) return false;
@@ -260,27 +250,19 @@ bool RenameReplace(std::string_view from, std::string_view to) {
   return std::rename(HostOf(*rf).c_str(), host_to.c_str()) == 0;
 }
 
-bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode) {
-  std::string tmp = std::string(target) + ".~" + std::to_string(getpid());
-  File f = Open(tmp, OpenFor::kCreate, mode);
-  if (!f) return false;
-  bool ok = f.Write(bytes) && f.Sync();
-  ok = f.Close() && ok;
-  if (ok && RenameReplace(tmp, target)) {
-    // Make the rename itself durable.
-    auto r = Resolve(target);
-    if (r) {
-      r->names.pop_back();
-      int dfd = open(HostOf(*r).c_str(), O_RDONLY | O_DIRECTORY);
-      if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-      }
-    }
-    return true;
+void SyncFolderOf(std::string_view dos_path) {
+  auto r = Resolve(dos_path);
+  if (!r || r->names.empty()) return;
+  r->names.pop_back();
+  int dfd = open(HostOf(*r).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
   }
-  Remove(tmp);
-  return false;
+}
+
+unsigned long ProcessId() {
+  return static_cast<unsigned long>(getpid());
 }
 
 std::string CurrentDirectory() {
@@ -305,7 +287,6 @@ bool ChangeDrive(int drive) {
 }
 
 bool ChangeDirectory(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kChangeDir, dos_path)) return false;
   auto r = Resolve(dos_path);
   if (!r) return false;
   std::string host = HostOf(*r);
@@ -319,7 +300,6 @@ bool ChangeDirectory(std::string_view dos_path) {
 }
 
 int SpawnAndWait(std::string_view program, const std::vector<std::string>& args) {
-  if (InjectedFailure(FsOp::kSpawn, program)) return -1;
   auto r = Resolve(program);
   if (!r) return -1;
   std::string host = HostOf(*r);
@@ -370,4 +350,5 @@ void UnmapDrive(char letter) {
   Drives().cwd[up - 'A'].clear();
 }
 
+}  // namespace host
 }  // namespace platform
