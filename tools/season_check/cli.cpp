@@ -31,6 +31,21 @@ const Command kCommands[] = {
      "Takes back scored race RACE (and every later one): the points file as it was\n"
      "before the race was scored, and the season files set back to the race.",
      "", RunUndo},
+    {"--verify", "Verifying a season against its race archives (--verify)",
+     "[--program=kaldora|velmar] UTILDIR",
+     "Scores every scored race again, in memory, from its results NNrace.stn and its\n"
+     "calendar line, and compares what that gives with the points file and each race's\n"
+     "standings report. Prints \"consistent\", or the first race where the season\n"
+     "departs from its archives, how, and the lines that differ. Writes nothing.",
+     "  --program=NAME  kaldora or velmar: whose scoring (default: the program whose\n"
+     "                  season file names the latest race)\n",
+     RunVerify},
+    {"--rebuild", "Rebuilding a season from its race archives (--rebuild)",
+     "[--program=kaldora|velmar] UTILDIR",
+     "Writes the points file and the standings reports as the race archives give\n"
+     "them, keeping the old points file beside it under a dated name, and tells what\n"
+     "changed. A race whose archive is missing stops it before anything is written.",
+     "  --program=NAME  as for --verify\n", RunRebuild},
 };
 
 constexpr std::string_view kProgram = "season_check";
@@ -48,7 +63,8 @@ std::string Help() {
   std::string text = UsageLines();
   text +=
       "Checks a season of kaldora and velmar before it is shared, writes its history,\n"
-      "or takes back a scored race. Paths are host paths.\n";
+      "takes back a scored race, or verifies and rebuilds its standings from its race\n"
+      "archives. Paths are host paths.\n";
   for (const Command& c : kCommands) {
     text += std::string("\n") + c.title + ":\n";
     // Indented under its heading, which help2man makes a subsection.

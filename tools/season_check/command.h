@@ -70,5 +70,7 @@ class UserPaths {
 int RunCheck(const std::vector<std::string>& args, CommandOutput& io);    // check_command.cpp
 int RunHistory(const std::vector<std::string>& args, CommandOutput& io);  // history_command.cpp
 int RunUndo(const std::vector<std::string>& args, CommandOutput& io);     // undo_command.cpp
+int RunVerify(const std::vector<std::string>& args, CommandOutput& io);   // verify_command.cpp
+int RunRebuild(const std::vector<std::string>& args, CommandOutput& io);  // verify_command.cpp
 
 }  // namespace season_tools
