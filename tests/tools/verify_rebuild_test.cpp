@@ -208,7 +208,7 @@ TEST(VerifySeason, EachWayASeasonDepartsIsFoundAndRebuilt) {
          ASSERT_EQ(Play(s, 3), 0);
          ASSERT_EQ(Play(s, 4), 0);
        },
-       "The season departs from its archives at race 02 (Goodwrench 400): a driver's line of "
+       "The season departs from its archives after race 02 (Goodwrench 400): a driver's line of "
        "the points file was changed by hand.",
        true},
       {"the points file lost",

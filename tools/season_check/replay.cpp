@@ -406,9 +406,10 @@ std::optional<Explanation> ExplainPoints(const Season& s, MemoryReplay& replay,
       return Explanation{k, "race " + race + " is missing from the points file"};
     }
     if (k > 1 && gives(order([k](int r) { return r < k ? 0 : 1; }))) {
-      return Explanation{k, "the points file was lost before race " + race +
-                                " and started anew: races 01 to " + engine::RaceText(k - 1) +
-                                " are missing from it"};
+      return Explanation{k, "the points file was lost before race " + race + " and started anew: " +
+                                (k == 2 ? std::string("race 01 is")
+                                        : "races 01 to " + engine::RaceText(k - 1) + " are") +
+                                " missing from it"};
     }
   }
   return std::nullopt;
@@ -418,16 +419,21 @@ std::optional<Explanation> ExplainPoints(const Season& s, MemoryReplay& replay,
 // (with `kept`) after which the points file, as the next race's backup
 // keeps it, departs; 0 when none does. The backups only tell where a
 // season went wrong: they are the undo's, and nothing rewrites them.
-int FirstDepartingRace(const Stored& stored, const std::vector<Step>& clean, bool kept) {
+struct Where {
+  int race = 0;        // 0: after the last race scored
+  bool after = false;  // the season departs after the race, not in it
+};
+
+Where FirstDepartingRace(const Stored& stored, const std::vector<Step>& clean, bool kept) {
   for (std::size_t i = 0; i < clean.size(); ++i) {
     if (!stored.stands[i] || *stored.stands[i] != clean[i].standings) {
-      return static_cast<int>(i) + 1;
+      return {static_cast<int>(i) + 1, false};
     }
     if (kept && stored.kept[i] && *stored.kept[i] != clean[i].points) {
-      return static_cast<int>(i) + 1;
+      return {static_cast<int>(i) + 1, true};
     }
   }
-  return 0;
+  return {};
 }
 
 std::string StandsThatDiffer(const ReplayInput& in, const Stored& stored,
@@ -477,13 +483,14 @@ int VerifySeason(const ReplayInput& in, std::string& report) {
     clean = std::move(*steps);
   }
 
-  auto departs = [&](int race, const std::string& how) {
+  auto departs = [&](Where where, const std::string& how) {
     report += "The season departs from its archives " +
-              (race > 0 ? "at " + RaceName(s, race) : "after " + RaceName(s, races)) + ": " + how +
-              ".\n";
+              (where.race == 0 ? "after " + RaceName(s, races)
+                               : (where.after ? "after " : "at ") + RaceName(s, where.race)) +
+              ": " + how + ".\n";
   };
-  const int first = FirstDepartingRace(stored, clean, false);
-  const int firstKept = FirstDepartingRace(stored, clean, true);
+  const int first = FirstDepartingRace(stored, clean, false).race;
+  const Where firstKept = FirstDepartingRace(stored, clean, true);
   // Before the first race that cannot be replayed, the season may already
   // have departed from the archives it has.
   if (s.stopRace != 0 && (first == 0 || first >= s.stopRace)) {
@@ -505,9 +512,9 @@ int VerifySeason(const ReplayInput& in, std::string& report) {
     const std::size_t i = static_cast<std::size_t>(first) - 1;
     const std::string stand = UtilFile(in, engine::RaceText(first) + "stand.stn");
     if (!stored.stands[i]) {
-      departs(first, Show(in, stand) + " is missing or cannot be read");
+      departs({first, false}, Show(in, stand) + " is missing or cannot be read");
     } else {
-      departs(first, Show(in, stand) + " differs from the standings that the race gives");
+      departs({first, false}, Show(in, stand) + " differs from the standings that the race gives");
       report += Show(in, stand) + ", the lines that differ:\n" +
                 DiffLines(*stored.stands[i], clean[i].standings, "report", "archives").text;
     }
@@ -524,12 +531,12 @@ int VerifySeason(const ReplayInput& in, std::string& report) {
   } else if (!stored.points) {
     departs(firstKept, "the points file " + pointsShown + " cannot be read");
   } else if (clean.empty()) {
-    departs(0, "no race has been scored, yet " + pointsShown + " exists");
+    departs({}, "no race has been scored, yet " + pointsShown + " exists");
   } else {
     LineDiff diff = DiffLines(*stored.points, cleanPoints, "file", "archives");
     std::optional<Explanation> why = ExplainPoints(s, replay, *stored.points);
     if (why) {
-      departs(why->race, why->how);
+      departs({why->race, false}, why->how);
     } else if (diff.sameDrivers && diff.changedDrivers > 0) {
       departs(firstKept, diff.changedDrivers == 1
                              ? "a driver's line of the points file was changed by hand"
