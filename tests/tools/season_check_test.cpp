@@ -385,6 +385,8 @@ TEST(SeasonCheck, HelpAndVersion) {
         "Usage: season_check [--sim=EXE] [--program=kaldora|velmar] UTILDIR\n"
         "  or:  season_check --history UTILDIR [--csv=FILE] [--html=FILE] [--sim=EXE]\n"
         "  or:  season_check --undo UTILDIR RACE\n"
+        "  or:  season_check --verify [--program=kaldora|velmar] UTILDIR\n"
+        "  or:  season_check --rebuild [--program=kaldora|velmar] UTILDIR\n"
         "  or:  season_check --help | --version\n"))
         << r.out;
     for (const char* option : {"--sim=EXE", "--program=NAME", "--csv=FILE", "--html=FILE", "--help",

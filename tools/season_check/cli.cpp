@@ -33,10 +33,11 @@ const Command kCommands[] = {
      "", RunUndo},
     {"--verify", "Verifying a season against its race archives (--verify)",
      "[--program=kaldora|velmar] UTILDIR",
-     "Scores every scored race again, in memory, from its results NNrace.stn and its\n"
-     "calendar line, and compares what that gives with the points file and each race's\n"
-     "standings report. Prints \"consistent\", or the first race where the season\n"
-     "departs from its archives, how, and the lines that differ. Writes nothing.",
+     "Scores every scored race again, in memory, from its results NNrace.stn and\n"
+     "its calendar line, and compares what that gives with the points file and each\n"
+     "race's standings report. Prints \"consistent\", or the first race where the\n"
+     "season departs from its archives, how, and the lines that differ. Writes\n"
+     "nothing.",
      "  --program=NAME  kaldora or velmar: whose scoring (default: the program whose\n"
      "                  season file names the latest race)\n",
      RunVerify},
