@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -165,14 +166,24 @@ class MemoryReplay {
 
   bool Ready() const { return letter_ != 0; }
 
-  // Scores the races in `order` from no points file; what each left, or
-  // nothing (with `failure` set) when one could not be scored.
+  // After each race: false stops the replay there.
+  using Check = std::function<bool(const RaceArchive&, const Step&)>;
+
+  // Scores the races in `order`, from the points file `start` (none:
+  // nothing, as a season begins); what each left, or nothing (with
+  // `failure` set) when one could not be scored or `check` stopped it.
   std::optional<std::vector<Step>> Run(const std::vector<const RaceArchive*>& order,
-                                       std::string& failure) {
+                                       std::string& failure,
+                                       const std::optional<std::string>& start = std::nullopt,
+                                       const Check& check = nullptr) {
     platform::MemoryRemove(letter_, "util/kaldora.pts");
+    if (start && !platform::MemoryPut(letter_, "util/kaldora.pts", *start)) {
+      failure = "the replay's memory drive cannot be used";
+      return std::nullopt;
+    }
     const std::string before = platform::CurrentDirectory();
     const bool beforeOnMemory = !before.empty() && platform::IsMemoryDrive(before[0]);
-    std::optional<std::vector<Step>> steps = Score(order, failure);
+    std::optional<std::vector<Step>> steps = Score(order, failure, check);
     if (beforeOnMemory) {
       platform::ChangeDirectory(before);
     } else {
@@ -183,7 +194,7 @@ class MemoryReplay {
 
  private:
   std::optional<std::vector<Step>> Score(const std::vector<const RaceArchive*>& order,
-                                         std::string& failure) {
+                                         std::string& failure, const Check& check) {
     if (!platform::MemoryEnter(letter_, "util")) {
       failure = "the replay's memory drive cannot be used";
       return std::nullopt;
@@ -208,6 +219,10 @@ class MemoryReplay {
       steps.push_back(
           {platform::MemoryGet(letter_, "util/kaldora.pts").value_or(""),
            platform::MemoryGet(letter_, "util/" + a->raceText + "stand.stn").value_or("")});
+      if (check && !check(*a, steps.back())) {
+        failure = "stopped";
+        return std::nullopt;
+      }
     }
     return steps;
   }
@@ -381,31 +396,53 @@ struct Explanation {
   std::string how;
 };
 
+// A fault explains the season when replaying the races as it had them
+// happen gives the points file byte for byte and every standings report
+// that those scorings wrote. The reports also tell where to look: before
+// the first one that departs from the clean replay the season was clean,
+// and a replay is given up at its first report that departs.
 std::optional<Explanation> ExplainPoints(const Season& s, MemoryReplay& replay,
-                                         const std::string& stored) {
+                                         const std::string& stored,
+                                         const std::vector<std::optional<std::string>>& stands,
+                                         const std::vector<Step>& clean) {
   const int n = static_cast<int>(s.archives.size());
-  auto order = [&](auto keep) {
-    std::vector<const RaceArchive*> o;
-    for (int r = 1; r <= n; ++r) {
-      for (int times = keep(r); times > 0; --times) o.push_back(&s.archives[r - 1]);
+  int cleanUpTo = 0;  // races whose stored report is the clean one (or missing)
+  while (cleanUpTo < n &&
+         (!stands[cleanUpTo] || *stands[cleanUpTo] == clean[cleanUpTo].standings)) {
+    ++cleanUpTo;
+  }
+  // Whether the races from k on, scored `times(r)` times each from the
+  // points file `start`, give the season as it is.
+  auto gives = [&](int k, const std::optional<std::string>& start, auto times) {
+    std::vector<const RaceArchive*> order;
+    for (int r = k; r <= n; ++r) {
+      for (int t = times(r); t > 0; --t) order.push_back(&s.archives[r - 1]);
     }
-    return o;
-  };
-  auto gives = [&](const std::vector<const RaceArchive*>& o) {
+    if (order.empty()) return start == stored;
+    std::size_t at = 0;
+    const MemoryReplay::Check check = [&](const RaceArchive& a, const Step& step) {
+      ++at;
+      // A race scored twice left the report of its second scoring.
+      if (at < order.size() && order[at] == &a) return true;
+      const std::optional<std::string>& report = stands[static_cast<std::size_t>(a.race) - 1];
+      return !report || *report == step.standings;
+    };
     std::string failure;
-    if (o.empty()) return false;
-    std::optional<std::vector<Step>> steps = replay.Run(o, failure);
+    std::optional<std::vector<Step>> steps = replay.Run(order, failure, start, check);
     return steps && steps->back().points == stored;
   };
-  for (int k = 1; k <= n; ++k) {
+  for (int k = 1; k <= std::min(n, cleanUpTo + 1); ++k) {
     const std::string race = engine::RaceText(k);
-    if (gives(order([k](int r) { return r == k ? 2 : 1; }))) {
+    const std::optional<std::string> before =
+        k > 1 ? std::optional<std::string>(clean[static_cast<std::size_t>(k) - 2].points)
+              : std::nullopt;
+    if (gives(k, before, [k](int r) { return r == k ? 2 : 1; })) {
       return Explanation{k, "race " + race + " was scored twice"};
     }
-    if (gives(order([k](int r) { return r == k ? 0 : 1; }))) {
+    if (gives(k, before, [k](int r) { return r == k ? 0 : 1; })) {
       return Explanation{k, "race " + race + " is missing from the points file"};
     }
-    if (k > 1 && gives(order([k](int r) { return r < k ? 0 : 1; }))) {
+    if (k > 1 && gives(k, std::nullopt, [](int) { return 1; })) {
       return Explanation{k, "the points file was lost before race " + race + " and started anew: " +
                                 (k == 2 ? std::string("race 01 is")
                                         : "races 01 to " + engine::RaceText(k - 1) + " are") +
@@ -534,7 +571,7 @@ int VerifySeason(const ReplayInput& in, std::string& report) {
     departs({}, "no race has been scored, yet " + pointsShown + " exists");
   } else {
     LineDiff diff = DiffLines(*stored.points, cleanPoints, "file", "archives");
-    std::optional<Explanation> why = ExplainPoints(s, replay, *stored.points);
+    std::optional<Explanation> why = ExplainPoints(s, replay, *stored.points, stored.stands, clean);
     if (why) {
       departs({why->race, false}, why->how);
     } else if (diff.sameDrivers && diff.changedDrivers > 0) {
