@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -202,11 +203,14 @@ std::int32_t NumberAt(std::string_view line, std::size_t column) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-// Columns of strengths 0 to 7 in a line of the strengths file: the pairs
-// come last pair first.
-constexpr std::size_t kStrengthColumns[8] = {27, 31, 19, 23, 11, 15, 3, 7};
-
 }  // namespace
+
+StrengthsLine ReadStrengthsLine(std::string_view line) {
+  StrengthsLine read;
+  read.carNumber = NumberAt(line, 0);
+  for (int k = 0; k < 8; ++k) read.strengths[k] = NumberAt(line, kStrengthColumns[k]);
+  return read;
+}
 
 std::string CarsDirectory(const SeasonContext& context) {
   std::string_view list = context.carSetPath;
@@ -303,11 +307,11 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
     dialog.Tell(Compose(context.profile->texts->cars.strengthsFileMissing, {set_path}));
   }
   std::string line;
-  while (set && set.ReadLine(line, 119)) {
-    std::int32_t number = NumberAt(line, 0);
+  while (set && set.ReadLine(line, kStrengthsLineChars)) {
+    const StrengthsLine read = ReadStrengthsLine(line);
     for (int i = 1; i < count; ++i) {
-      if (table.cars[i].carNumber != number) continue;
-      for (int k = 0; k < 8; ++k) table.cars[i].strengths[k] = NumberAt(line, kStrengthColumns[k]);
+      if (table.cars[i].carNumber != read.carNumber) continue;
+      std::copy(std::begin(read.strengths), std::end(read.strengths), table.cars[i].strengths);
       break;
     }
   }

@@ -2,12 +2,28 @@
 // race strengths that the race folder's NN.set puts into them for the race.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/season.h"
 
 namespace engine {
+
+// Lines of a race folder's NN.set are read in pieces of this many characters.
+inline constexpr std::size_t kStrengthsLineChars = 119;
+
+// Columns of strengths 0 to 7 in a line of NN.set (the car number stands
+// at column 0): the pairs come last pair first.
+inline constexpr std::size_t kStrengthColumns[8] = {27, 31, 19, 23, 11, 15, 3, 7};
+
+// One line of NN.set as the race run reads it.
+struct StrengthsLine {
+  std::int32_t carNumber = 0;
+  std::int32_t strengths[8] = {};
+};
+StrengthsLine ReadStrengthsLine(std::string_view line);
 
 // Which cars of the installed car set cannot be used: car files that are
 // missing, shorter than their fields or named outside the CARS folder, and

@@ -24,6 +24,15 @@ void ReadPlayerQualifying(SeasonContext& context, FieldTable& table);
 // NNqual.txt is read in pieces of at most this many characters.
 inline constexpr std::size_t kQualifyingLineChars = 249;
 
+// A real driver's value in NNqual.txt stands from this column to the end
+// of the line.
+inline constexpr std::size_t kQualValueColumn = 25;
+
+// What that value gives as a speed, and as a lap time in seconds (double
+// precision throughout, as the real drivers' values are read).
+double RealQualifyingSpeed(std::string_view value);
+double RealQualifyingSeconds(std::string_view value);
+
 // The real driver (1 ... lookup-1) who owns a line of NNqual.txt: the
 // longest name that occurs in it, the first in car set order among equally
 // long ones; 0 when no name occurs.

@@ -60,6 +60,8 @@ struct Drive {
 
 struct State {
   std::array<std::unique_ptr<Drive>, 26> drives;
+  // Drives that a later mount of their letter hides, the latest last.
+  std::array<std::vector<std::unique_ptr<Drive>>, 26> hidden;
   int current = -1;  // the memory drive that is current, or -1
 };
 
@@ -486,7 +488,8 @@ bool ChangeDirectory(std::string_view dos_path) {
 
 bool MountMemoryDrive(char letter) {
   int i = DriveIndex(letter);
-  if (i < 0 || S().drives[i]) return false;
+  if (i < 0) return false;
+  if (S().drives[i]) S().hidden[i].push_back(std::move(S().drives[i]));
   S().drives[i] = std::make_unique<Drive>();
   return true;
 }
@@ -496,6 +499,10 @@ void UnmountMemoryDrive(char letter) {
   if (i < 0 || !S().drives[i]) return;
   *S().drives[i]->epoch = std::numeric_limits<std::uint64_t>::max();
   S().drives[i].reset();
+  if (!S().hidden[i].empty()) {
+    S().drives[i] = std::move(S().hidden[i].back());
+    S().hidden[i].pop_back();
+  }
   if (S().current == i) S().current = -1;
 }
 

@@ -103,10 +103,18 @@ bool File::Write(const void* buffer, std::size_t size) {
     ok = impl_->RawWrite(in, size);
   } else if (ok) {
     std::string out;
-    out.reserve(size + static_cast<std::size_t>(std::count(in, in + size, '\n')));
-    for (std::size_t i = 0; i < size; ++i) {
-      if (in[i] == '\n') out.push_back('\r');
-      out.push_back(in[i]);
+    out.reserve(size + size / 16 + 2);
+    const char* end = in + size;
+    for (const char* p = in; p < end;) {
+      const char* lf =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (lf == nullptr) {
+        out.append(p, end);
+        break;
+      }
+      out.append(p, lf);
+      out += "\r\n";
+      p = lf + 1;
     }
     ok = impl_->RawWrite(out.data(), out.size());
   }

@@ -29,12 +29,13 @@
 
 namespace platform {
 
-// Mounts an empty memory drive at `letter`, hiding a host drive of that
-// letter until it is unmounted. False for a letter that is not A..Z or a
-// drive already mounted.
+// Mounts an empty memory drive at `letter`, hiding a host drive or memory
+// drive of that letter until it is unmounted. False for a letter that is
+// not A..Z.
 bool MountMemoryDrive(char letter);
-// Removes the drive and everything on it; open files on it fail from then
-// on. When it was current, the host's current directory is current again.
+// Removes the drive mounted last at `letter` and everything on it (a drive
+// that it hid is back); open files on it fail from then on. When it was
+// current, the host's current directory is current again.
 void UnmountMemoryDrive(char letter);
 bool IsMemoryDrive(char letter);
 

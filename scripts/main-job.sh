@@ -10,8 +10,11 @@ demo=$PWD/demo
 util=$demo/util
 sim=$demo/sim/n2sim
 
+# The simulator folder comes from demo_season, the season's own files from
+# the CSV files kept in tools/demo_season/csv, built by the authors' tool.
 if [ ! -f "$util/kaldora.cal" ]; then
-  "$bin/tools/demo_season/demo_season" "$demo" "$bin/tools/standin_sim/standin_sim"
+  "$bin/tools/demo_season/demo_season" --simulator-only "$demo" "$bin/tools/standin_sim/standin_sim"
+  "$bin/tools/season_check/season_check" --build "$root/tools/demo_season/csv" "$util"
 fi
 
 # The race that velmar will open: the season file's first byte, less its

@@ -20,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int last = season_tools::LastScoredRace("C:\\util");
   const auto history = season_tools::ReadSeasonHistory("C:\\util", last > 0 ? last : 5);
   const std::string csv = season_tools::HistoryCsv(history);
-  const std::string html = season_tools::HistoryHtml(history);
+  std::string why;
+  const std::string player =
+      season_tools::FindPlayerName("C:\\util", "c:\\sim\\nascar.exe", 3, why);
+  FUZZ_CHECK(player.empty() != why.empty());
+  const std::string html = season_tools::HistoryHtml(history, player);
   FUZZ_CHECK(season.Files() == before);
   FUZZ_CHECK(history.size() <= 2);
   for (std::size_t i = 0; i + 1 < history.size(); ++i) {

@@ -107,6 +107,36 @@ TEST_P(DosFs, PathsResolvePartByPart) {
   EXPECT_FALSE(platform::ChangeDirectory(drive.Dos("\\util\\kaldora.cal")));
 }
 
+// Lookups after a folder was listed: names that others make, remove or
+// shadow there are seen at once, and so are the layer's own changes.
+TEST_P(DosFs, LookupsSeeEveryChangeAfterAListing) {
+  TempDrive drive('C', GetParam());
+  for (int i = 0; i < 50; ++i) drive.Write("util/f" + std::to_string(i) + ".txt", "x");
+  const std::string util = drive.Dos("\\util\\");
+  EXPECT_FALSE(platform::Exists(util + "nothing"));
+  drive.Write("util/Late.TXT", "late");
+  EXPECT_EQ(ReadFile(util + "late.txt"), "late");
+  platform::File made = platform::Open(util + "new.tmp", platform::OpenFor::kCreate, kBin);
+  ASSERT_TRUE(made.Write("mine"));
+  made.Close();
+  EXPECT_TRUE(platform::Exists(util + "NEW.TMP"));
+  drive.Remove("util/Late.TXT");
+  EXPECT_FALSE(platform::Exists(util + "LATE.txt"));
+  ASSERT_TRUE(platform::RenameReplace(util + "new.tmp", util + "Kaldora.PTS"));
+  EXPECT_FALSE(platform::Exists(util + "new.TMP"));
+  EXPECT_EQ(ReadFile(util + "kaldora.pts"), "mine");
+  ASSERT_TRUE(platform::Remove(util + "KALDORA.PTS"));
+  EXPECT_FALSE(platform::Exists(util + "kaldora.pts"));
+#ifdef _WIN32
+  if (OnHost()) return;
+#endif
+  drive.Write("util/Kaldora.PTS", "mine");
+  EXPECT_EQ(ReadFile(util + "kaldora.pts"), "mine");
+  // Another name of the same letters that sorts first takes over.
+  drive.Write("util/KALDORA.pts", "theirs");
+  EXPECT_EQ(ReadFile(util + "kaldora.pts"), "theirs");
+}
+
 TEST_P(DosFs, TextModeWritesCrLfAndReadsLinesWithoutCarriageReturns) {
   TempDrive drive('C', GetParam());
   {

@@ -195,7 +195,19 @@ TEST(MemoryDrive, LivesBesideHostDrives) {
   EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
   EXPECT_FALSE(platform::RenameReplace("C:\\util\\race.cfg", "D:\\sim\\moved.cfg"));
   EXPECT_FALSE(platform::RenameReplace("D:\\sim\\race.cfg", "C:\\util\\moved.cfg"));
-  EXPECT_FALSE(platform::MountMemoryDrive('C'));
+}
+
+// A second drive of a letter hides the first until it is gone.
+TEST(MemoryDrive, ASecondMountHidesTheFirst) {
+  TempDrive first('C', Backing::kMemory);
+  first.Write("a.txt", "first");
+  {
+    TempDrive second('C', Backing::kMemory);
+    EXPECT_FALSE(platform::Exists("C:\\a.txt"));
+    second.Write("a.txt", "second");
+  }
+  EXPECT_EQ(first.Read("a.txt"), "first");
+  EXPECT_TRUE(platform::Exists("C:\\A.TXT"));
 }
 
 TEST(MemoryDrive, UnmountingTheCurrentDriveGivesTheHostBack) {

@@ -43,10 +43,9 @@ class TempDrive {
       : letter_(letter), memory_(backing == Backing::kMemory) {
     old_cwd_ = std::filesystem::current_path();
     if (memory_) {
-      if (!platform::MountMemoryDrive(letter_)) {
-        std::fprintf(stderr, "TempDrive: drive %c: is mounted already\n", letter_);
-        std::abort();
-      }
+      // A second drive of a letter hides the first, as a second mapping
+      // does on POSIX.
+      if (!platform::MountMemoryDrive(letter_)) std::abort();
       return;
     }
 #ifdef _WIN32

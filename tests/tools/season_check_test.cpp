@@ -385,12 +385,15 @@ TEST(SeasonCheck, HelpAndVersion) {
         "Usage: season_check [--sim=EXE] [--program=kaldora|velmar] UTILDIR\n"
         "  or:  season_check --history UTILDIR [--csv=FILE] [--html=FILE] [--sim=EXE]\n"
         "  or:  season_check --undo UTILDIR RACE\n"
+        "  or:  season_check --build CSVDIR UTILDIR [--replace] [--sim=EXE] "
+        "[--program=kaldora|velmar]\n"
+        "  or:  season_check --export UTILDIR CSVDIR [--sim=EXE]\n"
         "  or:  season_check --verify [--program=kaldora|velmar] UTILDIR\n"
         "  or:  season_check --rebuild [--program=kaldora|velmar] UTILDIR\n"
         "  or:  season_check --help | --version\n"))
         << r.out;
     for (const char* option : {"--sim=EXE", "--program=NAME", "--csv=FILE", "--html=FILE", "--help",
-                               "--version", "Exit status:"}) {
+                               "--version", "--replace", "Exit status:"}) {
       EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
   }
@@ -428,7 +431,12 @@ TEST(SeasonCheck, CommandLineMistakes) {
                                         {drive.Host("").string(), "--sim"},
                                         {"--bogus", drive.Host("").string()},
                                         {drive.Host("").string(), "--history"},
-                                        {"--undo", drive.Host("").string(), "1", "2"}}) {
+                                        {"--undo", drive.Host("").string(), "1", "2"},
+                                        {"--build", drive.Host("").string()},
+                                        {"--build", "a", "b", "c"},
+                                        {"--build", "a", "b", "--program=other"},
+                                        {"--export", "a", "b", "--replace"},
+                                        {"--export", drive.Host("").string()}}) {
     ToolRun r = Tool(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(usage), std::string::npos) << r.err;

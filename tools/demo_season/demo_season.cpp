@@ -248,12 +248,9 @@ std::string CalendarText() {
   return Lines(lines);
 }
 
-bool WriteDemoSeason(const fs::path& root, const fs::path& simulator, std::string& error) {
-  const fs::path util = root / "util";
+bool WriteDemoSimulator(const fs::path& root, const fs::path& simulator, std::string& error) {
   const fs::path sim = root / "sim";
   const fs::path cars = sim / "cars";
-
-  if (!WriteBytes(util / "kaldora.cal", CalendarText(), error)) return false;
 
   // Every car file of the season, and the player's template.
   std::vector<std::string> allCars = {kPlayer.carFileName};
@@ -274,16 +271,7 @@ bool WriteDemoSeason(const fs::path& root, const fs::path& simulator, std::strin
 
   for (std::size_t r = 0; r < kRaces.size(); ++r) {
     const DemoRace& race = kRaces[r];
-    const int number = static_cast<int>(r) + 1;
-    const std::string nn = RaceText(number);
-    const fs::path folder = util / "races" / nn;
-    std::vector<std::string> list = {kPlayer.carFileName};
-    for (int d : race.realDrivers) list.push_back(kField[d].carFileName);
-    if (!WriteBytes(folder / "kaldora.lst", CarSetListBytes(list), error) ||
-        !WriteBytes(folder / (nn + "qual.txt"), QualifyingFile(race, static_cast<int>(r)), error) ||
-        !WriteBytes(folder / (nn + ".set"), StrengthsFile(race, static_cast<int>(r)), error) ||
-        !WriteBytes(folder / (nn + "grid.txt"), GridFile(race, number), error) ||
-        !WriteBytes(sim / "tracks" / race.trackName / (std::string(race.trackName) + ".dat"),
+    if (!WriteBytes(sim / "tracks" / race.trackName / (std::string(race.trackName) + ".dat"),
                     TrackFileBytes(race, static_cast<int>(r)), error)) {
       return false;
     }
@@ -300,6 +288,27 @@ bool WriteDemoSeason(const fs::path& root, const fs::path& simulator, std::strin
   }
   fs::permissions(exe, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                   fs::perm_options::add, ec);
+  return true;
+}
+
+bool WriteDemoSeason(const fs::path& root, const fs::path& simulator, std::string& error) {
+  const fs::path util = root / "util";
+  if (!WriteDemoSimulator(root, simulator, error)) return false;
+  if (!WriteBytes(util / "kaldora.cal", CalendarText(), error)) return false;
+  for (std::size_t r = 0; r < kRaces.size(); ++r) {
+    const DemoRace& race = kRaces[r];
+    const int number = static_cast<int>(r) + 1;
+    const std::string nn = RaceText(number);
+    const fs::path folder = util / "races" / nn;
+    std::vector<std::string> list = {kPlayer.carFileName};
+    for (int d : race.realDrivers) list.push_back(kField[d].carFileName);
+    if (!WriteBytes(folder / "kaldora.lst", CarSetListBytes(list), error) ||
+        !WriteBytes(folder / (nn + "qual.txt"), QualifyingFile(race, static_cast<int>(r)), error) ||
+        !WriteBytes(folder / (nn + ".set"), StrengthsFile(race, static_cast<int>(r)), error) ||
+        !WriteBytes(folder / (nn + "grid.txt"), GridFile(race, number), error)) {
+      return false;
+    }
+  }
   return true;
 }
 

@@ -43,6 +43,13 @@ const std::vector<DemoRace>& DemoRaces();
 // The simulator executable's file name inside sim\.
 inline constexpr const char* kDemoSimExeName = "n2sim";
 
+// Writes the simulator folder sim\ below `root`: its car files, car set,
+// tracks, race.cfg and a copy of `simulator` as its executable. The
+// season's own files of the main job come from the CSV files of
+// tools/demo_season/csv, built by season_check --build.
+bool WriteDemoSimulator(const std::filesystem::path& root, const std::filesystem::path& simulator,
+                        std::string& error);
+
 // Writes the whole season below `root` (created when missing; files of an
 // earlier demo are replaced). The executable is a copy of `simulator`.
 // False, with a reason in `error`, when something could not be written.

@@ -1,5 +1,7 @@
-// demo_season <folder> <simulator>: writes the demo season below <folder>
-// with a copy of <simulator> (the stand-in simulator) as its executable.
+// demo_season [--simulator-only] <folder> <simulator>: writes the demo
+// season below <folder> with a copy of <simulator> (the stand-in simulator)
+// as its executable; with --simulator-only just the simulator folder (the
+// main job builds the season's files from tools/demo_season/csv).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,17 +9,22 @@
 #include "tools/demo_season/demo_season.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: demo_season <folder> <simulator>\n");
+  const bool simulatorOnly = argc == 4 && std::string(argv[1]) == "--simulator-only";
+  if (argc != 3 && !simulatorOnly) {
+    std::fprintf(stderr, "usage: demo_season [--simulator-only] <folder> <simulator>\n");
     return 2;
   }
+  const char* folder = argv[argc - 2];
+  const char* simulator = argv[argc - 1];
   std::string error;
-  if (!demo::WriteDemoSeason(argv[1], argv[2], error)) {
+  const bool written = simulatorOnly ? demo::WriteDemoSimulator(folder, simulator, error)
+                                     : demo::WriteDemoSeason(folder, simulator, error);
+  if (!written) {
     std::fprintf(stderr, "demo_season: %s\n", error.c_str());
     return 1;
   }
-  std::filesystem::path root = std::filesystem::absolute(argv[1]);
-  std::printf("util folder: %s\nsimulator:   %s\n", (root / "util").string().c_str(),
-              (root / "sim" / demo::kDemoSimExeName).string().c_str());
+  std::filesystem::path root = std::filesystem::absolute(folder);
+  if (!simulatorOnly) std::printf("util folder: %s\n", (root / "util").string().c_str());
+  std::printf("simulator:   %s\n", (root / "sim" / demo::kDemoSimExeName).string().c_str());
   return 0;
 }

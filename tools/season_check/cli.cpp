@@ -31,6 +31,22 @@ const Command kCommands[] = {
      "Takes back scored race RACE (and every later one): the points file as it was\n"
      "before the race was scored, and the season files set back to the race.",
      "", RunUndo},
+    {"--build", "Writing a season from CSV files (--build)",
+     "CSVDIR UTILDIR [--replace] [--sim=EXE] [--program=kaldora|velmar]",
+     "Writes the season's calendar and race folders into UTILDIR from the CSV files\n"
+     "calendar.csv and races/NN.csv in CSVDIR, only when every row is sound; it tells\n"
+     "each problem with its file, line and column.",
+     "  --replace       replace the calendar and race folders of a season in UTILDIR\n"
+     "  --sim=EXE       check the written season with the simulator's cars and tracks\n"
+     "                  before it is moved into place\n"
+     "  --program=NAME  kaldora (default) or velmar: whose limit of races\n",
+     RunBuild},
+    {"--export", "Exporting a season to CSV files (--export)", "UTILDIR CSVDIR [--sim=EXE]",
+     "Writes the CSV files of the season in UTILDIR into CSVDIR and tells whether a\n"
+     "build of them gives back every file of the season byte for byte.",
+     "  --sim=EXE       the simulator whose car files give each car's number and driver\n"
+     "                  (default: the one that the season file names)\n",
+     RunExport},
     {"--verify", "Verifying a season against its race archives (--verify)",
      "[--program=kaldora|velmar] UTILDIR",
      "Scores every scored race again, in memory, from its results NNrace.stn and\n"
@@ -64,8 +80,8 @@ std::string Help() {
   std::string text = UsageLines();
   text +=
       "Checks a season of kaldora and velmar before it is shared, writes its history,\n"
-      "takes back a scored race, or verifies and rebuilds its standings from its race\n"
-      "archives. Paths are host paths.\n";
+      "takes back a scored race, writes a season from CSV files and back, or verifies\n"
+      "and rebuilds its standings from its race archives. Paths are host paths.\n";
   for (const Command& c : kCommands) {
     text += std::string("\n") + c.title + ":\n";
     // Indented under its heading, which help2man makes a subsection.

@@ -11,7 +11,8 @@
 namespace season_tools {
 
 bool ParseOptions(const std::vector<std::string>& args, const std::vector<ValueOption>& options,
-                  std::vector<std::string>& operands, std::string& why) {
+                  std::vector<std::string>& operands, std::string& why,
+                  const std::vector<FlagOption>& flags) {
   std::vector<std::string> words = {"season_check"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -20,6 +21,7 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<ValueO
   std::vector<option> longOptions;
   for (const ValueOption& o : options)
     longOptions.push_back({o.name, required_argument, nullptr, 0});
+  for (const FlagOption& f : flags) longOptions.push_back({f.name, no_argument, nullptr, 0});
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
   // getopt keeps its state in globals: optind 0 starts a new command line.
@@ -31,7 +33,12 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<ValueO
     const int c = getopt_long(argc, argv.data(), ":", longOptions.data(), &index);
     if (c == -1) break;
     if (c == 0 && index >= 0) {
-      *options[static_cast<std::size_t>(index)].value = optarg;
+      const std::size_t i = static_cast<std::size_t>(index);
+      if (i < options.size()) {
+        *options[i].value = optarg;
+      } else {
+        *flags[i - options.size()].set = true;
+      }
       continue;
     }
     const std::string word = argv[static_cast<std::size_t>(optind - 1)];

@@ -37,11 +37,18 @@ struct ValueOption {
   std::string* value;
 };
 
+// One long option that takes no value ("--replace").
+struct FlagOption {
+  const char* name;
+  bool* set;
+};
+
 // Parses args with getopt_long (options may stand anywhere among the
 // operands; "--" ends them). False, with why set, for an unknown option or
 // one without its value.
 bool ParseOptions(const std::vector<std::string>& args, const std::vector<ValueOption>& options,
-                  std::vector<std::string>& operands, std::string& why);
+                  std::vector<std::string>& operands, std::string& why,
+                  const std::vector<FlagOption>& flags = {});
 
 // The DOS path of a host path, made absolute first; "" when no drive maps it.
 std::string DosPath(const std::string& host);
@@ -70,6 +77,8 @@ class UserPaths {
 int RunCheck(const std::vector<std::string>& args, CommandOutput& io);    // check_command.cpp
 int RunHistory(const std::vector<std::string>& args, CommandOutput& io);  // history_command.cpp
 int RunUndo(const std::vector<std::string>& args, CommandOutput& io);     // undo_command.cpp
+int RunBuild(const std::vector<std::string>& args, CommandOutput& io);    // sheets_command.cpp
+int RunExport(const std::vector<std::string>& args, CommandOutput& io);   // sheets_command.cpp
 int RunVerify(const std::vector<std::string>& args, CommandOutput& io);   // verify_command.cpp
 int RunRebuild(const std::vector<std::string>& args, CommandOutput& io);  // verify_command.cpp
 

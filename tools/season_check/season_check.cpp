@@ -26,8 +26,6 @@ using engine::FieldText;
 using engine::MessageText;
 using engine::StartupFailure;
 
-// Lines of NN.set are read in pieces of this many characters.
-constexpr std::size_t kStrengthsLineChars = 119;
 // Columns of the car number and strengths 6, 7, 4, 5, 2, 3, 0, 1 of NN.set.
 constexpr std::size_t kStrengthsColumns[9] = {0, 3, 7, 11, 15, 19, 23, 27, 31};
 
@@ -324,7 +322,7 @@ std::string Checker::CheckCarSet(int race) {
 // a real driver's car of it.
 void Checker::CheckStrengths(int race, const std::string& noField) {
   const std::string path = engine::RaceFilePath(context_, race, ".set");
-  std::optional<std::vector<Piece>> pieces = ReadPieces(path, kStrengthsLineChars);
+  std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kStrengthsLineChars);
   if (!pieces) {
     AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {Show(path)});
     return;
