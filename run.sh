@@ -2,13 +2,15 @@
 # Set-up and main job of the project.
 #   ./run.sh        install what is missing, build, run the main job
 #   ./run.sh test   the same, then build debug and sanitizer builds and run every test
+#   ./run.sh kaldora  the Windows program's main job under Wine (scripts/kaldora-job.sh)
 set -eu
 cd "$(dirname "$0")"
 
 mode=${1:-main}
 case "$mode" in
   main | test) ;;
-  *) echo "usage: ./run.sh [test]" >&2; exit 2 ;;
+  kaldora) scripts/install-deps.sh packages.txt packages-kaldora.txt && exec scripts/kaldora-job.sh ;;
+  *) echo "usage: ./run.sh [test | kaldora]" >&2; exit 2 ;;
 esac
 
 scripts/install-deps.sh

@@ -74,7 +74,100 @@ void DrawItemFace(const MenuItem& item, int index, int edge_colour) {
   }
 }
 
+// The 8x8 font has no ellipsis character.
+constexpr std::string_view kEllipsis = "...";
+
+// The text cut in its middle to fit `room` pixels, both ends kept.
+std::string CutInTheMiddle(std::string_view text, int room) {
+  for (std::size_t n = text.size(); n > 0; --n) {
+    std::string cut = std::string(text.substr(0, (n + 1) / 2)).append(kEllipsis);
+    cut.append(text.substr(text.size() - n / 2));
+    if (Width(cut) <= room) return cut;
+  }
+  return std::string(kEllipsis);
+}
+
+// A DOS path shortened to fit `room` pixels: the drive (or the first
+// part), then "...", then as many of the last parts as fit.
+std::string ShortenPath(std::string_view path, int room) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    std::size_t end = path.find('\\', start);
+    parts.push_back(path.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  const std::string head = std::string(parts.front()).append("\\").append(kEllipsis);
+  for (std::size_t first = 2; first < parts.size(); ++first) {
+    std::string shortened = head;
+    for (std::size_t k = first; k < parts.size(); ++k) shortened.append("\\").append(parts[k]);
+    if (Width(shortened) <= room) return shortened;
+  }
+  return CutInTheMiddle(path, room);
+}
+
+// The line's longest word (a run without spaces) that holds a backslash.
+std::string_view PathWord(std::string_view line) {
+  std::string_view best;
+  for (std::size_t start = 0; start < line.size();) {
+    std::size_t end = line.find(' ', start);
+    if (end == std::string_view::npos) end = line.size();
+    std::string_view word = line.substr(start, end - start);
+    if (word.find('\\') != std::string_view::npos && word.size() > best.size()) best = word;
+    start = end + 1;
+  }
+  return best;
+}
+
+// A list wrapped after its commas into lines of at most `width` pixels,
+// the comma that ends a line included (an item wider than that stays whole
+// on its own line).
+std::vector<std::string> WrapList(std::string_view line, int width) {
+  std::vector<std::string> wrapped;
+  std::string current;
+  for (std::size_t start = 0; start <= line.size();) {
+    std::size_t end = line.find(", ", start);
+    if (end == std::string_view::npos) end = line.size();
+    std::string_view item = line.substr(start, end - start);
+    if (current.empty()) {
+      current = item;
+    } else if (Width(std::string(current).append(", ").append(item).append(",")) <= width) {
+      current.append(", ").append(item);
+    } else {
+      wrapped.push_back(current + ",");
+      current = item;
+    }
+    start = end + 2;
+  }
+  wrapped.push_back(current);
+  return wrapped;
+}
+
 }  // namespace
+
+std::vector<BoxLine> FitMessageLines(std::span<const std::string_view> lines, int emphasised,
+                                     int width) {
+  std::vector<BoxLine> fitted;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const bool emphasis = static_cast<int>(i) == emphasised;
+    const std::string_view path = PathWord(line);
+    if (Width(line) <= width) {
+      fitted.push_back({std::string(line), emphasis});
+    } else if (!path.empty()) {
+      const std::size_t at = static_cast<std::size_t>(path.data() - line.data());
+      const int room = width - (Width(line) - Width(path));
+      std::string shortened = std::string(line.substr(0, at)).append(ShortenPath(path, room));
+      shortened.append(line.substr(at + path.size()));
+      fitted.push_back({shortened, emphasis});
+    } else if (line.find(", ") != std::string_view::npos) {
+      for (std::string& part : WrapList(line, width)) fitted.push_back({part, emphasis});
+    } else {
+      fitted.push_back({std::string(line), emphasis});
+    }
+  }
+  return fitted;
+}
 
 const MenuItem MainMenuItems[4] = {
     {125, "1 - Qualification session", kItem0Lines},
@@ -162,11 +255,25 @@ void HighlightMenuItem(int index) {
 int ShowMessageBox(std::string_view title, int emphasis, std::string_view line1,
                    std::string_view line2, std::string_view line3, std::string_view line4) {
   const i16 h = Height();
-  const i16 w = std::max({Width(line1), Width(line2), Width(line3), Width(line4)});
+  // The widest line whose box keeps within the screen's edges.
+  const int room = 2 * (Half(ScreenMaxX) - 5) + 1;
+  const std::string_view given[] = {line1, line2, line3, line4};
+  std::vector<BoxLine> lines = FitMessageLines(given, 1, room);
+  // Lines beyond the bottom of the screen are left out, the last one shown
+  // says so.
+  const std::size_t most = static_cast<std::size_t>(std::max(4, (ScreenMaxY - 200) / (h + 4) - 1));
+  if (lines.size() > most) {
+    lines.resize(most);
+    lines.back().text = std::string(kEllipsis);
+  }
+  i16 w = 0;
+  for (const BoxLine& l : lines) w = std::max(w, Width(l.text));
   const i16 left = static_cast<i16>(Half(ScreenMaxX) - Half(w) - 5);
   const i16 top = 200;
   const i16 right = static_cast<i16>(Half(ScreenMaxX) + Half(w) + 5);
-  const i16 bottom = static_cast<i16>(220 + 5 * h);
+  // Four lines' height as the box always has, more when lines were added.
+  const int count = static_cast<int>(lines.size());
+  const i16 bottom = static_cast<i16>(std::max(220 + 5 * h, 200 + (count + 1) * (h + 4)));
   SavedRect saved(left, top, right, bottom);
 
   bgi::setcolor(bgi::WHITE);
@@ -175,16 +282,13 @@ int ShowMessageBox(std::string_view title, int emphasis, std::string_view line1,
   DrawCaptionBox(left, top, right, bottom, bgi::LIGHTGRAY, bgi::BLUE, title);
   bgi::setcolor(bgi::BLACK);
   const i16 centre = Half(left + right);
-  auto centred = [&](int y, std::string_view text) {
-    bgi::outtextxy(centre - Half(Width(text)), y, text);
-  };
-  centred(200 + h + 4, line1);
   const int colour = bgi::getcolor();
-  if (emphasis != kNoEmphasis) bgi::setcolor(emphasis);
-  centred(200 + 2 * h + 8, line2);
-  if (emphasis != kNoEmphasis) bgi::setcolor(colour);
-  centred(200 + 3 * h + 12, line3);
-  if (!line4.empty()) centred(200 + 4 * h + 16, line4);
+  for (int k = 0; k < count; ++k) {
+    const BoxLine& l = lines[static_cast<std::size_t>(k)];
+    if (l.emphasised && emphasis != kNoEmphasis) bgi::setcolor(emphasis);
+    bgi::outtextxy(centre - Half(Width(l.text)), 200 + (k + 1) * (h + 4), l.text);
+    if (l.emphasised && emphasis != kNoEmphasis) bgi::setcolor(colour);
+  }
 
   const int key = bgi::getch();
   saved.Restore();

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -62,9 +63,29 @@ constexpr int kWhiteEmphasis = 15;
 // A modal message box: the title in its top edge, three or four lines
 // centred below it, line 2 in the emphasis colour (0: black like the
 // others). Returns the key that closed it (0 for an extended key, whose scan
-// code stays unread); the screen under the box is restored.
+// code stays unread); the screen under the box is restored. A line with a
+// path or a list that is too wide for the screen is fitted
+// (FitMessageLines); the box then grows by a line for each line added.
 int ShowMessageBox(std::string_view title, int emphasis, std::string_view line1,
                    std::string_view line2, std::string_view line3, std::string_view line4 = {});
+
+// One line of a message box, and whether it is drawn in the emphasis colour.
+struct BoxLine {
+  std::string text;
+  bool emphasised = false;
+  bool operator==(const BoxLine&) const = default;
+};
+
+// A message box's lines (the one at index `emphasised` in the emphasis
+// colour) made to fit `width` pixels of the current font, for lines that
+// hold a file's path or a list of names, which can be of any length. Such a
+// line that is too wide has its path shortened in the middle, keeping the
+// drive, the last folders and the file's name ("z:\...\races\02\02qual.txt"),
+// or its list wrapped after the commas over as many lines as it takes, each
+// keeping the line's emphasis. Every other line is kept as it is: the
+// program's own words are not changed.
+std::vector<BoxLine> FitMessageLines(std::span<const std::string_view> lines, int emphasised,
+                                     int width);
 
 // A modal one-line input box at `top` with the prompt as its caption. Keys
 // 32 to 126 are typed, BACKSPACE takes the last one back, ENTER ends; all

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Installs the Debian packages of scripts/packages.txt that are missing:
+# Installs the Debian packages of the given lists in scripts/ (default
+# packages.txt) that are missing:
 # through apt-get when run as root or with sudo at hand, otherwise prints
 # the command to run.
 set -eu
 cd "$(dirname "$0")"
 missing=""
-for p in $(grep -v '^#' packages.txt); do
+[ $# -gt 0 ] || set -- packages.txt
+for p in $(cat "$@" | grep -v '^#'); do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing="$missing $p"
   fi

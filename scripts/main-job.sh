@@ -17,24 +17,16 @@ if [ ! -f "$util/kaldora.cal" ]; then
   "$bin/tools/season_check/season_check" --build "$root/tools/demo_season/csv" "$util"
 fi
 
-# The race that velmar will open: the season file's first byte, less its
-# offset (0x2A); race 1 before the first start.
-if [ -f "$util/velmar.ini" ]; then
-  race=$(( $(od -An -tu1 -N1 "$util/velmar.ini") - 42 ))
-else
-  race=1
+# The race that velmar will open, and what the player does inside the
+# simulator, one line a run of it: qualify and save, then race and save (the
+# stand-in simulator reads these).
+. "$root/scripts/demo-races.sh"
+demo_next_race "$util/velmar.ini" racesave.bin
+if [ "$race" = 0 ]; then
+  echo "The demo season is over; remove $demo to start a new one."
+  exit 0
 fi
-nn=$(printf '%02d' "$race")
-
-# What the player does inside the simulator, one line a run of it: qualify
-# and save, then race and save (the stand-in simulator reads these).
-case "$race" in
-  1) qualify="qualify 01 brenmoor racesave.bin speed 179.500 0:30.102 30102"; seed=7; track=brenmoor ;;
-  2) qualify="qualify 02 ostvale racesave.bin time 150.100 0:58.150 58150"; seed=11; track=ostvale ;;
-  3) qualify="qualify 03 carrow racesave.bin speed 166.900 0:33.402 33402"; seed=5; track=carrow ;;
-  *) echo "The demo season is over; remove $demo to start a new one."; exit 0 ;;
-esac
-printf '%s\nrace %s %s racesave.bin %s\n' "$qualify" "$nn" "$track" "$seed" >"$demo/sim/standin.scr"
+printf '%s\n%s\n' "$qualify_line" "$race_line" >"$demo/sim/standin.scr"
 
 cd "$util"
 if [ -n "${DISPLAY:-}" ]; then

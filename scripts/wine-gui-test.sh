@@ -29,6 +29,14 @@ check() {  # name expected actual
   fi
 }
 
+# fits NAME CAPTION: every visible text of the window shows whole in its
+# control, as the program measures it in the control's font.
+fits() {
+  timeout 30 wine "$driver" fits "$2" | tr -d '\r' >"$out/fits-$1.txt"
+  check "$1: texts measured" "yes" "$(grep -q '^ok' "$out/fits-$1.txt" && echo yes || echo no)"
+  check "$1: every text fits" "" "$(grep '^CUT' "$out/fits-$1.txt")"
+}
+
 race_line() {  # event track
   printf '    %-21s%-12s%-6s%-7s%-8s%-7s%-6s%-6sNE\r\n' "$1" "$2" 40 98 100 0 25 10
 }
@@ -89,6 +97,7 @@ printf '\053\001\032c:\\kvgui\\nascar\\nascar.exe' >"$out/kaldora.ini.expected"
 check "season file bytes" "same" \
   "$(cmp -s "$out/kaldora.ini.expected" "$season/util/kaldora.ini" && echo same || echo differ)"
 import -window root "$out/kaldora.png" 2>/dev/null || true
+fits "main window" "$main"
 
 # The race before any qualifying report.
 drv click "$main" $RACE
@@ -99,6 +108,8 @@ check "race before qualifying" "$(printf 'Qualification session was not complete
 drv click "$main" $SPEED_INFO
 drv wait About || failures=$((failures + 1))
 check "about version" "Version 1.0" "$(drv text About $VERSION)"
+fits "about box" About
+import -window root "$out/about.png" 2>/dev/null || true
 drv click About $ABOUT_OK
 drv gone About 5 || failures=$((failures + 1))
 drv command "$main" $MENU_ABOUT
@@ -115,9 +126,12 @@ drv box "Information !" OK >/dev/null || failures=$((failures + 1))
 dos="Kaldora Project 1.0a WIn for DOS"
 drv wait "$dos" 20 || failures=$((failures + 1))
 check "dos edition: title 1" "Welcome to Race no 01" "$(drv text "$dos" $TITLE1)"
+fits "dos edition: main window" "$dos"
 drv command "$dos" $MENU_ABOUT
 drv wait About || failures=$((failures + 1))
 check "dos edition: about version" "Version 1.0a - Win for DOS" "$(drv text About $VERSION)"
+fits "dos edition: about box" About
+import -window root "$out/about-dos.png" 2>/dev/null || true
 drv click About $ABOUT_OK
 drv command "$dos" 1001
 finish "dos edition: exit menu" 0
@@ -142,8 +156,10 @@ golden=$(cd "$build/../.." && pwd)/tests/golden/kaldora
 (cd "$race/util" && exec timeout 300 wine "$build/win/kaldora.exe") &
 app=$!
 : >"$out/boxes.txt"
+: >"$out/boxfits.txt"
 boxes_until() {  # TEXT: answers every box with OK up to the one holding TEXT
   for _ in 1 2 3 4 5 6 7 8 9 10; do
+    timeout 70 wine "$driver" boxfit '*' 60 | tr -d '\r' >>"$out/boxfits.txt"
     got=$(drv box '*' OK 60) || return 1
     printf '%s\n' "$got" >>"$out/boxes.txt"
     case "$got" in *"$1"*) return 0 ;; esac
@@ -165,6 +181,7 @@ drv click "$main" 112
 boxes_until "Qualification session was successful" || failures=$((failures + 1))
 check "qualifying view" "Qualifying results" "$(drv text "$main" $GROUP)"
 report_shown qualifying 01qual_r.stn
+fits "qualifying view" "$main"
 drv click "$main" $CLOSE
 check "view closed" "0 1" "$(drv visible "$main" $GROUP) $(drv visible "$main" $EXIT)"
 
@@ -193,6 +210,9 @@ for f in 01qual_r.stn 01race.stn 01stand.stn kaldora.pts; do
   check "whole race: $f" "same" \
     "$(cmp -s "$golden/$f" "$race/util/$f" && echo same || echo differ)"
 done
+check "whole race: message boxes measured" "yes" \
+  "$(grep -q '^ok' "$out/boxfits.txt" && echo yes || echo no)"
+check "whole race: every message box's text fits" "" "$(grep '^CUT' "$out/boxfits.txt")"
 check "whole race: the message boxes in order" "same" \
   "$(cmp -s "$golden/gui_boxes.txt" "$out/boxes.txt" && echo same || echo differ)"
 check "whole race: next race in the season file" "2c" \

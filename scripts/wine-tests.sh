@@ -24,6 +24,8 @@ export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX" "$build/drives"
 
+. "$src/scripts/xvfb-env.sh"
+. "$src/scripts/wine-env.sh"
 xvfb_pid=""
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -31,30 +33,14 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# A private display; Xvfb tells its number through the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$build/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [ -s "$build/display" ] && break
-  sleep 0.1
-done
-DISPLAY=:$(head -n1 "$build/display")
-export DISPLAY
-
-timeout 120 wineboot --init >/dev/null 2>&1
-timeout 60 wineserver -w
-# Wine's own window frames (there is no window manager) and its own fonts.
-timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
-timeout 30 wine reg add 'HKCU\Software\Wine\Fonts' /v Path /t REG_SZ \
-  /d 'Z:\usr\share\wine\fonts' /f >/dev/null
+# A private display, with Wine's own window frames (no window manager).
+start_private_xvfb "$build/display"
+wine_prepare_prefix N
 for d in d e f g h i j k l m; do
   mkdir -p "$build/drives/$d"
   ln -sfn "$build/drives/$d" "$WINEPREFIX/dosdevices/$d:"
 done
-# Keep the server up between the test programs.
-timeout 60 wineserver -w
-wineserver -p
-timeout 30 wine cmd /c exit 0
+wine_keep_server
 
 # The test preset leaves out the suites that walk the whole test drive: on
 # Windows that is the system drive. KV_WINE_GUI_ONLY=1 runs the window test

@@ -1,18 +1,27 @@
 // The window backend: the page shown through a streaming texture, scaled
-// by whole numbers with its 4:3 shape kept.
+// by whole numbers with black borders. SDL's software renderer is the
+// default: for one 640 x 480 page it shows the first frame sooner and needs
+// a fraction of the memory of an accelerated one (SDL_RENDER_DRIVER and
+// SDL_FRAMEBUFFER_ACCELERATION in the environment still choose another).
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
 
 #include "dos/graphics/bgi.h"
+#include "dos/graphics/screenshot.h"
 #include "dos/graphics/sdl_keys.h"
 
 namespace bgi {
 namespace {
+
+constexpr const char* kTitle = "Velmar";
+// How long the window's title tells where a screenshot went.
+constexpr Uint64 kNoticeMs = 4000;
 
 class SdlBackend : public Backend {
  public:
@@ -25,6 +34,9 @@ class SdlBackend : public Backend {
     if (!initialised_) {
       // Ctrl-C and kill keep ending the program as they do in text mode.
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      // Normal priority: the environment's choice wins.
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *error = SDL_GetError();
         return grError;
@@ -50,16 +62,16 @@ class SdlBackend : public Backend {
       h_ = kHeight * scale;
       x_ = y_ = SDL_WINDOWPOS_CENTERED;
     }
-    window_ = SDL_CreateWindow("Velmar", x_, y_, w_, h_, SDL_WINDOW_RESIZABLE);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(kTitle, x_, y_, w_, h_, flags);
     if (window_ == nullptr) return Fail(error);
+    SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) return Fail(error);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_RenderSetLogicalSize(renderer_, kWidth, kHeight);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  kWidth, kHeight);
     if (texture_ == nullptr) return Fail(error);
+    notice_until_ = 0;
     SDL_StartTextInput();
     return grOk;
   }
@@ -67,8 +79,8 @@ class SdlBackend : public Backend {
   void Close() override {
     if (window_ != nullptr) {
       SDL_StopTextInput();
-      SDL_GetWindowPosition(window_, &x_, &y_);
-      SDL_GetWindowSize(window_, &w_, &h_);
+      // In full screen the place to come back to is the one from before.
+      if (!fullscreen_) KeepPlace();
       have_place_ = true;
     }
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -85,7 +97,13 @@ class SdlBackend : public Backend {
     if (window_ == nullptr) return 27;
     if (changed) Present(page);
     SDL_Event e;
-    while (pending_.empty() && SDL_WaitEvent(&e)) Handle(e, page);
+    while (pending_.empty()) {
+      if (!NextEvent(&e, -1)) {
+        if (notice_until_ != 0) continue;
+        break;
+      }
+      Handle(e, page);
+    }
     return pending_.empty() ? 27 : Take();
   }
 
@@ -99,7 +117,7 @@ class SdlBackend : public Backend {
     for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
       SDL_Event e;
       // Keys pressed meanwhile wait in the buffer, as typed-ahead keys do.
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(end - now))) Handle(e, page);
+      if (NextEvent(&e, static_cast<int>(end - now))) Handle(e, page);
     }
   }
 
@@ -117,12 +135,74 @@ class SdlBackend : public Backend {
     return k;
   }
 
+  void KeepPlace() {
+    SDL_GetWindowPosition(window_, &x_, &y_);
+    SDL_GetWindowSize(window_, &w_, &h_);
+  }
+
+  // Waits up to `ms` (-1: without end) for an event; a screenshot notice in
+  // the title ends meanwhile when its time is up. False when none came.
+  bool NextEvent(SDL_Event* e, int ms) {
+    if (notice_until_ != 0) {
+      const Uint64 now = SDL_GetTicks64();
+      if (now >= notice_until_) {
+        SDL_SetWindowTitle(window_, kTitle);
+        notice_until_ = 0;
+      } else {
+        const int left = static_cast<int>(notice_until_ - now);
+        ms = ms < 0 ? left : std::min(ms, left);
+      }
+    }
+    return ms < 0 ? SDL_WaitEvent(e) != 0 : SDL_WaitEventTimeout(e, ms) != 0;
+  }
+
   void Handle(const SDL_Event& e, const Framebuffer& page) {
     if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                                       e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
       Present(page);
     }
+    switch (WindowKeyOf(e)) {
+      case WindowKey::kToggleFullscreen:
+        ToggleFullscreen(page);
+        break;
+      case WindowKey::kSaveScreenshot:
+        SaveShot(page);
+        break;
+      case WindowKey::kNone:
+        break;
+    }
     for (int code : SdlEventToKeys(e)) pending_.push_back(code);
+  }
+
+  void ToggleFullscreen(const Framebuffer& page) {
+    if (!fullscreen_) KeepPlace();
+    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      return;
+    }
+    fullscreen_ = !fullscreen_;
+    if (!fullscreen_) {
+      SDL_SetWindowSize(window_, w_, h_);
+      SDL_SetWindowPosition(window_, x_, y_);
+    }
+    Present(page);
+  }
+
+  // The page goes to the current folder (the util folder); the title and
+  // the text screen say where.
+  void SaveShot(const Framebuffer& page) {
+    std::string dir = ".";
+    if (char* here = realpath(".", nullptr)) {
+      dir = here;
+      std::free(here);
+    }
+    std::string error;
+    const std::string path = SaveScreenshot(page, dir, &error);
+    const std::string notice =
+        path.empty() ? "Screenshot not saved: " + error : "Screenshot saved: " + path;
+    std::printf("%s\n", notice.c_str());
+    std::fflush(stdout);
+    SDL_SetWindowTitle(window_, (std::string(kTitle) + " - " + notice).c_str());
+    notice_until_ = SDL_GetTicks64() + kNoticeMs;
   }
 
   void Present(const Framebuffer& page) {
@@ -134,9 +214,13 @@ class SdlBackend : public Backend {
       for (int x = 0; x < kWidth; ++x) row[x] = 0xFF000000u | kPalette[page.at(x, y)];
     }
     SDL_UnlockTexture(texture_);
+    int w = kWidth, h = kHeight;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const PagePlace place = FitPage(w, h);
+    const SDL_Rect to{place.x, place.y, kWidth * place.scale, kHeight * place.scale};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &to);
     SDL_RenderPresent(renderer_);
   }
 
@@ -145,6 +229,8 @@ class SdlBackend : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool have_place_ = false;
+  bool fullscreen_ = false;
+  Uint64 notice_until_ = 0;  // when the title's screenshot notice ends; 0: none
   int x_ = 0, y_ = 0, w_ = kWidth, h_ = kHeight;
   std::deque<int> pending_;
 };

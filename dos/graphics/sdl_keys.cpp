@@ -1,5 +1,9 @@
 #include "dos/graphics/sdl_keys.h"
 
+#include <algorithm>
+
+#include "dos/graphics/bgi.h"
+
 namespace bgi {
 namespace {
 
@@ -19,10 +23,32 @@ constexpr KeyMapping kKeys[] = {
     {SDLK_F10, 0, 68},      {SDLK_F11, 0, 133},      {SDLK_F12, 0, 134},
 };
 
+// The window's key that a press is, repeats included.
+WindowKey PressedWindowKey(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN) return WindowKey::kNone;
+  const SDL_Keycode sym = event.key.keysym.sym;
+  if (sym == SDLK_PRINTSCREEN) return WindowKey::kSaveScreenshot;
+  if ((event.key.keysym.mod & KMOD_ALT) != 0 && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+    return WindowKey::kToggleFullscreen;
+  }
+  return WindowKey::kNone;
+}
+
 }  // namespace
+
+WindowKey WindowKeyOf(const SDL_Event& event) {
+  const WindowKey key = PressedWindowKey(event);
+  return key != WindowKey::kNone && event.key.repeat == 0 ? key : WindowKey::kNone;
+}
+
+PagePlace FitPage(int w, int h) {
+  const int scale = std::max(1, std::min(w / kWidth, h / kHeight));
+  return {(w - kWidth * scale) / 2, (h - kHeight * scale) / 2, scale};
+}
 
 std::vector<int> SdlEventToKeys(const SDL_Event& event) {
   std::vector<int> codes;
+  if (PressedWindowKey(event) != WindowKey::kNone) return codes;
   switch (event.type) {
     case SDL_KEYDOWN:
       for (const KeyMapping& k : kKeys) {

@@ -89,6 +89,43 @@ TEST(DosDialog, TellWithFewerLinesLeavesTheRestEmpty) {
   EXPECT_EQ(reads, 1);
 }
 
+// The two messages that carry what the season holds: the player's missing
+// result with a deep path, and a whole field without a qualifying time. Each
+// box stays on the screen with both side edges, its red lines inside.
+TEST(DosDialog, LongPathsAndNameListsStayOnTheScreen) {
+  const std::string deep = "z:\\" + std::string(45, 'd') + "\\" + std::string(45, 'e') +
+                           "\\sim\\n2sim\\races\\02\\02qual.stn";
+  std::string names;
+  for (int i = 1; i <= 33; ++i) names += (i > 1 ? ", " : "") + ("Real Driver " + std::to_string(i));
+  const engine::ProgramTexts& t = engine::VelmarTexts();
+  const engine::Message messages[] = {
+      engine::Compose(t.grid.playerResultMissing, {deep, deep}),
+      engine::Compose(t.grid.driversWithoutTime, {deep, names}),
+  };
+  for (const engine::Message& m : messages) {
+    bgi::HeadlessBackend& b = StartHeadless(" ");
+    int reads = 0;
+    b.on_key_read = [&](const bgi::Framebuffer& f) {
+      ++reads;
+      const Box white = BoundsOf(f, bgi::WHITE, 0, 200, 639, 479);
+      // The side edges are on the screen, at its very edges at most.
+      EXPECT_GE(white.left, 0) << m.text;
+      EXPECT_LE(white.right, 639) << m.text;
+      EXPECT_EQ(ColoursIn(f, white.left, 221, white.left, white.bottom), std::set<int>{bgi::WHITE});
+      EXPECT_EQ(ColoursIn(f, white.right, 221, white.right, white.bottom),
+                std::set<int>{bgi::WHITE});
+      const Box red = BoundsOf(f, bgi::RED, 0, 201, 639, 479);
+      ASSERT_FALSE(red.empty());
+      EXPECT_GT(red.left, white.left);
+      EXPECT_LT(red.right, white.right);
+      EXPECT_LT(red.bottom, white.bottom);
+    };
+    dos::DosDialog dialog;
+    dialog.Tell(m);
+    EXPECT_EQ(reads, 1);
+  }
+}
+
 TEST(DosDialog, AskRetryCancelsOnEscapeOnly) {
   struct Case {
     const char* key;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "dos/graphics/screenshot.h"
 #include "tests/dos/dos_test_support.h"
 
 namespace {
@@ -227,6 +228,46 @@ TEST(GraphicsPng, SnapshotsAreWrittenAtEveryKeyRead) {
   EXPECT_EQ((*first)[1 * bgi::kWidth + 1], bgi::RED);
   EXPECT_EQ((*first)[2 * bgi::kWidth + 2], bgi::BLACK);
   EXPECT_EQ((*second)[2 * bgi::kWidth + 2], bgi::RED);
+}
+
+// Print Screen's file: the first free name, never an older shot or a file
+// that a link points to.
+TEST(GraphicsPng, ScreenshotTakesTheFirstFreeNameAndWritesThroughNoLink) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kv-shots-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path victim = dir / "victim.txt";
+  {
+    std::FILE* f = std::fopen(victim.c_str(), "w");
+    std::fputs("keep", f);
+    std::fclose(f);
+  }
+  {
+    std::FILE* f = std::fopen((dir / "velm0001.png").c_str(), "w");
+    std::fputs("old", f);
+    std::fclose(f);
+  }
+  fs::create_symlink(victim, dir / "velm0002.png");
+  fs::create_symlink(dir / "nowhere", dir / "velm0003.png");
+
+  StartHeadless();
+  bgi::putpixel(7, 9, bgi::LIGHTRED);
+  std::string error;
+  const std::string path = bgi::SaveScreenshot(bgi::page(), dir.string(), &error);
+  EXPECT_EQ(path, (dir / "velm0004.png").string()) << error;
+  auto shot = dos_testing::ReadPaletteIndices(path);
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(std::memcmp(shot->data(), bgi::page().pixels, shot->size()), 0);
+  EXPECT_EQ(fs::file_size(victim), 4u);
+  EXPECT_EQ(fs::file_size(dir / "velm0001.png"), 3u);
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_EQ(bgi::SaveScreenshot(bgi::page(), dir.string(), &error),
+            (dir / "velm0005.png").string());
+
+  EXPECT_EQ(bgi::SaveScreenshot(bgi::page(), (dir / "missing").string(), &error), "");
+  EXPECT_FALSE(error.empty());
+  fs::remove_all(dir);
 }
 
 }  // namespace

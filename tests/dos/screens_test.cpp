@@ -6,6 +6,12 @@
 
 #include "tests/dos/dos_test_support.h"
 
+namespace dos {
+void PrintTo(const BoxLine& line, std::ostream* out) {
+  *out << '"' << line.text << '"' << (line.emphasised ? " (emphasised)" : "");
+}
+}  // namespace dos
+
 namespace {
 
 using dos_testing::BoundsOf;
@@ -143,6 +149,146 @@ TEST(MessageBox, LongestLineMakesABoxWiderThanTheScreen) {
   };
   dos::ShowMessageBox("", 0, longest, "", "");
   EXPECT_EQ(reads, 1);
+}
+
+// ---- lines too wide for the screen ---------------------------------------
+
+std::string Repeat(char c, std::size_t n) {
+  return std::string(n, c);
+}
+
+// The 33 names of a full field, as the grid lists the drivers without a
+// qualifying time.
+std::string NameList() {
+  std::string list;
+  for (int i = 1; i <= 33; ++i) {
+    if (!list.empty()) list += ", ";
+    list += "Driver" + std::to_string(i) + " Lastname";
+  }
+  return list;
+}
+
+TEST(MessageBoxFit, PathsAreShortenedInTheMiddleListsWrappedOwnWordsKept) {
+  StartHeadless();
+  constexpr int kRoom = 629;  // the widest line whose box keeps within 640 pixels
+  const std::string long_folders =
+      "z:\\" + Repeat('a', 40) + "\\" + Repeat('b', 60) + "\\races\\02\\02qual.txt";
+  const std::string one_long_name = "z:\\" + Repeat('x', 100) + ".txt";
+  const std::string in_sentence = "No qualifying time in " + long_folders + " for:";
+  const std::string own_words =
+      "Press any key to exit and make sure that track name is correct in 'kaldora.cal' file !";
+  struct Case {
+    const char* name;
+    std::string line;
+    std::vector<std::string> fitted;
+  } cases[] = {
+      {"a line that fits",
+       "c:\\velmar\\races\\03\\03grid.txt",
+       {"c:\\velmar\\races\\03\\03grid.txt"}},
+      {"a path's last folders and its file", long_folders, {"z:\\...\\races\\02\\02qual.txt"}},
+      {"a path in a sentence",
+       in_sentence,
+       {"No qualifying time in z:\\...\\races\\02\\02qual.txt for:"}},
+      {"a file name too long by itself",
+       one_long_name,
+       {"z:\\" + Repeat('x', 35) + "..." + Repeat('x', 33) + ".txt"}},
+      {"the program's own words", own_words, {own_words}},
+  };
+  for (const Case& c : cases) {
+    const std::string_view lines[] = {c.line};
+    std::vector<dos::BoxLine> expected;
+    for (const std::string& t : c.fitted) expected.push_back({t, false});
+    EXPECT_EQ(dos::FitMessageLines(lines, 1, kRoom), expected) << c.name;
+  }
+
+  // A list of names: wrapped after commas, every name once and in order,
+  // each line within the room, all in the emphasis of the line they came
+  // from.
+  const std::string list = NameList();
+  const std::string_view lines[] = {"No qualifying time for:", list, "Press any key"};
+  std::vector<dos::BoxLine> fitted = dos::FitMessageLines(lines, 1, kRoom);
+  ASSERT_GE(fitted.size(), 5u);
+  EXPECT_EQ(fitted.front(), (dos::BoxLine{"No qualifying time for:", false}));
+  EXPECT_EQ(fitted.back(), (dos::BoxLine{"Press any key", false}));
+  std::string joined;
+  for (std::size_t i = 1; i + 1 < fitted.size(); ++i) {
+    EXPECT_TRUE(fitted[i].emphasised) << i;
+    EXPECT_LE(bgi::textwidth(fitted[i].text), kRoom) << fitted[i].text;
+    // Full lines: the next name and its comma would not have fitted.
+    if (i + 2 < fitted.size()) {
+      EXPECT_EQ(fitted[i].text.back(), ',') << i;
+      const std::string next = fitted[i + 1].text.substr(0, fitted[i + 1].text.find(','));
+      EXPECT_GT(bgi::textwidth(fitted[i].text + " " + next + ","), kRoom) << i;
+    }
+    if (!joined.empty()) joined += " ";
+    joined += fitted[i].text;
+  }
+  EXPECT_EQ(joined, list);
+}
+
+// The box of a long path stays on the screen with both side edges, its
+// lines inside it.
+TEST(MessageBoxFit, ALongPathsBoxStaysOnTheScreen) {
+  bgi::HeadlessBackend& b = StartHeadless("x");
+  const std::string path =
+      "z:\\" + Repeat('p', 50) + "\\" + Repeat('q', 50) + "\\races\\02\\02qual.txt";
+  int reads = 0;
+  b.on_key_read = [&](const bgi::Framebuffer& f) {
+    ++reads;
+    const Box white = BoundsOf(f, bgi::WHITE, 0, 190, 639, 479);
+    EXPECT_GT(white.left, 0);
+    EXPECT_LT(white.right, 639);
+    EXPECT_EQ(white.bottom, 260);  // four lines' height as ever
+    // Both side edges stand whole below the grey top edge.
+    EXPECT_EQ(ColoursIn(f, white.left, 221, white.left, 259), std::set<int>{bgi::WHITE});
+    EXPECT_EQ(ColoursIn(f, white.right, 221, white.right, 259), std::set<int>{bgi::WHITE});
+    const Box red = BoundsOf(f, bgi::RED, 0, 201, 639, 259);
+    ASSERT_FALSE(red.empty());
+    EXPECT_GT(red.left, white.left);
+    EXPECT_LT(red.right, white.right);
+    EXPECT_EQ(red.top / 12, 224 / 12);  // on the second line's row
+  };
+  dos::ShowMessageBox("Error !!!", dos::kRedEmphasis, "Your qualifying result was not found !!!",
+                      path, "Qualify and save the qualification results and your game",
+                      "Press any key to continue");
+  EXPECT_EQ(reads, 1);
+}
+
+// A list of names takes as many lines as it needs: the box grows downwards
+// by one line's height for each, every name inside it, and the screen
+// comes back whole.
+TEST(MessageBoxFit, AListOfNamesMakesATallerBox) {
+  bgi::HeadlessBackend& b = StartHeadless("x");
+  for (int y = 0; y < bgi::kHeight; ++y)
+    for (int x = 0; x < bgi::kWidth; ++x) bgi::putpixel(x, y, (x / 3 + y / 5) % 16 == 7 ? 1 : 0);
+  const bgi::Framebuffer before = bgi::page();
+  const std::string list = NameList();
+  const std::string_view given[] = {"No qualifying time in z:\\races\\01\\01qual.txt for:", list,
+                                    "They will start from the back of the grid !!!",
+                                    "Press any key to continue"};
+  const std::size_t count = dos::FitMessageLines(given, 1, 629).size();
+  ASSERT_GT(count, 4u);
+  int reads = 0;
+  b.on_key_read = [&](const bgi::Framebuffer& f) {
+    ++reads;
+    const int bottom = 200 + static_cast<int>(count + 1) * 12;
+    const Box white = BoundsOf(f, bgi::WHITE, 0, 200, 639, 479);
+    EXPECT_GT(white.left, 0);
+    EXPECT_LT(white.right, 639);
+    EXPECT_EQ(white.bottom, bottom);
+    EXPECT_EQ(ColoursIn(f, white.left, 221, white.left, bottom), std::set<int>{bgi::WHITE});
+    // Red rows: the list's lines, from the second line's row on.
+    const std::vector<int> red = RowsWith(f, bgi::RED, 0, 201, 639, 479);
+    ASSERT_FALSE(red.empty());
+    EXPECT_EQ(red.front() / 12, 224 / 12);
+    EXPECT_LT(red.back(), bottom - 12);
+    const Box red_box = BoundsOf(f, bgi::RED, 0, 201, 639, 479);
+    EXPECT_GT(red_box.left, white.left);
+    EXPECT_LT(red_box.right, white.right);
+  };
+  dos::ShowMessageBox("Warning !!!", dos::kRedEmphasis, given[0], given[1], given[2], given[3]);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(std::memcmp(bgi::page().pixels, before.pixels, sizeof before.pixels), 0);
 }
 
 TEST(MessageBox, LeavesTheScreenAsItFoundIt) {

@@ -17,6 +17,12 @@
 //                                  (TITLE "*": any box, its title printed too)
 //   open TITLE PATH [SECONDS]      types PATH into the file-open dialog, confirms
 //   cancel TITLE [SECONDS]         cancels the file-open dialog
+//   fits CAPTION                   for every visible control with a text, as
+//                                  the program measures it in its font:
+//                                  "ok" or "CUT", its id, the extent, the
+//                                  room and the text; status 1 on a cut
+//   boxfit TITLE [SECONDS]         the same for a message box's text, in the
+//                                  message font; the box stays
 #include <windows.h>
 
 #include <cstdio>
@@ -24,6 +30,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "win/win32/text_fit.h"
 
 namespace {
 
@@ -85,6 +93,30 @@ std::string TextOf(HWND h) {
   return t;
 }
 
+void PrintFit(const kaldora::win32::TextFit& fit, int id, const std::string& text) {
+  std::string flat;
+  for (char c : text) flat += c == '\r' ? ' ' : c == '\n' ? '|' : c;
+  std::printf("%s %d %dx%d in %dx%d: %s\n", fit.Fits() ? "ok " : "CUT", id, fit.needWidth,
+              fit.needHeight, fit.haveWidth, fit.haveHeight, flat.c_str());
+}
+
+struct FitCheck {
+  HWND top;
+  UINT message;
+  int cuts;
+};
+
+BOOL CALLBACK CheckFit(HWND h, LPARAM lp) {
+  auto* check = reinterpret_cast<FitCheck*>(lp);
+  if (!IsWindowVisible(h)) return TRUE;
+  LRESULT answer = SendMessageA(check->top, check->message, reinterpret_cast<WPARAM>(h), 0);
+  if (auto fit = kaldora::win32::UnpackTextFit(answer)) {
+    PrintFit(*fit, GetDlgCtrlID(h), TextOf(h));
+    if (!fit->Fits()) ++check->cuts;
+  }
+  return TRUE;
+}
+
 int Fail(const char* what, const char* name) {
   std::fprintf(stderr, "gui_driver: %s: %s\n", what, name);
   return 1;
@@ -109,6 +141,38 @@ int main(int argc, char** argv) {
       Sleep(50);
     }
     return Fail("still there", caption);
+  }
+  if (op == "boxfit") {
+    if (argc > 3) seconds = std::atof(argv[3]);
+    HWND box = WaitFor(caption, seconds, "#32770");
+    if (box == nullptr) return Fail("no dialog", caption);
+    HWND text = Child(box, 0xFFFF, "Static");
+    if (text == nullptr) return Fail("no text", caption);
+    // A message box draws its text in the message font, wrapped at words.
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT client;
+    GetClientRect(text, &client);
+    const std::string t = TextOf(text);
+    RECT r{0, 0, client.right, 0};
+    DrawTextA(dc, t.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    kaldora::win32::TextFit fit{r.right, r.bottom, client.right, client.bottom};
+    PrintFit(fit, 0xFFFF, t);
+    return fit.Fits() ? 0 : 1;
+  }
+  if (op == "fits") {
+    HWND top = WaitFor(caption, 5);
+    if (top == nullptr) return Fail("no window", caption);
+    FitCheck check{top, RegisterWindowMessageA(kaldora::win32::kTextFitMessage), 0};
+    EnumChildWindows(top, CheckFit, reinterpret_cast<LPARAM>(&check));
+    return check.cuts == 0 ? 0 : 1;
   }
   if (op == "box" || op == "open" || op == "cancel") {
     if (op != "cancel" && argc < 4) return Fail("usage", "box TITLE BUTTON");

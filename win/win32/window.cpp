@@ -3,7 +3,10 @@
 #include <commctrl.h>
 #include <imm.h>
 
+#include <algorithm>
+
 #include "win/win32/glyphs.h"
+#include "win/win32/text_fit.h"
 
 namespace kaldora::win32 {
 namespace {
@@ -67,7 +70,7 @@ LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         HBRUSH brush = form->Brush(bg);
         FillRect(dc, &rc, brush);
         if (desc->kind == ControlKind::kGroupBox) {
-          HFONT font = form->FontFor(*desc, desc->font.pixels);
+          HFONT font = form->FittedFont(*desc);
           HGDIOBJ old = SelectObject(dc, font);
           TEXTMETRICA tm;
           GetTextMetricsA(dc, &tm);
@@ -146,6 +149,28 @@ HFONT FormWindow::FontFor(const ControlDescription& c, int pixels) {
                         c.font.face);
   fonts_[key] = f;
   return f;
+}
+
+HFONT FormWindow::FittedFont(const ControlDescription& c) {
+  auto it = fitted_pixels_.find(&c);
+  return FontFor(c, it == fitted_pixels_.end() ? c.font.pixels : it->second);
+}
+
+void FormWindow::FitText(HWND control, const ControlDescription& c) {
+  // The forms were laid out for fonts narrower than some systems give (Wine
+  // without its bitmap fonts, large font settings): a text that would be cut
+  // is drawn a little smaller instead, the control keeps its place and size.
+  constexpr int kMostShrink = 6;
+  const int smallest = std::max(8, c.font.pixels - kMostShrink);
+  int pixels = c.font.pixels;
+  for (;; --pixels) {
+    HFONT font = FontFor(c, pixels);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    std::optional<TextFit> fit = MeasureTextFit(control, c, font);
+    if (!fit || fit->Fits() || pixels <= smallest) break;
+  }
+  fitted_pixels_[&c] = pixels;
+  InvalidateRect(control, nullptr, TRUE);
 }
 
 Rgb FormWindow::BackgroundOf(const ControlDescription& c) const {
@@ -289,7 +314,7 @@ bool FormWindow::Create(HINSTANCE instance) {
     if (h == nullptr) return false;
     controls_[c.id] = h;
     descriptions_[h] = &c;
-    SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c, c.font.pixels)), FALSE);
+    FitText(h, c);
     if (c.kind == ControlKind::kListBox && c.itemHeight > 0) {
       SendMessageA(h, LB_SETITEMHEIGHT, 0, c.itemHeight);
     }
@@ -341,7 +366,7 @@ void FormWindow::DrawButton(const DRAWITEMSTRUCT& item) {
     DrawGlyph(dc, g, Glyph::kCheck, false, disabled);
     text.left += 24;
   }
-  HGDIOBJ old = SelectObject(dc, FontFor(*c, c->font.pixels));
+  HGDIOBJ old = SelectObject(dc, FittedFont(*c));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : Ref(c->font.colour));
   char caption[256];
@@ -376,6 +401,13 @@ LRESULT CALLBACK FormWindow::FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 }
 
 LRESULT FormWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  // The window test's question: how a control's text fits.
+  static const UINT text_fit_message = RegisterWindowMessageA(kTextFitMessage);
+  if (msg == text_fit_message) {
+    HWND control = reinterpret_cast<HWND>(wp);
+    const ControlDescription* c = DescriptionOf(control);
+    return c == nullptr ? 0 : PackTextFit(MeasureTextFit(control, *c, FittedFont(*c)));
+  }
   switch (msg) {
     case WM_COMMAND: {
       int id = LOWORD(wp);
@@ -559,6 +591,8 @@ void MainWindow::SetCaption(ControlId id, std::string_view text) {
   std::string t(text);
   SetWindowTextA(h, t.c_str());
   const ControlDescription* c = DescriptionOf(h);
+  // A list box keeps the font size its view chose.
+  if (c != nullptr && HasMeasuredText(c->kind)) FitText(h, *c);
   if (c != nullptr && (c->flags & kTransparent)) {
     // The parent paints what lies behind a transparent label.
     HWND parent = GetParent(h);

@@ -39,6 +39,12 @@ class FormWindow {
   void NoteFocus();
   const ControlDescription* DescriptionOf(HWND control) const;
   HFONT FontFor(const ControlDescription& c, int pixels);
+  // The font the control's text is drawn in: its own, or a smaller one
+  // when its text did not fit in its own (FitText).
+  HFONT FittedFont(const ControlDescription& c);
+  // Gives the control the largest font, from its own size down, in which
+  // its current text fits (see text_fit.h), and redraws it.
+  void FitText(HWND control, const ControlDescription& c);
   void SetListFont(ControlId id, int points);
 
   FormDescription layout_;
@@ -49,6 +55,7 @@ class FormWindow {
   std::map<HWND, const ControlDescription*> descriptions_;
   std::map<COLORREF, HBRUSH> brushes_;
   std::map<std::string, HFONT> fonts_;
+  std::map<const ControlDescription*, int> fitted_pixels_;
 
  private:
   HBRUSH Brush(Rgb colour);
