@@ -485,6 +485,23 @@ std::string StandsThatDiffer(const ReplayInput& in, const Stored& stored,
   return list;
 }
 
+// Every race the season has archives for, in race order, from no points
+// file; nothing, after telling why, when the replay cannot be made.
+std::optional<std::vector<Step>> ReplayAll(const Season& s, MemoryReplay& replay,
+                                           std::string& report) {
+  if (s.archives.empty()) return std::vector<Step>{};
+  if (!replay.Ready()) {
+    report += "No drive letter is free for the replay's memory drive.\n";
+    return std::nullopt;
+  }
+  std::vector<const RaceArchive*> order;
+  for (const RaceArchive& a : s.archives) order.push_back(&a);
+  std::string failure;
+  std::optional<std::vector<Step>> steps = replay.Run(order, failure);
+  if (!steps) report += "The season cannot be replayed: " + failure + ".\n";
+  return steps;
+}
+
 std::string RebuildHint(const ReplayInput& in) {
   return "season_check --rebuild " + Show(in, in.utilDir) +
          " writes the points file and the standings reports as the archives give them.\n";
@@ -502,23 +519,10 @@ int VerifySeason(const ReplayInput& in, std::string& report) {
   const std::string pointsPath = UtilFile(in, engine::kPointsFileName);
   const std::string pointsShown = Show(in, pointsPath);
 
-  std::vector<Step> clean;
   MemoryReplay replay(*s.profile);
-  if (races > 0) {
-    if (!replay.Ready()) {
-      report += "No drive letter is free for the replay's memory drive.\n";
-      return 1;
-    }
-    std::vector<const RaceArchive*> order;
-    for (const RaceArchive& a : s.archives) order.push_back(&a);
-    std::string failure;
-    std::optional<std::vector<Step>> steps = replay.Run(order, failure);
-    if (!steps) {
-      report += "The season cannot be replayed: " + failure + ".\n";
-      return 1;
-    }
-    clean = std::move(*steps);
-  }
+  std::optional<std::vector<Step>> replayed = ReplayAll(s, replay, report);
+  if (!replayed) return 1;
+  const std::vector<Step>& clean = *replayed;
 
   auto departs = [&](Where where, const std::string& how) {
     report += "The season departs from its archives " +
@@ -623,23 +627,13 @@ int RebuildSeason(const ReplayInput& in, std::string& report) {
   // The season lock is taken here once the programs hold one.
   report += Replayed(s);
 
-  std::vector<Step> clean;
-  if (!s.archives.empty()) {
-    MemoryReplay replay(*s.profile);
-    if (!replay.Ready()) {
-      report += "No drive letter is free for the replay's memory drive.\nNothing was written.\n";
-      return 1;
-    }
-    std::vector<const RaceArchive*> order;
-    for (const RaceArchive& a : s.archives) order.push_back(&a);
-    std::string failure;
-    std::optional<std::vector<Step>> steps = replay.Run(order, failure);
-    if (!steps) {
-      report += "The season cannot be replayed: " + failure + ".\nNothing was written.\n";
-      return 1;
-    }
-    clean = std::move(*steps);
+  MemoryReplay replay(*s.profile);
+  std::optional<std::vector<Step>> replayed = ReplayAll(s, replay, report);
+  if (!replayed) {
+    report += "Nothing was written.\n";
+    return 1;
   }
+  const std::vector<Step>& clean = *replayed;
 
   const int races = static_cast<int>(clean.size());
   const Stored stored = ReadStored(in, races);
