@@ -148,6 +148,10 @@ TEST(VerifySeason, VelmarsSixteenBitCountsAreReplayedAsVelmarScoredThem) {
   ASSERT_EQ(Line(s.drive.Read("util/kaldora.pts"), "Jeff Gordon").substr(40, 6), "-25536");
   ToolRun own = Tool({"--verify", s.Util()});
   EXPECT_EQ(own.status, 0) << own.out;
+  // kaldora's season file of a season it has not played yet: velmar's,
+  // which names the later race, tells whose the season is.
+  s.drive.Write("util/kaldora.ini", testing_support::SeasonFileBytes(1, "c:\\sim\\nascar.exe"));
+  EXPECT_EQ(Tool({"--verify", s.Util()}).status, 0);
   ToolRun kaldora = Tool({"--verify", s.Util(), "--program=kaldora"});
   EXPECT_EQ(kaldora.status, 1);
   EXPECT_NE(kaldora.out.find("with kaldora's scoring"), std::string::npos) << kaldora.out;
@@ -187,6 +191,22 @@ TEST(VerifySeason, EachWayASeasonDepartsIsFoundAndRebuilt) {
        },
        "The season departs from its archives at race 02 (Goodwrench 400): race 02 is missing "
        "from the points file.",
+       true},
+      {"the last race scored without the season moving on",
+       [](PlayedSeason& s) {
+         for (int race = 1; race <= 4; ++race) ASSERT_EQ(Play(s, race), 0);
+         const Race& r = kRaces[0];
+         s.ctx.raceText = "05";
+         s.ctx.currentRace.eventName = "Daytona 500";
+         s.ctx.currentRace.trackName = "daytona";
+         s.drive.Write("util/05race.stn", testing_support::RaceFile(r.results));
+         s.calendar.push_back(testing_support::RaceLine(r.event, r.track, 40, 0));
+         std::string cal = s.drive.Read("util/kaldora.cal");
+         s.drive.Write("util/kaldora.cal", "5" + cal.substr(1) + s.calendar.back() + "\r\n");
+         ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 0);
+       },
+       "The season departs from its archives at race 05 (Daytona 500): race 05 is in the points "
+       "file, yet the season file names it as the race to come.",
        true},
       {"a line changed by hand",
        [](PlayedSeason& s) {

@@ -37,6 +37,7 @@ struct Season {
   int scored = 0;                     // races 1 ... scored were scored
   std::vector<RaceArchive> archives;  // races 1 ... archives.size()
   std::vector<std::string> events;    // [r - 1]: race r's event, where the calendar has it
+  std::optional<RaceArchive> coming;  // the race the season file names, where it has results
   int stopRace = 0;                   // the race that cannot be replayed; 0: none
   std::string stop;                   // why, one sentence
 };
@@ -80,46 +81,51 @@ std::optional<Season> ReadSeason(const ReplayInput& in, std::string& report) {
   }
   if (in.profile != nullptr) season.profile = in.profile;
   season.scored = next > 1 ? next - 1 : 0;
-  if (season.scored == 0) return season;
 
-  auto stopAt = [&](int race, std::string why) {
-    season.stopRace = race;
-    season.stop = std::move(why);
-    return season;
-  };
   const std::string calendarPath = UtilFile(in, engine::kCalendarFileName);
   engine::CalendarFile calendar;
   std::vector<std::string> lines;
   if (calendar.Open(calendarPath)) {
     std::string line;
-    while (static_cast<int>(lines.size()) < season.scored + 2 && calendar.ReadLine(line)) {
+    while (static_cast<int>(lines.size()) < season.scored + 3 && calendar.ReadLine(line)) {
       lines.push_back(line);
     }
   }
-  if (lines.empty()) {
-    return stopAt(1, Show(in, calendarPath) + " is missing or cannot be read");
-  }
-  const int raceCount = engine::ReadDecimal(lines[0]);
-  for (int race = 1; race <= season.scored; ++race) {
-    RaceArchive a;
+  const int raceCount = lines.empty() ? 0 : engine::ReadDecimal(lines[0]);
+  // Race `race` from its calendar line and archive; "" or why it cannot be.
+  auto load = [&](int race, RaceArchive& a) -> std::string {
     a.race = race;
     a.raceText = engine::RaceText(race);
+    if (lines.empty()) return Show(in, calendarPath) + " is missing or cannot be read";
     if (race > raceCount) {
-      return stopAt(race, Show(in, calendarPath) + " counts only " + std::to_string(raceCount) +
-                              (raceCount == 1 ? " race" : " races"));
+      return Show(in, calendarPath) + " counts only " + std::to_string(raceCount) +
+             (raceCount == 1 ? " race" : " races");
     }
     if (race + 1 >= static_cast<int>(lines.size())) {
-      return stopAt(race, Show(in, calendarPath) + " has no line for race " + a.raceText);
+      return Show(in, calendarPath) + " has no line for race " + a.raceText;
     }
     a.entry = engine::ParseRaceLine(lines[static_cast<std::size_t>(race) + 1]).entry;
-    season.events.push_back(a.entry.eventName);
+    if (race <= season.scored) season.events.push_back(a.entry.eventName);
     const std::string path = UtilFile(in, a.raceText + "race.stn");
-    if (!platform::Exists(path)) return stopAt(race, Show(in, path) + " is missing");
+    if (!platform::Exists(path)) return Show(in, path) + " is missing";
     std::optional<std::string> bytes = engine::ReadWholeFile(path);
-    if (!bytes) return stopAt(race, Show(in, path) + " cannot be read");
+    if (!bytes) return Show(in, path) + " cannot be read";
     a.results = std::move(*bytes);
+    return "";
+  };
+  for (int race = 1; race <= season.scored; ++race) {
+    RaceArchive a;
+    std::string why = load(race, a);
+    if (!why.empty()) {
+      season.stopRace = race;
+      season.stop = std::move(why);
+      return season;
+    }
     season.archives.push_back(std::move(a));
   }
+  // The race to come, in case it was scored without the season moving on.
+  RaceArchive coming;
+  if (load(season.scored + 1, coming).empty()) season.coming = std::move(coming);
   return season;
 }
 
@@ -358,6 +364,8 @@ std::string RaceName(const Season& s, int race) {
   if (race >= 1 && race <= static_cast<int>(s.events.size())) {
     const std::string& event = s.events[static_cast<std::size_t>(race) - 1];
     if (!event.empty()) text += " (" + event + ")";
+  } else if (s.coming && s.coming->race == race && !s.coming->entry.eventName.empty()) {
+    text += " (" + s.coming->entry.eventName + ")";
   }
   return text;
 }
@@ -404,6 +412,7 @@ struct Explanation {
 std::optional<Explanation> ExplainPoints(const Season& s, MemoryReplay& replay,
                                          const std::string& stored,
                                          const std::vector<std::optional<std::string>>& stands,
+                                         const std::optional<std::string>& comingStand,
                                          const std::vector<Step>& clean) {
   const int n = static_cast<int>(s.archives.size());
   int cleanUpTo = 0;  // races whose stored report is the clean one (or missing)
@@ -411,42 +420,64 @@ std::optional<Explanation> ExplainPoints(const Season& s, MemoryReplay& replay,
          (!stands[cleanUpTo] || *stands[cleanUpTo] == clean[cleanUpTo].standings)) {
     ++cleanUpTo;
   }
-  // Whether the races from k on, scored `times(r)` times each from the
-  // points file `start`, give the season as it is.
-  auto gives = [&](int k, const std::optional<std::string>& start, auto times) {
-    std::vector<const RaceArchive*> order;
-    for (int r = k; r <= n; ++r) {
-      for (int t = times(r); t > 0; --t) order.push_back(&s.archives[r - 1]);
-    }
+  auto standOf = [&](const RaceArchive& a) -> const std::optional<std::string>& {
+    return a.race > n ? comingStand : stands[static_cast<std::size_t>(a.race) - 1];
+  };
+  // Whether the races of `order`, scored from the points file `start`,
+  // give the season as it is.
+  auto gives = [&](const std::vector<const RaceArchive*>& order,
+                   const std::optional<std::string>& start) {
     if (order.empty()) return start == stored;
     std::size_t at = 0;
     const MemoryReplay::Check check = [&](const RaceArchive& a, const Step& step) {
       ++at;
       // A race scored twice left the report of its second scoring.
       if (at < order.size() && order[at] == &a) return true;
-      const std::optional<std::string>& report = stands[static_cast<std::size_t>(a.race) - 1];
+      const std::optional<std::string>& report = standOf(a);
       return !report || *report == step.standings;
     };
     std::string failure;
     std::optional<std::vector<Step>> steps = replay.Run(order, failure, start, check);
     return steps && steps->back().points == stored;
   };
+  // The races from k on, scored `times(r)` times each.
+  auto from = [&](int k, auto times) {
+    std::vector<const RaceArchive*> order;
+    for (int r = k; r <= n; ++r) {
+      for (int t = times(r); t > 0; --t)
+        order.push_back(&s.archives[static_cast<std::size_t>(r) - 1]);
+    }
+    return order;
+  };
+  auto cleanBefore = [&](int k) {
+    return k > 1 ? std::optional<std::string>(clean[static_cast<std::size_t>(k) - 2].points)
+                 : std::nullopt;
+  };
   for (int k = 1; k <= std::min(n, cleanUpTo + 1); ++k) {
     const std::string race = engine::RaceText(k);
-    const std::optional<std::string> before =
-        k > 1 ? std::optional<std::string>(clean[static_cast<std::size_t>(k) - 2].points)
-              : std::nullopt;
-    if (gives(k, before, [k](int r) { return r == k ? 2 : 1; })) {
+    if (gives(from(k, [k](int r) { return r == k ? 2 : 1; }), cleanBefore(k))) {
       return Explanation{k, "race " + race + " was scored twice"};
     }
-    if (gives(k, before, [k](int r) { return r == k ? 0 : 1; })) {
+    if (gives(from(k, [k](int r) { return r == k ? 0 : 1; }), cleanBefore(k))) {
       return Explanation{k, "race " + race + " is missing from the points file"};
     }
-    if (k > 1 && gives(k, std::nullopt, [](int) { return 1; })) {
+    if (k > 1 && gives(from(k, [](int) { return 1; }), std::nullopt)) {
       return Explanation{k, "the points file was lost before race " + race + " and started anew: " +
                                 (k == 2 ? std::string("race 01 is")
                                         : "races 01 to " + engine::RaceText(k - 1) + " are") +
                                 " missing from it"};
+    }
+  }
+  // A program that ended between scoring a race and moving the season on.
+  if (s.coming && cleanUpTo == n) {
+    const RaceArchive* c = &*s.coming;
+    const std::string race = engine::RaceText(c->race);
+    const std::string yet = ", yet the season file names it as the race to come";
+    if (gives({c}, cleanBefore(n + 1))) {
+      return Explanation{c->race, "race " + race + " is in the points file" + yet};
+    }
+    if (gives({c, c}, cleanBefore(n + 1))) {
+      return Explanation{c->race, "race " + race + " was scored twice" + yet};
     }
   }
   return std::nullopt;
@@ -571,13 +602,17 @@ int VerifySeason(const ReplayInput& in, std::string& report) {
     departs(firstKept, "the points file " + pointsShown + " is missing");
   } else if (!stored.points) {
     departs(firstKept, "the points file " + pointsShown + " cannot be read");
-  } else if (clean.empty()) {
-    departs({}, "no race has been scored, yet " + pointsShown + " exists");
   } else {
     LineDiff diff = DiffLines(*stored.points, cleanPoints, "file", "archives");
-    std::optional<Explanation> why = ExplainPoints(s, replay, *stored.points, stored.stands, clean);
+    std::optional<std::string> comingStand;
+    if (s.coming)
+      comingStand = engine::ReadWholeFile(UtilFile(in, s.coming->raceText + "stand.stn"));
+    std::optional<Explanation> why =
+        ExplainPoints(s, replay, *stored.points, stored.stands, comingStand, clean);
     if (why) {
       departs({why->race, false}, why->how);
+    } else if (clean.empty()) {
+      departs({}, "no race has been scored, yet " + pointsShown + " exists");
     } else if (diff.sameDrivers && diff.changedDrivers > 0) {
       departs(firstKept, diff.changedDrivers == 1
                              ? "a driver's line of the points file was changed by hand"
