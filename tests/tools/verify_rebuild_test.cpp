@@ -157,6 +157,21 @@ TEST(VerifySeason, VelmarsSixteenBitCountsAreReplayedAsVelmarScoredThem) {
   EXPECT_NE(kaldora.out.find("with kaldora's scoring"), std::string::npos) << kaldora.out;
 }
 
+// Race 05 scored (`times` times) by a program that ended before the season
+// file named race 06.
+void ScoreRaceFiveWithoutMovingOn(PlayedSeason& s, int times) {
+  for (int race = 1; race <= 4; ++race) ASSERT_EQ(Play(s, race), 0);
+  const Race& r = kRaces[0];
+  s.ctx.raceText = "05";
+  s.ctx.currentRace.eventName = r.event;
+  s.ctx.currentRace.trackName = r.track;
+  s.drive.Write("util/05race.stn", testing_support::RaceFile(r.results));
+  s.calendar.push_back(testing_support::RaceLine(r.event, r.track, 40, 0));
+  const std::string cal = s.drive.Read("util/kaldora.cal");
+  s.drive.Write("util/kaldora.cal", "5" + cal.substr(1) + s.calendar.back() + "\r\n");
+  for (int t = 0; t < times; ++t) ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 0);
+}
+
 // The ways a season departs from its archives: each is found at its race,
 // told, and (where the archives allow) rebuilt to a clean play's bytes.
 TEST(VerifySeason, EachWayASeasonDepartsIsFoundAndRebuilt) {
@@ -193,20 +208,14 @@ TEST(VerifySeason, EachWayASeasonDepartsIsFoundAndRebuilt) {
        "from the points file.",
        true},
       {"the last race scored without the season moving on",
-       [](PlayedSeason& s) {
-         for (int race = 1; race <= 4; ++race) ASSERT_EQ(Play(s, race), 0);
-         const Race& r = kRaces[0];
-         s.ctx.raceText = "05";
-         s.ctx.currentRace.eventName = "Daytona 500";
-         s.ctx.currentRace.trackName = "daytona";
-         s.drive.Write("util/05race.stn", testing_support::RaceFile(r.results));
-         s.calendar.push_back(testing_support::RaceLine(r.event, r.track, 40, 0));
-         std::string cal = s.drive.Read("util/kaldora.cal");
-         s.drive.Write("util/kaldora.cal", "5" + cal.substr(1) + s.calendar.back() + "\r\n");
-         ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 0);
-       },
+       [](PlayedSeason& s) { ScoreRaceFiveWithoutMovingOn(s, 1); },
        "The season departs from its archives at race 05 (Daytona 500): race 05 is in the points "
        "file, yet the season file names it as the race to come.",
+       true},
+      {"the last race scored twice without the season moving on",
+       [](PlayedSeason& s) { ScoreRaceFiveWithoutMovingOn(s, 2); },
+       "The season departs from its archives at race 05 (Daytona 500): race 05 was scored "
+       "twice, yet the season file names it as the race to come.",
        true},
       {"a line changed by hand",
        [](PlayedSeason& s) {

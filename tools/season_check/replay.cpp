@@ -483,15 +483,15 @@ std::optional<Explanation> ExplainPoints(const Season& s, MemoryReplay& replay,
   return std::nullopt;
 }
 
-// The first race whose standings report departs from the clean replay, or
-// (with `kept`) after which the points file, as the next race's backup
-// keeps it, departs; 0 when none does. The backups only tell where a
-// season went wrong: they are the undo's, and nothing rewrites them.
 struct Where {
   int race = 0;        // 0: after the last race scored
   bool after = false;  // the season departs after the race, not in it
 };
 
+// The first race whose standings report departs from the clean replay, or
+// (with `kept`) after which the points file, as the next race's backup
+// keeps it, departs; race 0 when none does. The backups only tell where a
+// season went wrong: they are the undo's, and nothing rewrites them.
 Where FirstDepartingRace(const Stored& stored, const std::vector<Step>& clean, bool kept) {
   for (std::size_t i = 0; i < clean.size(); ++i) {
     if (!stored.stands[i] || *stored.stands[i] != clean[i].standings) {
