@@ -131,7 +131,8 @@ bool WriteStrengths(std::string_view path, const std::int32_t (&strengths)[8]) {
   if (!f) return false;
   unsigned char bytes[kStrengthsBytes];
   for (int k = 0; k < 8; ++k) PutI32LE(bytes + 4 * k, strengths[k]);
-  bool ok = f.Seek(kStrengthsOffset) && f.Write(bytes, sizeof bytes);
+  // On disk before the kept copy of the values it replaces can go.
+  bool ok = f.Seek(kStrengthsOffset) && f.Write(bytes, sizeof bytes) && f.Sync();
   return f.Close() && ok;
 }
 
@@ -318,9 +319,28 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   set.Close();
 
   for (int i = 0; i < count; ++i) {
-    WriteStrengths(cars_dir + table.cars[i].carFileName, table.cars[i].strengths);
+    const std::string path = cars_dir + table.cars[i].carFileName;
+    if (!WriteStrengths(path, table.cars[i].strengths)) {
+      // A race with some cars on their own values is not the race: the
+      // caller puts back what was written and does not start it.
+      dialog.Tell(Compose(context.profile->texts->safety.fileNotWritten, {path}));
+      return 2;
+    }
   }
   return 0;
+}
+
+bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir) {
+  std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
+  if (!read_kept) return false;
+  std::vector<KeptCar> kept;
+  for (const KeptCar& car : *read_kept) {
+    const std::string path = std::string(carsDir) + car.name;
+    // A car that is gone has nothing to put back into.
+    if (!IsPlainName(car.name) || !platform::Exists(path)) continue;
+    if (!WriteStrengths(path, car.strengths)) kept.push_back(car);
+  }
+  return WriteKept(context, kept) && kept.empty();
 }
 
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {

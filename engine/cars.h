@@ -44,8 +44,9 @@ int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, Field
 // restart) and writes the race folder's strengths into the car files.
 // 1 when cars are missing (nothing is kept or written); 2 after telling the
 // user that the cars' own values could not be kept (no car file is then
-// written); else 0. A race folder without a strengths file is told as a
-// warning; the cars then run with their own values.
+// written) or that a car file could not be written (the caller then puts
+// the written ones back with RestoreStrengths); else 0. A race folder without a strengths file is
+// told as a warning; the cars then run with their own values.
 int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // Writes the kept strengths back into the car files and forgets them. Does
@@ -53,6 +54,13 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
 // when a car file could not be written: its own values then stay in the
 // kept file, for the next race run to write back.
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table);
+
+// Writes every car's own values that the kept-strengths file holds back
+// into its car file in `carsDir` (a car whose file is gone is dropped) and
+// removes the file once they are on disk: what a dead run left is put back.
+// False when a car file or the kept file could not be written; the values
+// not written back stay kept.
+bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir);
 
 // The simulator's CARS directory, with its trailing backslash.
 std::string CarsDirectory(const SeasonContext& context);

@@ -4,8 +4,10 @@
 
 #include "engine/bytes.h"
 #include "engine/cars.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/texts.h"
+#include "engine/whole_file.h"
 #include "platform/dosfs.h"
 
 namespace engine {
@@ -35,7 +37,22 @@ std::string ReadPlayerName(std::string_view path) {
 
 int InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog, std::string& playerName) {
   std::string source = ToLower(context.utilDir + "\\races\\" + context.raceText + "\\kaldora.lst");
-  if (CopyWholeFile(context.carSetPath, source, *context.profile, dialog) == 1) return 1;
+  // The simulator's list is lent while it is replaced: a start after a
+  // power cut that left it empty puts the old one back.
+  std::optional<std::string> old_list = ReadWholeFile(context.carSetPath);
+  if (old_list && !UpdateJournal(context, [&](Journal& j) {
+        j.simDir = ToLower(context.simDir);
+        j.carSet = LentFile{context.carSetPath, *old_list};
+      })) {
+    dialog.Tell(Compose(context.profile->texts->safety.fileNotWritten,
+                        {UtilFilePath(context, kJournalFileName)}));
+    return 1;
+  }
+  int copied = CopyWholeFile(context.carSetPath, source, *context.profile, dialog);
+  // The list is whole either way; a journal that cannot forget the loan
+  // only makes the next start look at it once more.
+  if (old_list) UpdateJournal(context, [](Journal& j) { j.carSet.reset(); });
+  if (copied == 1) return 1;
   dialog.Tell(Compose(context.profile->texts->cars.carSetInstalled));
   playerName = ReadPlayerName(CarsDirectory(context) + "t_player.car");
   return 0;

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "engine/calendar.h"
+#include "engine/cars.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/season_file.h"
+#include "engine/season_lock.h"
 #include "platform/dosfs.h"
 
 namespace engine {
@@ -32,6 +35,7 @@ class Startup {
     return 1;
   }
   int ReadCalendar(std::string& raceLine);
+  int RefuseLinks(std::initializer_list<std::string> paths);
 
   SeasonContext& c_;
   const SeasonProfile& p_;
@@ -49,6 +53,19 @@ bool UtilDirFits(const SeasonContext& context) {
 }
 
 namespace {
+
+// A link where one of the files that the run writes should be could lead a
+// write out of the season: the run does not start.
+int Startup::RefuseLinks(std::initializer_list<std::string> paths) {
+  for (const std::string& path : paths) {
+    if (!platform::IsLink(path)) continue;
+    calendar_.Close();
+    dialog_.Tell(Compose(p_.texts->safety.fileIsLink, {path}));
+    dialog_.EndProgram(1);
+    return 1;
+  }
+  return 0;
+}
 
 // Checks the count of races and reads the current race's line.
 int Startup::ReadCalendar(std::string& raceLine) {
@@ -78,6 +95,13 @@ int Startup::Run() {
   c_.utilDir = platform::CurrentDirectory();
   if (!UtilDirFits(c_)) return End(StartupFailure::kUtilDirTooLong, {c_.utilDir});
   SaveCurrentDir(c_);
+  // Before anything changes: the season is ours alone, and what a dead run
+  // left is put back.
+  if (LockSeason(c_, dialog_) != 0 || RecoverLoans(c_, dialog_) != 0) return 1;
+  if (RefuseLinks({UtilFilePath(c_, p_.seasonFileName), UtilFilePath(c_, kPointsFileName),
+                   UtilFilePath(c_, kJournalFileName), KeptStrengthsPath(c_)}) != 0) {
+    return 1;
+  }
   if (OpenSeasonFile(c_, dialog_) != 0) return 1;
 
   const std::size_t cut = AfterLastSeparator(c_.simExePath, "\\");
@@ -85,6 +109,8 @@ int Startup::Run() {
   c_.simDir = c_.simExePath.substr(0, cut);
   ConcatInto(c_.carSetPath, c_.simDir, "cars\\kaldora.lst");
   if (!platform::Exists(c_.carSetPath)) return End(StartupFailure::kCarSetMissing);
+  if (LockSimulator(c_, c_.simDir, dialog_) != 0) return 1;
+  if (RefuseLinks({c_.carSetPath, ToLower(c_.simDir + "race.cfg")}) != 0) return 1;
 
   // The file-open dialog may have moved the current directory.
   ChangeToDir(c_.savedDir);

@@ -1,9 +1,10 @@
 #include "engine/paths.h"
 
 #include <cstdio>
-#include <vector>
+#include <optional>
 
 #include "engine/texts.h"
+#include "engine/whole_file.h"
 #include "platform/dosfs.h"
 
 namespace engine {
@@ -62,21 +63,17 @@ int CopyWholeFile(std::string_view dst, std::string_view src, const SeasonProfil
                   UserDialog& dialog) {
   // The source is only read: a read-only source is copied, not reported
   // as missing.
-  platform::File in = platform::Open(src, platform::OpenFor::kRead, platform::FileMode::kBinary);
-  if (!in) {
+  std::optional<std::string> bytes = ReadWholeFile(src);
+  if (!bytes) {
     dialog.Tell(Compose(profile.texts->startup.copySourceMissing, {src}));
     return 1;
   }
-  if (platform::Exists(dst)) {
-    platform::MakeWritable(dst);
-    platform::Remove(dst);
-  }
-  platform::File out = platform::Open(dst, platform::OpenFor::kCreate, platform::FileMode::kBinary);
-  std::vector<char> buffer(8192);
-  for (;;) {
-    std::size_t n = in.Read(buffer.data(), buffer.size());
-    if (out && n > 0) out.Write(buffer.data(), n);
-    if (n < buffer.size()) break;
+  // Replaced in one step, never removed first: the destination is always
+  // the old file or the new one.
+  if (platform::Exists(dst)) platform::MakeWritable(dst);
+  if (!platform::ReplaceFileAtomically(dst, *bytes, platform::FileMode::kBinary)) {
+    dialog.Tell(Compose(profile.texts->safety.fileNotWritten, {dst}));
+    return 1;
   }
   return 0;
 }

@@ -32,8 +32,10 @@ std::string RaceText(int raceNumber);
 // of marker; 0 when text does not hold the marker.
 std::size_t AfterLastSeparator(std::string_view text, std::string_view marker);
 
-// Copies src over dst byte for byte. 1, after telling the user, when the
-// source cannot be opened; 0 otherwise.
+// Copies src over dst byte for byte, replacing dst in one step (a
+// temporary file, synced and renamed over it). 1, after telling the user,
+// when the source cannot be read whole or dst cannot be written (it is
+// then as it was); 0 otherwise.
 int CopyWholeFile(std::string_view dst, std::string_view src, const SeasonProfile& profile,
                   UserDialog& dialog);
 

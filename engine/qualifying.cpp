@@ -85,7 +85,7 @@ std::size_t CarsInField(const FieldTable& table) {
   return table.count < static_cast<std::uint32_t>(kMaxCars) ? table.count : kMaxCars;
 }
 
-void WriteReport(const SeasonContext& context, const FieldTable& table, std::size_t n) {
+bool WriteReport(const SeasonContext& context, const FieldTable& table, std::size_t n) {
   const GridTexts& texts = context.profile->texts->grid;
   MessageText title;
   title.text = texts.reportTitle;
@@ -112,12 +112,12 @@ void WriteReport(const SeasonContext& context, const FieldTable& table, std::siz
     }
     out += buf;
   }
-  platform::File report = platform::Open(context.raceText + "qual_r.stn",
-                                         platform::OpenFor::kCreate, platform::FileMode::kText);
-  if (report) {
-    report.Write(out);
-    report.Close();
-  }
+  // Whole or not at all: a report that a full disk cut short would let the
+  // race start from a grid that is not the one in the saved game.
+  const std::string name = context.raceText + "qual_r.stn";
+  if (platform::ReplaceFileAtomically(name, out, platform::FileMode::kText)) return true;
+  platform::Remove(name);
+  return false;
 }
 
 }  // namespace
@@ -323,7 +323,10 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
 
   for (std::size_t i = 0; i < n; ++i) table.qualOrder[i] = table.entries[i];
   SortQualOrder(table);
-  WriteReport(context, table, n);
+  if (!WriteReport(context, table, n)) {
+    dialog.Tell(Compose(texts.reportNotWritten, {context.raceText + "qual_r.stn"}));
+    return 1;
+  }
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace engine {
 
 struct ProgramTexts;  // texts.h: one table per program
+struct SeasonLocks;   // season_lock.h
 
 // ---------------------------------------------------------------------------
 // User dialog
@@ -130,6 +132,10 @@ struct SeasonContext {
   std::string qualPath;
   std::string raceText;
   CalendarEntry currentRace;
+
+  // The folder locks this run holds (season_lock.h); shared by the
+  // context's copies, let go with the last of them.
+  std::shared_ptr<SeasonLocks> locks;
 
   // Windows program only; live in memory for one run.
   bool qualified = false;

@@ -42,17 +42,33 @@ int Damaged(platform::File& file, SeasonContext& context, UserDialog& dialog) {
   return 1;
 }
 
+// A season file that cannot be written is no damaged one: it is told with
+// its path and left as it is.
+int NotWritable(SeasonContext& context, UserDialog& dialog) {
+  const SeasonProfile& profile = *context.profile;
+  std::string path = context.utilDir;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  dialog.Tell(Compose(profile.texts->startup.seasonFileNotWritable,
+                      {ToLower(path + profile.seasonFileName)}));
+  dialog.EndProgram(1);
+  return 1;
+}
+
 int CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
   const StartupTexts& texts = profile.texts->startup;
   platform::File file = platform::Open(profile.seasonFileName, platform::OpenFor::kCreate,
                                        platform::FileMode::kBinary);
+  if (!file) return NotWritable(context, dialog);
   context.raceNumber = 1;
   const std::uint8_t first = Encode(context.raceNumber);
   // On disk at once: a start that never gets past the question leaves a
   // file that the next start recognises as damaged.
-  file.Write(&first, 1);
-  file.Sync();
+  if (!file.Write(&first, 1) || !file.Sync()) {
+    file.Close();
+    platform::Remove(profile.seasonFileName);
+    return NotWritable(context, dialog);
+  }
 
   for (;;) {
     // A cancelled dialog keeps the path asked before; a refused path is
@@ -84,18 +100,23 @@ int CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   rest.push_back(static_cast<char>(context.buschFlag));
   rest.push_back(static_cast<char>(context.simExePath.size()));
   rest += context.simExePath;
-  file.Write(rest);
-  file.Close();
+  bool written = file.Write(rest) && file.Sync();
+  if (!file.Close() || !written) {
+    // This run's own new file, left with its first byte only.
+    platform::Remove(profile.seasonFileName);
+    return NotWritable(context, dialog);
+  }
   return 0;
 }
 
 int ReadSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
-  // For reading and writing, as the advance will need it: a file that
-  // cannot be opened so has no length that can be told, and is damaged.
+  // For reading and writing, as the advance will need it. A file that
+  // cannot be opened so is not damaged: it is left alone.
   platform::File file = platform::Open(profile.seasonFileName, platform::OpenFor::kReadWrite,
                                        platform::FileMode::kBinary);
-  std::int64_t length = file ? file.Length() : -1;
+  if (!file) return NotWritable(context, dialog);
+  std::int64_t length = file.Length();
   unsigned char head[3] = {};
   if (length <= 2 || file.Read(head, sizeof head) != sizeof head) {
     return Damaged(file, context, dialog);

@@ -5,6 +5,7 @@
 
 #include "engine/bytes.h"
 #include "engine/cars.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
@@ -74,8 +75,21 @@ bool WriteRecord(const SeasonContext& context, const RaceConfigRecord& savedRace
   platform::File f = platform::Open(context.raceCfgPath, platform::OpenFor::kReadWrite,
                                     platform::FileMode::kBinary);
   if (!f) return false;
-  bool ok = f.Seek(0) && f.Write(savedRaceConfig.bytes, kRaceConfigSize);
+  bool ok = f.Seek(0) && f.Write(savedRaceConfig.bytes, kRaceConfigSize) && f.Sync();
   return f.Close() && ok;
+}
+
+// The cars' strengths are lent for the race session: a start after a dead
+// run puts back what kaldora.str keeps.
+bool LendStrengths(const SeasonContext& context, bool lent) {
+  return UpdateJournal(context, [&](Journal& j) {
+    if (lent) {
+      j.simDir = ToLower(context.simDir);
+      j.strengthsCarsDir = CarsDirectory(context);
+    } else {
+      j.strengthsCarsDir.reset();
+    }
+  });
 }
 
 // The end of every run: race.cfg and the car strengths put back, and the
@@ -94,6 +108,15 @@ bool LeaveSimulator(SeasonContext& context, const RaceConfigRecord& saved, UserD
   }
   dialog.Tell(Compose(texts.utilDirNotRestored, {context.savedDir}));
   return false;
+}
+
+// A session whose files could not all be written before the simulator
+// starts: told, race.cfg put back, the simulator not started.
+SessionResult NotStarted(SeasonContext& context, const RaceConfigRecord& saved,
+                         UserDialog& dialog) {
+  dialog.Tell(Compose(context.profile->texts->safety.fileNotWritten, {saved.failedFile}));
+  LeaveSimulator(context, saved, dialog);
+  return SessionResult::kFailed;
 }
 
 }  // namespace
@@ -118,6 +141,22 @@ RaceConfigRecord PatchRaceConfig(SeasonContext& context) {
     got += n;
   }
   if (got < expected) return saved;
+  // The bytes are on disk in the journal before race.cfg changes. A loan
+  // that an earlier restore could not end holds the file's own bytes.
+  const std::string path = context.raceCfgPath;
+  bool lent = UpdateJournal(context, [&](Journal& j) {
+    if (j.raceCfg && j.raceCfg->path == path && j.raceCfg->bytes.size() == kRaceConfigSize) {
+      std::memcpy(saved.bytes, j.raceCfg->bytes.data(), kRaceConfigSize);
+      return;
+    }
+    j.simDir = ToLower(context.simDir);
+    j.raceCfg =
+        LentFile{path, std::string(reinterpret_cast<const char*>(saved.bytes), sizeof saved.bytes)};
+  });
+  if (!lent) {
+    saved.failedFile = UtilFilePath(context, kJournalFileName);
+    return saved;
+  }
   saved.held = true;
 
   const CalendarEntry& race = context.currentRace;
@@ -131,15 +170,21 @@ RaceConfigRecord PatchRaceConfig(SeasonContext& context) {
   PutI32LE(record + 45, race.temperature);
   record[52] = race.windDirection;
   PutI32LE(record + 53, race.windSpeed);
-  if (f.Seek(0)) f.Write(record, sizeof record);
-  f.Close();
+  bool patched = f.Seek(0) && f.Write(record, sizeof record);
+  if (!f.Close() || !patched) saved.failedFile = path;
   return saved;
 }
 
 bool RestoreRaceConfig(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig) {
   if (!savedRaceConfig.held) return true;
   // A second try for a file that was busy for a moment.
-  return WriteRecord(context, savedRaceConfig) || WriteRecord(context, savedRaceConfig);
+  if (!WriteRecord(context, savedRaceConfig) && !WriteRecord(context, savedRaceConfig)) {
+    return false;
+  }
+  // race.cfg holds its own bytes again; a journal that cannot forget the
+  // loan only makes the next start write them once more.
+  UpdateJournal(context, [](Journal& j) { j.raceCfg.reset(); });
+  return true;
 }
 
 SimulatorParameters SplitParameterLine(std::string_view line) {
@@ -155,6 +200,7 @@ SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, Us
   const SessionTexts& texts = context.profile->texts->sessions;
   context.simQualResultPath = SimulatorResultPath(context, "qual.stn");
   auto [command, saved] = StartSession(context, texts.qualifyingStarting, dialog);
+  if (!saved.failedFile.empty()) return NotStarted(context, saved, dialog);
   bool ended_normally = RunSimulator(command, dialog);
   if (!LeaveSimulator(context, saved, dialog)) return SessionResult::kFailed;
 
@@ -176,20 +222,29 @@ SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDial
   const SessionTexts& texts = context.profile->texts->sessions;
   context.simRaceResultPath = SimulatorResultPath(context, "race.stn");
   auto [command, saved] = StartSession(context, texts.raceStarting, dialog);
+  if (!saved.failedFile.empty()) return NotStarted(context, saved, dialog);
+  if (!LendStrengths(context, true)) {
+    saved.failedFile = UtilFilePath(context, kJournalFileName);
+    return NotStarted(context, saved, dialog);
+  }
   if (int applied = ApplyRaceStrengths(context, table, dialog); applied != 0) {
-    RestoreStrengths(context, table);
+    if (RestoreStrengths(context, table)) LendStrengths(context, false);
     bool back = LeaveSimulator(context, saved, dialog);
-    // Cars whose own values could not be kept: told, nothing was changed.
+    // Cars whose own values could not be kept or written: told, and what
+    // was written is put back.
     if (applied == 2 || !back) return SessionResult::kFailed;
     return SessionResult::kCarsMissing;
   }
   bool ended_normally = RunSimulator(command, dialog);
   // A race left without results keeps its strengths in the car files, so
-  // that it can be taken up again with them.
+  // that it can be taken up again with them; kaldora.str keeps their own.
   bool saved_results = ended_normally && platform::Exists(context.simRaceResultPath);
   if (saved_results && !RestoreStrengths(context, table)) {
+    // Still lent: the next start writes them back.
     dialog.Tell(
         Compose(context.profile->texts->safety.strengthsNotRestored, {KeptStrengthsPath(context)}));
+  } else {
+    LendStrengths(context, false);
   }
   if (!LeaveSimulator(context, saved, dialog)) return SessionResult::kFailed;
 

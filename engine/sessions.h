@@ -19,14 +19,22 @@ struct RaceConfigRecord {
   // False when race.cfg could not be opened: nothing was patched, and
   // nothing is to be restored.
   bool held = false;
+  // Not empty when the patch could not be made: the file that could not be
+  // written (the journal, which must hold the bytes first, or race.cfg).
+  // The session must not start; RestoreRaceConfig puts back what was held.
+  std::string failedFile;
 };
 
 // Writes the current race's fields into race.cfg (raceCfgPath, formed
-// here) and returns the bytes it held before, for RestoreRaceConfig.
+// here) and returns the bytes it held before, for RestoreRaceConfig. The
+// bytes are lent in the journal (journal.h), on disk, before race.cfg
+// changes; a loan that a failed restore left is kept, as the file's own.
 RaceConfigRecord PatchRaceConfig(SeasonContext& context);
 
 // Writes savedRaceConfig back over race.cfg's first 94 bytes (a second
-// time when the first write fails). False when it could not be written.
+// time when the first write fails), puts it on disk and only then takes the
+// loan out of the journal. False when it could not be written (the journal
+// keeps the loan for the next start).
 bool RestoreRaceConfig(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig);
 
 // The DOS program's parameter line, cut to its 19 characters and split at

@@ -1,12 +1,15 @@
 #include "engine/standings.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/journal.h"
+#include "engine/season_file.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
@@ -174,15 +177,33 @@ bool WriteStandings(const SeasonContext& context, const FieldTable& table) {
                                          platform::FileMode::kText);
 }
 
+// Called with the new points file's bytes as they will be on disk, just
+// before it replaces the old one; false (after telling) stops the step.
+using BeforeStore = std::function<bool(const std::string&)>;
+
+// The points file's text as text mode writes it.
+std::string OnDisk(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 // The standings report is written before the points file changes: a
 // season merged without its report would be merged again when the step is
 // repeated. A report whose season could not be stored is taken back.
 int ReportThenStore(const SeasonContext& context, const FieldTable& table,
-                    const std::string& season, UserDialog& dialog) {
+                    const std::string& season, UserDialog& dialog, const BeforeStore* beforeStore) {
   const StandingsTexts& texts = context.profile->texts->standings;
   const std::string report = context.raceText + "stand.stn";
   if (!WriteStandings(context, table)) {
     dialog.Tell(Compose(texts.fileNotWritten, {report}));
+    return 2;
+  }
+  if (beforeStore != nullptr && !(*beforeStore)(OnDisk(season))) {
+    platform::Remove(report);
     return 2;
   }
   if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kText)) {
@@ -196,7 +217,8 @@ int ReportThenStore(const SeasonContext& context, const FieldTable& table,
 // Merges the scored race (entries 0 ... n-1) with the season in the points
 // file; on success the entries hold the whole season, in file order.
 int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
-                const StandingsTexts& texts, bool dos, UserDialog& dialog) {
+                const StandingsTexts& texts, bool dos, UserDialog& dialog,
+                const BeforeStore* beforeStore) {
   std::vector<std::string> lines;
   if (!ReadAllLines(kPointsFileName, lines)) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
@@ -266,7 +288,7 @@ int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
   }
   table.count = count;
   SortByPoints(table.entries, count);
-  int stored = ReportThenStore(context, table, merged, dialog);
+  int stored = ReportThenStore(context, table, merged, dialog, beforeStore);
   platform::Remove(kPointsTempName);
   return stored;
 }
@@ -289,7 +311,10 @@ void SortByPoints(FieldEntry* entries, std::size_t n) {
   }
 }
 
-int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+namespace {
+
+int ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog& dialog,
+                  const BeforeStore* beforeStore) {
   const SeasonProfile& profile = *context.profile;
   const StandingsTexts& texts = profile.texts->standings;
   const bool dos = profile.dosArithmetic;
@@ -327,7 +352,7 @@ int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
     std::string season;
     for (std::size_t i = 0; i < n; ++i) season += PointsLine(table.entries[i]);
     table.count = static_cast<std::uint32_t>(n);
-    return ReportThenStore(context, table, season, dialog);
+    return ReportThenStore(context, table, season, dialog, beforeStore);
   }
   // The season as it stands before this race, so that a race scored from
   // the wrong results can be taken back.
@@ -341,7 +366,41 @@ int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
     dialog.Tell(Compose(texts.fileNotWritten, {backup}));
     return 2;
   }
-  return MergeSeason(context, table, n, texts, dos, dialog);
+  return MergeSeason(context, table, n, texts, dos, dialog, beforeStore);
+}
+
+}  // namespace
+
+int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+  return ScoreRaceWith(context, table, dialog, nullptr);
+}
+
+int ScoreAndAdvance(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+  const std::uint8_t race = context.raceNumber;
+  // What the new points file will be is on disk before it replaces the old
+  // one, so that a start after a dead run can tell which of the two it
+  // finds and finish or drop the step.
+  const BeforeStore intent = [&](const std::string& points) {
+    if (UpdateJournal(context, [&](Journal& j) {
+          j.scoring =
+              ScoringIntent{race, static_cast<std::uint32_t>(points.size()), Checksum(points)};
+        })) {
+      return true;
+    }
+    dialog.Tell(Compose(context.profile->texts->standings.fileNotWritten,
+                        {UtilFilePath(context, kJournalFileName)}));
+    return false;
+  };
+  int scored = ScoreRaceWith(context, table, dialog, &intent);
+  if (scored != 0) {
+    // The points file is the old one: the step never happened.
+    UpdateJournal(context, [](Journal& j) { j.scoring.reset(); });
+    return scored;
+  }
+  // The journal keeps the step while the season file has not moved on.
+  if (AdvanceRaceNumber(context) != 0) return 3;
+  UpdateJournal(context, [](Journal& j) { j.scoring.reset(); });
+  return 0;
 }
 
 }  // namespace engine

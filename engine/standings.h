@@ -41,6 +41,17 @@ inline std::string PointsBackupName(std::string_view raceText) {
 // no report is written.
 int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
+// ScoreRace and AdvanceRaceNumber as one step that completes or never
+// happened: the new points file's length and checksum go into the journal
+// (journal.h) before it replaces the old one, the season file is advanced
+// right after, and the journal then forgets the step; a start after a dead
+// run finishes or drops it. 0: scored and advanced. 1 and 2: as ScoreRace,
+// nothing changed. 3: scored, but the season file could not be advanced
+// (not told here: the caller tells it in its place); the journal keeps the
+// step, so the next start advances the season instead of scoring the race
+// again.
+int ScoreAndAdvance(SeasonContext& context, FieldTable& table, UserDialog& dialog);
+
 // Stable descending neighbour-exchange sorts: two neighbours are exchanged
 // only when the later one has strictly more laps led / points.
 void SortByLapsLed(FieldEntry* entries, std::size_t n);

@@ -34,6 +34,9 @@ struct StartupTexts {
   MessageText simPathTooLong;     // "{}": the refused path
   MessageText buschQuestion;      // asked only where the profile says so
   MessageText seasonFileDamaged;  // the season file is 2 bytes or shorter
+  // The season file is there but cannot be opened for writing: "{}" is its
+  // path. It is left as it is.
+  MessageText seasonFileNotWritable;
 
   // The start-up checks.
   MessageText utilDirTooLong;  // "{}": the util directory
@@ -92,6 +95,8 @@ struct GridTexts {
   // Real drivers without a speed or time, who start from the back: "{}" is
   // the qualifying file, then the names joined by ", ".
   MessageText driversWithoutTime;
+  // The report could not be written whole (a full disk): "{}" is its name.
+  MessageText reportNotWritten;
 };
 
 // Race scoring and season standings.
@@ -122,6 +127,22 @@ struct SafetyTexts {
   MessageText raceCfgNotRestored;
   // The util directory could not be made current again: "{}" is its path.
   MessageText utilDirNotRestored;
+
+  // Another program holds the season: "{}" is its name.
+  MessageText seasonInUse;
+  // Another program holds the simulator: "{}" its folder, "{}" its name.
+  MessageText simulatorInUse;
+  // A lock file cannot be opened for writing: "{}" is its path.
+  MessageText lockNotWritable;
+  // The last run died; what it left was put back: "{}" lists it.
+  MessageText recovered;
+  // What a dead run left could not be put back: "{}" is the file.
+  MessageText notRecovered;
+  // A file could not be written before the simulator started; nothing is
+  // left changed: "{}" is the file.
+  MessageText fileNotWritten;
+  // A link where a season or simulator file should be: "{}" is the file.
+  MessageText fileIsLink;
 };
 
 struct ProgramTexts {

@@ -29,6 +29,11 @@ const ProgramTexts kTexts = {
                                   "The util will try to delete this file, but if it'll be\n"
                                   "unsuccesful, please delete it by yourself !!!\n",
                                   E::kNone},
+            .seasonFileNotWritable = {K::kError, "Error !",
+                                      "The following file cannot be written:\n  '{}'\n"
+                                      "It was left as it is. Make it writable and start the "
+                                      "util again !\n",
+                                      E::kNone},
             .utilDirTooLong = {K::kError, "Error !",
                                "The path of the util directory is too long:\n  '{}'\n"
                                "Exit, move the util to a shorter path and start it again !",
@@ -175,6 +180,10 @@ const ProgramTexts kTexts = {
                                    "The following drivers have no qualifying time in:\n  '{}'\n"
                                    "{}\nThey will start from the back of the grid !\n",
                                    E::kNone},
+            .reportNotWritten = {K::kError, "Error !",
+                                 "The following file (qualifying results) could not be "
+                                 "written:\n  '{}'\nThe disk may be full. Qualify again !\n",
+                                 E::kNone},
         },
 
     // ---- scoring and standings -------------------------------------------
@@ -224,6 +233,38 @@ const ProgramTexts kTexts = {
                                    "The util directory could not be made current again:\n"
                                    "  '{}'\nExit and start the util again !\n",
                                    E::kNone},
+            .seasonInUse = {K::kError, "Error !",
+                            "This season is in use by another util ('{}') !\n"
+                            "Only one util can run a season at a time.\n"
+                            "Exit, finish the other one and start again !\n",
+                            E::kNone},
+            .simulatorInUse = {K::kError, "Error !",
+                               "The simulator in the following directory is in use by another "
+                               "util ('{}'):\n  '{}'\n"
+                               "Exit, finish the other one and start again !\n",
+                               E::kNone},
+            .lockNotWritable = {K::kError, "Error !",
+                                "The following file cannot be written:\n  '{}'\n"
+                                "Nothing was changed. Exit and make the directory writable !\n",
+                                E::kNone},
+            .recovered = {K::kWarning, "Warning !",
+                          "The last run of the util was stopped before it had finished !\n"
+                          "What it had left was put back:\n  {}\n",
+                          E::kNone},
+            .notRecovered = {K::kError, "Error !",
+                             "The last run of the util was stopped before it had finished, and "
+                             "the following file could not be put back:\n  '{}'\n"
+                             "Exit, make it writable and start the util again !\n",
+                             E::kNone},
+            .fileNotWritten = {K::kError, "Error !",
+                               "The following file could not be written:\n  '{}'\n"
+                               "The game was not started, and what was changed was put back !\n",
+                               E::kNone},
+            .fileIsLink = {K::kError, "Error !",
+                           "The following file is a link to another place:\n  '{}'\n"
+                           "The util writes no file through a link: put the file itself "
+                           "there !\n",
+                           E::kNone},
         },
 };
 

@@ -38,6 +38,11 @@ const ProgramTexts kTexts = {
                                   "The size of this file is illegal !\n"
                                   "Press any key to exit, and correct this error !",
                                   E::kNone},
+            .seasonFileNotWritable = {K::kError, "Error !!!",
+                                      "The following file cannot be written:\n{}\n"
+                                      "It was left as it is, make it writable !\n"
+                                      "Press any key to exit",
+                                      E::kSecondLine},
             .utilDirTooLong = {K::kError, "Error !!!",
                                "The path of the util directory is too long !!!\n{}\n"
                                "Move the util to a shorter path and run it again !\n"
@@ -193,6 +198,11 @@ const ProgramTexts kTexts = {
                                    "They will start from the back of the grid !!!\n"
                                    "Press any key to continue",
                                    E::kSecondLine},
+            .reportNotWritten = {K::kError, "Error !!!",
+                                 "The following file could not be written:\n{}\n"
+                                 "The disk may be full, qualify again !\nPress any key to "
+                                 "continue",
+                                 E::kSecondLine},
         },
 
     // ---- scoring and standings -------------------------------------------
@@ -247,6 +257,35 @@ const ProgramTexts kTexts = {
                                    "The util directory could not be made current again:\n{}\n"
                                    "Exit and start the util again\nPress any key to continue",
                                    E::kSecondLine},
+            .seasonInUse = {K::kError, "Error !!!",
+                            "This season is in use by another util !!!\n{}\n"
+                            "Only one util can run a season at a time\nPress any key to exit",
+                            E::kSecondLine},
+            .simulatorInUse = {K::kError, "Error !!!",
+                               "The simulator is in use by another util ({}) !!!\n{}\n"
+                               "Finish the other one first\nPress any key to exit",
+                               E::kSecondLine},
+            .lockNotWritable = {K::kError, "Error !!!",
+                                "The following file cannot be written:\n{}\n"
+                                "Nothing was changed\nPress any key to exit",
+                                E::kSecondLine},
+            .recovered = {K::kWarning, "Warning !!!",
+                          "The last run was stopped before it had finished !!!\n"
+                          "Put back: {}\nPress any key to continue",
+                          E::kSecondLine},
+            .notRecovered = {K::kError, "Error !!!",
+                             "The last run left a file that could not be put back:\n{}\n"
+                             "Make it writable and start again\nPress any key to exit",
+                             E::kSecondLine},
+            .fileNotWritten = {K::kError, "Error !!!",
+                               "The following file could not be written:\n{}\n"
+                               "The game was not started, all was put back\n"
+                               "Press any key to continue",
+                               E::kSecondLine},
+            .fileIsLink = {K::kError, "Error !!!",
+                           "The following file is a link to another place:\n{}\n"
+                           "Put the file itself there\nPress any key to exit",
+                           E::kSecondLine},
         },
 };
 

@@ -4,6 +4,7 @@
 // backend of the path's drive.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,10 +13,28 @@
 #include "platform/dosfs.h"
 #include "platform/file_impl.h"
 
+namespace platform {
+
+// DOS names compare ignoring ASCII case only.
+inline char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+inline bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace platform
+
 namespace platform::host {
 
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how);
 bool Exists(std::string_view dos_path);
+bool IsLink(std::string_view dos_path);
 bool Remove(std::string_view dos_path);
 bool MakeWritable(std::string_view dos_path);
 bool RenameReplace(std::string_view from, std::string_view to);

@@ -13,8 +13,10 @@
 //     in which it was given.
 //
 // Text mode is the DOS one on every host, so the files are byte-identical
-// whichever program or host wrote them: writing '\n' writes CR LF, and
-// reading drops every carriage return and ends at a Ctrl-Z.
+// whichever program or host wrote them: writing '\n' writes CR LF. Reading
+// gives one '\n' for each line end as any editor saves it (CR LF, LF, a
+// lone CR, and LF CR, which is one end, as a DOS reader sees it) and ends
+// at a Ctrl-Z.
 //
 // Nothing outside this layer touches files, directories or processes.
 #pragma once
@@ -130,6 +132,11 @@ class File {
 File Open(std::string_view dos_path, OpenFor how, FileMode mode);
 
 bool Exists(std::string_view dos_path);
+// True when the name itself is a symbolic link (or, on Windows, another
+// reparse point), whether or not it leads anywhere. Files opened for
+// writing, renamed over or made writable are never reached through one:
+// those operations fail on a link.
+bool IsLink(std::string_view dos_path);
 bool Remove(std::string_view dos_path);
 // Clears the read-only state of a file so that it can be replaced.
 bool MakeWritable(std::string_view dos_path);

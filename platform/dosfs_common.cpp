@@ -64,6 +64,12 @@ bool Exists(std::string_view dos_path) {
   return memory::Handles(dos_path) ? memory::Exists(dos_path) : host::Exists(dos_path);
 }
 
+bool IsLink(std::string_view dos_path) {
+  // A memory drive has no links.
+  if (dos_path.empty() || memory::Handles(dos_path)) return false;
+  return host::IsLink(dos_path);
+}
+
 bool Remove(std::string_view dos_path) {
   if (InjectedFailure(FsOp::kRemove, dos_path)) return false;
   return memory::Handles(dos_path) ? memory::Remove(dos_path) : host::Remove(dos_path);

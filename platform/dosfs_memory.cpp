@@ -70,20 +70,8 @@ State& S() {
   return state;
 }
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
 int DriveIndex(char letter) {
-  char up = Upper(letter);
+  char up = AsciiUpper(letter);
   return (up >= 'A' && up <= 'Z') ? up - 'A' : -1;
 }
 

@@ -27,18 +27,6 @@ extern char** environ;
 namespace platform {
 namespace {
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
 struct DriveTable {
   // Host folder of each mapped drive, without a trailing slash ("" is "/").
   std::array<std::optional<std::string>, 26> root;
@@ -226,7 +214,7 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
   std::optional<std::pair<int, std::vector<std::string>>> cur;
   if (!named_drive || !absolute) cur = DriveOfHost(HostCwd());
   if (named_drive) {
-    r.drive = Upper(dos_path[0]) - 'A';
+    r.drive = AsciiUpper(dos_path[0]) - 'A';
   } else {
     r.drive = cur ? cur->first : 'Z' - 'A';
   }
@@ -284,6 +272,11 @@ std::string FolderOf(const Resolved& r) {
   return JoinHost(*Drives().root[r.drive], up);
 }
 
+bool IsLinkHost(const std::string& host) {
+  struct stat st;
+  return lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 }  // namespace
 
 bool StdioFile::RawSeek(std::int64_t offset, bool relative) {
@@ -311,8 +304,20 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
   bool exists = stat(host.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return nullptr;
   if (how != OpenFor::kRead && exists && IsReadOnly(st)) return nullptr;
-  const char* fmode = how == OpenFor::kRead ? "rb" : how == OpenFor::kReadWrite ? "r+b" : "w+b";
-  std::FILE* f = std::fopen(host.c_str(), fmode);
+  std::FILE* f = nullptr;
+  if (how == OpenFor::kRead) {
+    // Reading follows links: a season author may link a source file in.
+    f = std::fopen(host.c_str(), "rb");
+  } else {
+    // A file that is written is never reached through a link, which could
+    // lead the write out of the season.
+    int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (how == OpenFor::kCreate ? O_CREAT | O_TRUNC : 0);
+    int fd = open(host.c_str(), flags, 0666);
+    if (fd >= 0) {
+      f = fdopen(fd, how == OpenFor::kCreate ? "w+b" : "r+b");
+      if (f == nullptr) close(fd);
+    }
+  }
   if (f == nullptr) return nullptr;
   if (!exists) NoteOwnChange(FolderOf(*r), r->names.back(), IN_CREATE);
   return std::make_unique<StdioFile>(f);
@@ -323,6 +328,11 @@ bool Exists(std::string_view dos_path) {
   if (!r) return false;
   struct stat st;
   return stat(HostOf(*r).c_str(), &st) == 0;
+}
+
+bool IsLink(std::string_view dos_path) {
+  auto r = Resolve(dos_path);
+  return r && !r->names.empty() && IsLinkHost(HostOf(*r));
 }
 
 bool Remove(std::string_view dos_path) {
@@ -340,7 +350,8 @@ bool MakeWritable(std::string_view dos_path) {
   if (!r) return false;
   std::string host = HostOf(*r);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return false;
+  // chmod would change the file a link leads to.
+  if (lstat(host.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
   return chmod(host.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
@@ -349,8 +360,9 @@ bool RenameReplace(std::string_view from, std::string_view to) {
   auto rt = Resolve(to);
   if (!rf || !rt || rt->names.empty()) return false;
   std::string host_to = HostOf(*rt);
-  // The target's read-only attribute protects it, as on DOS and Windows.
-  if (IsReadOnly(host_to)) return false;
+  // The target's read-only attribute protects it, as on DOS and Windows;
+  // a link in the target's place is not replaced.
+  if (IsReadOnly(host_to) || IsLinkHost(host_to)) return false;
   if (std::rename(HostOf(*rf).c_str(), host_to.c_str()) != 0) return false;
   if (!rf->names.empty()) NoteOwnChange(FolderOf(*rf), rf->names.back(), IN_MOVED_FROM);
   NoteOwnChange(FolderOf(*rt), rt->names.back(), IN_MOVED_TO);
@@ -443,7 +455,7 @@ std::string DosPathOf(std::string_view host_path) {
 }
 
 bool MapDrive(char letter, std::string_view host_dir) {
-  char up = Upper(letter);
+  char up = AsciiUpper(letter);
   if (up < 'A' || up > 'Z' || host_dir.empty() || host_dir[0] != '/') return false;
   std::string root(host_dir);
   while (!root.empty() && root.back() == '/') root.pop_back();
@@ -453,7 +465,7 @@ bool MapDrive(char letter, std::string_view host_dir) {
 }
 
 void UnmapDrive(char letter) {
-  char up = Upper(letter);
+  char up = AsciiUpper(letter);
   if (up < 'A' || up > 'Z') return;
   Drives().root[up - 'A'].reset();
   Drives().cwd[up - 'A'].clear();

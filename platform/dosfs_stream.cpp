@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/dosfs.h"
 #include "platform/file_impl.h"
@@ -38,6 +39,71 @@ bool Settle(File::Impl& impl) {
   std::size_t unread = impl.ahead_end - impl.ahead_pos;
   impl.ahead_pos = impl.ahead_end = 0;
   return unread == 0 || impl.RawSeek(-static_cast<std::int64_t>(unread), true);
+}
+
+int NextByte(File::Impl& impl) {
+  if (!Fill(impl)) return EOF;
+  return static_cast<unsigned char>(impl.ahead[impl.ahead_pos++]);
+}
+
+// Puts back the byte just read, which is always still in the buffer.
+void PutBack(File::Impl& impl) {
+  --impl.ahead_pos;
+}
+
+// A byte that needs no translation and ends no line.
+bool Plain(char c, bool text) {
+  return c != '\n' && (!text || (c != '\r' && c != kCtrlZ));
+}
+
+// The next character of a text-mode stream, every line end read as one
+// '\n': CR LF, LF, and the CRs that a DOS program writing "\r\n" in text
+// mode leaves around it (CR CR LF, LF CR) are one end each; a CR that
+// touches no LF ends a line, as old Mac editors save them. Ctrl-Z ends the
+// file.
+int TextGetc(File::Impl& file) {
+  if (file.pendingEnds > 0) {
+    --file.pendingEnds;
+    return '\n';
+  }
+  for (;;) {
+    int c = NextByte(file);
+    if (c == EOF) return EOF;
+    if (c == kCtrlZ) {
+      PutBack(file);
+      return EOF;
+    }
+    const bool afterLf = file.afterLf;
+    file.afterLf = c == '\n';
+    if (c != '\r') return c;
+    int crs = 1;
+    int next = NextByte(file);
+    while (next == '\r') {
+      ++crs;
+      next = NextByte(file);
+    }
+    if (next == '\n') {
+      file.afterLf = true;
+      return '\n';
+    }
+    if (next != EOF) PutBack(file);
+    if (afterLf) continue;
+    file.pendingEnds = crs - 1;
+    return '\n';
+  }
+}
+
+// The run of plain bytes ahead in the buffer, up to `most` of them, handed
+// out at once: the common case, read a block at a time.
+std::string_view PlainRun(File::Impl& impl, std::size_t most, bool text) {
+  if (impl.pendingEnds > 0 || !Fill(impl)) return {};
+  const char* p = impl.ahead.get() + impl.ahead_pos;
+  const char* end = impl.ahead.get() + std::min(impl.ahead_end, impl.ahead_pos + most);
+  const char* run = p;
+  while (run < end && Plain(*run, text)) ++run;
+  impl.ahead_pos += static_cast<std::size_t>(run - p);
+  if (run > p) impl.afterLf = false;
+  return std::string_view(p, static_cast<std::size_t>(run - p));
 }
 
 }  // namespace
@@ -76,17 +142,16 @@ std::size_t File::Read(void* buffer, std::size_t size) {
     }
     return n;
   }
-  while (n < size && Fill(impl)) {
-    const char* p = impl.ahead.get() + impl.ahead_pos;
-    const char* end = impl.ahead.get() + impl.ahead_end;
-    while (p < end && n < size) {
-      char c = *p;
-      if (c == kCtrlZ) break;
-      ++p;
-      if (c != '\r') out[n++] = c;
+  while (n < size) {
+    std::string_view run = PlainRun(impl, size - n, true);
+    if (!run.empty()) {
+      std::memcpy(out + n, run.data(), run.size());
+      n += run.size();
+      continue;
     }
-    impl.ahead_pos = static_cast<std::size_t>(p - impl.ahead.get());
-    if (p < end && *p == kCtrlZ) break;
+    int c = TextGetc(impl);
+    if (c == EOF) break;
+    out[n++] = static_cast<char>(c);
   }
   return n;
 }
@@ -131,31 +196,16 @@ bool File::ReadLine(std::string& line, std::size_t max_chars) {
   }
   Impl& impl = *impl_;
   const bool text = impl.mode == FileMode::kText;
-  bool done = false;
-  while (!done && line.size() < max_chars && Fill(impl)) {
-    const char* p = impl.ahead.get() + impl.ahead_pos;
-    const char* end = impl.ahead.get() + impl.ahead_end;
-    // Whole runs of plain characters at a time.
-    while (p < end && line.size() < max_chars) {
-      const char* run = p;
-      const char* stop = p + std::min<std::size_t>(end - p, max_chars - line.size());
-      while (run < stop && *run != '\n' && !(text && (*run == '\r' || *run == kCtrlZ))) ++run;
-      line.append(p, run);
-      p = run;
-      if (p == stop) break;
-      if (*p == '\n') {
-        line.push_back('\n');
-        ++p;
-        done = true;
-        break;
-      }
-      if (*p == kCtrlZ) {
-        done = true;
-        break;
-      }
-      ++p;  // a carriage return of a text file
+  while (line.size() < max_chars) {
+    std::string_view run = PlainRun(impl, max_chars - line.size(), text);
+    if (!run.empty()) {
+      line.append(run);
+      continue;
     }
-    impl.ahead_pos = static_cast<std::size_t>(p - impl.ahead.get());
+    int c = text ? TextGetc(impl) : NextByte(impl);
+    if (c == EOF) break;
+    line.push_back(static_cast<char>(c));
+    if (c == '\n') break;
   }
   return !line.empty();
 }

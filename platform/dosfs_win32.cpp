@@ -17,10 +17,6 @@
 namespace platform {
 namespace {
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::string Z(std::string_view s) {
   return std::string(s);
 }
@@ -51,7 +47,7 @@ std::string HostCwd() {
 
 int DriveOf(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') {
-    char up = Upper(path[0]);
+    char up = AsciiUpper(path[0]);
     if (up >= 'A' && up <= 'Z') return up - 'A';
   }
   return -1;
@@ -73,7 +69,7 @@ void RememberCurrent() {
 std::string SpelledOnDisk(const std::string& path) {
   if (DriveOf(path) < 0 || path.size() < 3 || path[2] != '\\') return path;
   std::string out = path.substr(0, 3);
-  out[0] = Upper(out[0]);
+  out[0] = AsciiUpper(out[0]);
   std::size_t i = 3;
   while (i < path.size()) {
     std::size_t j = path.find('\\', i);
@@ -119,6 +115,11 @@ void AppendQuoted(std::string& line, const std::string& arg) {
   line += '"';
 }
 
+bool IsReparsePoint(std::string_view path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 }  // namespace
 
 bool StdioFile::RawSeek(std::int64_t offset, bool relative) {
@@ -143,11 +144,15 @@ namespace host {
 
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
   if (dos_path.empty() || IsDirectory(dos_path)) return nullptr;
-  if (how != OpenFor::kRead && IsReadOnly(dos_path)) return nullptr;
+  if (how != OpenFor::kRead && (IsReadOnly(dos_path) || IsReparsePoint(dos_path))) return nullptr;
   const char* fmode = how == OpenFor::kRead ? "rb" : how == OpenFor::kReadWrite ? "r+b" : "w+b";
   std::FILE* f = std::fopen(Z(dos_path).c_str(), fmode);
   if (f == nullptr) return nullptr;
   return std::make_unique<StdioFile>(f);
+}
+
+bool IsLink(std::string_view dos_path) {
+  return IsReparsePoint(dos_path);
 }
 
 bool Exists(std::string_view dos_path) {
@@ -161,7 +166,7 @@ bool Remove(std::string_view dos_path) {
 
 bool MakeWritable(std::string_view dos_path) {
   DWORD a = Attributes(dos_path);
-  if (a == INVALID_FILE_ATTRIBUTES) return false;
+  if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return false;
   if ((a & FILE_ATTRIBUTE_READONLY) == 0) return true;
   a &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
   if (a == 0) a = FILE_ATTRIBUTE_NORMAL;
@@ -169,7 +174,7 @@ bool MakeWritable(std::string_view dos_path) {
 }
 
 bool RenameReplace(std::string_view from, std::string_view to) {
-  if (to.empty() || IsReadOnly(to)) return false;
+  if (to.empty() || IsReadOnly(to) || IsReparsePoint(to)) return false;
   return MoveFileExA(Z(from).c_str(), Z(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

@@ -29,6 +29,11 @@ struct File::Impl {
   FileMode mode = FileMode::kBinary;
   std::string dos_path;
   bool failed = false;
+  // Text mode: the last character read was an LF, so CRs right after it
+  // belong to the same line end.
+  bool afterLf = false;
+  // Text mode: line ends still to be given for a run of lone CRs.
+  int pendingEnds = 0;
   // Bytes read from the backend but not yet handed out: [ahead_pos,
   // ahead_end) of a buffer made at the first buffered read.
   std::unique_ptr<char[]> ahead;

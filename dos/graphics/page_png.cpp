@@ -1,60 +1,57 @@
 #include "dos/graphics/page_png.h"
 
-#include <zlib.h>
+#include <png.h>
 
 #include <fstream>
 
 namespace bgi {
 namespace {
 
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
 }
 
-void Chunk(std::vector<std::uint8_t>& out, const char* type,
-           const std::vector<std::uint8_t>& data) {
-  Put32(out, static_cast<std::uint32_t>(data.size()));
-  std::size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
-  Put32(out, static_cast<std::uint32_t>(crc));
-}
+void NoFlush(png_structp) {}
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodePalettePng(const Framebuffer& page) {
-  std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<std::uint8_t> header;
-  Put32(header, kWidth);
-  Put32(header, kHeight);
-  header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, no interlace
-  Chunk(out, "IHDR", header);
-  std::vector<std::uint8_t> palette;
-  for (std::uint32_t rgb : kPalette) {
-    palette.push_back(static_cast<std::uint8_t>(rgb >> 16));
-    palette.push_back(static_cast<std::uint8_t>(rgb >> 8));
-    palette.push_back(static_cast<std::uint8_t>(rgb));
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return out;
+  png_infop info = png_create_info_struct(png);
+  // libpng reports its errors by longjmp; nothing here owns a destructor
+  // that the jump would skip.
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    out.clear();
+    return out;
   }
-  Chunk(out, "PLTE", palette);
-  // Every row with filter 0 (none), then deflated as one stream.
-  std::vector<std::uint8_t> raw;
-  raw.reserve((kWidth + 1) * kHeight);
+  png_set_write_fn(png, &out, AppendToVector, NoFlush);
+  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    palette[i].red = static_cast<png_byte>(kPalette[i] >> 16);
+    palette[i].green = static_cast<png_byte>(kPalette[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(kPalette[i]);
+  }
+  png_set_PLTE(png, info, palette, 16);
+  png_set_compression_level(png, 9);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
   for (int y = 0; y < kHeight; ++y) {
-    raw.push_back(0);
-    raw.insert(raw.end(), page.pixels + y * kWidth, page.pixels + (y + 1) * kWidth);
+    png_write_row(png, const_cast<png_bytep>(page.pixels + y * kWidth));
   }
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> packed(size);
-  compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9);
-  packed.resize(size);
-  Chunk(out, "IDAT", packed);
-  Chunk(out, "IEND", {});
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
   return out;
 }
 
 bool WritePalettePng(const std::string& path, const Framebuffer& page) {
   std::vector<std::uint8_t> png = EncodePalettePng(page);
+  if (png.empty()) return false;
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   return static_cast<bool>(f);

@@ -213,7 +213,10 @@ void RaceCommand(Velmar& v) {
 
 void StandingsCommand(Velmar& v) {
   SelectMenuItem(v, 2);
-  if (engine::ScoreRace(v.context, *v.table, *v.dialog) != 0) {
+  // The season file moves on with the scoring, before any box: a run that
+  // ends at the box has not left the race to be scored again.
+  const int scored = engine::ScoreAndAdvance(v.context, *v.table, *v.dialog);
+  if (scored == 1 || scored == 2) {
     Question("Info !!", 15, "Standings can't be generate before running the Race !",
              "Run your Race before generate the Statistics and Standings ?",
              "Press any key to continue");
@@ -226,7 +229,12 @@ void StandingsCommand(Velmar& v) {
   Question("Info !!", 4, "Standings were sucessfully generated and written to file:", standings,
            "Now you will exit the util and you may watch your results",
            "Press any key to continue");
-  engine::AdvanceRaceNumber(v.context);
+  if (scored == 3) {
+    // The race is scored; the journal keeps the step for the next start.
+    Question("Error !!", 4,
+             "The season file could not be written:", v.context.profile->seasonFileName,
+             "The next start of the util will move it on !", "Press any key to continue");
+  }
   v.menuSelection = 3;
   DrawMainMenuScreen(v);
   v.exitRequested = 1;
@@ -238,12 +246,20 @@ void ReportMissingCars(Velmar& v) {
            "Please exit the util and check CARS directory");
   platform::File out =
       platform::Open("missing.txt", platform::OpenFor::kCreate, platform::FileMode::kText);
-  if (!out) return;  // the box has told the list's place; nothing more to do
-  out.Write("Following cars are needed to run the util: \n" + v.table->missingCars);
-  out.Write("\n\nPlease check if they were copied from distribution files or check if\n");
-  out.Write("the number of cars is not greater than 128 - \n");
-  out.Write("then sim won't see som eof the cars !");
-  out.Close();
+  bool written =
+      out && out.Write("Following cars are needed to run the util: \n" + v.table->missingCars) &&
+      out.Write(
+          "\n\nPlease check if they were copied from distribution files or "
+          "check if\n") &&
+      out.Write("the number of cars is not greater than 128 - \n") &&
+      out.Write("then sim won't see som eof the cars !");
+  written = out.Close() && written;
+  if (written) return;
+  // A list that a full disk (or a link in its place) kept out is not left
+  // half written, and the box above must not stand uncorrected.
+  if (!platform::IsLink("missing.txt")) platform::Remove("missing.txt");
+  Question("Error !!", 15, "The list could not be written to 'missing.txt' !",
+           "Check the util directory (is the disk full ?)", "Press any key to continue");
 }
 
 int RunDosProgram(Velmar& v) {

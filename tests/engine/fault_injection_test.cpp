@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/cars.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/season_file.h"
 #include "engine/sessions.h"
@@ -207,6 +208,58 @@ TEST(FaultInjection, TheStandingsStepMergesWholeOrNotAtAll) {
   }
 }
 
+// ---- scoring and advance as one step
+
+// Whatever operation fails (an I/O error, a full disk), the race is scored
+// once: the step either happened (points file new, or about to be finished
+// by the next start) or it did not, and scoring it again then gives the
+// same season as a run without faults.
+TEST(FaultInjection, TheScoringStepCountsTheRaceExactlyOnce) {
+  for (const StandingsCase& c : {StandingsCase{"kaldora", &engine::KaldoraWindowsProfile(), true},
+                                 StandingsCase{"velmar", &engine::VelmarProfile(), true}}) {
+    const std::string season_file = std::string("util/") + c.profile->seasonFileName;
+    const std::string at_race_2 = std::string("\x2c\x01\x11") + "c:\\sim\\nascar.exe";
+    std::string points_after;
+    {
+      Standings clean(c);
+      clean.drive.Write(season_file, at_race_2);
+      ASSERT_EQ(engine::ScoreAndAdvance(clean.context, *clean.table, clean.dialog), 0);
+      points_after = clean.drive.Read("util/kaldora.pts");
+      ASSERT_EQ(clean.drive.Read(season_file)[0], '\x2d');
+    }
+    ForEveryFailure([&](NthOperationFails& fault) {
+      Standings s(c);
+      s.drive.Write(season_file, at_race_2);
+      int result;
+      {
+        InjectorScope scope(&fault);
+        result = engine::ScoreAndAdvance(s.context, *s.table, s.dialog);
+      }
+      std::string what = std::string(c.name) + ", " + fault.What();
+      if (result != 0 && result != 3) {
+        EXPECT_TRUE(ToldAnError(s.dialog)) << what;
+      }
+      // The next start.
+      RecordingDialog next_dialog;
+      engine::SeasonContext next(*c.profile);
+      next.utilDir = "C:\\util";
+      ASSERT_EQ(engine::RecoverLoans(next, next_dialog), 0) << what;
+      const bool scored = s.drive.Read("util/kaldora.pts") == points_after;
+      const bool advanced = s.drive.Read(season_file)[0] == '\x2d';
+      EXPECT_EQ(scored, advanced) << what;
+      EXPECT_EQ(scored, result == 0 || result == 3) << what;
+      EXPECT_FALSE(s.drive.Has("util/kaldora.jnl")) << what;
+      if (!scored) {
+        EXPECT_EQ(s.drive.Read("util/kaldora.pts"), kSeason) << what;
+        // Scored when the user runs the standings again: once.
+        s.table = std::make_unique<engine::FieldTable>();
+        ASSERT_EQ(engine::ScoreAndAdvance(s.context, *s.table, s.dialog), 0) << what;
+        EXPECT_EQ(s.drive.Read("util/kaldora.pts"), points_after) << what;
+      }
+    });
+  }
+}
+
 // ---- the season-file advance
 
 TEST(FaultInjection, TheSeasonFileAdvanceWritesTheNextRaceOrNothing) {
@@ -388,7 +441,11 @@ TEST(FaultInjection, TheRaceSessionLeavesEveryCarWithItsOwnOrTheRaceStrengths) {
       for (const auto& car : s.cars) {
         EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << what << ": after the next run";
       }
-      EXPECT_EQ(s.drive.Read("sim/race.cfg"), race_cfg) << what << ": after the next run";
+      // race.cfg as the next run found it, or, where this run could not put
+      // it back, its own bytes again from the journal's loan.
+      const std::string now = s.drive.Read("sim/race.cfg");
+      EXPECT_TRUE(now == race_cfg || (race_cfg.substr(0, 94) != Ff(94) && now == Ff(100)))
+          << what << ": after the next run";
     });
   }
 }

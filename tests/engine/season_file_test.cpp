@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/dosfs.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 
@@ -188,7 +189,6 @@ TEST(OpenSeasonFile, DamagedFileIsToldDeletedAndEndsTheProgram) {
     std::string bytes;
     const char* title;
     const std::string& text;
-    bool read_only = false;
   } cases[] = {
       {&engine::KaldoraWindowsProfile(), "", "Error !", win_text},
       {&engine::KaldoraWindowsProfile(), std::string(1, '\x2b'), "Error !", win_text},
@@ -200,23 +200,71 @@ TEST(OpenSeasonFile, DamagedFileIsToldDeletedAndEndsTheProgram) {
        dos_text},
       {&engine::KaldoraWindowsProfile(), SeasonBytes(1, 1, "c:\\" + std::string(240, 'a') + "\\x"),
        "Error !", win_text},
-      // Opened for reading and writing: a read-only file cannot be opened,
-      // so its length cannot be told. It cannot be deleted either.
-      {&engine::KaldoraWindowsProfile(), SeasonBytes(1, 1, "c:\\x"), "Error !", win_text, true},
-      {&engine::VelmarProfile(), SeasonBytes(1, 1, "c:\\x"), "Error !!!", dos_text, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes.size());
     Season s;
     std::string file = std::string("util/") + c.profile->seasonFileName;
     s.drive.Write(file, c.bytes);
-    if (c.read_only) s.drive.SetReadOnly(file);
     RecordingDialog dialog;
     engine::SeasonContext ctx(*c.profile);
     EXPECT_EQ(engine::OpenSeasonFile(ctx, dialog), 1);
     ExpectCalls(dialog, {{"Tell", engine::MessageKind::kError, c.title, c.text},
                          {"EndProgram", {}, "", "1"}});
-    EXPECT_EQ(s.drive.Has(file), c.read_only);
+    EXPECT_FALSE(s.drive.Has(file));
+  }
+}
+
+// A healthy season file that cannot be opened for writing (read only,
+// another owner's, a read-only mount) is not damaged: it is told with its
+// path and kept, byte for byte; so is a util folder where none can be made.
+TEST(OpenSeasonFile, ASeasonFileThatCannotBeWrittenIsToldAndKept) {
+  const std::string win_text =
+      "The following file cannot be written:\n  'c:\\util\\kaldora.ini'\n"
+      "It was left as it is. Make it writable and start the util again !\n";
+  const std::string dos_text =
+      "The following file cannot be written:\nc:\\util\\velmar.ini\n"
+      "It was left as it is, make it writable !\nPress any key to exit";
+  struct Case {
+    const engine::SeasonProfile* profile;
+    bool exists;  // false: none can be created
+    const char* title;
+    const std::string& text;
+    engine::Emphasis emphasis;
+  } cases[] = {
+      {&engine::KaldoraWindowsProfile(), true, "Error !", win_text, engine::Emphasis::kNone},
+      {&engine::VelmarProfile(), true, "Error !!!", dos_text, engine::Emphasis::kSecondLine},
+      {&engine::KaldoraWindowsProfile(), false, "Error !", win_text, engine::Emphasis::kNone},
+      {&engine::VelmarProfile(), false, "Error !!!", dos_text, engine::Emphasis::kSecondLine},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.profile->seasonFileName) + (c.exists ? "" : ", no file"));
+    Season s;
+    std::string file = std::string("util/") + c.profile->seasonFileName;
+    const std::string bytes = SeasonBytes(4, 1, "c:\\nascar\\nascar.exe");
+    // A folder where no file can be made: every create fails.
+    struct NoCreate : platform::FaultInjector {
+      bool ShouldFail(platform::FsOp op, std::string_view) override {
+        return op == platform::FsOp::kOpen;
+      }
+    } no_create;
+    if (c.exists) {
+      s.drive.Write(file, bytes);
+      s.drive.SetReadOnly(file);
+    } else {
+      platform::SetFaultInjector(&no_create);
+    }
+    RecordingDialog dialog;
+    engine::SeasonContext ctx(*c.profile);
+    ctx.utilDir = "C:\\util";
+    EXPECT_EQ(engine::OpenSeasonFile(ctx, dialog), 1);
+    platform::SetFaultInjector(nullptr);
+    ExpectCalls(dialog, {{"Tell", engine::MessageKind::kError, c.title, c.text, c.emphasis},
+                         {"EndProgram", {}, "", "1"}});
+    EXPECT_EQ(s.drive.Has(file), c.exists);
+    if (c.exists) {
+      EXPECT_EQ(s.drive.Read(file), bytes);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/standings.h"
 #include "engine/texts.h"
 #include "platform/dosfs.h"
+#include "platform/folder_lock.h"
 #include "tests/engine/golden_files.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
@@ -178,6 +179,28 @@ TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
   EXPECT_FALSE(s.drive.Has("util/kaldora.pts"));
   EXPECT_EQ(s.drive.Read("util/01points.und"), afterRace1);
   EXPECT_EQ(s.SeasonRace(), 1);
+}
+
+TEST(UndoRace, WaitsForTheProgramThatHoldsTheSeason) {
+  PlayedSeason s;
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  const std::string points = s.drive.Read("util/kaldora.pts");
+  const std::string season = s.drive.Read("util/kaldora.ini");
+  {
+    platform::LockAttempt running =
+        platform::TryLockFolder(s.drive.Dos("\\util\\kaldora.lck"), "velmar");
+    ASSERT_EQ(running.outcome, platform::LockOutcome::kTaken);
+    ToolRun r = Tool({"--undo", s.Util(), "2"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "The season is in use by velmar.\nNothing was changed.\n");
+    EXPECT_EQ(s.drive.Read("util/kaldora.pts"), points);
+    EXPECT_EQ(s.drive.Read("util/kaldora.ini"), season);
+  }
+  // Once the program has ended, the undo runs.
+  ToolRun r = Tool({"--undo", s.Util(), "2"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(s.SeasonRace(), 2);
 }
 
 TEST(UndoRace, RefusesWhatItCannotTakeBack) {

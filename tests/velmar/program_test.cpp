@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/dosfs.h"
 #include "tests/engine/golden_files.h"
 #include "tests/tools/tool_run.h"
 #include "tests/velmar/velmar_harness.h"
@@ -249,6 +250,44 @@ TEST_F(VelmarProgram, FailedQualifyingIsRunAgainOnYes) {
   const std::string log = drive_.Read("sim/standin.log");
   EXPECT_NE(log.find("run quit\n"), std::string::npos);
   EXPECT_NE(log.find("run qualify 01"), std::string::npos);
+}
+
+// Makes every rename onto the season file fail, as on a season file that
+// cannot be replaced.
+class SeasonFileStuck : public platform::FaultInjector {
+ public:
+  bool ShouldFail(platform::FsOp op, std::string_view path) override {
+    return op == platform::FsOp::kRename && path.find("velmar.ini") != std::string_view::npos;
+  }
+};
+
+TEST_F(VelmarProgram, ASeasonFileThatCannotAdvanceIsToldAndTheNextStartMovesItOn) {
+  Script(kRace1Script);
+  SeasonFileStuck stuck;
+  platform::SetFaultInjector(&stuck);
+  RunResult r = RunFirst(" 1 {ENTER}  y {ENTER}  y    ");
+  platform::SetFaultInjector(nullptr);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.keysLeft, 0);
+  const std::vector<int> boxes = BoxesOf(r);
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[boxes.size() - 2], kStandingsDone);
+  EXPECT_EQ(boxes.back(), Widest({"The season file could not be written:",
+                                  "The next start of the util will move it on !"}));
+  // Scored once; the season file still names race 1.
+  EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(1 + kSeasonFileOffset));
+  const std::string points = drive_.Read("util/kaldora.pts");
+  EXPECT_EQ(CountLines(points), 32);
+
+  // The next start tells what it finished and is on race 2; the race is
+  // not scored again.
+  RunResult next = Run("  {ESC}");
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(BoxesOf(next).front(), Widest({"The last run was stopped before it had finished !!!",
+                                           "Put back: race 01 scored, the season file moved on"}));
+  EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(2 + kSeasonFileOffset));
+  EXPECT_EQ(drive_.Read("util/kaldora.pts"), points);
+  EXPECT_FALSE(drive_.Has("util/kaldora.jnl"));
 }
 
 TEST_F(VelmarProgram, FailedQualifyingLeftOnNoKeepsTheRaceRefused) {

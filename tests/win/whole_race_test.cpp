@@ -216,14 +216,31 @@ TEST_F(WholeRace, ASeasonFileThatCannotAdvanceIsToldAndTheRaceIsNotScoredTwice) 
   form_.ButtonOption3Click();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Information !", "Info !", "Error !"}));
   EXPECT_EQ(Last().text,
-            "The season file could not be written:\n  'kaldora.ini'\nThe next start of the util "
-            "will prepare this race again !\n");
+            "The season file could not be written:\n  'kaldora.ini'\nThe race is scored; the "
+            "next start of the util will move the season on !\n");
   EXPECT_EQ(drive_.Read("util/kaldora.ini"), season);
   const std::string points = drive_.Read("util/kaldora.pts");
   dialog_.calls.clear();
   form_.ButtonOption3Click();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Warning !"}));
   EXPECT_EQ(drive_.Read("util/kaldora.pts"), points);
+
+  // The program ends; the next start, with the file writable again, moves
+  // the season on instead of preparing the race to be scored again.
+  form_.context().locks.reset();
+  std::filesystem::permissions(drive_.Host("util/kaldora.ini"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  RecordingDialog next_dialog;
+  FakeControls next_controls{kaldora::MainFormDescription(engine::SimEdition::kWindows)};
+  kaldora::TMainForm next{engine::KaldoraWindowsProfile(), next_dialog, next_controls};
+  ASSERT_EQ(next.Construct(), 0);
+  EXPECT_EQ(next.context().raceText, "02");
+  ASSERT_FALSE(next_dialog.calls.empty());
+  EXPECT_EQ(next_dialog.calls[0].text,
+            "The last run of the util was stopped before it had finished !\n"
+            "What it had left was put back:\n  race 01 scored, the season file moved on\n");
+  EXPECT_EQ(drive_.Read("util/kaldora.pts"), points);
+  EXPECT_FALSE(drive_.Has("util/kaldora.jnl"));
 }
 
 // Makes one kind of file operation fail on paths that hold a text.

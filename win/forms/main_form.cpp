@@ -61,11 +61,13 @@ const MessageText kStandingsTooEarly{K::kError, "Error !",
 const MessageText kStandingsDone{K::kInformation, "Info !",
                                  "Standings were sucessfully generated and written to file:\n"
                                  "  '{}'\nYou can check this file for your results !\n"};
-// A season file that cannot advance must not pass unseen: the next start
-// would score this race again.
+// A season file that cannot advance must not pass unseen. The race is
+// scored; the journal keeps the step, and the next start moves the season
+// on instead of scoring the race again.
 const MessageText kSeasonNotAdvanced{K::kError, "Error !",
                                      "The season file could not be written:\n  '{}'\n"
-                                     "The next start of the util will prepare this race again !\n"};
+                                     "The race is scored; the next start of the util will move "
+                                     "the season on !\n"};
 const MessageText kCarsMissing{K::kError, "Error !",
                                "Following cars are missing in the CARS dir:\n{}"
                                "\nExit the util and make sure ALL those cars in the CARS dir\n"
@@ -191,13 +193,14 @@ void TMainForm::ButtonOption3Click() {
   }
   // 1: no race results yet; 2: the results are there but the season could
   // not be merged, which the scoring has told on its own.
-  int scored = engine::ScoreRace(context_, *field_, dialog_);
+  // 3: scored, but the season file could not move on (told after the box).
+  int scored = engine::ScoreAndAdvance(context_, *field_, dialog_);
   if (scored == 1) dialog_.Tell(Compose(kStandingsTooEarly));
-  if (scored != 0) return;
+  if (scored == 1 || scored == 2) return;
   ShowReportView(Report::kStandings);
   dialog_.Tell(
       Compose(kStandingsDone, {context_.raceText + ReportViewOf(Report::kStandings).fileSuffix}));
-  if (engine::AdvanceRaceNumber(context_) != 0) {
+  if (scored == 3) {
     dialog_.Tell(Compose(kSeasonNotAdvanced, {context_.profile->seasonFileName}));
   }
   // The standings are written either way: a second scoring would count the

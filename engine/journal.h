@@ -1,0 +1,87 @@
+// The journal of what a run has on loan: "kaldora.jnl" in the util folder.
+// Before a run changes a file that is not its own (the simulator's
+// race.cfg, its car files and car set list) it notes here what the file
+// held, and before it commits a race's scoring it notes what the new points
+// file will be. Every start reads it before anything else (RecoverLoans): a
+// journal that is there means the last run died, and what it says is put
+// back or finished. Nothing leaves the journal before its restore is on
+// disk.
+//
+// The file, binary, little-endian; written whole through a temporary file
+// that is synced and renamed over it, and removed when nothing is on loan:
+//   "KVJ1"
+//   records, each: a kind byte, a u32 length of the rest, the rest
+//     'D' the simulator folder that the loans below belong to (its path)
+//     'C' race.cfg lent: u32 path length, the path, then the bytes it held
+//         (at most 94)
+//     'S' the cars' strengths lent: the cars folder's path; the cars' own
+//         values are in "kaldora.str"
+//     'L' the car set list being replaced: u32 path length, the path, then
+//         the list's old bytes
+//     'P' a race being scored: u8 race number, u32 length and u32 checksum
+//         of the new points file as it is on disk
+//   u32 checksum of every byte before it
+// The checksum is 32-bit FNV-1a.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/season.h"
+
+namespace engine {
+
+inline constexpr const char* kJournalFileName = "kaldora.jnl";
+
+struct LentFile {
+  std::string path;
+  std::string bytes;  // what the file held
+};
+
+struct ScoringIntent {
+  std::uint8_t raceNumber = 0;
+  std::uint32_t pointsLength = 0;
+  std::uint32_t pointsChecksum = 0;
+};
+
+struct Journal {
+  std::string simDir;
+  std::optional<LentFile> raceCfg;
+  std::optional<std::string> strengthsCarsDir;
+  std::optional<LentFile> carSet;
+  std::optional<ScoringIntent> scoring;
+
+  bool Empty() const { return !raceCfg && !strengthsCarsDir && !carSet && !scoring; }
+};
+
+std::uint32_t Checksum(std::string_view bytes);
+
+// A file of the util folder by its name (lower case).
+std::string UtilFilePath(const SeasonContext& context, std::string_view name);
+
+// The journal of the util folder: empty when there is none; nothing when
+// it is there but cannot be read or is not whole.
+std::optional<Journal> ReadJournal(const SeasonContext& context);
+
+// Writes the journal (removes it when it is empty). False when it could not
+// be written; the file on disk is then as it was.
+bool WriteJournal(const SeasonContext& context, const Journal& journal);
+
+// Reads the journal, lets `change` change it and writes it back. False when
+// it could not be read or written.
+bool UpdateJournal(const SeasonContext& context, const std::function<void(Journal&)>& change);
+
+// The start's first step, with the util folder locked and current: puts
+// back whatever a dead run left on loan (race.cfg's bytes, the cars' own
+// strengths, the car set list), finishes a scoring whose new points file is
+// on disk (the season file then names the next race) or drops one whose
+// points file is the old one, removes the journal and tells the user in one
+// message. 0 when nothing was left or all of it is done; 1 after telling
+// what could not be put back and calling EndProgram(1) (the journal then
+// stays, for the next start).
+int RecoverLoans(SeasonContext& context, UserDialog& dialog);
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// One season at a time: each program holds the lock of the util folder and
+// of the simulator folder (a "kaldora.lck" in each, see
+// platform/folder_lock.h) from before it changes anything until it ends, so
+// that a second copy of a program, the other program, or season_check's
+// undo never works on the same season or simulator at the same time.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/season.h"
+#include "platform/folder_lock.h"
+
+namespace engine {
+
+inline constexpr const char* kLockFileName = "kaldora.lck";
+
+// The locks a run holds; they are let go when the last copy of the
+// context's pointer goes.
+struct SeasonLocks {
+  std::unique_ptr<platform::FolderLock> util;
+  std::unique_ptr<platform::FolderLock> sim;
+  std::string simDir;  // the folder `sim` locks, lower case
+};
+
+// The name a program writes into the lock files it holds.
+const char* LockHolderName(const SeasonProfile& profile);
+
+// Locks context.utilDir. 0 when the lock is held (now or already); 1 after
+// telling who holds the season, or that the lock file cannot be written,
+// and calling EndProgram(1).
+int LockSeason(SeasonContext& context, UserDialog& dialog);
+
+// Locks the simulator folder `simDir` (with its trailing backslash), the
+// same way. A run holds one simulator folder: a lock taken on another one
+// before is let go.
+int LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog);
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// Folder locks on POSIX: flock on the lock file. A flock belongs to the
+// open file, so two locks taken in one process exclude each other as two
+// processes do.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dosfs.h"
+#include "platform/folder_lock.h"
+
+namespace platform {
+
+struct FolderLock::Impl {
+  int fd = -1;
+};
+
+FolderLock::FolderLock(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FolderLock::FolderLock(std::string localKey) : localKey_(std::move(localKey)) {}
+
+FolderLock::~FolderLock() {
+  if (impl_ && impl_->fd >= 0) close(impl_->fd);  // closing lets go of the flock
+  if (!localKey_.empty()) detail::ReleaseInProcess(localKey_);
+}
+
+namespace {
+
+std::string ReadHolder(int fd) {
+  char buf[64];
+  ssize_t n = pread(fd, buf, sizeof buf, 0);
+  return n > 0 ? detail::HolderOf(std::string_view(buf, static_cast<std::size_t>(n))) : "";
+}
+
+}  // namespace
+
+LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder) {
+  LockAttempt attempt;
+  std::string host = HostPath(dos_path);
+  if (host.empty()) return detail::TryLockInProcess(dos_path, holder);
+  // The lock file is written: never through a link. The descriptor is
+  // inherited by the simulator that the program starts, so that a program
+  // killed while the simulator runs leaves the season locked until the
+  // simulator ends too: the next start puts race.cfg back only then.
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0644);
+  if (fd < 0) return attempt;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    attempt.outcome = errno == EWOULDBLOCK ? LockOutcome::kHeld : LockOutcome::kFailed;
+    attempt.holder = ReadHolder(fd);
+    close(fd);
+    return attempt;
+  }
+  std::string line = std::string(holder) + "\r\n";
+  if (ftruncate(fd, 0) == 0) {
+    ssize_t written = pwrite(fd, line.data(), line.size(), 0);
+    (void)written;  // the name only helps a message; the lock is what counts
+  }
+  auto impl = std::make_unique<FolderLock::Impl>();
+  impl->fd = fd;
+  attempt.outcome = LockOutcome::kTaken;
+  attempt.lock = std::make_unique<FolderLock>(std::move(impl));
+  return attempt;
+}
+
+}  // namespace platform
