@@ -11,6 +11,7 @@
 #include "engine/season.h"
 #include "engine/standings.h"
 #include "platform/dosfs.h"
+#include "platform/folder_lock.h"
 #include "tests/tools/played_season.h"
 #include "tests/tools/season_builder.h"
 #include "tests/tools/tool_run.h"
@@ -65,11 +66,12 @@ void PlayAll(PlayedSeason& s) {
   }
 }
 
-// Every file of the util folder (not its race folders), by name.
+// Every file of the util folder (not its race folders), by name; not the
+// season lock's file, which holds nothing of the season.
 std::map<std::string, std::string> UtilFiles(const PlayedSeason& s) {
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(s.drive.Host("util"))) {
-    if (e.is_regular_file()) {
+    if (e.is_regular_file() && e.path().filename() != "kaldora.lck") {
       files[e.path().filename().string()] = testing_support::TempDrive::ReadHost(e.path());
     }
   }
@@ -430,6 +432,39 @@ TEST(RebuildSeason, AMissingArchiveStopsItAndNothingIsWritten) {
   EXPECT_EQ(r.out, "race 02 (Goodwrench 400) cannot be replayed: " + s.In("02race.stn") +
                        " is missing.\nNothing was written.\n");
   EXPECT_EQ(UtilFiles(s), before);
+}
+
+// The rebuild holds the programs' season lock and leaves what a dead run
+// left to the next start; the verify tells of it.
+TEST(RebuildSeason, NotWhileAProgramHoldsTheSeasonNorBeforeADeadRunIsFinished) {
+  PlayedSeason s;
+  ASSERT_EQ(Play(s, 1), 0);
+  ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 0);
+  const auto before = UtilFiles(s);
+  {
+    platform::LockAttempt held =
+        platform::TryLockFolder(s.drive.Dos("\\util\\kaldora.lck"), "velmar");
+    ASSERT_EQ(held.outcome, platform::LockOutcome::kTaken);
+    ToolRun r = Tool({"--rebuild", s.Util()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "The season is in use by velmar.\nNothing was written.\n");
+    EXPECT_EQ(UtilFiles(s), before);
+  }
+  s.drive.Write("util/kaldora.jnl", "KVJ1");
+  const std::string dead = s.In("kaldora.jnl") +
+                           " is there: a run of the season ended before it was done, and the "
+                           "next start of kaldora or velmar puts back or finishes what it left.\n";
+  ToolRun r = Tool({"--rebuild", s.Util()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, dead +
+                       "Start kaldora or velmar once, so that it finishes that run, then "
+                       "rebuild.\nNothing was written.\n");
+  ToolRun v = Tool({"--verify", s.Util()});
+  EXPECT_EQ(v.status, 1);
+  EXPECT_TRUE(v.out.starts_with(dead)) << v.out;
+  s.drive.Remove("util/kaldora.jnl");
+  EXPECT_EQ(Tool({"--rebuild", s.Util()}).status, 0);
+  EXPECT_EQ(Tool({"--verify", s.Util()}).status, 0);
 }
 
 TEST(VerifySeason, CommandLineMistakesAndNoSeasonFile) {

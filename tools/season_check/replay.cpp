@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/calendar.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/season_peek.h"
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "platform/memory_drive.h"
+#include "tools/season_check/hold_season.h"
 #include "tools/season_check/season_check.h"
 
 namespace season_tools {
@@ -533,6 +535,12 @@ std::optional<std::vector<Step>> ReplayAll(const Season& s, MemoryReplay& replay
   return steps;
 }
 
+std::string DeadRun(const ReplayInput& in, const std::string& journal) {
+  return Show(in, journal) +
+         " is there: a run of the season ended before it was done, and the next start of "
+         "kaldora or velmar puts back or finishes what it left.\n";
+}
+
 std::string RebuildHint(const ReplayInput& in) {
   return "season_check --rebuild " + Show(in, in.utilDir) +
          " writes the points file and the standings reports as the archives give them.\n";
@@ -544,6 +552,8 @@ int VerifySeason(const ReplayInput& in, std::string& report) {
   std::optional<Season> season = ReadSeason(in, report);
   if (!season) return 1;
   const Season& s = *season;
+  const std::string journal = UtilFile(in, engine::kJournalFileName);
+  if (platform::Exists(journal)) report += DeadRun(in, journal);
   report += Replayed(s);
   const int races = static_cast<int>(s.archives.size());
   const Stored stored = ReadStored(in, races);
@@ -648,6 +658,23 @@ std::string DatedName(const ReplayInput& in) {
 }  // namespace
 
 int RebuildSeason(const ReplayInput& in, std::string& report) {
+  // No program runs the season while it is rebuilt, nor starts before the
+  // rebuild is done.
+  const std::unique_ptr<platform::FolderLock> lock = HoldSeason(
+      in.utilDir, report, [&in](std::string_view dos) { return Show(in, std::string(dos)); });
+  if (!lock) {
+    report += "Nothing was written.\n";
+    return 1;
+  }
+  // What a run that died left on loan or half scored is the next start's
+  // to put back or finish; a rebuild before it would be undone by it.
+  const std::string journal = UtilFile(in, engine::kJournalFileName);
+  if (platform::Exists(journal)) {
+    report += DeadRun(in, journal) +
+              "Start kaldora or velmar once, so that it finishes that run, then rebuild.\n"
+              "Nothing was written.\n";
+    return 1;
+  }
   std::optional<Season> season = ReadSeason(in, report);
   if (!season) {
     report += "Nothing was written.\n";
@@ -659,7 +686,6 @@ int RebuildSeason(const ReplayInput& in, std::string& report) {
         RaceName(s, s.stopRace) + " cannot be replayed: " + s.stop + ".\nNothing was written.\n";
     return 1;
   }
-  // The season lock is taken here once the programs hold one.
   report += Replayed(s);
 
   MemoryReplay replay(*s.profile);

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "engine/paths.h"
-#include "engine/season_lock.h"
 #include "engine/season_peek.h"
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
-#include "platform/folder_lock.h"
+#include "tools/season_check/hold_season.h"
 #include "tools/season_check/season_check.h"
 
 namespace season_tools {
@@ -24,17 +23,10 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
     report += "There is no race " + std::to_string(race) + " in a season.\n";
     return 1;
   }
-  // The programs' own lock: no undo while a program runs the season, and
-  // no program starts while the undo changes it.
-  const std::string lockPath = engine::ToLower(InDir(utilDir, engine::kLockFileName));
-  platform::LockAttempt lock = platform::TryLockFolder(lockPath, "season_check");
-  if (lock.outcome != platform::LockOutcome::kTaken) {
-    if (lock.outcome == platform::LockOutcome::kHeld) {
-      report += "The season is in use by " +
-                (lock.holder.empty() ? "another program" : lock.holder) + ".\n";
-    } else {
-      report += lockPath + " cannot be written.\n";
-    }
+  // No undo while a program runs the season, and no program starts while
+  // the undo changes it.
+  const std::unique_ptr<platform::FolderLock> lock = HoldSeason(utilDir, report, show);
+  if (!lock) {
     report += "Nothing was changed.\n";
     return 1;
   }
