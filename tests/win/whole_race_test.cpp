@@ -154,6 +154,8 @@ TEST_F(WholeRace, AWholeSeasonPlayedThroughVerifiesAsConsistentWithItsArchives) 
     form.Button2Click();
     form.ButtonOption3Click();
     EXPECT_TRUE(form.context().standingsDone);
+    // The run ends: its season lock goes.
+    form.context().locks.reset();
   };
   play(form_);
   for (int race = 2; race <= 3; ++race) {
