@@ -5,8 +5,8 @@
 #include "engine/bytes.h"
 #include "engine/cars.h"
 #include "engine/paths.h"
+#include "engine/season_file.h"
 #include "engine/season_lock.h"
-#include "engine/season_peek.h"
 #include "engine/sessions.h"
 #include "engine/standings.h"
 #include "engine/texts.h"
@@ -153,17 +153,23 @@ bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j)
   const bool lends_simulator_files = j.raceCfg || j.strengthsCarsDir || j.carSet;
   if (!lends_simulator_files) return true;
   bool season_names_it = false;
-  for (const char* name : {"kaldora.ini", "velmar.ini"}) {
+  for (const char* name : kSeasonFileNames) {
     std::optional<SeasonFileData> season = PeekSeasonFile(UtilFilePath(context, name));
     if (!season) continue;
-    const std::string sim = season->simExePath;
-    season_names_it |= sim.substr(0, AfterLastSeparator(sim, "\\")) == j.simDir;
+    SeasonContext named(*context.profile);
+    named.simExePath = season->simExePath;
+    DeriveSimulatorPaths(named);
+    season_names_it |= named.simDir == j.simDir;
   }
+  // The simulator's own files, as a run in that folder names them.
+  SeasonContext sim(*context.profile);
+  sim.simExePath = j.simDir;
+  DeriveSimulatorPaths(sim);
   return season_names_it && !j.simDir.empty() &&
-         (!j.raceCfg || (j.raceCfg->path == j.simDir + "race.cfg" &&
-                         j.raceCfg->bytes.size() <= kRaceConfigSize)) &&
-         (!j.strengthsCarsDir || *j.strengthsCarsDir == j.simDir + "cars\\") &&
-         (!j.carSet || j.carSet->path == j.simDir + "cars\\kaldora.lst");
+         (!j.raceCfg ||
+          (j.raceCfg->path == sim.raceCfgPath && j.raceCfg->bytes.size() <= kRaceConfigSize)) &&
+         (!j.strengthsCarsDir || *j.strengthsCarsDir == CarsDirectory(sim)) &&
+         (!j.carSet || j.carSet->path == sim.carSetPath);
 }
 
 }  // namespace
@@ -175,13 +181,6 @@ std::uint32_t Checksum(std::string_view bytes) {
     h *= 16777619u;
   }
   return h;
-}
-
-std::string UtilFilePath(const SeasonContext& context, std::string_view name) {
-  std::string path = context.utilDir;
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  path += name;
-  return ToLower(path);
 }
 
 std::optional<Journal> ReadJournal(const SeasonContext& context) {
@@ -206,18 +205,18 @@ bool UpdateJournal(const SeasonContext& context, const std::function<void(Journa
   return WriteJournal(context, *j);
 }
 
-int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
+RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog) {
   const SafetyTexts& texts = context.profile->texts->safety;
   const std::string path = UtilFilePath(context, kJournalFileName);
   auto fail = [&](std::string_view file) {
     dialog.Tell(Compose(texts.notRecovered, {file}));
     dialog.EndProgram(1);
-    return 1;
+    return RecoveryResult::kEnded;
   };
   if (platform::IsLink(path)) {
     dialog.Tell(Compose(texts.fileIsLink, {path}));
     dialog.EndProgram(1);
-    return 1;
+    return RecoveryResult::kEnded;
   }
   std::optional<Journal> read = ReadJournal(context);
   if (read && !NamesOnlyTheSimulatorsFiles(context, *read)) read.reset();
@@ -227,17 +226,17 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     const std::string aside = path + ".bad";
     if (!platform::RenameReplace(path, aside)) return fail(path);
     dialog.Tell(Compose(texts.recovered, {"(" + aside + " could not be read)"}));
-    return 0;
+    return RecoveryResult::kRecovered;
   }
   Journal j = *read;
   if (j.Empty()) {
     if (platform::Exists(path) && !platform::Remove(path)) return fail(path);
-    return 0;
+    return RecoveryResult::kRecovered;
   }
 
   if ((j.raceCfg || j.strengthsCarsDir || j.carSet) && !j.simDir.empty() &&
-      LockSimulator(context, j.simDir, dialog) != 0) {
-    return 1;
+      LockSimulator(context, j.simDir, dialog) != LockResult::kLocked) {
+    return RecoveryResult::kEnded;
   }
   std::vector<std::string> done;
   if (j.raceCfg) {
@@ -286,7 +285,7 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     for (const std::string& d : done) list += (list.empty() ? "" : ", ") + d;
     dialog.Tell(Compose(texts.recovered, {list}));
   }
-  return 0;
+  return RecoveryResult::kRecovered;
 }
 
 }  // namespace engine

@@ -17,15 +17,16 @@ SeasonLocks& Locks(SeasonContext& context) {
   return *context.locks;
 }
 
-// Takes the lock of `folder` into `held`; 1 after telling why it could not.
-int Take(SeasonContext& context, std::string_view folder, bool simulator,
-         std::unique_ptr<platform::FolderLock>& held, UserDialog& dialog) {
+// Takes the lock of `folder` into `held`; kEnded after telling why it
+// could not.
+LockResult Take(SeasonContext& context, std::string_view folder, bool simulator,
+                std::unique_ptr<platform::FolderLock>& held, UserDialog& dialog) {
   const SafetyTexts& texts = context.profile->texts->safety;
   const std::string path = InFolder(folder, kLockFileName);
   platform::LockAttempt attempt = platform::TryLockFolder(path, LockHolderName(*context.profile));
   if (attempt.outcome == platform::LockOutcome::kTaken) {
     held = std::move(attempt.lock);
-    return 0;
+    return LockResult::kLocked;
   }
   const std::string holder = attempt.holder.empty() ? "?" : attempt.holder;
   if (attempt.outcome == platform::LockOutcome::kHeld) {
@@ -35,7 +36,7 @@ int Take(SeasonContext& context, std::string_view folder, bool simulator,
     dialog.Tell(Compose(texts.lockNotWritable, {path}));
   }
   dialog.EndProgram(1);
-  return 1;
+  return LockResult::kEnded;
 }
 
 }  // namespace
@@ -44,20 +45,20 @@ const char* LockHolderName(const SeasonProfile& profile) {
   return profile.program == Program::kVelmar ? "velmar" : "kaldora";
 }
 
-int LockSeason(SeasonContext& context, UserDialog& dialog) {
+LockResult LockSeason(SeasonContext& context, UserDialog& dialog) {
   SeasonLocks& locks = Locks(context);
-  if (locks.util) return 0;
+  if (locks.util) return LockResult::kLocked;
   return Take(context, context.utilDir, false, locks.util, dialog);
 }
 
-int LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog) {
+LockResult LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog) {
   SeasonLocks& locks = Locks(context);
   const std::string dir = ToLower(simDir);
-  if (locks.sim && locks.simDir == dir) return 0;
+  if (locks.sim && locks.simDir == dir) return LockResult::kLocked;
   locks.sim.reset();
-  if (Take(context, dir, true, locks.sim, dialog) != 0) return 1;
+  if (Take(context, dir, true, locks.sim, dialog) == LockResult::kEnded) return LockResult::kEnded;
   locks.simDir = dir;
-  return 0;
+  return LockResult::kLocked;
 }
 
 }  // namespace engine

@@ -10,11 +10,10 @@
 #include <string_view>
 
 #include "engine/season.h"
+#include "engine/season_layout.h"
 #include "platform/folder_lock.h"
 
 namespace engine {
-
-inline constexpr const char* kLockFileName = "kaldora.lck";
 
 // The locks a run holds; they are let go when the last copy of the
 // context's pointer goes.
@@ -27,14 +26,14 @@ struct SeasonLocks {
 // The name a program writes into the lock files it holds.
 const char* LockHolderName(const SeasonProfile& profile);
 
-// Locks context.utilDir. 0 when the lock is held (now or already); 1 after
-// telling who holds the season, or that the lock file cannot be written,
-// and calling EndProgram(1).
-int LockSeason(SeasonContext& context, UserDialog& dialog);
+// Locks context.utilDir. kLocked when the lock is held (now or already);
+// kEnded after telling who holds the season, or that the lock file cannot
+// be written, and calling EndProgram(1).
+LockResult LockSeason(SeasonContext& context, UserDialog& dialog);
 
 // Locks the simulator folder `simDir` (with its trailing backslash), the
 // same way. A run holds one simulator folder: a lock taken on another one
 // before is let go.
-int LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog);
+LockResult LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog);
 
 }  // namespace engine

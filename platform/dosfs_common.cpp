@@ -7,7 +7,8 @@
 
 namespace platform {
 namespace {
-FaultInjector* g_injector = nullptr;
+// The one seam of the process; only SetFaultInjector changes it.
+FaultInjector* g_injector = nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 }  // namespace
 
 const char* FsOpName(FsOp op) {
@@ -54,7 +55,7 @@ File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
       memory::Handles(dos_path) ? memory::Open(dos_path, how) : host::Open(dos_path, how);
   if (!impl) return File();
   impl->mode = mode;
-  impl->dos_path = std::string(dos_path);
+  impl->dosPath = std::string(dos_path);
   return File(std::move(impl));
 }
 

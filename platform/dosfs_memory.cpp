@@ -44,11 +44,11 @@ struct Node {
   std::string data;
   std::string durable;
   std::vector<Change> unsynced;
-  bool read_only = false;
+  bool readOnly = false;
   // A folder: its entries now and as of its last sync.
   Entries entries;
-  Entries durable_entries;
-  std::size_t folder_changes = 0;
+  Entries durableEntries;
+  std::size_t folderChanges = 0;
 };
 
 struct Drive {
@@ -206,8 +206,8 @@ void SyncFile(Node& file) {
 
 struct MemoryFile : File::Impl {
   MemoryFile(NodePtr n, std::shared_ptr<std::uint64_t> e, bool w)
-      : node(std::move(n)), epoch(std::move(e)), at_open(*epoch), writable(w) {}
-  bool Live() const { return *epoch == at_open; }
+      : node(std::move(n)), epoch(std::move(e)), atOpen(*epoch), writable(w) {}
+  bool Live() const { return *epoch == atOpen; }
 
   std::size_t RawRead(void* buffer, std::size_t size, bool& error) override {
     if (!Live()) {
@@ -245,7 +245,7 @@ struct MemoryFile : File::Impl {
 
   NodePtr node;
   std::shared_ptr<std::uint64_t> epoch;
-  std::uint64_t at_open;
+  std::uint64_t atOpen;
   bool writable;
   std::size_t pos = 0;
 };
@@ -253,7 +253,7 @@ struct MemoryFile : File::Impl {
 // What of a file survives `loss`.
 void CrashFile(Node& file, const PowerLoss& loss) {
   std::string out = file.durable;
-  std::size_t budget = loss.kept_bytes;
+  std::size_t budget = loss.keptBytes;
   for (const Change& c : file.unsynced) {
     if (budget == 0) break;
     if (c.truncate) {
@@ -270,9 +270,9 @@ void CrashFile(Node& file, const PowerLoss& loss) {
 }
 
 void CrashFolder(Node& folder, const PowerLoss& loss) {
-  if (!loss.folder_changes_kept) folder.entries = folder.durable_entries;
-  folder.durable_entries = folder.entries;
-  folder.folder_changes = 0;
+  if (!loss.folderChangesKept) folder.entries = folder.durableEntries;
+  folder.durableEntries = folder.entries;
+  folder.folderChanges = 0;
   for (auto& [name, node] : folder.entries) {
     if (node->folder) {
       CrashFolder(*node, loss);
@@ -283,7 +283,7 @@ void CrashFolder(Node& folder, const PowerLoss& loss) {
 }
 
 void CountUnsynced(const Node& folder, Unsynced& out) {
-  out.folder_changes += folder.folder_changes;
+  out.folderChanges += folder.folderChanges;
   for (const auto& [name, node] : folder.entries) {
     if (node->folder) {
       CountUnsynced(*node, out);
@@ -314,7 +314,7 @@ Node* MakeFolders(Node* at, const std::vector<std::string>& names, std::size_t c
     if (it == at->entries.end()) {
       auto made = std::make_shared<Node>(true);
       at->entries[names[k]] = made;
-      at->durable_entries[names[k]] = made;
+      at->durableEntries[names[k]] = made;
       at = made.get();
     } else if (it->second->folder) {
       at = it->second.get();
@@ -330,8 +330,8 @@ NodePtr Clone(const Node& node) {
   copy->data = node.data;
   copy->durable = node.durable;
   copy->unsynced = node.unsynced;
-  copy->read_only = node.read_only;
-  copy->folder_changes = node.folder_changes;
+  copy->readOnly = node.readOnly;
+  copy->folderChanges = node.folderChanges;
   // A node both in the entries and the durable entries is cloned once.
   std::map<const Node*, NodePtr> made;
   auto clone_of = [&made](const NodePtr& child) {
@@ -340,8 +340,8 @@ NodePtr Clone(const Node& node) {
     return c;
   };
   for (const auto& [name, child] : node.entries) copy->entries.emplace(name, clone_of(child));
-  for (const auto& [name, child] : node.durable_entries) {
-    copy->durable_entries.emplace(name, clone_of(child));
+  for (const auto& [name, child] : node.durableEntries) {
+    copy->durableEntries.emplace(name, clone_of(child));
   }
   return copy;
 }
@@ -377,14 +377,14 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
   if (!r) return nullptr;
   Place p = Locate(*r);
   if (p.parent == nullptr) return nullptr;
-  if (p.node && (p.node->folder || (how != OpenFor::kRead && p.node->read_only))) return nullptr;
+  if (p.node && (p.node->folder || (how != OpenFor::kRead && p.node->readOnly))) return nullptr;
   if (how == OpenFor::kCreate) {
     if (p.node) {
       Truncate(*p.node);
     } else {
       p.node = std::make_shared<Node>(false);
       p.parent->entries[r->names.back()] = p.node;
-      ++p.parent->folder_changes;
+      ++p.parent->folderChanges;
     }
   } else if (!p.node) {
     return nullptr;
@@ -401,9 +401,9 @@ bool Remove(std::string_view dos_path) {
   auto r = Resolve(dos_path);
   if (!r) return false;
   Place p = Locate(*r);
-  if (!p.node || p.node->folder || p.node->read_only) return false;
+  if (!p.node || p.node->folder || p.node->readOnly) return false;
   p.parent->entries.erase(r->names.back());
-  ++p.parent->folder_changes;
+  ++p.parent->folderChanges;
   return true;
 }
 
@@ -412,7 +412,7 @@ bool MakeWritable(std::string_view dos_path) {
   if (!r) return false;
   Node* node = Walk(r->drive->root.get(), r->names, r->names.size());
   if (node == nullptr) return false;
-  node->read_only = false;
+  node->readOnly = false;
   return true;
 }
 
@@ -425,12 +425,12 @@ bool RenameReplace(std::string_view from, std::string_view to) {
   Place pt = Locate(*rt);
   if (!pf.node || pf.node->folder || pt.parent == nullptr) return false;
   // The target's read-only attribute protects it, as on DOS and Windows.
-  if (pt.node && (pt.node->folder || pt.node->read_only)) return false;
+  if (pt.node && (pt.node->folder || pt.node->readOnly)) return false;
   if (pt.node == pf.node) return true;
   pt.parent->entries[rt->names.back()] = pf.node;
   pf.parent->entries.erase(rf->names.back());
-  ++pt.parent->folder_changes;
-  ++pf.parent->folder_changes;
+  ++pt.parent->folderChanges;
+  ++pf.parent->folderChanges;
   return true;
 }
 
@@ -439,8 +439,8 @@ void SyncFolderOf(std::string_view dos_path) {
   if (!r) return;
   Place p = Locate(*r);
   if (p.parent == nullptr) return;
-  p.parent->durable_entries = p.parent->entries;
-  p.parent->folder_changes = 0;
+  p.parent->durableEntries = p.parent->entries;
+  p.parent->folderChanges = 0;
 }
 
 std::string CurrentDirectory() {
@@ -546,7 +546,7 @@ bool MemoryPut(char letter, std::string_view path, std::string_view bytes) {
   NodePtr& entry = folder->entries[names.back()];
   if (entry && entry->folder) return false;
   if (!entry) entry = std::make_shared<Node>(false);
-  folder->durable_entries[names.back()] = entry;
+  folder->durableEntries[names.back()] = entry;
   entry->data = std::string(bytes);
   SyncFile(*entry);
   return true;
@@ -575,7 +575,7 @@ bool MemoryRemove(char letter, std::string_view path) {
   Node* folder = Walk(d->root.get(), names, names.size() - 1);
   if (folder == nullptr || !folder->folder) return false;
   bool had = folder->entries.erase(names.back()) > 0;
-  folder->durable_entries.erase(names.back());
+  folder->durableEntries.erase(names.back());
   return had;
 }
 
@@ -585,7 +585,7 @@ bool MemorySetReadOnly(char letter, std::string_view path, bool read_only) {
   std::vector<std::string> names = SplitExact(path);
   Node* node = Walk(d->root.get(), names, names.size());
   if (node == nullptr) return false;
-  node->read_only = read_only;
+  node->readOnly = read_only;
   return true;
 }
 

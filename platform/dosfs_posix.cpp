@@ -22,7 +22,8 @@
 #include "platform/dosfs.h"
 #include "platform/file_impl.h"
 
-extern char** environ;
+// The process's environment, as POSIX declares it.
+extern char** environ;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 namespace platform {
 namespace {

@@ -24,31 +24,31 @@ constexpr char kCtrlZ = 0x1A;
 
 // Makes sure there are unread bytes ahead; false at the end of the file.
 bool Fill(File::Impl& impl) {
-  if (impl.ahead_pos < impl.ahead_end) return true;
+  if (impl.aheadPos < impl.aheadEnd) return true;
   if (!impl.ahead) impl.ahead.reset(new char[kReadAhead]);
   bool error = false;
-  impl.ahead_end = impl.RawRead(impl.ahead.get(), kReadAhead, error);
-  impl.ahead_pos = 0;
+  impl.aheadEnd = impl.RawRead(impl.ahead.get(), kReadAhead, error);
+  impl.aheadPos = 0;
   if (error) impl.failed = true;
-  return impl.ahead_end > 0;
+  return impl.aheadEnd > 0;
 }
 
 // Gives the backend its position back (the read-ahead was not consumed)
 // before anything but a read.
 bool Settle(File::Impl& impl) {
-  std::size_t unread = impl.ahead_end - impl.ahead_pos;
-  impl.ahead_pos = impl.ahead_end = 0;
+  std::size_t unread = impl.aheadEnd - impl.aheadPos;
+  impl.aheadPos = impl.aheadEnd = 0;
   return unread == 0 || impl.RawSeek(-static_cast<std::int64_t>(unread), true);
 }
 
 int NextByte(File::Impl& impl) {
   if (!Fill(impl)) return EOF;
-  return static_cast<unsigned char>(impl.ahead[impl.ahead_pos++]);
+  return static_cast<unsigned char>(impl.ahead[impl.aheadPos++]);
 }
 
 // Puts back the byte just read, which is always still in the buffer.
 void PutBack(File::Impl& impl) {
-  --impl.ahead_pos;
+  --impl.aheadPos;
 }
 
 // A byte that needs no translation and ends no line.
@@ -97,11 +97,11 @@ int TextGetc(File::Impl& file) {
 // out at once: the common case, read a block at a time.
 std::string_view PlainRun(File::Impl& impl, std::size_t most, bool text) {
   if (impl.pendingEnds > 0 || !Fill(impl)) return {};
-  const char* p = impl.ahead.get() + impl.ahead_pos;
-  const char* end = impl.ahead.get() + std::min(impl.ahead_end, impl.ahead_pos + most);
+  const char* p = impl.ahead.get() + impl.aheadPos;
+  const char* end = impl.ahead.get() + std::min(impl.aheadEnd, impl.aheadPos + most);
   const char* run = p;
   while (run < end && Plain(*run, text)) ++run;
-  impl.ahead_pos += static_cast<std::size_t>(run - p);
+  impl.aheadPos += static_cast<std::size_t>(run - p);
   if (run > p) impl.afterLf = false;
   return std::string_view(p, static_cast<std::size_t>(run - p));
 }
@@ -124,7 +124,7 @@ File& File::operator=(File&& other) noexcept {
 
 std::size_t File::Read(void* buffer, std::size_t size) {
   if (!impl_) return 0;
-  if (InjectedFailure(FsOp::kRead, impl_->dos_path)) {
+  if (InjectedFailure(FsOp::kRead, impl_->dosPath)) {
     impl_->failed = true;
     return 0;
   }
@@ -132,9 +132,9 @@ std::size_t File::Read(void* buffer, std::size_t size) {
   Impl& impl = *impl_;
   std::size_t n = 0;
   if (impl.mode == FileMode::kBinary) {
-    n = std::min(size, impl.ahead_end - impl.ahead_pos);
-    if (n > 0) std::memcpy(out, impl.ahead.get() + impl.ahead_pos, n);
-    impl.ahead_pos += n;
+    n = std::min(size, impl.aheadEnd - impl.aheadPos);
+    if (n > 0) std::memcpy(out, impl.ahead.get() + impl.aheadPos, n);
+    impl.aheadPos += n;
     if (n < size) {
       bool error = false;
       n += impl.RawRead(out + n, size - n, error);
@@ -158,7 +158,7 @@ std::size_t File::Read(void* buffer, std::size_t size) {
 
 bool File::Write(const void* buffer, std::size_t size) {
   if (!impl_) return false;
-  if (InjectedFailure(FsOp::kWrite, impl_->dos_path)) {
+  if (InjectedFailure(FsOp::kWrite, impl_->dosPath)) {
     impl_->failed = true;
     return false;
   }
@@ -190,7 +190,7 @@ bool File::Write(const void* buffer, std::size_t size) {
 bool File::ReadLine(std::string& line, std::size_t max_chars) {
   line.clear();
   if (!impl_) return false;
-  if (InjectedFailure(FsOp::kRead, impl_->dos_path)) {
+  if (InjectedFailure(FsOp::kRead, impl_->dosPath)) {
     impl_->failed = true;
     return false;
   }
@@ -211,18 +211,18 @@ bool File::ReadLine(std::string& line, std::size_t max_chars) {
 }
 
 bool File::Seek(std::int64_t offset) {
-  if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dos_path)) return false;
-  impl_->ahead_pos = impl_->ahead_end = 0;
+  if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dosPath)) return false;
+  impl_->aheadPos = impl_->aheadEnd = 0;
   return impl_->RawSeek(offset, false);
 }
 
 std::int64_t File::Length() {
-  if (!impl_ || InjectedFailure(FsOp::kLength, impl_->dos_path)) return -1;
+  if (!impl_ || InjectedFailure(FsOp::kLength, impl_->dosPath)) return -1;
   return impl_->RawLength();
 }
 
 bool File::Sync() {
-  if (!impl_ || InjectedFailure(FsOp::kSync, impl_->dos_path)) return false;
+  if (!impl_ || InjectedFailure(FsOp::kSync, impl_->dosPath)) return false;
   return Settle(*impl_) && impl_->RawSync();
 }
 
@@ -232,7 +232,7 @@ bool File::Failed() const {
 
 bool File::Close() {
   if (!impl_) return true;
-  bool injected = InjectedFailure(FsOp::kClose, impl_->dos_path);
+  bool injected = InjectedFailure(FsOp::kClose, impl_->dosPath);
   bool ok = impl_->RawClose();
   impl_.reset();
   return ok && !injected;

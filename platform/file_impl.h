@@ -27,18 +27,18 @@ struct File::Impl {
   virtual bool RawClose() = 0;
 
   FileMode mode = FileMode::kBinary;
-  std::string dos_path;
+  std::string dosPath;
   bool failed = false;
   // Text mode: the last character read was an LF, so CRs right after it
   // belong to the same line end.
   bool afterLf = false;
   // Text mode: line ends still to be given for a run of lone CRs.
   int pendingEnds = 0;
-  // Bytes read from the backend but not yet handed out: [ahead_pos,
-  // ahead_end) of a buffer made at the first buffered read.
+  // Bytes read from the backend but not yet handed out: [aheadPos,
+  // aheadEnd) of a buffer made at the first buffered read.
   std::unique_ptr<char[]> ahead;
-  std::size_t ahead_pos = 0;
-  std::size_t ahead_end = 0;
+  std::size_t aheadPos = 0;
+  std::size_t aheadEnd = 0;
 };
 
 // A C stream in binary mode: the hosts' files. Seek, Length and Sync are

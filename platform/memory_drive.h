@@ -44,10 +44,10 @@ struct PowerLoss {
   // Of each file's writes since its last sync, how many bytes reached the
   // disk, in the order they were written (a real disk may keep a write cut
   // at any byte). 0 drops them all; SIZE_MAX keeps them all.
-  std::size_t kept_bytes = 0;
+  std::size_t keptBytes = 0;
   // True keeps the creations, renames and removals that no folder sync had
   // made durable; false undoes them.
-  bool folder_changes_kept = false;
+  bool folderChangesKept = false;
 };
 
 // Crashes the drive: every file and folder is put back to what survives
@@ -61,7 +61,7 @@ bool CrashMemoryDrive(char letter, const PowerLoss& loss);
 // everything).
 struct Unsynced {
   std::size_t bytes = 0;
-  std::size_t folder_changes = 0;
+  std::size_t folderChanges = 0;
 };
 Unsynced UnsyncedOn(char letter);
 

@@ -21,6 +21,7 @@
 #include "engine/bytes.h"
 #include "engine/paths.h"
 #include "engine/qualifying.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "platform/dosfs.h"
 #include "tests/support/recording_dialog.h"
@@ -132,11 +133,10 @@ struct GridSetup {
     drive.MakeDir("sim/tracks/daytona");
     drive.Enter("util");
     ctx.utilDir = drive.Dos("\\util");
-    ctx.raceText = "01";
-    ctx.qualPath = engine::RaceFilePath(ctx, 1, "qual.txt");
-    ctx.simQualResultPath = drive.Dos("\\sim\\01qual.stn");
-    ctx.savedGamePath = drive.Dos("\\sim\\tracks\\daytona\\racesave.biw");
+    ctx.raceNumber = 1;
+    ctx.simExePath = drive.Dos("\\sim\\nascar.exe");
     ctx.currentRace.trackName = "daytona";
+    engine::DerivePaths(ctx);
     ctx.currentRace.aiStrength = 98;
     ctx.currentRace.carCount = kCars;
     fresh->count = kCars;
@@ -207,16 +207,17 @@ void Grid(benchmark::State& state, Backing backing) {
     state.ResumeTiming();
     engine::ReadPlayerQualifying(s.ctx, *s.table);
     engine::ReadRealQualifying(s.ctx, *s.table);
-    if (engine::ComputeGrid(s.ctx, *s.table, s.dialog) != 0) {
+    if (engine::ComputeGrid(s.ctx, *s.table, s.dialog) != engine::GridResult::kDone) {
       state.SkipWithError("grid failed");
       break;
     }
   }
 }
 
-// The same bytes read and written whole. The grid replaces no file: its
-// floor is this plain I/O.
-void GridPlain(benchmark::State& state, Backing backing) {
+// The same bytes read and written whole. With `floor`, the report is
+// replaced as the crash-safety design asks (the saved game is patched in
+// place).
+void GridPlain(benchmark::State& state, Backing backing, bool floor) {
   GridSetup s(backing);
   s.Restore();
   engine::ReadPlayerQualifying(s.ctx, *s.table);
@@ -232,7 +233,11 @@ void GridPlain(benchmark::State& state, Backing backing) {
     benchmark::DoNotOptimize(io.Read("util/races/01/01qual.txt"));
     std::string game = io.Read("sim/tracks/daytona/racesave.biw");
     io.Write("sim/tracks/daytona/racesave.biw", game);
-    io.Write("util/01qual_r.stn", report);
+    if (floor) {
+      io.Replace("util/01qual_r.stn", report);
+    } else {
+      io.Write("util/01qual_r.stn", report);
+    }
   }
 }
 
@@ -242,7 +247,8 @@ void Score(benchmark::State& state, Backing backing) {
     state.PauseTiming();
     s.Restore();
     state.ResumeTiming();
-    if (engine::ScoreRace(s.ctx, *s.table, s.dialog) != 0 || s.table->count != 100) {
+    if (engine::ScoreRace(s.ctx, *s.table, s.dialog) != engine::ScoreResult::kScored ||
+        s.table->count != 100) {
       state.SkipWithError("scoring failed");
       break;
     }
@@ -307,7 +313,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         "the memory drive):\n");
     for (const char* work : {"Grid40Cars", "ScoreRace40Into100"}) {
       const std::string w = work;
-      if (w != "Grid40Cars") ratio(w + "/disk", w + "/disk/floor");
+      ratio(w + "/disk", w + "/disk/floor");
       ratio(w + "/disk", w + "/disk/plain");
       ratio(w + "/memory", w + "/memory/plain");
     }
@@ -323,7 +329,8 @@ int main(int argc, char** argv) {
   for (Backing b : {Backing::kHost, Backing::kMemory}) {
     const std::string where = b == Backing::kHost ? "/disk" : "/memory";
     benchmark::RegisterBenchmark(("Grid40Cars" + where).c_str(), Grid, b);
-    benchmark::RegisterBenchmark(("Grid40Cars" + where + "/plain").c_str(), GridPlain, b);
+    benchmark::RegisterBenchmark(("Grid40Cars" + where + "/plain").c_str(), GridPlain, b, false);
+    benchmark::RegisterBenchmark(("Grid40Cars" + where + "/floor").c_str(), GridPlain, b, true);
     benchmark::RegisterBenchmark(("ScoreRace40Into100" + where).c_str(), Score, b);
     benchmark::RegisterBenchmark(("ScoreRace40Into100" + where + "/plain").c_str(), ScorePlain, b,
                                  false);

@@ -257,19 +257,21 @@ class PowerCut : public platform::FaultInjector {
 };
 
 // The step after the race of a started program; through `seam` when given.
-int ScoreStep(const engine::SeasonProfile& profile, platform::FaultInjector* seam,
-              int* raceAtStart = nullptr) {
+// True when the start-up passed and the step, when it was still to do, was
+// done.
+bool ScoreStep(const engine::SeasonProfile& profile, platform::FaultInjector* seam,
+               int* raceAtStart = nullptr) {
   engine::SeasonContext context(profile);
   RecordingDialog dialog;
-  if (engine::OpenSeason(context, dialog) != 0) return -1;
+  if (engine::OpenSeason(context, dialog) != engine::OpenResult::kOpened) return false;
   if (raceAtStart != nullptr) *raceAtStart = context.raceNumber;
-  if (context.raceNumber != 2) return 0;
+  if (context.raceNumber != 2) return true;
   context.currentRace.carCount = 4;
   auto table = std::make_unique<engine::FieldTable>();
   platform::SetFaultInjector(seam);
-  const int result = engine::ScoreAndAdvance(context, *table, dialog);
+  const engine::ScoreAndAdvanceResult result = engine::ScoreAndAdvance(context, *table, dialog);
   platform::SetFaultInjector(nullptr);
-  return result;
+  return result == engine::ScoreAndAdvanceResult::kDone;
 }
 
 class PowerLossPoint : public ::testing::TestWithParam<Program> {};
@@ -287,7 +289,7 @@ TEST_P(PowerLossPoint, APowerCutAtAnyOperationOfTheScoringLeavesTheSeasonWhole) 
   {
     auto s = season();
     PowerCut count(-1, {});
-    ASSERT_EQ(ScoreStep(profile, &count), 0);
+    ASSERT_TRUE(ScoreStep(profile, &count));
     operations = count.seen();
     points_after = s->Util("kaldora.pts");
     ASSERT_NE(points_after, kSeasonAfterRace1);
@@ -300,8 +302,8 @@ TEST_P(PowerLossPoint, APowerCutAtAnyOperationOfTheScoringLeavesTheSeasonWhole) 
     for (const platform::PowerLoss& loss : losses) {
       SCOPED_TRACE(testing::Message()
                    << "power cut at operation " << n << " of " << operations << ", "
-                   << loss.kept_bytes << " unsynced bytes kept, "
-                   << (loss.folder_changes_kept ? "folder changes kept" : "folder changes undone"));
+                   << loss.keptBytes << " unsynced bytes kept, "
+                   << (loss.folderChangesKept ? "folder changes kept" : "folder changes undone"));
       auto s = season();
       PowerCut cut(n, loss);
       ScoreStep(profile, &cut);
@@ -312,7 +314,7 @@ TEST_P(PowerLossPoint, APowerCutAtAnyOperationOfTheScoringLeavesTheSeasonWhole) 
 
       // Started again: the step is finished where it is not done.
       int race_at_start = -1;
-      EXPECT_EQ(ScoreStep(profile, nullptr, &race_at_start), 0);
+      EXPECT_TRUE(ScoreStep(profile, nullptr, &race_at_start));
       EXPECT_TRUE(race_at_start == 2 || race_at_start == 3) << race_at_start;
       EXPECT_EQ(s->RaceInSeasonFile(), 3);
       EXPECT_EQ(s->Util("kaldora.pts"), points_after) << "not scored exactly once";

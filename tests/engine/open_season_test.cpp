@@ -97,7 +97,7 @@ struct FailureCase {
   const engine::SeasonProfile* profile;
   std::function<void(World&)> spoil;
   std::vector<DialogCall> calls;
-  int result = 1;
+  engine::OpenResult result = engine::OpenResult::kEnded;
   bool season_file_kept = true;
   std::string util_folder = "util";
   std::vector<std::string> paths = {};
@@ -158,7 +158,7 @@ std::vector<FailureCase> FailureCases() {
         {"AskRetry", MessageKind::kError, "Error !",
          "' c:\\nothere.exe' file \nwas not found in your system !"},
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        false,
        "util",
        {"c:\\nothere.exe"}},
@@ -171,7 +171,7 @@ std::vector<FailureCase> FailureCases() {
          "press ESCAPE to exit",
          Emphasis::kSecondLine},
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        false,
        "util",
        {"c:\\nothere.exe"}},
@@ -183,7 +183,7 @@ std::vector<FailureCase> FailureCases() {
               "The util will try to delete this file, but if it'll be\n"
               "unsuccesful, please delete it by yourself !!!\n"),
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        false},
       {"seasonFileDamaged",
        &Dos(),
@@ -192,7 +192,7 @@ std::vector<FailureCase> FailureCases() {
               "'velmar.ini' file is probably damaged !!!\nThe size of this file is illegal !\n"
               "Press any key to exit, and correct this error !"),
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        false},
       {"utilDirTooLong",
        &Win(),
@@ -200,7 +200,7 @@ std::vector<FailureCase> FailureCases() {
        {error("Error !", "The path of the util directory is too long:\n  'C:\\" + long_win +
                              "'\nExit, move the util to a shorter path and start it again !"),
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        true,
        long_win},
       {"utilDirTooLong",
@@ -211,7 +211,7 @@ std::vector<FailureCase> FailureCases() {
                   "\nMove the util to a shorter path and run it again !\nPress any key to exit",
               Emphasis::kSecondLine),
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        true,
        long_dos},
       {"carSetMissing",
@@ -238,7 +238,7 @@ std::vector<FailureCase> FailureCases() {
        {{"AskPath", {}, "", "Please select your nascar99 starting file (exe) "},
         error("Error !", car_set_win),
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        true,
        "util",
        {"c:\\nascar\\nascar.exe"}},
@@ -432,7 +432,7 @@ std::vector<FailureCase> FailureCases() {
          w.Remove("util/races/01/01grid.txt");
        },
        {error("Error !!!", grid_dos, Emphasis::kSecondLine)},
-       2},
+       engine::OpenResult::kRaceFolderIncomplete},
       {"qualMissing",
        &Win(),
        remove("util/races/01/01qual.txt"),
@@ -441,7 +441,7 @@ std::vector<FailureCase> FailureCases() {
        &Dos(),
        remove("util/races/01/01qual.txt"),
        {error("Error !!!", qual_dos, Emphasis::kSecondLine)},
-       2},
+       engine::OpenResult::kRaceFolderIncomplete},
       {"gridMissing and qualMissing",
        &Win(),
        [remove_both](World& w) {
@@ -457,7 +457,7 @@ std::vector<FailureCase> FailureCases() {
        },
        {error("Error !!!", grid_dos, Emphasis::kSecondLine),
         error("Error !!!", qual_dos, Emphasis::kSecondLine)},
-       2},
+       engine::OpenResult::kRaceFolderIncomplete},
       {"pointsMissing",
        &Win(),
        [](World& w) {
@@ -480,7 +480,7 @@ std::vector<FailureCase> FailureCases() {
               "Make sure that this file is present in the util directory !\n"
               "Press any key and the util will exit now !",
               Emphasis::kSecondLine)},
-       2},
+       engine::OpenResult::kRaceFolderIncomplete},
   };
 }
 
@@ -508,7 +508,7 @@ TEST(OpenSeason, EveryFailedCheckIsToldInEachProgramsWords) {
         EXPECT_EQ(got.emphasis, want.emphasis);
       }
     }
-    EXPECT_EQ(dialog.end_status.has_value(), c.result == 1);
+    EXPECT_EQ(dialog.end_status.has_value(), c.result == engine::OpenResult::kEnded);
     EXPECT_EQ(w.drive.Has(w.season_file), c.season_file_kept);
     if (c.season_file_kept && c.paths.empty()) {
       EXPECT_EQ(w.drive.Read(w.season_file), season_before);
@@ -532,7 +532,7 @@ TEST(OpenSeason, SuccessFillsTheContext) {
     w.drive.Enter("util");
     RecordingDialog dialog;
     engine::SeasonContext ctx(*c.profile);
-    ASSERT_EQ(engine::OpenSeason(ctx, dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(ctx, dialog), engine::OpenResult::kOpened);
     EXPECT_TRUE(dialog.calls.empty());
     EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
     EXPECT_EQ(ctx.raceNumber, 1);
@@ -626,8 +626,7 @@ TEST(OpenSeason, PicksTheRaceLineAndNeedsOnlyTheRaceTypesFiles) {
       w.drive.Enter("util");
       RecordingDialog dialog;
       engine::SeasonContext ctx(*profile);
-      const int result = engine::OpenSeason(ctx, dialog);
-      ASSERT_EQ(result, 0);
+      ASSERT_EQ(engine::OpenSeason(ctx, dialog), engine::OpenResult::kOpened);
       EXPECT_TRUE(dialog.calls.empty());
       EXPECT_EQ(ctx.raceNumber, c.race);
       EXPECT_EQ(ctx.raceText, nn);
@@ -653,7 +652,7 @@ TEST(OpenSeason, FirstStartReturnsToTheUtilDirectoryAfterTheQuestion) {
   WanderingDialog dialog;
   dialog.paths.push_back("c:\\nascar\\nascar.exe");
   engine::SeasonContext ctx(Win());
-  ASSERT_EQ(engine::OpenSeason(ctx, dialog), 0);
+  ASSERT_EQ(engine::OpenSeason(ctx, dialog), engine::OpenResult::kOpened);
   EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
   EXPECT_EQ(ctx.currentRace.eventName, "Daytona 500");
   EXPECT_EQ(w.drive.Read(w.season_file), SeasonBytes(1, "c:\\nascar\\nascar.exe"));

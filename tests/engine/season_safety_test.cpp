@@ -92,12 +92,12 @@ TEST(SeasonLock, ASecondProgramOnTheSeasonIsToldWhoHoldsItAndTouchesNothing) {
     s.drive.Enter("util");
     RecordingDialog first_dialog;
     engine::SeasonContext first(*c.first);
-    ASSERT_EQ(engine::OpenSeason(first, first_dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(first, first_dialog), engine::OpenResult::kOpened);
 
     const Files before = AllFiles(s.drive);
     RecordingDialog dialog;
     engine::SeasonContext second(*c.second);
-    EXPECT_EQ(engine::OpenSeason(second, dialog), 1);
+    EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
     EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(c.second->texts->safety.seasonInUse,
                                                            {engine::LockHolderName(*c.first)})}));
     EXPECT_EQ(dialog.end_status, 1);
@@ -107,7 +107,7 @@ TEST(SeasonLock, ASecondProgramOnTheSeasonIsToldWhoHoldsItAndTouchesNothing) {
     first = engine::SeasonContext(*c.first);
     RecordingDialog again;
     engine::SeasonContext third(*c.second);
-    EXPECT_EQ(engine::OpenSeason(third, again), 0);
+    EXPECT_EQ(engine::OpenSeason(third, again), engine::OpenResult::kOpened);
   }
 }
 
@@ -118,7 +118,7 @@ TEST(SeasonLock, TwoSeasonsOnOneSimulatorRunOneAtATime) {
   s.drive.Enter("util");
   RecordingDialog first_dialog;
   engine::SeasonContext first(engine::KaldoraWindowsProfile());
-  ASSERT_EQ(engine::OpenSeason(first, first_dialog), 0);
+  ASSERT_EQ(engine::OpenSeason(first, first_dialog), engine::OpenResult::kOpened);
 
   s.drive.Enter("other");
   const Files before = AllFiles(s.drive);
@@ -126,7 +126,7 @@ TEST(SeasonLock, TwoSeasonsOnOneSimulatorRunOneAtATime) {
   engine::SeasonContext second(engine::VelmarProfile());
   s.drive.Write("other/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
   const Files with_season = AllFiles(s.drive);
-  EXPECT_EQ(engine::OpenSeason(second, dialog), 1);
+  EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
   EXPECT_EQ(Told(dialog),
             (std::vector<std::string>{Text(engine::VelmarProfile().texts->safety.simulatorInUse,
                                            {"kaldora", "c:\\sim\\"})}));
@@ -348,7 +348,7 @@ TEST(Recovery, TheStartPutsBackWhatADeadRunLeftAndTellsItOnce) {
     s.drive.Enter("util");
     RecordingDialog dialog;
     engine::SeasonContext context(*profile);
-    ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(context.raceNumber, 3);
     EXPECT_EQ(Told(dialog),
               (std::vector<std::string>{
@@ -374,7 +374,7 @@ TEST(Recovery, AScoringWhoseNewPointsFileIsNotOnDiskIsDropped) {
     s.drive.Enter("util");
     RecordingDialog dialog;
     engine::SeasonContext context(*profile);
-    ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(context.raceNumber, 2);
     EXPECT_EQ(
         Told(dialog),
@@ -420,7 +420,7 @@ TEST(Recovery, AJournalThatCannotBeTrustedIsKeptAsideAndTold) {
     s.drive.Enter("util");
     RecordingDialog dialog;
     engine::SeasonContext context(engine::KaldoraWindowsProfile());
-    ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(Told(dialog),
               (std::vector<std::string>{Text(engine::KaldoraTexts().safety.recovered,
                                              {"(c:\\util\\kaldora.jnl.bad could not be read)"})}));

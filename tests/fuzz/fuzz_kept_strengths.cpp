@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));
   testing_support::RecordingDialog dialog;
   auto table = std::make_unique<engine::FieldTable>();
-  const int applied = engine::ApplyRaceStrengths(context, *table, dialog);
-  FUZZ_CHECK(applied == 0 || applied == 2);
-  if (applied == 2) {
+  const engine::StrengthsResult applied = engine::ApplyRaceStrengths(context, *table, dialog);
+  FUZZ_CHECK(applied == engine::StrengthsResult::kApplied ||
+             applied == engine::StrengthsResult::kNotKept);
+  if (applied == engine::StrengthsResult::kNotKept) {
     // Nothing kept, nothing written.
     FUZZ_CHECK(!dialog.calls.empty());
     FUZZ_CHECK(season.Read("sim/cars/gordon.car") == gordon);
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckOnlyStrengths(player, season.Read("sim/cars/t_player.car"));
   // Written back, the field's cars are no longer kept.
   auto again = std::make_unique<engine::FieldTable>();
-  FUZZ_CHECK(engine::ApplyRaceStrengths(context, *again, dialog) == 0);
+  FUZZ_CHECK(engine::ApplyRaceStrengths(context, *again, dialog) ==
+             engine::StrengthsResult::kApplied);
   FUZZ_CHECK(engine::RestoreStrengths(context, *again));
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/season_layout.h"
 #include "tests/fuzz/fuzz_season.h"
 #include "tests/win/fake_controls.h"
 #include "win/forms/main_form.h"
@@ -13,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   season.Reset();
   const std::string_view file = fuzz_support::FileOf(data, size);
   const kaldora::Report report = static_cast<kaldora::Report>(size == 0 ? 0 : data[0] % 3);
-  season.Write(std::string("util/03") + kaldora::ReportViewOf(report).fileSuffix, file);
+  season.Write("util/" + engine::ReportName("03", report), file);
   const auto before = season.Files();
   testing_support::RecordingDialog dialog;
   testing_support::FakeControls controls(
       kaldora::MainFormDescription(engine::SimEdition::kWindows));
   kaldora::TMainForm form(engine::KaldoraWindowsProfile(), dialog, controls);
-  form.context().raceText = "03";
-  form.context().utilDir = "C:\\util";
+  form.Context().raceText = "03";
+  form.Context().utilDir = "C:\\util";
   form.ShowReportView(report);
   FUZZ_CHECK(season.Files() == before);
   const auto& lines = controls.controls[kaldora::ControlId::kListBox2].lines;

@@ -18,6 +18,7 @@
 #include "engine/paths.h"
 #include "engine/qualifying.h"
 #include "engine/season.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -156,25 +157,15 @@ class Season {
   static engine::SeasonContext Context(const engine::SeasonProfile& profile) {
     engine::SeasonContext c(profile);
     c.raceNumber = 3;
-    c.raceText = "03";
     c.utilDir = "C:\\util";
     c.savedDir = "c:\\util";
     c.simExePath = "c:\\sim\\nascar.exe";
-    c.simExeName = "nascar.exe";
-    c.simDir = "c:\\sim\\";
-    c.carSetPath = "c:\\sim\\cars\\kaldora.lst";
-    c.raceCfgPath = "c:\\sim\\race.cfg";
-    c.trackDir = "c:\\sim\\tracks\\daytona\\";
-    c.savedGamePath = c.trackDir + profile.savedGameName;
-    c.simQualResultPath = "c:\\sim\\03qual.stn";
-    c.simRaceResultPath = "c:\\sim\\03race.stn";
-    c.gridPath = "c:\\util\\races\\03\\03grid.txt";
-    c.qualPath = "c:\\util\\races\\03\\03qual.txt";
     c.currentRace.eventName = "Daytona 500";
     c.currentRace.trackName = "daytona";
     c.currentRace.carCount = 3;
     c.currentRace.aiStrength = 100;
     c.currentRace.realStrength = 98;
+    engine::DerivePaths(c);
     return c;
   }
 
@@ -231,19 +222,19 @@ inline std::string_view FileOf(const std::uint8_t* data, std::size_t size) {
 inline void CheckGrid(const engine::SeasonProfile& profile) {
   engine::SeasonContext context = Season::Context(profile);
   auto table = std::make_unique<engine::FieldTable>();
-  FUZZ_CHECK(engine::LoadField(context, *table) == 0);
+  FUZZ_CHECK(engine::LoadField(context, *table) == engine::FieldResult::kComplete);
   testing_support::RecordingDialog dialog;
   engine::ReadPlayerQualifying(context, *table);
   engine::ReadRealQualifying(context, *table);
   const std::string before = *engine::ReadWholeFile(context.savedGamePath);
-  const int result = engine::ComputeGrid(context, *table, dialog);
+  const engine::GridResult result = engine::ComputeGrid(context, *table, dialog);
   const std::string after = *engine::ReadWholeFile(context.savedGamePath);
   FUZZ_CHECK(after.size() == before.size());
   const std::size_t base = context.profile->savedGameSlotBase;
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (after[i] != before[i]) FUZZ_CHECK(i >= base && i < base + 4 * 3);
   }
-  if (result != 0) return;
+  if (result != engine::GridResult::kDone) return;
   // The grid holds every car of the field once: no two cars on one slot.
   bool taken[3] = {};
   for (std::size_t i = 0; i < 3; ++i) {
@@ -265,9 +256,9 @@ inline void CheckScoring(const engine::SeasonProfile& profile,
   context.currentRace.carCount = engine::kMaxCars;
   auto table = std::make_unique<engine::FieldTable>();
   testing_support::RecordingDialog dialog;
-  int result = engine::ScoreRace(context, *table, dialog);
+  engine::ScoreResult result = engine::ScoreRace(context, *table, dialog);
   FUZZ_CHECK(table->count <= static_cast<std::uint32_t>(engine::kMaxDrivers));
-  if (result != 0) {
+  if (result != engine::ScoreResult::kScored) {
     FUZZ_CHECK(!dialog.calls.empty());
     FUZZ_CHECK(engine::ReadWholeFile("kaldora.pts") == points);
   }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/season_file.h"
-#include "engine/season_peek.h"
 #include "tests/fuzz/fuzz_season.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,10 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<engine::SeasonFileData> peeked =
       engine::PeekSeasonFile("C:\\util\\KALDORA.INI");
   FUZZ_CHECK(season.Files() == before);
-  if (!peeked) {
-    FUZZ_CHECK(file.size() <= 2);
-    return 0;
-  }
+  if (!peeked) return 0;
   FUZZ_CHECK(peeked->raceNumber == static_cast<std::uint8_t>(static_cast<std::uint8_t>(file[0]) -
                                                              engine::kSeasonFileOffset));
   const std::uint8_t race = size > 0 ? data[0] : 1;

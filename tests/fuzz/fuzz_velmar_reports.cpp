@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view file = fuzz_support::FileOf(data, size);
   const int screen = size == 0 ? 0 : data[0] % 4;
   velmar::Velmar v;
-  v.context = fuzz_support::Season::Context(engine::VelmarProfile());
-  v.playerName = "Player One";
+  engine::SeasonContext& context = v.race.Context();
+  context = fuzz_support::Season::Context(engine::VelmarProfile());
+  v.race.SetPlayerName("Player One");
+  engine::FieldTable& table = v.race.Table();
   switch (screen) {
     case 0:
       season.Write("util/03race.stn", file);
@@ -36,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
   if (screen >= 2) {
-    FUZZ_CHECK(engine::LoadField(v.context, *v.table) == 0);
-    engine::ReadPlayerQualifying(v.context, *v.table);
-    engine::ReadRealQualifying(v.context, *v.table);
-    for (std::size_t i = 0; i < 3; ++i) v.table->qualOrder[i] = v.table->entries[i];
-    engine::SortQualOrder(*v.table);
+    FUZZ_CHECK(engine::LoadField(context, table) == engine::FieldResult::kComplete);
+    engine::ReadPlayerQualifying(context, table);
+    engine::ReadRealQualifying(context, table);
+    for (std::size_t i = 0; i < 3; ++i) table.qualOrder[i] = table.entries[i];
+    engine::SortQualOrder(table);
   }
   const auto before = season.Files();
   // A key for every page the standings can have, and one to leave.

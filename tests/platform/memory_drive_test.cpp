@@ -147,11 +147,11 @@ TEST(PowerLoss, TellsWhatACrashWouldLose) {
   platform::File f = platform::Open("C:\\util\\new.txt", platform::OpenFor::kCreate, kBin);
   ASSERT_TRUE(f.Write("12345"));
   EXPECT_EQ(platform::UnsyncedOn('C').bytes, 5u);
-  EXPECT_EQ(platform::UnsyncedOn('C').folder_changes, 1u);
+  EXPECT_EQ(platform::UnsyncedOn('C').folderChanges, 1u);
   ASSERT_TRUE(f.Sync());
   EXPECT_EQ(platform::UnsyncedOn('C').bytes, 0u);
   ASSERT_TRUE(platform::ReplaceFileAtomically("C:\\util\\kaldora.pts", "new", kBin));
-  EXPECT_EQ(platform::UnsyncedOn('C').folder_changes, 0u);
+  EXPECT_EQ(platform::UnsyncedOn('C').folderChanges, 0u);
 }
 
 // A crash ends the process that had the files open: its handles fail.
@@ -247,7 +247,7 @@ TEST(MemoryDrive, AnImagePutsTheWholeDriveBack) {
   EXPECT_EQ(open.Read(&c, 1), 0u);
   EXPECT_TRUE(open.Failed());
   EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
-  EXPECT_EQ(platform::UnsyncedOn('C').folder_changes, 0u);
+  EXPECT_EQ(platform::UnsyncedOn('C').folderChanges, 0u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // after it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "engine/paths.h"
 #include "engine/season.h"
 #include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
@@ -67,8 +70,8 @@ struct PlayedSeason {
   }
   // Also writes the calendar with the race's line (its number of cars
   // `cars`), as the author prepared it.
-  int Score(const std::string& event, const std::string& track, const std::vector<Result>& results,
-            int cars = 40) {
+  engine::ScoreResult Score(const std::string& event, const std::string& track,
+                            const std::vector<Result>& results, int cars = 40) {
     ctx.raceText = engine::RaceText(ctx.raceNumber);
     ctx.currentRace.eventName = event;
     ctx.currentRace.trackName = track;
@@ -80,8 +83,11 @@ struct PlayedSeason {
     drive.Write("util/kaldora.cal", cal);
     if (player) drive.Write("util/races/" + ctx.raceText + "/kaldora.lst", CarSetList({*player}));
     drive.Write("util/" + ctx.raceText + "race.stn", RaceFile(results));
-    int r = engine::ScoreRace(ctx, *table, dialog);
-    if (r == 0) engine::AdvanceRaceNumber(ctx);
+    engine::ScoreResult r = engine::ScoreRace(ctx, *table, dialog);
+    if (r == engine::ScoreResult::kScored &&
+        engine::AdvanceRaceNumber(ctx) != engine::AdvanceResult::kAdvanced) {
+      ADD_FAILURE() << "the season file was not advanced";
+    }
     return r;
   }
   std::string Util() const { return drive.Host("util").string(); }

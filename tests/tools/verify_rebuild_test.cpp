@@ -23,6 +23,8 @@ using testing_support::Result;
 using testing_support::Tool;
 using testing_support::ToolRun;
 
+constexpr engine::ScoreResult kScored = engine::ScoreResult::kScored;
+
 struct Race {
   const char* event;
   const char* track;
@@ -55,14 +57,14 @@ const std::vector<Race> kRaces = {
       {43, "Richard Petty", 0}}},
 };
 
-int Play(PlayedSeason& s, int race) {
+engine::ScoreResult Play(PlayedSeason& s, int race) {
   const Race& r = kRaces[static_cast<std::size_t>(race) - 1];
   return s.Score(r.event, r.track, r.results);
 }
 
 void PlayAll(PlayedSeason& s) {
   for (int race = 1; race <= static_cast<int>(kRaces.size()); ++race) {
-    ASSERT_EQ(Play(s, race), 0) << race;
+    ASSERT_EQ(Play(s, race), kScored) << race;
   }
 }
 
@@ -137,7 +139,7 @@ TEST(VerifySeason, AStartedSeasonAndOneNotYetScored) {
             std::string::npos)
       << stray.out;
   s.drive.Remove("util/kaldora.pts");
-  ASSERT_EQ(Play(s, 1), 0);
+  ASSERT_EQ(Play(s, 1), kScored);
   EXPECT_EQ(Tool({"--verify", s.Util()}).status, 0);
 }
 
@@ -146,7 +148,8 @@ TEST(VerifySeason, AStartedSeasonAndOneNotYetScored) {
 TEST(VerifySeason, VelmarsSixteenBitCountsAreReplayedAsVelmarScoredThem) {
   PlayedSeason s(engine::VelmarProfile());
   ASSERT_EQ(
-      s.Score("Daytona 500", "daytona", {{24, "Jeff Gordon", 40000}, {3, "Dale Earnhardt", 0}}), 0);
+      s.Score("Daytona 500", "daytona", {{24, "Jeff Gordon", 40000}, {3, "Dale Earnhardt", 0}}),
+      kScored);
   ASSERT_EQ(Line(s.drive.Read("util/kaldora.pts"), "Jeff Gordon").substr(40, 6), "-25536");
   ToolRun own = Tool({"--verify", s.Util()});
   EXPECT_EQ(own.status, 0) << own.out;
@@ -162,7 +165,7 @@ TEST(VerifySeason, VelmarsSixteenBitCountsAreReplayedAsVelmarScoredThem) {
 // Race 05 scored (`times` times) by a program that ended before the season
 // file named race 06.
 void ScoreRaceFiveWithoutMovingOn(PlayedSeason& s, int times) {
-  for (int race = 1; race <= 4; ++race) ASSERT_EQ(Play(s, race), 0);
+  for (int race = 1; race <= 4; ++race) ASSERT_EQ(Play(s, race), kScored);
   const Race& r = kRaces[0];
   s.ctx.raceText = "05";
   s.ctx.currentRace.eventName = r.event;
@@ -171,7 +174,7 @@ void ScoreRaceFiveWithoutMovingOn(PlayedSeason& s, int times) {
   s.calendar.push_back(testing_support::RaceLine(r.event, r.track, 40, 0));
   const std::string cal = s.drive.Read("util/kaldora.cal");
   s.drive.Write("util/kaldora.cal", "5" + cal.substr(1) + s.calendar.back() + "\r\n");
-  for (int t = 0; t < times; ++t) ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 0);
+  for (int t = 0; t < times; ++t) ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), kScored);
 }
 
 // The ways a season departs from its archives: each is found at its race,
@@ -186,25 +189,25 @@ TEST(VerifySeason, EachWayASeasonDepartsIsFoundAndRebuilt) {
   const Case cases[] = {
       {"a race scored twice",
        [](PlayedSeason& s) {
-         ASSERT_EQ(Play(s, 1), 0);
-         ASSERT_EQ(Play(s, 2), 0);
+         ASSERT_EQ(Play(s, 1), kScored);
+         ASSERT_EQ(Play(s, 2), kScored);
          // The program ended after the merge and before the season file
          // moved on, and scored the race again at its next start.
-         ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 0);
-         ASSERT_EQ(Play(s, 3), 0);
-         ASSERT_EQ(Play(s, 4), 0);
+         ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), kScored);
+         ASSERT_EQ(Play(s, 3), kScored);
+         ASSERT_EQ(Play(s, 4), kScored);
        },
        "The season departs from its archives at race 02 (Goodwrench 400): race 02 was scored "
        "twice.",
        true},
       {"a race missing from the points file",
        [](PlayedSeason& s) {
-         ASSERT_EQ(Play(s, 1), 0);
+         ASSERT_EQ(Play(s, 1), kScored);
          const std::string before = s.drive.Read("util/kaldora.pts");
-         ASSERT_EQ(Play(s, 2), 0);
+         ASSERT_EQ(Play(s, 2), kScored);
          s.drive.Write("util/kaldora.pts", before);
-         ASSERT_EQ(Play(s, 3), 0);
-         ASSERT_EQ(Play(s, 4), 0);
+         ASSERT_EQ(Play(s, 3), kScored);
+         ASSERT_EQ(Play(s, 4), kScored);
        },
        "The season departs from its archives at race 02 (Goodwrench 400): race 02 is missing "
        "from the points file.",
@@ -231,13 +234,13 @@ TEST(VerifySeason, EachWayASeasonDepartsIsFoundAndRebuilt) {
        true},
       {"a line changed by hand before race 03",
        [](PlayedSeason& s) {
-         ASSERT_EQ(Play(s, 1), 0);
-         ASSERT_EQ(Play(s, 2), 0);
+         ASSERT_EQ(Play(s, 1), kScored);
+         ASSERT_EQ(Play(s, 2), kScored);
          std::string pts = s.drive.Read("util/kaldora.pts");
          pts.replace(pts.find("Jeff Gordon") - 8, 4, "1   ");
          s.drive.Write("util/kaldora.pts", pts);
-         ASSERT_EQ(Play(s, 3), 0);
-         ASSERT_EQ(Play(s, 4), 0);
+         ASSERT_EQ(Play(s, 3), kScored);
+         ASSERT_EQ(Play(s, 4), kScored);
        },
        "The season departs from its archives after race 02 (Goodwrench 400): a driver's line of "
        "the points file was changed by hand.",
@@ -252,11 +255,11 @@ TEST(VerifySeason, EachWayASeasonDepartsIsFoundAndRebuilt) {
        true},
       {"the points file lost before race 03",
        [](PlayedSeason& s) {
-         ASSERT_EQ(Play(s, 1), 0);
-         ASSERT_EQ(Play(s, 2), 0);
+         ASSERT_EQ(Play(s, 1), kScored);
+         ASSERT_EQ(Play(s, 2), kScored);
          s.drive.Remove("util/kaldora.pts");
-         ASSERT_EQ(Play(s, 3), 0);
-         ASSERT_EQ(Play(s, 4), 0);
+         ASSERT_EQ(Play(s, 3), kScored);
+         ASSERT_EQ(Play(s, 4), kScored);
        },
        "The season departs from its archives at race 03 (Food City 500): the points file was "
        "lost before race 03 and started anew: races 01 to 02 are missing from it.",
@@ -366,8 +369,8 @@ TEST(VerifySeason, EachWayASeasonDepartsIsFoundAndRebuilt) {
 // that differ, the reports that differ, and what to do.
 TEST(VerifySeason, TheReportOfARaceScoredTwice) {
   PlayedSeason s;
-  ASSERT_EQ(Play(s, 1), 0);
-  ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 0);
+  ASSERT_EQ(Play(s, 1), kScored);
+  ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), kScored);
   ToolRun r = Tool({"--verify", s.Util()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
@@ -395,9 +398,9 @@ TEST(VerifySeason, TheReportOfARaceScoredTwice) {
 
 TEST(RebuildSeason, ToldWhatChangedAndTheOldPointsFileKept) {
   PlayedSeason s;
-  ASSERT_EQ(Play(s, 1), 0);
-  ASSERT_EQ(Play(s, 2), 0);
-  ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 0);
+  ASSERT_EQ(Play(s, 1), kScored);
+  ASSERT_EQ(Play(s, 2), kScored);
+  ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), kScored);
   const std::string old = s.drive.Read("util/kaldora.pts");
   ToolRun r = Tool({"--rebuild", s.Util()});
   EXPECT_EQ(r.status, 0);
@@ -438,8 +441,8 @@ TEST(RebuildSeason, AMissingArchiveStopsItAndNothingIsWritten) {
 // left to the next start; the verify tells of it.
 TEST(RebuildSeason, NotWhileAProgramHoldsTheSeasonNorBeforeADeadRunIsFinished) {
   PlayedSeason s;
-  ASSERT_EQ(Play(s, 1), 0);
-  ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 0);
+  ASSERT_EQ(Play(s, 1), kScored);
+  ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), kScored);
   const auto before = UtilFiles(s);
   {
     platform::LockAttempt held =
@@ -469,7 +472,7 @@ TEST(RebuildSeason, NotWhileAProgramHoldsTheSeasonNorBeforeADeadRunIsFinished) {
 
 TEST(VerifySeason, CommandLineMistakesAndNoSeasonFile) {
   PlayedSeason s;
-  ASSERT_EQ(Play(s, 1), 0);
+  ASSERT_EQ(Play(s, 1), kScored);
   for (const char* command : {"--verify", "--rebuild"}) {
     SCOPED_TRACE(command);
     ToolRun none = Tool({command});
@@ -507,9 +510,9 @@ class FailFrom : public platform::FaultInjector {
 TEST(RebuildSeason, StoppedAtEveryFileOperationItIsDoneOrUndone) {
   const auto clean = CleanPlay(engine::KaldoraWindowsProfile());
   PlayedSeason s;
-  ASSERT_EQ(Play(s, 1), 0);
-  ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 0);
-  for (int race = 2; race <= 4; ++race) ASSERT_EQ(Play(s, race), 0);
+  ASSERT_EQ(Play(s, 1), kScored);
+  ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), kScored);
+  for (int race = 2; race <= 4; ++race) ASSERT_EQ(Play(s, race), kScored);
   s.drive.Remove("util/03stand.stn");
   const auto before = UtilFiles(s);
   auto putBack = [&] {

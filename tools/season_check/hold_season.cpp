@@ -1,15 +1,16 @@
 #include "tools/season_check/hold_season.h"
 
 #include "engine/paths.h"
-#include "engine/season_lock.h"
-#include "tools/season_check/season_check.h"
+#include "engine/season_layout.h"
+#include "platform/folder_lock.h"
 
 namespace season_tools {
 
 std::unique_ptr<platform::FolderLock> HoldSeason(
     const std::string& utilDir, std::string& report,
     const std::function<std::string(std::string_view)>& show) {
-  const std::string lockPath = engine::ToLower(InDir(utilDir, engine::kLockFileName));
+  const std::string lockPath =
+      engine::ToLower(engine::InUtilFolder(utilDir, engine::kLockFileName));
   platform::LockAttempt lock = platform::TryLockFolder(lockPath, "season_check");
   if (lock.outcome == platform::LockOutcome::kTaken) return std::move(lock.lock);
   if (lock.outcome == platform::LockOutcome::kHeld) {

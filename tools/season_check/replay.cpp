@@ -10,13 +10,13 @@
 #include "engine/calendar.h"
 #include "engine/journal.h"
 #include "engine/paths.h"
-#include "engine/season_peek.h"
+#include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "platform/memory_drive.h"
 #include "tools/season_check/hold_season.h"
-#include "tools/season_check/season_check.h"
 
 namespace season_tools {
 namespace {
@@ -49,7 +49,7 @@ std::string Show(const ReplayInput& in, const std::string& dos) {
 }
 
 std::string UtilFile(const ReplayInput& in, const std::string& name) {
-  return engine::ToLower(InDir(in.utilDir, name));
+  return engine::ToLower(engine::InUtilFolder(in.utilDir, name));
 }
 
 // The races that were scored, from the season files, and the archives and
@@ -59,8 +59,8 @@ std::optional<Season> ReadSeason(const ReplayInput& in, std::string& report) {
     const char* name;
     const engine::SeasonProfile* profile;
   };
-  const SeasonFile files[] = {{"kaldora.ini", &engine::KaldoraWindowsProfile()},
-                              {"velmar.ini", &engine::VelmarProfile()}};
+  const SeasonFile files[] = {{engine::kKaldoraSeasonFileName, &engine::KaldoraWindowsProfile()},
+                              {engine::kVelmarSeasonFileName, &engine::VelmarProfile()}};
   Season season;
   int next = -1;
   for (const SeasonFile& f : files) {
@@ -77,7 +77,8 @@ std::optional<Season> ReadSeason(const ReplayInput& in, std::string& report) {
     }
   }
   if (next < 0) {
-    report += "No season file (kaldora.ini or velmar.ini) is in " + Show(in, in.utilDir) +
+    report += std::string("No season file (") + engine::kKaldoraSeasonFileName + " or " +
+              engine::kVelmarSeasonFileName + ") is in " + Show(in, in.utilDir) +
               ": nothing tells which races were scored.\n";
     return std::nullopt;
   }
@@ -108,7 +109,8 @@ std::optional<Season> ReadSeason(const ReplayInput& in, std::string& report) {
     }
     a.entry = engine::ParseRaceLine(lines[static_cast<std::size_t>(race) + 1]).entry;
     if (race <= season.scored) season.events.push_back(a.entry.eventName);
-    const std::string path = UtilFile(in, a.raceText + "race.stn");
+    const std::string path =
+        UtilFile(in, engine::ReportName(a.raceText, engine::RaceReport::kRace));
     if (!platform::Exists(path)) return Show(in, path) + " is missing";
     std::optional<std::string> bytes = engine::ReadWholeFile(path);
     if (!bytes) return Show(in, path) + " cannot be read";
@@ -209,7 +211,8 @@ class MemoryReplay {
     }
     std::vector<Step> steps;
     for (const RaceArchive* a : order) {
-      const std::string results = "util/" + a->raceText + "race.stn";
+      const std::string results =
+          "util/" + engine::ReportName(a->raceText, engine::RaceReport::kRace);
       if (!platform::MemoryPut(letter_, results, a->results)) {
         failure = "the replay's memory drive cannot be used";
         return std::nullopt;
@@ -220,13 +223,15 @@ class MemoryReplay {
       context.raceText = a->raceText;
       context.currentRace = a->entry;
       KeepingDialog dialog;
-      if (engine::ScoreRace(context, *table_, dialog) != 0) {
+      if (engine::ScoreRace(context, *table_, dialog) != engine::ScoreResult::kScored) {
         failure = "race " + a->raceText + " cannot be scored: " + dialog.told;
         return std::nullopt;
       }
       steps.push_back(
           {platform::MemoryGet(letter_, "util/kaldora.pts").value_or(""),
-           platform::MemoryGet(letter_, "util/" + a->raceText + "stand.stn").value_or("")});
+           platform::MemoryGet(
+               letter_, "util/" + engine::ReportName(a->raceText, engine::RaceReport::kStandings))
+               .value_or("")});
       if (check && !check(*a, steps.back())) {
         failure = "stopped";
         return std::nullopt;
@@ -387,7 +392,8 @@ Stored ReadStored(const ReplayInput& in, int races) {
   s.pointsExist = platform::Exists(points);
   if (s.pointsExist) s.points = engine::ReadWholeFile(points);
   for (int race = 1; race <= races; ++race) {
-    const std::string stand = UtilFile(in, engine::RaceText(race) + "stand.stn");
+    const std::string stand =
+        UtilFile(in, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings));
     s.stands.push_back(engine::ReadWholeFile(stand));
     std::optional<std::string> kept;
     if (race < races) {
@@ -512,7 +518,8 @@ std::string StandsThatDiffer(const ReplayInput& in, const Stored& stored,
   for (std::size_t i = 0; i < clean.size(); ++i) {
     if (stored.stands[i] && *stored.stands[i] == clean[i].standings) continue;
     if (!list.empty()) list += ", ";
-    list += Show(in, UtilFile(in, engine::RaceText(static_cast<int>(i) + 1) + "stand.stn"));
+    list += Show(in, UtilFile(in, engine::ReportName(engine::RaceText(static_cast<int>(i) + 1),
+                                                     engine::RaceReport::kStandings)));
     if (!stored.stands[i]) list += " (missing)";
   }
   return list;
@@ -592,7 +599,8 @@ int VerifySeason(const ReplayInput& in, std::string& report) {
   if (!pointsDiffer || s.stopRace != 0) {
     // The points file agrees (or cannot be told); a standings report does not.
     const std::size_t i = static_cast<std::size_t>(first) - 1;
-    const std::string stand = UtilFile(in, engine::RaceText(first) + "stand.stn");
+    const std::string stand =
+        UtilFile(in, engine::ReportName(engine::RaceText(first), engine::RaceReport::kStandings));
     if (!stored.stands[i]) {
       departs({first, false}, Show(in, stand) + " is missing or cannot be read");
     } else {
@@ -616,7 +624,8 @@ int VerifySeason(const ReplayInput& in, std::string& report) {
     LineDiff diff = DiffLines(*stored.points, cleanPoints, "file", "archives");
     std::optional<std::string> comingStand;
     if (s.coming)
-      comingStand = engine::ReadWholeFile(UtilFile(in, s.coming->raceText + "stand.stn"));
+      comingStand = engine::ReadWholeFile(
+          UtilFile(in, engine::ReportName(s.coming->raceText, engine::RaceReport::kStandings)));
     std::optional<Explanation> why =
         ExplainPoints(s, replay, *stored.points, stored.stands, comingStand, clean);
     if (why) {
@@ -734,7 +743,8 @@ int RebuildSeason(const ReplayInput& in, std::string& report) {
   }
   for (int race : standsToWrite) {
     const std::size_t i = static_cast<std::size_t>(race) - 1;
-    const std::string stand = UtilFile(in, engine::RaceText(race) + "stand.stn");
+    const std::string stand =
+        UtilFile(in, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings));
     if (!platform::ReplaceFileAtomically(stand, clean[i].standings, platform::FileMode::kBinary)) {
       report += Show(in, stand) + " cannot be written; the points file was not changed.\n";
       return 1;

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "engine/paths.h"
-#include "engine/season_peek.h"
+#include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -16,8 +17,10 @@ namespace season_tools {
 int UndoRace(const std::string& utilDir, int race, std::string& report,
              const std::function<std::string(std::string_view)>& show) {
   const std::string raceText = engine::RaceText(race);
-  const std::string points = engine::ToLower(InDir(utilDir, engine::kPointsFileName));
-  const std::string backup = engine::ToLower(InDir(utilDir, engine::PointsBackupName(raceText)));
+  const std::string points =
+      engine::ToLower(engine::InUtilFolder(utilDir, engine::kPointsFileName));
+  const std::string backup =
+      engine::ToLower(engine::InUtilFolder(utilDir, engine::PointsBackupName(raceText)));
   const std::string pointsShown = show(points), backupShown = show(backup);
   if (race < 1 || race > 255) {
     report += "There is no race " + std::to_string(race) + " in a season.\n";
@@ -38,8 +41,8 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
   };
   std::vector<SeasonFile> toSetBack;
   bool anySeasonFile = false;
-  for (const char* name : {"kaldora.ini", "velmar.ini"}) {
-    const std::string path = engine::ToLower(InDir(utilDir, name));
+  for (const char* name : engine::kSeasonFileNames) {
+    const std::string path = engine::ToLower(engine::InUtilFolder(utilDir, name));
     if (!platform::Exists(path)) continue;
     std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(path);
     if (!d) {
@@ -67,7 +70,8 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
   } else if (race == 1 && platform::Exists(points)) {
     // Scoring the first race created the points file; it is moved aside,
     // not deleted.
-    const std::string aside = engine::ToLower(InDir(utilDir, raceText + "points.und"));
+    const std::string aside =
+        engine::ToLower(engine::InUtilFolder(utilDir, engine::PointsUndoneName(raceText)));
     if (!platform::RenameReplace(points, aside)) {
       report +=
           "The points file could not be moved to " + show(aside) + ".\nNothing was changed.\n";
