@@ -651,15 +651,16 @@ int VerifySeason(const ReplayInput& in, std::string& report) {
 
 namespace {
 
-// "kaldora-20261230-101502.pts", a name no file has yet.
+// The copy's name for now, one that no file has yet.
 std::string DatedName(const ReplayInput& in) {
   const std::time_t now = std::time(nullptr);
   char stamp[32] = "00000000-000000";
-  if (const std::tm* t = std::localtime(&now))
+  if (const std::tm* t = std::localtime(&now)) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", t);
-  std::string name = std::string("kaldora-") + stamp + ".pts";
+  }
+  std::string name = engine::RebuiltPointsCopyName(stamp);
   for (int n = 2; platform::Exists(UtilFile(in, name)); ++n) {
-    name = std::string("kaldora-") + stamp + "-" + std::to_string(n) + ".pts";
+    name = engine::RebuiltPointsCopyName(std::string(stamp) + "-" + std::to_string(n));
   }
   return name;
 }
