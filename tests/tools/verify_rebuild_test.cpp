@@ -450,7 +450,7 @@ TEST(RebuildSeason, NotWhileAProgramHoldsTheSeasonNorBeforeADeadRunIsFinished) {
     ASSERT_EQ(held.outcome, platform::LockOutcome::kTaken);
     ToolRun r = Tool({"--rebuild", s.Util()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "The season is in use by velmar.\nNothing was written.\n");
+    EXPECT_EQ(r.out, "The season is in use by velmar.\nNothing was changed.\n");
     EXPECT_EQ(UtilFiles(s), before);
   }
   s.drive.Write("util/kaldora.jnl", "KVJ1");

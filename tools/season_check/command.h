@@ -79,6 +79,8 @@ int RunHistory(const std::vector<std::string>& args, CommandOutput& io);  // his
 int RunUndo(const std::vector<std::string>& args, CommandOutput& io);     // undo_command.cpp
 int RunBuild(const std::vector<std::string>& args, CommandOutput& io);    // sheets_command.cpp
 int RunExport(const std::vector<std::string>& args, CommandOutput& io);   // sheets_command.cpp
+int RunNewSeason(const std::vector<std::string>& args,
+                 CommandOutput& io);  // new_season_command.cpp
 int RunVerify(const std::vector<std::string>& args, CommandOutput& io);   // verify_command.cpp
 int RunRebuild(const std::vector<std::string>& args, CommandOutput& io);  // verify_command.cpp
 

@@ -16,7 +16,7 @@
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "platform/memory_drive.h"
-#include "tools/season_check/hold_season.h"
+#include "tools/season_check/season_check.h"
 
 namespace season_tools {
 namespace {
@@ -670,12 +670,8 @@ std::string DatedName(const ReplayInput& in) {
 int RebuildSeason(const ReplayInput& in, std::string& report) {
   // No program runs the season while it is rebuilt, nor starts before the
   // rebuild is done.
-  const std::unique_ptr<platform::FolderLock> lock = HoldSeason(
-      in.utilDir, report, [&in](std::string_view dos) { return Show(in, std::string(dos)); });
-  if (!lock) {
-    report += "Nothing was written.\n";
-    return 1;
-  }
+  const std::unique_ptr<platform::FolderLock> lock = LockSeasonForChange(in.utilDir, report);
+  if (!lock) return 1;
   // What a run that died left on loan or half scored is the next start's
   // to put back or finish; a rebuild before it would be undone by it.
   const std::string journal = UtilFile(in, engine::kJournalFileName);

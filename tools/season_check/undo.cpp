@@ -9,7 +9,7 @@
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
-#include "tools/season_check/hold_season.h"
+#include "platform/folder_lock.h"
 #include "tools/season_check/season_check.h"
 
 namespace season_tools {
@@ -26,13 +26,10 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
     report += "There is no race " + std::to_string(race) + " in a season.\n";
     return 1;
   }
-  // No undo while a program runs the season, and no program starts while
-  // the undo changes it.
-  const std::unique_ptr<platform::FolderLock> lock = HoldSeason(utilDir, report, show);
-  if (!lock) {
-    report += "Nothing was changed.\n";
-    return 1;
-  }
+  // The programs' own lock: no undo while a program runs the season, and
+  // no program starts while the undo changes it.
+  const std::unique_ptr<platform::FolderLock> lock = LockSeasonForChange(utilDir, report);
+  if (!lock) return 1;
 
   // The season files that have gone past the race.
   struct SeasonFile {
