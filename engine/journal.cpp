@@ -113,6 +113,19 @@ std::optional<Journal> Parse(const std::string& bytes) {
         j.scoring = intent;
         break;
       }
+      case 'U': {
+        Reader u(rest);
+        std::string race, remain;
+        UndoIntent intent;
+        if (!u.Bytes(1, race) || !u.Bytes(1, remain) || !u.U32(intent.pointsLength) ||
+            !u.U32(intent.pointsChecksum)) {
+          return std::nullopt;
+        }
+        intent.raceNumber = static_cast<std::uint8_t>(race[0]);
+        intent.pointsRemain = remain[0] != 0;
+        j.undo = intent;
+        break;
+      }
       default:
         return std::nullopt;  // a kind this program does not know
     }
@@ -131,6 +144,13 @@ std::string Serialize(const Journal& j) {
     AppendI32LE(rest, static_cast<std::int32_t>(j.scoring->pointsLength));
     AppendI32LE(rest, static_cast<std::int32_t>(j.scoring->pointsChecksum));
     AppendRecord(out, 'P', rest);
+  }
+  if (j.undo) {
+    std::string rest(1, static_cast<char>(j.undo->raceNumber));
+    rest.push_back(j.undo->pointsRemain ? 1 : 0);
+    AppendI32LE(rest, static_cast<std::int32_t>(j.undo->pointsLength));
+    AppendI32LE(rest, static_cast<std::int32_t>(j.undo->pointsChecksum));
+    AppendRecord(out, 'U', rest);
   }
   AppendI32LE(out, static_cast<std::int32_t>(Checksum(out)));
   return out;
@@ -220,18 +240,29 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     return 1;
   }
   std::optional<Journal> read = ReadJournal(context);
-  if (read && !NamesOnlyTheSimulatorsFiles(context, *read)) read.reset();
-  if (!read) {
-    // Not one of ours, or damaged: what it held cannot be trusted. It is
-    // kept aside for the user rather than acted on.
+  std::vector<std::string> done;
+  if (!read || !NamesOnlyTheSimulatorsFiles(context, *read)) {
+    // Not one of ours, or damaged: the files it names cannot be trusted. It
+    // is kept aside for the user rather than acted on.
     const std::string aside = path + ".bad";
     if (!platform::RenameReplace(path, aside)) return fail(path);
-    dialog.Tell(Compose(texts.recovered, {"(" + aside + " could not be read)"}));
-    return 0;
+    done.push_back("(" + aside + " could not be read)");
+    // A whole journal that names other simulator files (the season file
+    // now names another simulator) still holds this season's own steps:
+    // they touch only the util folder and are checked against its points
+    // file, and dropping one would score or take back a race twice.
+    Journal own;
+    if (read) {
+      own.scoring = read->scoring;
+      own.undo = read->undo;
+    }
+    if (!own.Empty() && !WriteJournal(context, own)) return fail(path);
+    read = own;
   }
   Journal j = *read;
   if (j.Empty()) {
     if (platform::Exists(path) && !platform::Remove(path)) return fail(path);
+    if (!done.empty()) dialog.Tell(Compose(texts.recovered, {done.front()}));
     return 0;
   }
 
@@ -239,7 +270,6 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
       LockSimulator(context, j.simDir, dialog) != 0) {
     return 1;
   }
-  std::vector<std::string> done;
   if (j.raceCfg) {
     if (!PutBack(*j.raceCfg)) return fail(j.raceCfg->path);
     done.push_back(j.raceCfg->path);
@@ -278,6 +308,28 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
       done.push_back("race " + race + " scored, the season file moved on");
     } else if (!scored) {
       done.push_back("race " + race + " not scored");
+    }
+  }
+  if (j.undo) {
+    const UndoIntent& intent = *j.undo;
+    std::optional<std::string> points = ReadWholeFile(UtilFilePath(context, kPointsFileName));
+    const bool putBack = intent.pointsRemain
+                             ? points && points->size() == intent.pointsLength &&
+                                   Checksum(*points) == intent.pointsChecksum
+                             : !platform::Exists(UtilFilePath(context, kPointsFileName));
+    const std::string race = RaceText(intent.raceNumber);
+    if (putBack) {
+      // The points file is the one from before the race: the season files
+      // go back to the race too.
+      for (const char* name : {"kaldora.ini", "velmar.ini"}) {
+        const std::string seasonFile = UtilFilePath(context, name);
+        std::optional<SeasonFileData> season = PeekSeasonFile(seasonFile);
+        if (!season || season->raceNumber <= intent.raceNumber) continue;
+        if (!SetSeasonFileRace(seasonFile, intent.raceNumber)) return fail(seasonFile);
+      }
+      done.push_back("race " + race + " taken back, the season file set back");
+    } else {
+      done.push_back("race " + race + " not taken back");
     }
   }
   if (!WriteJournal(context, Journal{})) return fail(path);

@@ -432,4 +432,42 @@ TEST(Recovery, AJournalThatCannotBeTrustedIsKeptAsideAndTold) {
   }
 }
 
+// A journal that names another simulator (the season file was pointed at
+// a new one after the run died) is set aside, but its scoring step touches
+// only this season and is checked against its points file: it is finished,
+// not dropped, or the race would be scored a second time.
+TEST(Recovery, AJournalSetAsideStillFinishesItsScoring) {
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    SCOPED_TRACE(profile->seasonFileName);
+    RaceSeason s(*profile);
+    const std::string new_points = std::string(kSeasonAfterRace1) + "150  9  New Driver   \r\n";
+    s.drive.Write("util/kaldora.pts", new_points);
+    s.drive.Write("outside/race.cfg", "someone else's");
+    engine::SeasonContext dead(*profile);
+    dead.utilDir = "C:\\util";
+    engine::Journal j;
+    j.simDir = "c:\\outside\\";
+    j.raceCfg = engine::LentFile{"c:\\outside\\race.cfg", std::string(94, '\x11')};
+    j.scoring = engine::ScoringIntent{2, static_cast<std::uint32_t>(new_points.size()),
+                                      engine::Checksum(new_points)};
+    ASSERT_TRUE(engine::WriteJournal(dead, j));
+    const std::string journal = s.Util("kaldora.jnl");
+
+    s.drive.Enter("util");
+    RecordingDialog dialog;
+    engine::SeasonContext context(*profile);
+    ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+    EXPECT_EQ(context.raceNumber, 3);
+    EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(
+                                profile->texts->safety.recovered,
+                                {"(c:\\util\\kaldora.jnl.bad could not be read), race 02 scored, "
+                                 "the season file moved on"})}));
+    EXPECT_EQ(s.Util("kaldora.pts"), new_points);
+    EXPECT_EQ(s.Util("kaldora.jnl.bad"), journal);
+    EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+    EXPECT_EQ(s.drive.Read("outside/race.cfg"), "someone else's");
+    ExpectOwnSimulatorFiles(s);
+  }
+}
+
 }  // namespace

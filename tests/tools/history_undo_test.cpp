@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/season.h"
 #include "engine/season_file.h"
@@ -258,6 +259,75 @@ TEST(UndoRace, ScoringStopsWhenTheCopyCannotBeWritten) {
   EXPECT_EQ(s.dialog.calls[0].text,
             "The following file could not be written:\n  '02points.bak'\nThe season points file "
             "was not changed !\n");
+}
+
+// Counts the file operations; from operation `dead_from` on, every one
+// fails, as when the process was killed there: nothing after it happens.
+class DiesAt : public platform::FaultInjector {
+ public:
+  explicit DiesAt(int dead_from) : dead_from_(dead_from) { platform::SetFaultInjector(this); }
+  ~DiesAt() override { platform::SetFaultInjector(nullptr); }
+  bool ShouldFail(platform::FsOp, std::string_view) override {
+    ++seen_;
+    return dead_from_ > 0 && seen_ >= dead_from_;
+  }
+  int seen() const { return seen_; }
+
+ private:
+  int dead_from_;
+  int seen_ = 0;
+};
+
+// The undo changes the points file and then the season file: stopped dead
+// between any two of its operations, the next start of a program finds the
+// race taken back or still scored, never the season file past a race whose
+// points are gone (which would lose it) nor the reverse.
+TEST(UndoRace, AnUndoStoppedAtAnyOperationIsWholeAfterTheNextStart) {
+  struct Case {
+    const char* race;
+    int racesPlayed;
+  } cases[] = {{"3", 3}, {"1", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("undo of race ") + c.race);
+    auto play = [&](PlayedSeason& s) {
+      const std::vector<Result>* races[] = {&kRace1, &kRace2, &kRace3};
+      for (int i = 0; i < c.racesPlayed; ++i) ASSERT_EQ(s.Score("Race", "daytona", *races[i]), 0);
+    };
+    int count = 0;
+    std::string before, after;
+    {
+      PlayedSeason s;
+      play(s);
+      after = s.drive.Read("util/kaldora.pts");
+      before = c.racesPlayed > 1 ? s.drive.Read("util/0" + std::string(c.race) + "points.bak")
+                                 : std::string();
+      DiesAt counting(0);
+      ASSERT_EQ(Tool({"--undo", s.Util(), c.race}).status, 0);
+      count = counting.seen();
+    }
+    ASSERT_GT(count, 0);
+    const int race = std::stoi(c.race);
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE("dead from operation " + std::to_string(n));
+      PlayedSeason s;
+      play(s);
+      {
+        DiesAt dead(n);
+        Tool({"--undo", s.Util(), c.race});
+      }
+      ASSERT_EQ(engine::RecoverLoans(s.ctx, s.dialog), 0);
+      EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+      const bool hasPoints = s.drive.Has("util/kaldora.pts");
+      const std::string points = hasPoints ? s.drive.Read("util/kaldora.pts") : "";
+      if (s.SeasonRace() == race) {
+        EXPECT_EQ(hasPoints, c.racesPlayed > 1);
+        EXPECT_EQ(points, before);
+      } else {
+        EXPECT_EQ(s.SeasonRace(), c.racesPlayed + 1);
+        EXPECT_EQ(points, after);
+      }
+    }
+  }
 }
 
 }  // namespace
