@@ -234,11 +234,13 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     dialog.EndProgram(1);
     return 1;
   };
-  if (platform::IsLink(path)) {
-    dialog.Tell(Compose(texts.fileIsLink, {path}));
+  auto refuseLink = [&](const std::string& file) {
+    if (!platform::IsLink(file)) return false;
+    dialog.Tell(Compose(texts.fileIsLink, {file}));
     dialog.EndProgram(1);
-    return 1;
-  }
+    return true;
+  };
+  if (refuseLink(path)) return 1;
   std::optional<Journal> read = ReadJournal(context);
   std::vector<std::string> done;
   if (!read || !NamesOnlyTheSimulatorsFiles(context, *read)) {
@@ -266,6 +268,21 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     return 0;
   }
 
+  // What the steps below read or write must be the season's and the
+  // simulator's own files: a link in the place of one would lead a restore
+  // (or the bytes it restores) out of the season.
+  std::vector<std::string> written;
+  if (j.raceCfg) written.push_back(j.raceCfg->path);
+  if (j.strengthsCarsDir) written.push_back(KeptStrengthsPath(context));
+  if (j.carSet) written.push_back(j.carSet->path);
+  if (j.scoring || j.undo) {
+    for (const char* name : {"kaldora.ini", "velmar.ini"}) {
+      written.push_back(UtilFilePath(context, name));
+    }
+  }
+  for (const std::string& file : written) {
+    if (refuseLink(file)) return 1;
+  }
   if ((j.raceCfg || j.strengthsCarsDir || j.carSet) && !j.simDir.empty() &&
       LockSimulator(context, j.simDir, dialog) != 0) {
     return 1;

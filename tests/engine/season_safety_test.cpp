@@ -470,4 +470,65 @@ TEST(Recovery, AJournalSetAsideStillFinishesItsScoring) {
   }
 }
 
+#ifndef _WIN32
+// What the start puts back goes through no link: one where a file that the
+// journal has the start read or write should be stops it, named, with the
+// journal kept for the start after the link is gone.
+TEST(Recovery, ALinkWhereAFileOnLoanShouldBeIsRefusedByName) {
+  struct Case {
+    const char* what;
+    const char* file;     // below the drive's root; "" for the season file
+    const char* dosPath;  // as the message names it; "" for the season file
+  } cases[] = {
+      {"race.cfg lent", "sim/race.cfg", "c:\\sim\\race.cfg"},
+      {"strengths lent", "util/kaldora.str", "c:\\util\\kaldora.str"},
+      {"a race being scored", "", ""},
+  };
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(profile->seasonFileName) + ": " + c.what);
+      RaceSeason s(*profile);
+      const std::string file =
+          *c.file != 0 ? std::string(c.file) : std::string("util/") + profile->seasonFileName;
+      const std::string dos_path = *c.dosPath != 0
+                                       ? std::string(c.dosPath)
+                                       : std::string("c:\\util\\") + profile->seasonFileName;
+      std::string raced = s.cars[1];
+      raced.replace(31, 32, std::string(32, '\x33'));
+      s.drive.Write("sim/cars/gordon.car", raced);
+      std::string outside = KeptStrengths("gordon.car", raced);
+      if (file != "util/kaldora.str") {
+        s.drive.Write("util/kaldora.str", KeptStrengths("gordon.car", s.cars[1]));
+        outside = s.drive.Read(file);
+      }
+      s.drive.Write("outside/file", outside);
+      std::filesystem::remove(s.drive.Host(file));
+      std::filesystem::create_symlink(s.drive.Host("outside/file"), s.drive.Host(file));
+      const std::string points = s.Util("kaldora.pts");
+      engine::SeasonContext dead(*profile);
+      dead.utilDir = "C:\\util";
+      engine::Journal j;
+      j.simDir = "c:\\sim\\";
+      j.raceCfg = engine::LentFile{"c:\\sim\\race.cfg", std::string(94, '\x11')};
+      j.strengthsCarsDir = "c:\\sim\\cars\\";
+      j.scoring = engine::ScoringIntent{2, static_cast<std::uint32_t>(points.size()),
+                                        engine::Checksum(points)};
+      ASSERT_TRUE(engine::WriteJournal(dead, j));
+      const std::string journal = s.Util("kaldora.jnl");
+
+      s.drive.Enter("util");
+      RecordingDialog dialog;
+      engine::SeasonContext context(*profile);
+      EXPECT_EQ(engine::OpenSeason(context, dialog), 1);
+      EXPECT_EQ(Told(dialog),
+                (std::vector<std::string>{Text(profile->texts->safety.fileIsLink, {dos_path})}));
+      EXPECT_EQ(s.drive.Read("outside/file"), outside);
+      EXPECT_EQ(s.drive.Read("sim/cars/gordon.car"), raced);
+      EXPECT_EQ(s.Util("kaldora.jnl"), journal);
+      EXPECT_EQ(SimulatorRuns(s), 0);
+    }
+  }
+}
+#endif
+
 }  // namespace
