@@ -109,7 +109,10 @@ int Startup::Run() {
   c_.simDir = c_.simExePath.substr(0, cut);
   ConcatInto(c_.carSetPath, c_.simDir, "cars\\kaldora.lst");
   if (!platform::Exists(c_.carSetPath)) return End(StartupFailure::kCarSetMissing);
-  if (LockSimulator(c_, c_.simDir, dialog_) != 0) return 1;
+  if (RefuseSimulatorLentElsewhere(c_, c_.simDir, dialog_) != 0 ||
+      LockSimulator(c_, c_.simDir, dialog_) != 0) {
+    return 1;
+  }
   if (RefuseLinks({c_.carSetPath, ToLower(c_.simDir + "race.cfg")}) != 0) return 1;
 
   // The file-open dialog may have moved the current directory.

@@ -35,6 +35,17 @@ int LockSeason(SeasonContext& context, UserDialog& dialog);
 // Locks the simulator folder `simDir` (with its trailing backslash), the
 // same way. A run holds one simulator folder: a lock taken on another one
 // before is let go.
+// The simulator's lock file also names the util folder of the run that
+// took it last.
 int LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog);
+
+// Before this season's run takes the simulator folder `simDir`: when the
+// util folder of the run that held it last is another one whose journal
+// still lends the simulator's files (that season was stopped before it had
+// finished), this run would take the lent race settings and strengths for
+// the simulator's own. 0 when that is not so; 1 after naming that util
+// folder and calling EndProgram(1).
+int RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
+                                 UserDialog& dialog);
 
 }  // namespace engine

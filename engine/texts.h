@@ -132,6 +132,9 @@ struct SafetyTexts {
   MessageText seasonInUse;
   // Another program holds the simulator: "{}" its folder, "{}" its name.
   MessageText simulatorInUse;
+  // The simulator's files are lent to the season of another util folder
+  // (running, or stopped before it had finished): "{}" is that folder.
+  MessageText simulatorLent;
   // A lock file cannot be opened for writing: "{}" is its path.
   MessageText lockNotWritable;
   // The last run died; what it left was put back: "{}" lists it.

@@ -243,6 +243,13 @@ const ProgramTexts kTexts = {
                                "util ('{}'):\n  '{}'\n"
                                "Exit, finish the other one and start again !\n",
                                E::kNone},
+            .simulatorLent = {K::kError, "Error !",
+                              "The simulator is in use by the util of another season, or still "
+                              "holds its race settings or strengths because that util was "
+                              "stopped before it had finished:\n  '{}'\n"
+                              "Exit, let that util finish or start it again, and then start "
+                              "this one again !\n",
+                              E::kNone},
             .lockNotWritable = {K::kError, "Error !",
                                 "The following file cannot be written:\n  '{}'\n"
                                 "Nothing was changed. Exit and make the directory writable !\n",

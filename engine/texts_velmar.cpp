@@ -265,6 +265,11 @@ const ProgramTexts kTexts = {
                                "The simulator is in use by another util ({}) !!!\n{}\n"
                                "Finish the other one first\nPress any key to exit",
                                E::kSecondLine},
+            .simulatorLent = {K::kError, "Error !!!",
+                              "The simulator is in use by, or lent to, another season !!!\n{}\n"
+                              "Let the util there finish, or start it again first\n"
+                              "Press any key to exit",
+                              E::kSecondLine},
             .lockNotWritable = {K::kError, "Error !!!",
                                 "The following file cannot be written:\n{}\n"
                                 "Nothing was changed\nPress any key to exit",

@@ -134,6 +134,57 @@ TEST(SeasonLock, TwoSeasonsOnOneSimulatorRunOneAtATime) {
   EXPECT_NE(with_season, before);
 }
 
+// A season stopped while it lent the simulator its race settings and
+// strengths: another season that started on the simulator now would keep
+// them as the simulator's own, and put them back after the first season's
+// start had put the real ones back. It is told to start that season first.
+TEST(SeasonLock, ASimulatorLentToAStoppedSeasonWaitsForItsStart) {
+  RaceSeason s(engine::KaldoraWindowsProfile());
+  std::filesystem::copy(s.drive.Host("util"), s.drive.Host("other"),
+                        std::filesystem::copy_options::recursive);
+  std::string util_dir;
+  {
+    // The first season's run takes the simulator and dies with race.cfg
+    // lent.
+    s.drive.Enter("util");
+    RecordingDialog dialog;
+    engine::SeasonContext dead(engine::KaldoraWindowsProfile());
+    ASSERT_EQ(engine::OpenSeason(dead, dialog), 0);
+    util_dir = dead.utilDir;
+    engine::Journal j;
+    j.simDir = "c:\\sim\\";
+    j.raceCfg = engine::LentFile{"c:\\sim\\race.cfg", kOwnRaceCfg.substr(0, 94)};
+    ASSERT_TRUE(engine::WriteJournal(dead, j));
+    s.drive.Write("sim/race.cfg", std::string(94, '\x22') + kOwnRaceCfg.substr(94));
+  }
+  s.drive.Enter("other");
+  const Files before = AllFiles(s.drive);
+  RecordingDialog dialog;
+  engine::SeasonContext second(engine::VelmarProfile());
+  s.drive.Write("other/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
+  const Files with_season = AllFiles(s.drive);
+  EXPECT_EQ(engine::OpenSeason(second, dialog), 1);
+  EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(
+                              engine::VelmarProfile().texts->safety.simulatorLent, {util_dir})}));
+  EXPECT_EQ(AllFiles(s.drive), with_season);
+  EXPECT_NE(with_season, before);
+
+  // The first season's start puts race.cfg back; the other season then runs.
+  second = engine::SeasonContext(engine::VelmarProfile());
+  {
+    s.drive.Enter("util");
+    RecordingDialog first_dialog;
+    engine::SeasonContext first(engine::KaldoraWindowsProfile());
+    ASSERT_EQ(engine::OpenSeason(first, first_dialog), 0);
+  }
+  ExpectOwnSimulatorFiles(s);
+  s.drive.Enter("other");
+  RecordingDialog again;
+  engine::SeasonContext third(engine::VelmarProfile());
+  EXPECT_EQ(engine::OpenSeason(third, again), 0);
+  EXPECT_EQ(Told(again), std::vector<std::string>{});
+}
+
 // ---- links
 
 #ifndef _WIN32
