@@ -248,7 +248,7 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     // is kept aside for the user rather than acted on.
     const std::string aside = path + ".bad";
     if (!platform::RenameReplace(path, aside)) return fail(path);
-    done.push_back("(" + aside + " could not be read)");
+    dialog.Tell(Compose(texts.journalSetAside, {aside}));
     // A whole journal that names other simulator files (the season file
     // now names another simulator) still holds this season's own steps:
     // they touch only the util folder and are checked against its points
@@ -264,7 +264,6 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
   Journal j = *read;
   if (j.Empty()) {
     if (platform::Exists(path) && !platform::Remove(path)) return fail(path);
-    if (!done.empty()) dialog.Tell(Compose(texts.recovered, {done.front()}));
     return 0;
   }
 

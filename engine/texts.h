@@ -139,6 +139,10 @@ struct SafetyTexts {
   MessageText lockNotWritable;
   // The last run died; what it left was put back: "{}" lists it.
   MessageText recovered;
+  // The journal of a dead run could not be read or names files that are
+  // not this season's; it was kept aside as "{}" and nothing it names was
+  // put back.
+  MessageText journalSetAside;
   // What a dead run left could not be put back: "{}" is the file.
   MessageText notRecovered;
   // A file could not be written before the simulator started; nothing is

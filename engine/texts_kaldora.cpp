@@ -258,6 +258,14 @@ const ProgramTexts kTexts = {
                           "The last run of the util was stopped before it had finished !\n"
                           "What it had left was put back:\n  {}\n",
                           E::kNone},
+            .journalSetAside = {K::kWarning, "Warning !",
+                                "The last run of the util was stopped before it had finished, "
+                                "and the journal of what it had lent the simulator could not be "
+                                "read or names files that are not this season's. It was kept "
+                                "as:\n  '{}'\n"
+                                "Nothing it names was put back: check the simulator's race.cfg "
+                                "and the strengths of its cars !\n",
+                                E::kNone},
             .notRecovered = {K::kError, "Error !",
                              "The last run of the util was stopped before it had finished, and "
                              "the following file could not be put back:\n  '{}'\n"

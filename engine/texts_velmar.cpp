@@ -278,6 +278,11 @@ const ProgramTexts kTexts = {
                           "The last run was stopped before it had finished !!!\n"
                           "Put back: {}\nPress any key to continue",
                           E::kSecondLine},
+            .journalSetAside = {K::kWarning, "Warning !!!",
+                                "The last run left a journal that can't be used !!!\n{}\n"
+                                "Check race.cfg and the cars' strengths by hand\n"
+                                "Press any key to continue",
+                                E::kSecondLine},
             .notRecovered = {K::kError, "Error !!!",
                              "The last run left a file that could not be put back:\n{}\n"
                              "Make it writable and start again\nPress any key to exit",

@@ -473,8 +473,8 @@ TEST(Recovery, AJournalThatCannotBeTrustedIsKeptAsideAndTold) {
     engine::SeasonContext context(engine::KaldoraWindowsProfile());
     ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
     EXPECT_EQ(Told(dialog),
-              (std::vector<std::string>{Text(engine::KaldoraTexts().safety.recovered,
-                                             {"(c:\\util\\kaldora.jnl.bad could not be read)"})}));
+              (std::vector<std::string>{Text(engine::KaldoraTexts().safety.journalSetAside,
+                                             {"c:\\util\\kaldora.jnl.bad"})}));
     EXPECT_EQ(s.Util("kaldora.jnl.bad"), c.bytes);
     EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
     EXPECT_EQ(s.drive.Read("outside/file"), "someone else's");
@@ -509,10 +509,11 @@ TEST(Recovery, AJournalSetAsideStillFinishesItsScoring) {
     engine::SeasonContext context(*profile);
     ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
     EXPECT_EQ(context.raceNumber, 3);
-    EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(
-                                profile->texts->safety.recovered,
-                                {"(c:\\util\\kaldora.jnl.bad could not be read), race 02 scored, "
-                                 "the season file moved on"})}));
+    EXPECT_EQ(
+        Told(dialog),
+        (std::vector<std::string>{
+            Text(profile->texts->safety.journalSetAside, {"c:\\util\\kaldora.jnl.bad"}),
+            Text(profile->texts->safety.recovered, {"race 02 scored, the season file moved on"})}));
     EXPECT_EQ(s.Util("kaldora.pts"), new_points);
     EXPECT_EQ(s.Util("kaldora.jnl.bad"), journal);
     EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
