@@ -12,9 +12,11 @@
 #include "engine/season_lock.h"
 #include "engine/texts.h"
 #include "tests/engine/race_season.h"
+#include "tests/support/dies_at.h"
 
 namespace {
 
+using testing_support::DiesAt;
 using testing_support::kField;
 using testing_support::kSeasonAfterRace1;
 using testing_support::RaceSeason;
@@ -373,28 +375,75 @@ std::string KeptStrengths(const std::string& car_file, const std::string& own_ca
   return out + car_file + own_car.substr(31, 32);
 }
 
+// A run that died in the standings step of race 2, its new points file
+// committed, while the race's settings and strengths were still lent.
+void LeaveADeadRun(RaceSeason& s, const engine::SeasonProfile& profile,
+                   const std::string& new_points) {
+  s.drive.Write("util/kaldora.pts", new_points);
+  s.drive.Write("sim/race.cfg", std::string(94, '\x22') + std::string(6, '\x11'));
+  std::string raced = s.cars[1];
+  raced.replace(31, 32, std::string(32, '\x33'));
+  s.drive.Write("sim/cars/gordon.car", raced);
+  s.drive.Write("util/kaldora.str", KeptStrengths("gordon.car", s.cars[1]));
+  engine::SeasonContext dead(profile);
+  dead.utilDir = "C:\\util";
+  engine::Journal j;
+  j.simDir = "c:\\sim\\";
+  j.raceCfg = engine::LentFile{"c:\\sim\\race.cfg", std::string(94, '\x11')};
+  j.strengthsCarsDir = "c:\\sim\\cars\\";
+  j.scoring = engine::ScoringIntent{2, static_cast<std::uint32_t>(new_points.size()),
+                                    engine::Checksum(new_points)};
+  ASSERT_TRUE(engine::WriteJournal(dead, j));
+}
+
+// The start that puts back what a dead run left is itself stopped at every
+// one of its file operations; the start after it still finds everything to
+// put back, and the race is scored once.
+TEST(Recovery, AStartStoppedWhilePuttingBackIsFinishedByTheNextOne) {
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    SCOPED_TRACE(profile->seasonFileName);
+    const std::string new_points = std::string(kSeasonAfterRace1) + "150  9  New Driver   \r\n";
+    int count = 0;
+    {
+      RaceSeason s(*profile);
+      LeaveADeadRun(s, *profile, new_points);
+      s.drive.Enter("util");
+      RecordingDialog dialog;
+      engine::SeasonContext context(*profile);
+      DiesAt counting(0);
+      ASSERT_EQ(engine::RecoverLoans(context, dialog), 0);
+      count = counting.seen();
+    }
+    ASSERT_GT(count, 0);
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE("stopped from operation " + std::to_string(n));
+      RaceSeason s(*profile);
+      LeaveADeadRun(s, *profile, new_points);
+      s.drive.Enter("util");
+      {
+        RecordingDialog dialog;
+        engine::SeasonContext stopped(*profile);
+        DiesAt dead(n);
+        engine::OpenSeason(stopped, dialog);
+      }
+      RecordingDialog dialog;
+      engine::SeasonContext context(*profile);
+      ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+      EXPECT_EQ(context.raceNumber, 3);
+      ExpectOwnSimulatorFiles(s);
+      EXPECT_EQ(s.Util("kaldora.pts"), new_points);
+      EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+      EXPECT_FALSE(s.drive.Has("util/kaldora.str"));
+    }
+  }
+}
+
 TEST(Recovery, TheStartPutsBackWhatADeadRunLeftAndTellsItOnce) {
   for (const engine::SeasonProfile* profile : kPrograms) {
     SCOPED_TRACE(profile->seasonFileName);
     RaceSeason s(*profile);
-    // A run that died in the standings step of race 2, its new points file
-    // committed, while the race's settings and strengths were still lent.
     const std::string new_points = std::string(kSeasonAfterRace1) + "150  9  New Driver   \r\n";
-    s.drive.Write("util/kaldora.pts", new_points);
-    s.drive.Write("sim/race.cfg", std::string(94, '\x22') + std::string(6, '\x11'));
-    std::string raced = s.cars[1];
-    raced.replace(31, 32, std::string(32, '\x33'));
-    s.drive.Write("sim/cars/gordon.car", raced);
-    s.drive.Write("util/kaldora.str", KeptStrengths("gordon.car", s.cars[1]));
-    engine::SeasonContext dead(*profile);
-    dead.utilDir = "C:\\util";
-    engine::Journal j;
-    j.simDir = "c:\\sim\\";
-    j.raceCfg = engine::LentFile{"c:\\sim\\race.cfg", std::string(94, '\x11')};
-    j.strengthsCarsDir = "c:\\sim\\cars\\";
-    j.scoring = engine::ScoringIntent{2, static_cast<std::uint32_t>(new_points.size()),
-                                      engine::Checksum(new_points)};
-    ASSERT_TRUE(engine::WriteJournal(dead, j));
+    LeaveADeadRun(s, *profile, new_points);
 
     s.drive.Enter("util");
     RecordingDialog dialog;

@@ -15,6 +15,7 @@
 #include "platform/dosfs.h"
 #include "platform/folder_lock.h"
 #include "tests/engine/golden_files.h"
+#include "tests/support/dies_at.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 #include "tests/tools/played_season.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+using testing_support::DiesAt;
 using testing_support::PlayedSeason;
 using testing_support::RecordingDialog;
 using testing_support::Result;
@@ -260,23 +262,6 @@ TEST(UndoRace, ScoringStopsWhenTheCopyCannotBeWritten) {
             "The following file could not be written:\n  '02points.bak'\nThe season points file "
             "was not changed !\n");
 }
-
-// Counts the file operations; from operation `dead_from` on, every one
-// fails, as when the process was killed there: nothing after it happens.
-class DiesAt : public platform::FaultInjector {
- public:
-  explicit DiesAt(int dead_from) : dead_from_(dead_from) { platform::SetFaultInjector(this); }
-  ~DiesAt() override { platform::SetFaultInjector(nullptr); }
-  bool ShouldFail(platform::FsOp, std::string_view) override {
-    ++seen_;
-    return dead_from_ > 0 && seen_ >= dead_from_;
-  }
-  int seen() const { return seen_; }
-
- private:
-  int dead_from_;
-  int seen_ = 0;
-};
 
 // The undo changes the points file and then the season file: stopped dead
 // between any two of its operations, the next start of a program finds the
