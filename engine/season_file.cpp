@@ -43,12 +43,12 @@ int Damaged(platform::File& file, SeasonContext& context, UserDialog& dialog) {
 }
 
 // A season file that cannot be written is no damaged one: it is told with
-// its path and left as it is.
-int NotWritable(SeasonContext& context, UserDialog& dialog) {
+// its path and left as it is (`text` tells one that could not be made).
+int NotWritable(SeasonContext& context, UserDialog& dialog, const MessageText* text = nullptr) {
   const SeasonProfile& profile = *context.profile;
   std::string path = context.utilDir;
   if (!path.empty() && path.back() != '\\') path += '\\';
-  dialog.Tell(Compose(profile.texts->startup.seasonFileNotWritable,
+  dialog.Tell(Compose(text != nullptr ? *text : profile.texts->startup.seasonFileNotWritable,
                       {ToLower(path + profile.seasonFileName)}));
   dialog.EndProgram(1);
   return 1;
@@ -59,7 +59,7 @@ int CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const StartupTexts& texts = profile.texts->startup;
   platform::File file = platform::Open(profile.seasonFileName, platform::OpenFor::kCreate,
                                        platform::FileMode::kBinary);
-  if (!file) return NotWritable(context, dialog);
+  if (!file) return NotWritable(context, dialog, &texts.seasonFileNotCreated);
   context.raceNumber = 1;
   const std::uint8_t first = Encode(context.raceNumber);
   // On disk at once: a start that never gets past the question leaves a
@@ -67,7 +67,7 @@ int CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   if (!file.Write(&first, 1) || !file.Sync()) {
     file.Close();
     platform::Remove(profile.seasonFileName);
-    return NotWritable(context, dialog);
+    return NotWritable(context, dialog, &texts.seasonFileNotCreated);
   }
 
   for (;;) {

@@ -37,6 +37,9 @@ struct StartupTexts {
   // The season file is there but cannot be opened for writing: "{}" is its
   // path. It is left as it is.
   MessageText seasonFileNotWritable;
+  // No season file is there and none can be made (a full disk, a read-only
+  // folder): "{}" is its path.
+  MessageText seasonFileNotCreated;
 
   // The start-up checks.
   MessageText utilDirTooLong;  // "{}": the util directory

@@ -34,6 +34,11 @@ const ProgramTexts kTexts = {
                                       "It was left as it is. Make it writable and start the "
                                       "util again !\n",
                                       E::kNone},
+            .seasonFileNotCreated = {K::kError, "Error !",
+                                     "The following file cannot be created:\n  '{}'\n"
+                                     "The disk may be full or the util directory read only. "
+                                     "Make room and start the util again !\n",
+                                     E::kNone},
             .utilDirTooLong = {K::kError, "Error !",
                                "The path of the util directory is too long:\n  '{}'\n"
                                "Exit, move the util to a shorter path and start it again !",

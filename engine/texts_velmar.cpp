@@ -43,6 +43,11 @@ const ProgramTexts kTexts = {
                                       "It was left as it is, make it writable !\n"
                                       "Press any key to exit",
                                       E::kSecondLine},
+            .seasonFileNotCreated = {K::kError, "Error !!!",
+                                     "The following file cannot be created:\n{}\n"
+                                     "Is the disk full or the directory read only ?\n"
+                                     "Press any key to exit",
+                                     E::kSecondLine},
             .utilDirTooLong = {K::kError, "Error !!!",
                                "The path of the util directory is too long !!!\n{}\n"
                                "Move the util to a shorter path and run it again !\n"
