@@ -186,6 +186,29 @@ bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j)
          (!j.carSet || j.carSet->path == j.simDir + "cars\\kaldora.lst");
 }
 
+// Whether the points file is the one of `length` and `checksum` (as the
+// programs wrote it, CR LF after every line). An editor that saved it since
+// with other line ends, or without the last one, has not made it another
+// season: it is compared with its lines ended as the programs end them too.
+bool PointsFileIs(const SeasonContext& context, std::uint32_t length, std::uint32_t checksum) {
+  const std::string path = UtilFilePath(context, kPointsFileName);
+  std::optional<std::string> raw = ReadWholeFile(path);
+  if (!raw) return false;
+  if (raw->size() == length && Checksum(*raw) == checksum) return true;
+  platform::File f = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
+  if (!f) return false;
+  std::string text, piece;
+  while (f.ReadLine(piece, 4096)) text += piece;
+  if (f.Failed()) return false;
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  std::string own;
+  for (char c : text) {
+    if (c == '\n') own += '\r';
+    own += c;
+  }
+  return own.size() == length && Checksum(own) == checksum;
+}
+
 }  // namespace
 
 std::uint32_t Checksum(std::string_view bytes) {
@@ -310,9 +333,7 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
   }
   if (j.scoring) {
     const ScoringIntent& intent = *j.scoring;
-    std::optional<std::string> points = ReadWholeFile(UtilFilePath(context, kPointsFileName));
-    const bool scored = points && points->size() == intent.pointsLength &&
-                        Checksum(*points) == intent.pointsChecksum;
+    const bool scored = PointsFileIs(context, intent.pointsLength, intent.pointsChecksum);
     const std::string seasonFile = UtilFilePath(context, context.profile->seasonFileName);
     std::optional<SeasonFileData> season = PeekSeasonFile(seasonFile);
     const std::string race = RaceText(intent.raceNumber);
@@ -328,10 +349,8 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
   }
   if (j.undo) {
     const UndoIntent& intent = *j.undo;
-    std::optional<std::string> points = ReadWholeFile(UtilFilePath(context, kPointsFileName));
     const bool putBack = intent.pointsRemain
-                             ? points && points->size() == intent.pointsLength &&
-                                   Checksum(*points) == intent.pointsChecksum
+                             ? PointsFileIs(context, intent.pointsLength, intent.pointsChecksum)
                              : !platform::Exists(UtilFilePath(context, kPointsFileName));
     const std::string race = RaceText(intent.raceNumber);
     if (putBack) {

@@ -484,6 +484,50 @@ TEST(Recovery, AScoringWhoseNewPointsFileIsNotOnDiskIsDropped) {
   }
 }
 
+// The run died between the points file and the season file, and the points
+// file was then opened and saved in another editor: its line ends changed,
+// it is still the season with the race in it (and the old one still the
+// old one), so the race is counted once.
+TEST(Recovery, APointsFileSavedByAnotherEditorAfterADeadRunIsStillKnown) {
+  const std::string new_points = std::string(kSeasonAfterRace1) + "150  9  New Driver   \r\n";
+  struct Case {
+    const char* what;
+    std::string points;
+    int race;  // after the start
+    const char* told;
+  } cases[] = {
+      {"the new season, LF", WithLineEnds(new_points, "\n"), 3,
+       "race 02 scored, the season file moved on"},
+      {"the new season, CR", WithLineEnds(new_points, "\r"), 3,
+       "race 02 scored, the season file moved on"},
+      {"the new season, no last line end", new_points.substr(0, new_points.size() - 2), 3,
+       "race 02 scored, the season file moved on"},
+      {"the old season, LF", WithLineEnds(kSeasonAfterRace1, "\n"), 2, "race 02 not scored"},
+  };
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(profile->seasonFileName) + ": " + c.what);
+      RaceSeason s(*profile);
+      engine::SeasonContext dead(*profile);
+      dead.utilDir = "C:\\util";
+      engine::Journal j;
+      j.scoring = engine::ScoringIntent{2, static_cast<std::uint32_t>(new_points.size()),
+                                        engine::Checksum(new_points)};
+      ASSERT_TRUE(engine::WriteJournal(dead, j));
+      s.drive.Write("util/kaldora.pts", c.points);
+      s.drive.Enter("util");
+      RecordingDialog dialog;
+      engine::SeasonContext context(*profile);
+      ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+      EXPECT_EQ(context.raceNumber, c.race);
+      EXPECT_EQ(Told(dialog),
+                (std::vector<std::string>{Text(profile->texts->safety.recovered, {c.told})}));
+      EXPECT_EQ(s.Util("kaldora.pts"), c.points);
+      EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+    }
+  }
+}
+
 // A journal names files to write back: one that cannot be read, or that
 // names anything but the simulator's own files of this season (one that
 // came with a season package, or was changed by hand), is not acted on.
