@@ -57,7 +57,9 @@ engine::YesNoAnswer DosDialog::AskYesNo(std::string_view title, std::string_view
 }
 
 std::optional<std::string> DosDialog::AskPath(std::string_view prompt) {
-  return ReadLineBox(kPathBoxTop, prompt, kPathCapacity);
+  std::string typed = ReadLineBox(kPathBoxTop, prompt, kPathCapacity);
+  if (pathRule_) return pathRule_(typed);
+  return typed;
 }
 
 std::string DosDialog::AskLine(std::string_view prompt) {

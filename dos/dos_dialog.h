@@ -34,6 +34,11 @@ class DosDialog : public engine::UserDialog {
   void SetRedrawAfterSimulator(std::function<void()> redraw) { redraw_ = std::move(redraw); }
   // Ends the process after graphics are stopped; std::exit unless set.
   void SetProgramEnd(std::function<void(int)> end) { end_ = std::move(end); }
+  // How a typed path is taken (the program's rule for a host path); as
+  // typed unless set.
+  void SetPathRule(std::function<std::string(std::string_view)> rule) {
+    pathRule_ = std::move(rule);
+  }
 
   void Tell(engine::MessageKind kind, std::string_view title, std::string_view text,
             engine::Emphasis emphasis) override;
@@ -58,6 +63,7 @@ class DosDialog : public engine::UserDialog {
 
   std::function<void()> redraw_;
   std::function<void(int)> end_;
+  std::function<std::string(std::string_view)> pathRule_;
 };
 
 }  // namespace dos

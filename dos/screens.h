@@ -1,6 +1,7 @@
 // The drawing pieces that every screen of the DOS program shares: graphics
-// start and stop, the banner, centred lines, caption boxes, the main menu's
-// items, the message box and the one-line input box.
+// start and stop, the banner, centred lines, caption boxes, the message box
+// and the one-line input box (the main menu's items are velmar's own, in
+// dos/velmar/menu.h).
 //
 // Coordinates are signed 16-bit numbers, and every half is taken on its own
 // term with the division truncating toward zero, as the screens' layouts
@@ -15,9 +16,9 @@
 
 namespace dos {
 
-// The largest x and y of the screen, recorded by every StartGraphics.
-extern std::int16_t ScreenMaxX;
-extern std::int16_t ScreenMaxY;
+// The largest x and y of the screen, as the graphics system gives them.
+std::int16_t ScreenMaxX();
+std::int16_t ScreenMaxY();
 
 // Starts graphics (the backend that bgi::SetBackend chose, else a window);
 // on failure prints "Graphics error: ..." on the text screen and ends the
@@ -38,22 +39,6 @@ void DrawCentredLine(std::int16_t y, std::string_view caption, std::string_view 
 // leaves colour 15.
 void DrawCaptionBox(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                     int edge_colour, int caption_colour, std::string_view caption);
-
-struct MenuItem {
-  std::int16_t y;
-  const char* text;
-  std::span<const char* const> description;
-};
-// The four items of the main menu, all at x = 20.
-extern const MenuItem MainMenuItems[4];
-constexpr std::int16_t kMenuItemX = 20;
-
-// The item in its plain look with its description lines; colour and fill
-// settings are kept.
-void DrawMenuItem(int index);
-// The item in its selected look; the colour is kept, the fill is left solid
-// light cyan.
-void HighlightMenuItem(int index);
 
 // The emphasis colours of a message box's second line.
 constexpr int kNoEmphasis = 0;

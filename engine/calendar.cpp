@@ -21,10 +21,10 @@ constexpr std::size_t kWindDirectionColumn = 77;
 constexpr std::size_t kWindDirectionWidth = 3;
 
 std::int32_t Tenths(std::int32_t value) {
-  constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t kLo = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHi = std::numeric_limits<std::int32_t>::max();
   std::int64_t v = static_cast<std::int64_t>(value) * 10;
-  return static_cast<std::int32_t>(v < lo ? lo : v > hi ? hi : v);
+  return static_cast<std::int32_t>(v < kLo ? kLo : v > kHi ? kHi : v);
 }
 
 // The longest of the eight compass names with which the field begins.

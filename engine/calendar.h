@@ -13,8 +13,6 @@
 
 namespace engine {
 
-inline constexpr const char* kCalendarFileName = "kaldora.cal";
-
 // Lines are read in pieces of at most this many characters; a longer line
 // counts as two or more lines.
 inline constexpr std::size_t kCalendarLineChars = 249;

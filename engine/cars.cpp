@@ -9,6 +9,7 @@
 
 #include "engine/bytes.h"
 #include "engine/paths.h"
+#include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
@@ -89,7 +90,6 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     missing += name;
   };
   const int wanted = RaceCarCount(context);
-  const std::string cars_dir = CarsDirectory(context);
   cars.clear();
   missing.clear();
 
@@ -109,7 +109,7 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     // record cannot hold whole, never names a file to read or write.
     std::optional<CarFileFields> car;
     if (IsPlainName(name) && name.size() < profile.carFileNameBufferSize) {
-      car = ReadCarFile(cars_dir + name);
+      car = ReadCarFile(CarFilePath(context, name));
     }
     if (!car) {
       add_missing(Upper(name));
@@ -213,31 +213,21 @@ StrengthsLine ReadStrengthsLine(std::string_view line) {
   return read;
 }
 
-std::string CarsDirectory(const SeasonContext& context) {
-  std::string_view list = context.carSetPath;
-  std::size_t at = list.find("kaldora.lst");
-  if (at == std::string_view::npos) at = AfterLastSeparator(list, "\\");
-  return std::string(list.substr(0, at));
-}
-
-std::string KeptStrengthsPath(const SeasonContext& context) {
-  return ToLower(context.utilDir + "\\kaldora.str");
-}
-
-int CheckMissingCars(const SeasonContext& context, FieldTable& table) {
+FieldResult CheckMissingCars(const SeasonContext& context, FieldTable& table) {
   std::vector<CarFileFields> cars;
   ReadCarSet(context, context.carSetPath, cars, table.missingCars);
-  return table.missingCars.empty() ? 0 : 1;
+  return table.missingCars.empty() ? FieldResult::kComplete : FieldResult::kCarsMissing;
 }
 
-int LoadField(const SeasonContext& context, FieldTable& table) {
+FieldResult LoadField(const SeasonContext& context, FieldTable& table) {
   return LoadFieldFrom(context, context.carSetPath, table);
 }
 
-int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, FieldTable& table) {
+FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPath,
+                          FieldTable& table) {
   std::vector<CarFileFields> cars;
   ReadCarSet(context, listPath, cars, table.missingCars);
-  if (!table.missingCars.empty()) return 1;
+  if (!table.missingCars.empty()) return FieldResult::kCarsMissing;
   const SeasonProfile& profile = *context.profile;
   for (std::size_t i = 0; i < cars.size(); ++i) {
     const CarFileFields& car = cars[i];
@@ -259,13 +249,13 @@ int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, Field
                  std::string_view(car.exportName).substr(0, kFieldExportNameSize - 1));
   }
   table.count = static_cast<std::uint32_t>(cars.size());
-  return 0;
+  return FieldResult::kComplete;
 }
 
-int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDialog& dialog) {
-  if (LoadField(context, table) == 1) return 1;
+StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& table,
+                                   UserDialog& dialog) {
+  if (LoadField(context, table) == FieldResult::kCarsMissing) return StrengthsResult::kCarsMissing;
   const int count = static_cast<int>(table.count);
-  const std::string cars_dir = CarsDirectory(context);
 
   // The values to restore are the cars' own ones. A car that a race left
   // unsaved still holds that race's strengths; its own values were kept in
@@ -275,7 +265,7 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   auto not_kept = [&] {
     dialog.Tell(
         Compose(context.profile->texts->safety.strengthsNotKept, {KeptStrengthsPath(context)}));
-    return 2;
+    return StrengthsResult::kNotKept;
   };
   std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
   if (!read_kept) return not_kept();
@@ -301,7 +291,7 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   }
   if (!WriteKept(context, still_kept)) return not_kept();
 
-  std::string set_path = RaceFilePath(context, context.raceNumber, ".set");
+  std::string set_path = RaceStrengthsPath(context);
   platform::File set =
       platform::Open(set_path, platform::OpenFor::kRead, platform::FileMode::kText);
   if (!set) {
@@ -319,15 +309,15 @@ int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDial
   set.Close();
 
   for (int i = 0; i < count; ++i) {
-    const std::string path = cars_dir + table.cars[i].carFileName;
+    const std::string path = CarFilePath(context, table.cars[i].carFileName);
     if (!WriteStrengths(path, table.cars[i].strengths)) {
       // A race with some cars on their own values is not the race: the
       // caller puts back what was written and does not start it.
       dialog.Tell(Compose(context.profile->texts->safety.fileNotWritten, {path}));
-      return 2;
+      return StrengthsResult::kNotWritten;
     }
   }
-  return 0;
+  return StrengthsResult::kApplied;
 }
 
 bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir) {
@@ -346,7 +336,6 @@ bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   // ApplyRaceStrengths copies whole records, names included.
   if (table.savedCars[0].carFileName[0] == '\0') return true;
-  const std::string cars_dir = CarsDirectory(context);
   // An unreadable kept file stays as it is: it still holds every car.
   std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
   std::vector<KeptCar> kept = read_kept ? *read_kept : std::vector<KeptCar>();
@@ -356,7 +345,7 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
     const CarRecord& saved = table.savedCars[i];
     if (saved.carFileName[0] == '\0') continue;
     // A second try for a file that was busy for a moment.
-    const std::string path = cars_dir + saved.carFileName;
+    const std::string path = CarFilePath(context, saved.carFileName);
     if (!WriteStrengths(path, saved.strengths) && !WriteStrengths(path, saved.strengths)) {
       all = false;
       continue;

@@ -28,26 +28,29 @@ StrengthsLine ReadStrengthsLine(std::string_view line);
 // Which cars of the installed car set cannot be used: car files that are
 // missing, shorter than their fields or named outside the CARS folder, and
 // the records the list lacks. Sets table.missingCars (upper case, joined by
-// ", "); 1 when it is not empty, else 0.
-int CheckMissingCars(const SeasonContext& context, FieldTable& table);
+// ", "); kCarsMissing when it is not empty.
+FieldResult CheckMissingCars(const SeasonContext& context, FieldTable& table);
 
 // Reads the car set list and every car file into table.cars and the first
-// entries. 1, with nothing loaded, when cars are missing; else 0.
-int LoadField(const SeasonContext& context, FieldTable& table);
+// entries. kCarsMissing, with nothing loaded, when cars are missing.
+FieldResult LoadField(const SeasonContext& context, FieldTable& table);
 
 // LoadField over another car set list (a race folder's, read before it is
 // installed); the car files are still those of the CARS directory.
-int LoadFieldFrom(const SeasonContext& context, std::string_view listPath, FieldTable& table);
+FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPath,
+                          FieldTable& table);
 
 // Keeps the cars' own strengths (in memory and in the util directory's
 // kept-strengths file, so that they survive a race left unsaved and a
 // restart) and writes the race folder's strengths into the car files.
-// 1 when cars are missing (nothing is kept or written); 2 after telling the
-// user that the cars' own values could not be kept (no car file is then
-// written) or that a car file could not be written (the caller then puts
-// the written ones back with RestoreStrengths); else 0. A race folder without a strengths file is
-// told as a warning; the cars then run with their own values.
-int ApplyRaceStrengths(const SeasonContext& context, FieldTable& table, UserDialog& dialog);
+// kCarsMissing when cars are missing (nothing is kept or written); kNotKept
+// after telling the user that the cars' own values could not be kept (no
+// car file is then written); kNotWritten after telling the user that a car
+// file could not be written (the caller then puts the written ones back
+// with RestoreStrengths). A race folder without a strengths file is told as
+// a warning; the cars then run with their own values.
+StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& table,
+                                   UserDialog& dialog);
 
 // Writes the kept strengths back into the car files and forgets them. Does
 // nothing when no ApplyRaceStrengths has kept any during this run. False
@@ -61,11 +64,5 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table);
 // False when a car file or the kept file could not be written; the values
 // not written back stay kept.
 bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir);
-
-// The simulator's CARS directory, with its trailing backslash.
-std::string CarsDirectory(const SeasonContext& context);
-
-// Where the cars' own strengths are kept while race strengths are applied.
-std::string KeptStrengthsPath(const SeasonContext& context);
 
 }  // namespace engine

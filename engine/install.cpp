@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/bytes.h"
-#include "engine/cars.h"
 #include "engine/journal.h"
 #include "engine/paths.h"
+#include "engine/season_layout.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -35,8 +35,8 @@ std::string ReadPlayerName(std::string_view path) {
 
 }  // namespace
 
-int InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog, std::string& playerName) {
-  std::string source = ToLower(context.utilDir + "\\races\\" + context.raceText + "\\kaldora.lst");
+InstallResult InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog,
+                                std::string& playerName) {
   // The simulator's list is lent while it is replaced: a start after a
   // power cut that left it empty puts the old one back.
   std::optional<std::string> old_list = ReadWholeFile(context.carSetPath);
@@ -46,16 +46,17 @@ int InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog, std::str
       })) {
     dialog.Tell(Compose(context.profile->texts->safety.fileNotWritten,
                         {UtilFilePath(context, kJournalFileName)}));
-    return 1;
+    return InstallResult::kNotInstalled;
   }
-  int copied = CopyWholeFile(context.carSetPath, source, *context.profile, dialog);
+  const CopyResult copied =
+      CopyWholeFile(context.carSetPath, RaceCarSetListPath(context), *context.profile, dialog);
   // The list is whole either way; a journal that cannot forget the loan
   // only makes the next start look at it once more.
   if (old_list) UpdateJournal(context, [](Journal& j) { j.carSet.reset(); });
-  if (copied == 1) return 1;
+  if (copied != CopyResult::kCopied) return InstallResult::kNotInstalled;
   dialog.Tell(Compose(context.profile->texts->cars.carSetInstalled));
-  playerName = ReadPlayerName(CarsDirectory(context) + "t_player.car");
-  return 0;
+  playerName = ReadPlayerName(PlayerCarPath(context));
+  return InstallResult::kInstalled;
 }
 
 }  // namespace engine

@@ -15,8 +15,11 @@ constexpr std::size_t kPlayerNameSize = 30;
 // Copies utilDir\races\NN\kaldora.lst over carSetPath, tells the user, and
 // sets playerName (the front end's field, kept for the run) from the CARS
 // directory's t_player.car: empty when that file is missing or ends before
-// the name. 1 when the race's list cannot be copied (already told; the name
-// is then left as it was), else 0.
-int InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog, std::string& playerName);
+// the name. The simulator's list is lent in the journal while it is
+// replaced. kNotInstalled when the race's list cannot be read or the
+// simulator's list or the journal cannot be written (already told; the name
+// is then left as it was).
+InstallResult InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog,
+                                std::string& playerName);
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 #include "engine/bytes.h"
 #include "engine/cars.h"
 #include "engine/paths.h"
+#include "engine/season_file.h"
 #include "engine/season_lock.h"
-#include "engine/season_peek.h"
 #include "engine/sessions.h"
 #include "engine/standings.h"
 #include "engine/texts.h"
@@ -173,17 +173,23 @@ bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j)
   const bool lends_simulator_files = j.raceCfg || j.strengthsCarsDir || j.carSet;
   if (!lends_simulator_files) return true;
   bool season_names_it = false;
-  for (const char* name : {"kaldora.ini", "velmar.ini"}) {
+  for (const char* name : kSeasonFileNames) {
     std::optional<SeasonFileData> season = PeekSeasonFile(UtilFilePath(context, name));
     if (!season) continue;
-    const std::string sim = season->simExePath;
-    season_names_it |= sim.substr(0, AfterLastSeparator(sim, "\\")) == j.simDir;
+    SeasonContext named(*context.profile);
+    named.simExePath = season->simExePath;
+    DeriveSimulatorPaths(named);
+    season_names_it |= named.simDir == j.simDir;
   }
+  // The simulator's own files, as a run in that folder names them.
+  SeasonContext sim(*context.profile);
+  sim.simExePath = j.simDir;
+  DeriveSimulatorPaths(sim);
   return season_names_it && !j.simDir.empty() &&
-         (!j.raceCfg || (j.raceCfg->path == j.simDir + "race.cfg" &&
-                         j.raceCfg->bytes.size() <= kRaceConfigSize)) &&
-         (!j.strengthsCarsDir || *j.strengthsCarsDir == j.simDir + "cars\\") &&
-         (!j.carSet || j.carSet->path == j.simDir + "cars\\kaldora.lst");
+         (!j.raceCfg ||
+          (j.raceCfg->path == sim.raceCfgPath && j.raceCfg->bytes.size() <= kRaceConfigSize)) &&
+         (!j.strengthsCarsDir || *j.strengthsCarsDir == CarsDirectory(sim)) &&
+         (!j.carSet || j.carSet->path == sim.carSetPath);
 }
 
 // Whether the points file is the one of `length` and `checksum` (as the
@@ -220,13 +226,6 @@ std::uint32_t Checksum(std::string_view bytes) {
   return h;
 }
 
-std::string UtilFilePath(const SeasonContext& context, std::string_view name) {
-  std::string path = context.utilDir;
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  path += name;
-  return ToLower(path);
-}
-
 std::optional<Journal> ReadJournal(const SeasonContext& context) {
   const std::string path = UtilFilePath(context, kJournalFileName);
   if (!platform::Exists(path) && !platform::IsLink(path)) return Journal{};
@@ -249,13 +248,13 @@ bool UpdateJournal(const SeasonContext& context, const std::function<void(Journa
   return WriteJournal(context, *j);
 }
 
-int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
+RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog) {
   const SafetyTexts& texts = context.profile->texts->safety;
   const std::string path = UtilFilePath(context, kJournalFileName);
   auto fail = [&](std::string_view file) {
     dialog.Tell(Compose(texts.notRecovered, {file}));
     dialog.EndProgram(1);
-    return 1;
+    return RecoveryResult::kEnded;
   };
   auto refuseLink = [&](const std::string& file) {
     if (!platform::IsLink(file)) return false;
@@ -263,7 +262,7 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     dialog.EndProgram(1);
     return true;
   };
-  if (refuseLink(path)) return 1;
+  if (refuseLink(path)) return RecoveryResult::kEnded;
   std::optional<Journal> read = ReadJournal(context);
   std::vector<std::string> done;
   if (!read || !NamesOnlyTheSimulatorsFiles(context, *read)) {
@@ -287,7 +286,7 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
   Journal j = *read;
   if (j.Empty()) {
     if (platform::Exists(path) && !platform::Remove(path)) return fail(path);
-    return 0;
+    return RecoveryResult::kRecovered;
   }
 
   // What the steps below read or write must be the season's and the
@@ -298,16 +297,16 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
   if (j.strengthsCarsDir) written.push_back(KeptStrengthsPath(context));
   if (j.carSet) written.push_back(j.carSet->path);
   if (j.scoring || j.undo) {
-    for (const char* name : {"kaldora.ini", "velmar.ini"}) {
+    for (const char* name : kSeasonFileNames) {
       written.push_back(UtilFilePath(context, name));
     }
   }
   for (const std::string& file : written) {
-    if (refuseLink(file)) return 1;
+    if (refuseLink(file)) return RecoveryResult::kEnded;
   }
   if ((j.raceCfg || j.strengthsCarsDir || j.carSet) && !j.simDir.empty() &&
-      LockSimulator(context, j.simDir, dialog) != 0) {
-    return 1;
+      LockSimulator(context, j.simDir, dialog) != LockResult::kLocked) {
+    return RecoveryResult::kEnded;
   }
   if (j.raceCfg) {
     if (!PutBack(*j.raceCfg)) return fail(j.raceCfg->path);
@@ -356,7 +355,7 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     if (putBack) {
       // The points file is the one from before the race: the season files
       // go back to the race too.
-      for (const char* name : {"kaldora.ini", "velmar.ini"}) {
+      for (const char* name : kSeasonFileNames) {
         const std::string seasonFile = UtilFilePath(context, name);
         std::optional<SeasonFileData> season = PeekSeasonFile(seasonFile);
         if (!season || season->raceNumber <= intent.raceNumber) continue;
@@ -373,7 +372,7 @@ int RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     for (const std::string& d : done) list += (list.empty() ? "" : ", ") + d;
     dialog.Tell(Compose(texts.recovered, {list}));
   }
-  return 0;
+  return RecoveryResult::kRecovered;
 }
 
 }  // namespace engine

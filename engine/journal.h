@@ -35,10 +35,9 @@
 #include <string_view>
 
 #include "engine/season.h"
+#include "engine/season_layout.h"
 
 namespace engine {
-
-inline constexpr const char* kJournalFileName = "kaldora.jnl";
 
 struct LentFile {
   std::string path;
@@ -73,9 +72,6 @@ struct Journal {
 
 std::uint32_t Checksum(std::string_view bytes);
 
-// A file of the util folder by its name (lower case).
-std::string UtilFilePath(const SeasonContext& context, std::string_view name);
-
 // The journal of the util folder: empty when there is none; nothing when
 // it is there but cannot be read or is not whole.
 std::optional<Journal> ReadJournal(const SeasonContext& context);
@@ -93,10 +89,9 @@ bool UpdateJournal(const SeasonContext& context, const std::function<void(Journa
 // strengths, the car set list), finishes a scoring whose new points file is
 // on disk (the season file then names the next race) or drops one whose
 // points file is the old one (and likewise a race being taken back), removes
-// the journal and tells the user in one
-// message. 0 when nothing was left or all of it is done; 1 after telling
-// what could not be put back and calling EndProgram(1) (the journal then
-// stays, for the next start).
-int RecoverLoans(SeasonContext& context, UserDialog& dialog);
+// the journal and tells the user in one message. kRecovered when nothing was
+// left or all of it is done; kEnded after telling what could not be put back
+// and calling EndProgram(1) (the journal then stays, for the next start).
+RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog);
 
 }  // namespace engine

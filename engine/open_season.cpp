@@ -7,35 +7,32 @@
 #include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "engine/season_lock.h"
 #include "platform/dosfs.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kPointsFileName = "kaldora.pts";
-
-enum RaceType { kQualOnly = 0, kGridAndQual = 1, kPointsOnly = 2 };
-
 class Startup {
  public:
   Startup(SeasonContext& context, UserDialog& dialog)
       : c_(context), p_(*context.profile), texts_(p_.texts->startup), dialog_(dialog) {}
 
-  int Run();
+  OpenResult Run();
 
  private:
   void Show(StartupFailure failure, std::initializer_list<std::string_view> args = {}) {
     dialog_.Tell(Compose(StartupFailureText(texts_, failure), args));
   }
-  int End(StartupFailure failure, std::initializer_list<std::string_view> args = {}) {
+  OpenResult End(StartupFailure failure, std::initializer_list<std::string_view> args = {}) {
     calendar_.Close();
     Show(failure, args);
     dialog_.EndProgram(1);
-    return 1;
+    return OpenResult::kEnded;
   }
-  int ReadCalendar(std::string& raceLine);
-  int RefuseLinks(std::initializer_list<std::string> paths);
+  OpenResult ReadCalendar(std::string& raceLine);
+  OpenResult RefuseLinks(std::initializer_list<std::string> paths);
 
   SeasonContext& c_;
   const SeasonProfile& p_;
@@ -49,26 +46,26 @@ class Startup {
 bool UtilDirFits(const SeasonContext& context) {
   const SeasonProfile& p = *context.profile;
   if (context.utilDir.size() > p.utilDirBufferSize - 1) return false;
-  return RaceFilePath(context, p.maxRaceCount, "qual.txt").size() <= p.pathBufferSize - 1;
+  return RaceFilePath(context, p.maxRaceCount, kQualFileSuffix).size() <= p.pathBufferSize - 1;
 }
 
 namespace {
 
 // A link where one of the files that the run writes should be could lead a
 // write out of the season: the run does not start.
-int Startup::RefuseLinks(std::initializer_list<std::string> paths) {
+OpenResult Startup::RefuseLinks(std::initializer_list<std::string> paths) {
   for (const std::string& path : paths) {
     if (!platform::IsLink(path)) continue;
     calendar_.Close();
     dialog_.Tell(Compose(p_.texts->safety.fileIsLink, {path}));
     dialog_.EndProgram(1);
-    return 1;
+    return OpenResult::kEnded;
   }
-  return 0;
+  return OpenResult::kOpened;
 }
 
 // Checks the count of races and reads the current race's line.
-int Startup::ReadCalendar(std::string& raceLine) {
+OpenResult Startup::ReadCalendar(std::string& raceLine) {
   if (!platform::Exists(kCalendarFileName) || !calendar_.Open(kCalendarFileName)) {
     return End(StartupFailure::kCalendarMissing);
   }
@@ -88,38 +85,42 @@ int Startup::ReadCalendar(std::string& raceLine) {
   calendar_.ReadLine(line);
   if (c_.raceNumber > c_.raceCount) return End(StartupFailure::kSeasonOver);
   for (int i = 0; i <= c_.raceNumber; ++i) calendar_.ReadLine(raceLine);
-  return 0;
+  return OpenResult::kOpened;
 }
 
-int Startup::Run() {
+OpenResult Startup::Run() {
   c_.utilDir = platform::CurrentDirectory();
   if (!UtilDirFits(c_)) return End(StartupFailure::kUtilDirTooLong, {c_.utilDir});
   SaveCurrentDir(c_);
   // Before anything changes: the season is ours alone, and what a dead run
   // left is put back.
-  if (LockSeason(c_, dialog_) != 0 || RecoverLoans(c_, dialog_) != 0) return 1;
-  if (RefuseLinks({UtilFilePath(c_, p_.seasonFileName), UtilFilePath(c_, kPointsFileName),
-                   UtilFilePath(c_, kJournalFileName), KeptStrengthsPath(c_)}) != 0) {
-    return 1;
+  if (LockSeason(c_, dialog_) == LockResult::kEnded ||
+      RecoverLoans(c_, dialog_) == RecoveryResult::kEnded) {
+    return OpenResult::kEnded;
   }
-  if (OpenSeasonFile(c_, dialog_) != 0) return 1;
+  if (OpenResult r =
+          RefuseLinks({UtilFilePath(c_, p_.seasonFileName), UtilFilePath(c_, kPointsFileName),
+                       UtilFilePath(c_, kJournalFileName), KeptStrengthsPath(c_)});
+      r != OpenResult::kOpened) {
+    return r;
+  }
+  if (OpenSeasonFile(c_, dialog_) == SeasonFileResult::kEnded) return OpenResult::kEnded;
 
-  const std::size_t cut = AfterLastSeparator(c_.simExePath, "\\");
-  c_.simExeName = c_.simExePath.substr(cut);
-  c_.simDir = c_.simExePath.substr(0, cut);
-  ConcatInto(c_.carSetPath, c_.simDir, "cars\\kaldora.lst");
+  DeriveSimulatorPaths(c_);
   if (!platform::Exists(c_.carSetPath)) return End(StartupFailure::kCarSetMissing);
-  if (RefuseSimulatorLentElsewhere(c_, c_.simDir, dialog_) != 0 ||
-      LockSimulator(c_, c_.simDir, dialog_) != 0) {
-    return 1;
+  if (RefuseSimulatorLentElsewhere(c_, c_.simDir, dialog_) == LockResult::kEnded ||
+      LockSimulator(c_, c_.simDir, dialog_) == LockResult::kEnded) {
+    return OpenResult::kEnded;
   }
-  if (RefuseLinks({c_.carSetPath, ToLower(c_.simDir + "race.cfg")}) != 0) return 1;
+  if (OpenResult r = RefuseLinks({c_.carSetPath, c_.raceCfgPath}); r != OpenResult::kOpened) {
+    return r;
+  }
 
   // The file-open dialog may have moved the current directory.
   ChangeToDir(c_.savedDir);
 
   std::string raceLine;
-  if (int r = ReadCalendar(raceLine); r != 0) return r;
+  if (OpenResult r = ReadCalendar(raceLine); r != OpenResult::kOpened) return r;
 
   ParsedRaceLine race = ParseRaceLine(raceLine);
   if (race.track == TrackField::kNoData) return End(StartupFailure::kRaceDataMissing);
@@ -130,18 +131,16 @@ int Startup::Run() {
   if (race.track != TrackField::kName || (!track.empty() && !IsPlainName(track))) {
     return End(StartupFailure::kBadTrackName);
   }
-  c_.trackDir = ToLower(c_.simDir + "tracks\\" + race.entry.trackName + "\\");
-  if (!platform::Exists(ToLower(c_.trackDir + race.entry.trackName + ".dat"))) {
-    return End(StartupFailure::kTrackFileMissing, {race.entry.trackName});
-  }
   c_.currentRace = race.entry;
+  DeriveRacePaths(c_);
+  if (!platform::Exists(TrackFilePath(c_))) {
+    return End(StartupFailure::kTrackFileMissing, {c_.currentRace.trackName});
+  }
   if (c_.currentRace.carCount > kMaxCars) {
     return End(StartupFailure::kTooManyCars,
                {std::to_string(c_.currentRace.carCount), std::to_string(kMaxCars)});
   }
 
-  c_.gridPath = RaceFilePath(c_, c_.raceNumber, "grid.txt");
-  c_.qualPath = RaceFilePath(c_, c_.raceNumber, "qual.txt");
   bool failed = false;
   auto need = [&](const std::string& path, StartupFailure failure, bool shown_path) {
     if (platform::Exists(path)) return;
@@ -152,34 +151,27 @@ int Startup::Run() {
     }
     failed = true;
   };
-  switch (c_.currentRace.raceType) {
-    case kGridAndQual:
+  // Other numbers need no file of the race folder.
+  switch (static_cast<RaceType>(c_.currentRace.raceType)) {
+    case RaceType::kGridAndQual:
       need(c_.gridPath, StartupFailure::kGridMissing, true);
       need(c_.qualPath, StartupFailure::kQualMissing, true);
       break;
-    case kQualOnly:
+    case RaceType::kQualOnly:
       need(c_.qualPath, StartupFailure::kQualMissing, true);
       break;
-    case kPointsOnly:
+    case RaceType::kPointsOnly:
       need(kPointsFileName, StartupFailure::kPointsMissing, false);
-      break;
-    default:
       break;
   }
   calendar_.Close();
   if (failed) {
     // The DOS program leaves by its own way out after these checks.
-    if (p_.program == Program::kVelmar) return 2;
+    if (p_.program == Program::kVelmar) return OpenResult::kRaceFolderIncomplete;
     dialog_.EndProgram(1);
-    return 1;
+    return OpenResult::kEnded;
   }
-
-  c_.raceText = RaceText(c_.raceNumber);
-  ConcatInto(c_.raceCfgPath, c_.simDir, "race.cfg");
-  ConcatInto(c_.savedGamePath, c_.trackDir, p_.savedGameName);
-  ConcatInto(c_.simQualResultPath, c_.simDir, c_.raceText + "qual.stn");
-  ConcatInto(c_.simRaceResultPath, c_.simDir, c_.raceText + "race.stn");
-  return 0;
+  return OpenResult::kOpened;
 }
 
 }  // namespace
@@ -220,7 +212,7 @@ const MessageText& StartupFailureText(const StartupTexts& texts, StartupFailure 
   return texts.pointsMissing;
 }
 
-int OpenSeason(SeasonContext& context, UserDialog& dialog) {
+OpenResult OpenSeason(SeasonContext& context, UserDialog& dialog) {
   return Startup(context, dialog).Run();
 }
 

@@ -35,10 +35,9 @@ const MessageText& StartupFailureText(const StartupTexts& texts, StartupFailure 
 bool UtilDirFits(const SeasonContext& context);
 
 // Runs the start-up for context.profile with the util directory as the
-// current directory, and leaves it current. 0: every check passed and the
-// context is filled. 1: a failure was told and EndProgram(1) called. 2: the
-// DOS program's race folder checks failed (each told); its caller ends the
+// current directory, and leaves it current. kRaceFolderIncomplete comes
+// only for the DOS program, each missing file told; its caller ends the
 // program its own way.
-int OpenSeason(SeasonContext& context, UserDialog& dialog);
+OpenResult OpenSeason(SeasonContext& context, UserDialog& dialog);
 
 }  // namespace engine

@@ -36,19 +36,6 @@ void ChangeToDir(std::string& path) {
   platform::ChangeDirectory(path);
 }
 
-std::string RaceText(int raceNumber) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", raceNumber);
-  return buf;
-}
-
-std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::string_view name) {
-  std::string nn = RaceText(raceNumber);
-  std::string out = context.utilDir + "\\races\\" + nn + "\\" + nn;
-  out.append(name);
-  return ToLower(out);
-}
-
 std::size_t AfterLastSeparator(std::string_view text, std::string_view marker) {
   std::size_t first = text.find(marker);
   if (first == std::string_view::npos || marker.empty()) return 0;
@@ -59,23 +46,23 @@ std::size_t AfterLastSeparator(std::string_view text, std::string_view marker) {
   return result;
 }
 
-int CopyWholeFile(std::string_view dst, std::string_view src, const SeasonProfile& profile,
-                  UserDialog& dialog) {
+CopyResult CopyWholeFile(std::string_view dst, std::string_view src, const SeasonProfile& profile,
+                         UserDialog& dialog) {
   // The source is only read: a read-only source is copied, not reported
   // as missing.
   std::optional<std::string> bytes = ReadWholeFile(src);
   if (!bytes) {
     dialog.Tell(Compose(profile.texts->startup.copySourceMissing, {src}));
-    return 1;
+    return CopyResult::kSourceMissing;
   }
   // Replaced in one step, never removed first: the destination is always
   // the old file or the new one.
   if (platform::Exists(dst)) platform::MakeWritable(dst);
   if (!platform::ReplaceFileAtomically(dst, *bytes, platform::FileMode::kBinary)) {
     dialog.Tell(Compose(profile.texts->safety.fileNotWritten, {dst}));
-    return 1;
+    return CopyResult::kNotWritten;
   }
-  return 0;
+  return CopyResult::kCopied;
 }
 
 bool IsPlainName(std::string_view name) {

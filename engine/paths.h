@@ -22,22 +22,16 @@ void SaveCurrentDir(SeasonContext& context);
 // makes path the current directory. Failures leave both as they were.
 void ChangeToDir(std::string& path);
 
-// utilDir\races\NN\NN + name, lower case (NN has at least two digits).
-std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::string_view name);
-
-// The race number as the per-race file names carry it: "01" ... "99", "100".
-std::string RaceText(int raceNumber);
-
 // Position just after the last backslash at or after the first occurrence
 // of marker; 0 when text does not hold the marker.
 std::size_t AfterLastSeparator(std::string_view text, std::string_view marker);
 
 // Copies src over dst byte for byte, replacing dst in one step (a
-// temporary file, synced and renamed over it). 1, after telling the user,
-// when the source cannot be read whole or dst cannot be written (it is
-// then as it was); 0 otherwise.
-int CopyWholeFile(std::string_view dst, std::string_view src, const SeasonProfile& profile,
-                  UserDialog& dialog);
+// temporary file, synced and renamed over it). kSourceMissing or
+// kNotWritten, after telling the user, when the source cannot be read whole
+// or dst cannot be written (it is then as it was).
+CopyResult CopyWholeFile(std::string_view dst, std::string_view src, const SeasonProfile& profile,
+                         UserDialog& dialog);
 
 // A plain name of a file or folder: not empty, and no drive, separator or
 // parent reference that could steer a built path elsewhere.

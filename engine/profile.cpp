@@ -1,13 +1,14 @@
 #include "engine/season.h"
+#include "engine/season_layout.h"
 #include "engine/texts.h"
 
 namespace engine {
 
 const SeasonProfile& KaldoraWindowsProfile() {
-  static const SeasonProfile p{
+  static const SeasonProfile kProfile{
       .program = Program::kKaldora,
-      .seasonFileName = "kaldora.ini",
-      .savedGameName = "racesave.biw",
+      .seasonFileName = kKaldoraSeasonFileName,
+      .savedGameName = kWindowsSavedGameName,
       .savedGameSlotBase = 36,
       .asksBusch = false,
       .dosArithmetic = false,
@@ -21,24 +22,24 @@ const SeasonProfile& KaldoraWindowsProfile() {
       .exportNameBufferSize = 32,
       .texts = &KaldoraTexts(),
   };
-  return p;
+  return kProfile;
 }
 
 const SeasonProfile& KaldoraDosProfile() {
-  static const SeasonProfile p = [] {
+  static const SeasonProfile kProfile = [] {
     SeasonProfile q = KaldoraWindowsProfile();
-    q.savedGameName = "racesave.bin";
+    q.savedGameName = kDosSavedGameName;
     q.savedGameSlotBase = 314;
     return q;
   }();
-  return p;
+  return kProfile;
 }
 
 const SeasonProfile& VelmarProfile() {
-  static const SeasonProfile p{
+  static const SeasonProfile kProfile{
       .program = Program::kVelmar,
-      .seasonFileName = "velmar.ini",
-      .savedGameName = "racesave.bin",
+      .seasonFileName = kVelmarSeasonFileName,
+      .savedGameName = kDosSavedGameName,
       .savedGameSlotBase = 314,
       .asksBusch = true,
       .dosArithmetic = true,
@@ -52,7 +53,7 @@ const SeasonProfile& VelmarProfile() {
       .exportNameBufferSize = 30,
       .texts = &VelmarTexts(),
   };
-  return p;
+  return kProfile;
 }
 
 }  // namespace engine

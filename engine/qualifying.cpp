@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/bytes.h"
+#include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "platform/dosfs.h"
@@ -112,7 +113,7 @@ bool WriteReport(const SeasonContext& context, const FieldTable& table, std::siz
   }
   // Whole or not at all: a report that a full disk cut short would let the
   // race start from a grid that is not the one in the saved game.
-  const std::string name = context.raceText + "qual_r.stn";
+  const std::string name = ReportName(context.raceText, RaceReport::kQualifying);
   if (platform::ReplaceFileAtomically(name, out, platform::FileMode::kText)) return true;
   platform::Remove(name);
   return false;
@@ -198,7 +199,7 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
   }
 }
 
-int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+GridResult ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
   const GridTexts& texts = profile.texts->grid;
   const bool dos = profile.dosArithmetic;
@@ -207,11 +208,11 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   auto playerMissing = [&] {
     dialog.Tell(
         Compose(texts.playerResultMissing, {context.simQualResultPath, context.savedGamePath}));
-    return 1;
+    return GridResult::kFailed;
   };
   auto gameFailed = [&] {
     dialog.Tell(Compose(texts.savedGameFailed, {context.savedGamePath}));
-    return 1;
+    return GridResult::kFailed;
   };
   if (n == 0) return playerMissing();
 
@@ -300,10 +301,11 @@ int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   for (std::size_t i = 0; i < n; ++i) table.qualOrder[i] = table.entries[i];
   SortQualOrder(table);
   if (!WriteReport(context, table, n)) {
-    dialog.Tell(Compose(texts.reportNotWritten, {context.raceText + "qual_r.stn"}));
-    return 1;
+    dialog.Tell(
+        Compose(texts.reportNotWritten, {ReportName(context.raceText, RaceReport::kQualifying)}));
+    return GridResult::kFailed;
   }
-  return 0;
+  return GridResult::kDone;
 }
 
 void SortQualOrder(FieldTable& table) {

@@ -44,11 +44,11 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table);
 
 // Computes every car's time, writes the slots of savedGamePath, fills and
 // sorts qualOrder and writes raceText + "qual_r.stn" in the current
-// directory. 0 on success; 1 after telling the user when the player has no
-// result or the saved game cannot be read or written (then neither the
-// saved game nor the report is written), or when the report cannot be
-// written whole (then no report is left).
-int ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog);
+// directory. kFailed after telling the user when the player has no result
+// or the saved game cannot be read or written (then neither the saved game
+// nor the report is written), or when the report cannot be written whole
+// (then no report is left).
+GridResult ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // Neighbour-exchange sort of the first count entries of qualOrder: falling
 // speed (equal speeds are exchanged whenever compared) or rising time

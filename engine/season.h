@@ -3,8 +3,7 @@
 // engine operation speaks to the user.
 //
 // Engine operations are plain functions over these records that return
-// small integer codes: 0 success, 1 a failure already told to the user,
-// 2 a second named failure. They touch files only through platform/.
+// the results of results.h. They touch files only through platform/.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/results.h"
 
 namespace engine {
 
@@ -192,8 +193,6 @@ struct FieldTable {
   std::string missingCars;
   QualMode qualMode = QualMode::kBySpeed;
 };
-
-enum class SessionResult { kDone = 0, kFailed = 1, kCarsMissing = 2 };
 
 // Copies `text` into a fixed field of N bytes, cut so that the terminating
 // zero fits; the field's remaining bytes are zero.

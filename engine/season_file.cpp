@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/paths.h"
+#include "engine/season_layout.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -18,7 +19,8 @@ std::size_t LongestSimDirTail(const SeasonProfile& profile) {
   constexpr std::size_t kTrackName = 8;
   constexpr std::size_t kTrackFile = kTrackName + 4;
   std::size_t saved = std::strlen(profile.savedGameName);
-  return std::strlen("tracks\\") + kTrackName + 1 + (saved > kTrackFile ? saved : kTrackFile);
+  return std::strlen(kTracksFolderName) + 1 + kTrackName + 1 +
+         (saved > kTrackFile ? saved : kTrackFile);
 }
 
 // A file that can be opened: a folder of that name is no simulator, and an
@@ -29,42 +31,41 @@ bool FileExists(std::string_view path) {
          platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary).IsOpen();
 }
 
-std::uint8_t Encode(unsigned raceNumber) {
-  return static_cast<std::uint8_t>(raceNumber + kSeasonFileOffset);
-}
+// The head (race byte, Busch byte, path length) and the longest path.
+constexpr std::size_t kLongestSeasonFile = 3 + 255;
 
-int Damaged(platform::File& file, SeasonContext& context, UserDialog& dialog) {
+SeasonFileResult Damaged(platform::File& file, SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
   dialog.Tell(Compose(profile.texts->startup.seasonFileDamaged));
   file.Close();
   platform::Remove(profile.seasonFileName);
   dialog.EndProgram(1);
-  return 1;
+  return SeasonFileResult::kEnded;
 }
 
 // A season file that cannot be written is no damaged one: it is told with
 // its path and left as it is (`text` tells one that could not be made).
-int NotWritable(SeasonContext& context, UserDialog& dialog, const MessageText* text = nullptr) {
+SeasonFileResult NotWritable(SeasonContext& context, UserDialog& dialog,
+                             const MessageText* text = nullptr) {
   const SeasonProfile& profile = *context.profile;
-  std::string path = context.utilDir;
-  if (!path.empty() && path.back() != '\\') path += '\\';
   dialog.Tell(Compose(text != nullptr ? *text : profile.texts->startup.seasonFileNotWritable,
-                      {ToLower(path + profile.seasonFileName)}));
+                      {UtilFilePath(context, profile.seasonFileName)}));
   dialog.EndProgram(1);
-  return 1;
+  return SeasonFileResult::kEnded;
 }
 
-int CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
+SeasonFileResult CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
   const StartupTexts& texts = profile.texts->startup;
   platform::File file = platform::Open(profile.seasonFileName, platform::OpenFor::kCreate,
                                        platform::FileMode::kBinary);
   if (!file) return NotWritable(context, dialog, &texts.seasonFileNotCreated);
   context.raceNumber = 1;
-  const std::uint8_t first = Encode(context.raceNumber);
+  std::string first;
+  EncodeRaceNumber(first, context.raceNumber);
   // On disk at once: a start that never gets past the question leaves a
   // file that the next start recognises as damaged.
-  if (!file.Write(&first, 1) || !file.Sync()) {
+  if (!file.Write(first) || !file.Sync()) {
     file.Close();
     platform::Remove(profile.seasonFileName);
     return NotWritable(context, dialog, &texts.seasonFileNotCreated);
@@ -87,7 +88,7 @@ int CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
       file.Close();
       platform::Remove(profile.seasonFileName);
       dialog.EndProgram(1);
-      return 1;
+      return SeasonFileResult::kEnded;
     }
   }
 
@@ -96,20 +97,18 @@ int CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
     YesNoAnswer answer = dialog.AskYesNo(Compose(texts.buschQuestion));
     context.buschFlag = answer.yes ? 1 : static_cast<std::uint8_t>(answer.letter);
   }
-  std::string rest;
-  rest.push_back(static_cast<char>(context.buschFlag));
-  rest.push_back(static_cast<char>(context.simExePath.size()));
-  rest += context.simExePath;
-  bool written = file.Write(rest) && file.Sync();
+  const std::string bytes =
+      EncodeSeasonFile({context.raceNumber, context.buschFlag, context.simExePath});
+  bool written = file.Write(std::string_view(bytes).substr(1)) && file.Sync();
   if (!file.Close() || !written) {
     // This run's own new file, left with its first byte only.
     platform::Remove(profile.seasonFileName);
     return NotWritable(context, dialog);
   }
-  return 0;
+  return SeasonFileResult::kOpened;
 }
 
-int ReadSeasonFile(SeasonContext& context, UserDialog& dialog) {
+SeasonFileResult ReadSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
   // For reading and writing, as the advance will need it. A file that
   // cannot be opened so is not damaged: it is left alone.
@@ -117,23 +116,23 @@ int ReadSeasonFile(SeasonContext& context, UserDialog& dialog) {
                                        platform::FileMode::kBinary);
   if (!file) return NotWritable(context, dialog);
   std::int64_t length = file.Length();
-  unsigned char head[3] = {};
-  if (length <= 2 || file.Read(head, sizeof head) != sizeof head) {
-    return Damaged(file, context, dialog);
+  if (length <= 2) return Damaged(file, context, dialog);
+  std::string bytes(kLongestSeasonFile, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    std::size_t n = file.Read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
   }
-  context.raceNumber = static_cast<std::uint8_t>(head[0] - kSeasonFileOffset);
-  context.buschFlag = head[1];
-  // A length beyond the bytes present gives the bytes that are there; the
-  // path ends at a zero byte as the text it is.
-  std::string path(head[2], '\0');
-  path.resize(file.Read(path.data(), path.size()));
-  path.resize(std::strlen(path.c_str()));
-  path = ToLower(path);
+  bytes.resize(got);
+  std::optional<SeasonFileData> data = DecodeSeasonFile(bytes);
   // This program never writes a path that does not fit.
-  if (!SimPathFits(profile, path)) return Damaged(file, context, dialog);
+  if (!data || !SimPathFits(profile, data->simExePath)) return Damaged(file, context, dialog);
   file.Close();
-  context.simExePath = std::move(path);
-  return 0;
+  context.raceNumber = data->raceNumber;
+  context.buschFlag = data->buschFlag;
+  context.simExePath = std::move(data->simExePath);
+  return SeasonFileResult::kOpened;
 }
 
 }  // namespace
@@ -146,23 +145,63 @@ bool SimPathFits(const SeasonProfile& profile, std::string_view simExePath) {
          name <= profile.simExeNameBufferSize - 1 && cut + LongestSimDirTail(profile) <= text;
 }
 
-int OpenSeasonFile(SeasonContext& context, UserDialog& dialog) {
+std::optional<SeasonFileData> DecodeSeasonFile(std::string_view bytes) {
+  if (bytes.size() <= 2) return std::nullopt;
+  SeasonFileData data;
+  data.raceNumber = static_cast<std::uint8_t>(bytes[0] - kSeasonFileOffset);
+  data.buschFlag = static_cast<std::uint8_t>(bytes[1]);
+  const std::size_t length = static_cast<unsigned char>(bytes[2]);
+  std::string path(bytes.substr(3, length));
+  path.resize(std::strlen(path.c_str()));
+  data.simExePath = ToLower(path);
+  return data;
+}
+
+std::string EncodeSeasonFile(const SeasonFileData& data) {
+  std::string bytes;
+  EncodeRaceNumber(bytes, data.raceNumber);
+  bytes.push_back(static_cast<char>(data.buschFlag));
+  bytes.push_back(static_cast<char>(data.simExePath.size()));
+  bytes += data.simExePath;
+  return bytes;
+}
+
+void EncodeRaceNumber(std::string& bytes, std::uint8_t raceNumber) {
+  const char encoded = static_cast<char>(static_cast<std::uint8_t>(raceNumber + kSeasonFileOffset));
+  if (bytes.empty()) {
+    bytes.push_back(encoded);
+  } else {
+    bytes[0] = encoded;
+  }
+}
+
+SeasonFileResult OpenSeasonFile(SeasonContext& context, UserDialog& dialog) {
   if (!platform::Exists(context.profile->seasonFileName)) {
     return CreateSeasonFile(context, dialog);
   }
   return ReadSeasonFile(context, dialog);
 }
 
-int AdvanceRaceNumber(SeasonContext& context) {
+AdvanceResult AdvanceRaceNumber(SeasonContext& context) {
   // The whole file is replaced in one step, so that a failure leaves it as
   // it was and the result tells exactly whether the race was advanced.
-  const char* name = context.profile->seasonFileName;
-  std::optional<std::string> bytes = ReadWholeFile(name);
-  if (!bytes || bytes->empty()) return 1;
-  (*bytes)[0] = static_cast<char>(Encode(context.raceNumber + 1u));
-  if (!platform::ReplaceFileAtomically(name, *bytes, platform::FileMode::kBinary)) return 1;
+  const auto next = static_cast<std::uint8_t>(context.raceNumber + 1u);
+  if (!SetSeasonFileRace(context.profile->seasonFileName, next)) return AdvanceResult::kNotWritten;
   ++context.raceNumber;
-  return 0;
+  return AdvanceResult::kAdvanced;
+}
+
+std::optional<SeasonFileData> PeekSeasonFile(std::string_view path) {
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) return std::nullopt;
+  return DecodeSeasonFile(*bytes);
+}
+
+bool SetSeasonFileRace(std::string_view path, std::uint8_t raceNumber) {
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes || bytes->empty()) return false;
+  EncodeRaceNumber(*bytes, raceNumber);
+  return platform::ReplaceFileAtomically(path, *bytes, platform::FileMode::kBinary);
 }
 
 }  // namespace engine

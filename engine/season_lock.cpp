@@ -19,9 +19,10 @@ SeasonLocks& Locks(SeasonContext& context) {
   return *context.locks;
 }
 
-// Takes the lock of `folder` into `held`; 1 after telling why it could not.
-int Take(SeasonContext& context, std::string_view folder, bool simulator,
-         std::unique_ptr<platform::FolderLock>& held, UserDialog& dialog) {
+// Takes the lock of `folder` into `held`; kEnded after telling why it
+// could not.
+LockResult Take(SeasonContext& context, std::string_view folder, bool simulator,
+                std::unique_ptr<platform::FolderLock>& held, UserDialog& dialog) {
   const SafetyTexts& texts = context.profile->texts->safety;
   const std::string path = InFolder(folder, kLockFileName);
   std::string holderLines = LockHolderName(*context.profile);
@@ -29,7 +30,7 @@ int Take(SeasonContext& context, std::string_view folder, bool simulator,
   platform::LockAttempt attempt = platform::TryLockFolder(path, holderLines);
   if (attempt.outcome == platform::LockOutcome::kTaken) {
     held = std::move(attempt.lock);
-    return 0;
+    return LockResult::kLocked;
   }
   const std::string name = attempt.holder.substr(0, attempt.holder.find_first_of("\r\n"));
   const std::string holder = name.empty() ? "?" : name;
@@ -40,7 +41,7 @@ int Take(SeasonContext& context, std::string_view folder, bool simulator,
     dialog.Tell(Compose(texts.lockNotWritable, {path}));
   }
   dialog.EndProgram(1);
-  return 1;
+  return LockResult::kEnded;
 }
 
 }  // namespace
@@ -49,39 +50,40 @@ const char* LockHolderName(const SeasonProfile& profile) {
   return profile.program == Program::kVelmar ? "velmar" : "kaldora";
 }
 
-int LockSeason(SeasonContext& context, UserDialog& dialog) {
+LockResult LockSeason(SeasonContext& context, UserDialog& dialog) {
   SeasonLocks& locks = Locks(context);
-  if (locks.util) return 0;
+  if (locks.util) return LockResult::kLocked;
   return Take(context, context.utilDir, false, locks.util, dialog);
 }
 
-int LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog) {
+LockResult LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog) {
   SeasonLocks& locks = Locks(context);
   const std::string dir = ToLower(simDir);
-  if (locks.sim && locks.simDir == dir) return 0;
+  if (locks.sim && locks.simDir == dir) return LockResult::kLocked;
   locks.sim.reset();
-  if (Take(context, dir, true, locks.sim, dialog) != 0) return 1;
+  if (Take(context, dir, true, locks.sim, dialog) == LockResult::kEnded) return LockResult::kEnded;
   locks.simDir = dir;
-  return 0;
+  return LockResult::kLocked;
 }
 
-int RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
-                                 UserDialog& dialog) {
+LockResult RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
+                                        UserDialog& dialog) {
   std::optional<std::string> lock = ReadWholeFile(InFolder(simDir, kLockFileName));
-  if (!lock) return 0;
+  if (!lock) return LockResult::kLocked;
   const std::size_t first = lock->find("\r\n");
-  if (first == std::string::npos) return 0;
+  if (first == std::string::npos) return LockResult::kLocked;
   const std::string rest = lock->substr(first + 2);
   SeasonContext other(*context.profile);
   other.utilDir = rest.substr(0, rest.find_first_of("\r\n"));
-  if (other.utilDir.empty() || ToLower(other.utilDir) == ToLower(context.utilDir)) return 0;
+  if (other.utilDir.empty() || ToLower(other.utilDir) == ToLower(context.utilDir))
+    return LockResult::kLocked;
   std::optional<Journal> j = ReadJournal(other);
   if (!j || j->simDir != ToLower(simDir) || !(j->raceCfg || j->strengthsCarsDir || j->carSet)) {
-    return 0;
+    return LockResult::kLocked;
   }
   dialog.Tell(Compose(context.profile->texts->safety.simulatorLent, {other.utilDir}));
   dialog.EndProgram(1);
-  return 1;
+  return LockResult::kEnded;
 }
 
 }  // namespace engine

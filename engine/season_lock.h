@@ -10,11 +10,10 @@
 #include <string_view>
 
 #include "engine/season.h"
+#include "engine/season_layout.h"
 #include "platform/folder_lock.h"
 
 namespace engine {
-
-inline constexpr const char* kLockFileName = "kaldora.lck";
 
 // The locks a run holds; they are let go when the last copy of the
 // context's pointer goes.
@@ -27,25 +26,26 @@ struct SeasonLocks {
 // The name a program writes into the lock files it holds.
 const char* LockHolderName(const SeasonProfile& profile);
 
-// Locks context.utilDir. 0 when the lock is held (now or already); 1 after
-// telling who holds the season, or that the lock file cannot be written,
-// and calling EndProgram(1).
-int LockSeason(SeasonContext& context, UserDialog& dialog);
+// Locks context.utilDir. kLocked when the lock is held (now or already);
+// kEnded after telling who holds the season, or that the lock file cannot
+// be written, and calling EndProgram(1).
+LockResult LockSeason(SeasonContext& context, UserDialog& dialog);
 
 // Locks the simulator folder `simDir` (with its trailing backslash), the
 // same way. A run holds one simulator folder: a lock taken on another one
 // before is let go.
 // The simulator's lock file also names the util folder of the run that
 // took it last.
-int LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog);
+LockResult LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog);
 
 // Before this season's run takes the simulator folder `simDir`: when the
 // util folder of the run that held it last is another one whose journal
 // still lends the simulator's files (that season was stopped before it had
 // finished), this run would take the lent race settings and strengths for
-// the simulator's own. 0 when that is not so; 1 after naming that util
-// folder and calling EndProgram(1).
-int RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
-                                 UserDialog& dialog);
+// the simulator's own. kEnded after naming that util folder and calling
+// EndProgram(1); kLocked when that is not so (the lock itself is
+// LockSimulator's).
+LockResult RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
+                                        UserDialog& dialog);
 
 }  // namespace engine

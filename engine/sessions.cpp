@@ -7,6 +7,7 @@
 #include "engine/cars.h"
 #include "engine/journal.h"
 #include "engine/paths.h"
+#include "engine/season_layout.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -46,11 +47,6 @@ bool RunSimulator(const SimulatorCommand& command, UserDialog& dialog) {
   int status = platform::SpawnAndWait(command.program, command.args);
   dialog.SimulatorEnded();
   return status == 0;
-}
-
-// Where the simulator saves the results of this race's session.
-std::string SimulatorResultPath(const SeasonContext& context, std::string_view name) {
-  return ToLower(context.simDir + context.raceText + std::string(name));
 }
 
 struct StartedSession {
@@ -121,8 +117,7 @@ SessionResult NotStarted(SeasonContext& context, const RaceConfigRecord& saved,
 
 }  // namespace
 
-RaceConfigRecord PatchRaceConfig(SeasonContext& context) {
-  context.raceCfgPath = ToLower(context.simDir + "race.cfg");
+RaceConfigRecord PatchRaceConfig(const SeasonContext& context) {
   RaceConfigRecord saved;
   platform::File f = platform::Open(context.raceCfgPath, platform::OpenFor::kReadWrite,
                                     platform::FileMode::kBinary);
@@ -196,15 +191,15 @@ SimulatorParameters SplitParameterLine(std::string_view line) {
 }
 
 SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
-  if (CheckMissingCars(context, table) == 1) return SessionResult::kCarsMissing;
+  if (CheckMissingCars(context, table) == FieldResult::kCarsMissing) {
+    return SessionResult::kCarsMissing;
+  }
   const SessionTexts& texts = context.profile->texts->sessions;
-  context.simQualResultPath = SimulatorResultPath(context, "qual.stn");
   auto [command, saved] = StartSession(context, texts.qualifyingStarting, dialog);
   if (!saved.failedFile.empty()) return NotStarted(context, saved, dialog);
   bool ended_normally = RunSimulator(command, dialog);
   if (!LeaveSimulator(context, saved, dialog)) return SessionResult::kFailed;
 
-  context.savedGamePath = ToLower(context.trackDir + context.profile->savedGameName);
   if (!ended_normally || !platform::Exists(context.savedGamePath)) {
     dialog.Tell(Compose(texts.savedGameMissing, {context.savedGamePath}));
     return SessionResult::kFailed;
@@ -218,21 +213,23 @@ SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, Us
 }
 
 SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
-  if (CheckMissingCars(context, table) == 1) return SessionResult::kCarsMissing;
+  if (CheckMissingCars(context, table) == FieldResult::kCarsMissing) {
+    return SessionResult::kCarsMissing;
+  }
   const SessionTexts& texts = context.profile->texts->sessions;
-  context.simRaceResultPath = SimulatorResultPath(context, "race.stn");
   auto [command, saved] = StartSession(context, texts.raceStarting, dialog);
   if (!saved.failedFile.empty()) return NotStarted(context, saved, dialog);
   if (!LendStrengths(context, true)) {
     saved.failedFile = UtilFilePath(context, kJournalFileName);
     return NotStarted(context, saved, dialog);
   }
-  if (int applied = ApplyRaceStrengths(context, table, dialog); applied != 0) {
+  if (StrengthsResult applied = ApplyRaceStrengths(context, table, dialog);
+      applied != StrengthsResult::kApplied) {
     if (RestoreStrengths(context, table)) LendStrengths(context, false);
     bool back = LeaveSimulator(context, saved, dialog);
     // Cars whose own values could not be kept or written: told, and what
     // was written is put back.
-    if (applied == 2 || !back) return SessionResult::kFailed;
+    if (applied != StrengthsResult::kCarsMissing || !back) return SessionResult::kFailed;
     return SessionResult::kCarsMissing;
   }
   bool ended_normally = RunSimulator(command, dialog);
@@ -256,15 +253,12 @@ SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDial
   return SessionResult::kDone;
 }
 
-int ArchiveRaceResults(SeasonContext& context, UserDialog& dialog) {
+ArchiveResult ArchiveRaceResults(const SeasonContext& context, UserDialog& dialog) {
   const SessionTexts& texts = context.profile->texts->sessions;
-  if (context.simRaceResultPath.empty()) {
-    context.simRaceResultPath = SimulatorResultPath(context, "race.stn");
-  }
   std::optional<std::string> results = ReadWholeFile(context.simRaceResultPath);
   if (!results) {
     dialog.Tell(Compose(texts.raceResultsMissing, {context.simRaceResultPath}));
-    return 1;
+    return ArchiveResult::kFailed;
   }
   const CalendarEntry& race = context.currentRace;
   std::string report = texts.reportTitleLine;
@@ -272,12 +266,12 @@ int ArchiveRaceResults(SeasonContext& context, UserDialog& dialog) {
   report += context.raceText.substr(0, 2);
   report += " at '" + race.eventName + "' ('" + race.trackName + "' track)\n\r";
   report += *results;
-  std::string name = context.raceText + "race.stn";
+  std::string name = ReportName(context.raceText, RaceReport::kRace);
   if (!platform::ReplaceFileAtomically(name, report, platform::FileMode::kBinary)) {
     dialog.Tell(Compose(texts.reportNotWritten, {name}));
-    return 1;
+    return ArchiveResult::kFailed;
   }
-  return 0;
+  return ArchiveResult::kArchived;
 }
 
 }  // namespace engine

@@ -25,11 +25,11 @@ struct RaceConfigRecord {
   std::string failedFile;
 };
 
-// Writes the current race's fields into race.cfg (raceCfgPath, formed
-// here) and returns the bytes it held before, for RestoreRaceConfig. The
-// bytes are lent in the journal (journal.h), on disk, before race.cfg
-// changes; a loan that a failed restore left is kept, as the file's own.
-RaceConfigRecord PatchRaceConfig(SeasonContext& context);
+// Writes the current race's fields into race.cfg (raceCfgPath) and returns
+// the bytes it held before, for RestoreRaceConfig. The bytes are lent in
+// the journal (journal.h), on disk, before race.cfg changes; a loan that a
+// failed restore left is kept, as the file's own.
+RaceConfigRecord PatchRaceConfig(const SeasonContext& context);
 
 // Writes savedRaceConfig back over race.cfg's first 94 bytes (a second
 // time when the first write fails), puts it on disk and only then takes the
@@ -63,9 +63,9 @@ SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, Us
 SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // Copies the simulator's race results, behind a two-line header, into the
-// report NNrace.stn in the current directory. 1, after telling the user,
-// when the results cannot be read or the report cannot be written (an
-// earlier report is then left as it was); else 0.
-int ArchiveRaceResults(SeasonContext& context, UserDialog& dialog);
+// report NNrace.stn in the current directory. kFailed, after telling the
+// user, when the results cannot be read or the report cannot be written (an
+// earlier report is then left as it was).
+ArchiveResult ArchiveRaceResults(const SeasonContext& context, UserDialog& dialog);
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 #include "engine/journal.h"
 #include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
@@ -119,7 +120,7 @@ std::size_t ReadResults(platform::File& file, FieldTable& table, std::size_t max
     SetFixedText(e.driverName, NameField(c, kResultNameColumn));
     e.lapsCompleted = ReadNumber(c, 40, dos);
     e.lapsLed = ReadNumber(c, 44, dos);
-    e.points = RacePointsTable[count] + (e.lapsLed > 0 ? 5 : 0);
+    e.points = kRacePointsTable[count] + (e.lapsLed > 0 ? 5 : 0);
     e.wins = e.finishPosition == 1 ? 1 : 0;
     e.poles = start == 1 ? 1 : 0;
     e.starts = 1;
@@ -173,7 +174,7 @@ bool WriteStandings(const SeasonContext& context, const FieldTable& table) {
                   e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish);
     out += buf;
   }
-  return platform::ReplaceFileAtomically(context.raceText + "stand.stn", out,
+  return platform::ReplaceFileAtomically(ReportName(context.raceText, RaceReport::kStandings), out,
                                          platform::FileMode::kText);
 }
 
@@ -194,35 +195,36 @@ std::string OnDisk(std::string_view text) {
 // The standings report is written before the points file changes: a
 // season merged without its report would be merged again when the step is
 // repeated. A report whose season could not be stored is taken back.
-int ReportThenStore(const SeasonContext& context, const FieldTable& table,
-                    const std::string& season, UserDialog& dialog, const BeforeStore* beforeStore) {
+ScoreResult ReportThenStore(const SeasonContext& context, const FieldTable& table,
+                            const std::string& season, UserDialog& dialog,
+                            const BeforeStore* beforeStore) {
   const StandingsTexts& texts = context.profile->texts->standings;
-  const std::string report = context.raceText + "stand.stn";
+  const std::string report = ReportName(context.raceText, RaceReport::kStandings);
   if (!WriteStandings(context, table)) {
     dialog.Tell(Compose(texts.fileNotWritten, {report}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
   if (beforeStore != nullptr && !(*beforeStore)(OnDisk(season))) {
     platform::Remove(report);
-    return 2;
+    return ScoreResult::kNotMerged;
   }
   if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kText)) {
     platform::Remove(report);
     dialog.Tell(Compose(texts.fileNotWritten, {kPointsFileName}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
-  return 0;
+  return ScoreResult::kScored;
 }
 
 // Merges the scored race (entries 0 ... n-1) with the season in the points
 // file; on success the entries hold the whole season, in file order.
-int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
-                const StandingsTexts& texts, bool dos, UserDialog& dialog,
-                const BeforeStore* beforeStore) {
+ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
+                        const StandingsTexts& texts, bool dos, UserDialog& dialog,
+                        const BeforeStore* beforeStore) {
   std::vector<std::string> lines;
   if (!ReadAllLines(kPointsFileName, lines)) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
 
   // A line belongs to the first entry of the same name, compared whole:
@@ -260,7 +262,7 @@ int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
   }
   if (seasonDrivers > static_cast<std::size_t>(kMaxDrivers)) {
     dialog.Tell(Compose(texts.tooManyDrivers, {std::to_string(seasonDrivers)}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
 
   // The merged season goes to the temporary file and is read back from it;
@@ -268,7 +270,7 @@ int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
   auto tempFailed = [&] {
     platform::Remove(kPointsTempName);
     dialog.Tell(Compose(texts.fileNotWritten, {kPointsTempName}));
-    return 2;
+    return ScoreResult::kNotMerged;
   };
   {
     platform::File temp =
@@ -287,7 +289,7 @@ int MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
   }
   table.count = count;
   SortByPoints(table.entries, count);
-  int stored = ReportThenStore(context, table, merged, dialog, beforeStore);
+  ScoreResult stored = ReportThenStore(context, table, merged, dialog, beforeStore);
   platform::Remove(kPointsTempName);
   return stored;
 }
@@ -312,21 +314,21 @@ void SortByPoints(FieldEntry* entries, std::size_t n) {
 
 namespace {
 
-int ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog& dialog,
-                  const BeforeStore* beforeStore) {
+ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog& dialog,
+                          const BeforeStore* beforeStore) {
   const SeasonProfile& profile = *context.profile;
   const StandingsTexts& texts = profile.texts->standings;
   const bool dos = profile.dosArithmetic;
   table.count = 0;
 
-  const std::string resultsName = context.raceText + "race.stn";
+  const std::string resultsName = ReportName(context.raceText, RaceReport::kRace);
   std::size_t n = 0;
   {
     platform::File results =
         platform::Open(resultsName, platform::OpenFor::kRead, platform::FileMode::kText);
     if (!results) {
       dialog.Tell(Compose(texts.resultsMissing, {resultsName}));
-      return 1;
+      return ScoreResult::kResultsMissing;
     }
     std::int32_t cars = context.currentRace.carCount;
     std::size_t maxResults = cars <= 0 ? 0 : cars > kMaxCars ? kMaxCars : cars;
@@ -334,7 +336,7 @@ int ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog& dialog,
     // Results cut short by a failed read would score a different race.
     if (results.Failed()) {
       dialog.Tell(Compose(texts.pointsUnreadable, {resultsName}));
-      return 2;
+      return ScoreResult::kNotMerged;
     }
   }
 
@@ -359,22 +361,23 @@ int ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog& dialog,
   std::optional<std::string> before = ReadWholeFile(kPointsFileName);
   if (!before) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
   if (!platform::ReplaceFileAtomically(backup, *before, platform::FileMode::kBinary)) {
     dialog.Tell(Compose(texts.fileNotWritten, {backup}));
-    return 2;
+    return ScoreResult::kNotMerged;
   }
   return MergeSeason(context, table, n, texts, dos, dialog, beforeStore);
 }
 
 }  // namespace
 
-int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+ScoreResult ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   return ScoreRaceWith(context, table, dialog, nullptr);
 }
 
-int ScoreAndAdvance(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
+ScoreAndAdvanceResult ScoreAndAdvance(SeasonContext& context, FieldTable& table,
+                                      UserDialog& dialog) {
   const std::uint8_t race = context.raceNumber;
   // What the new points file will be is on disk before it replaces the old
   // one, so that a start after a dead run can tell which of the two it
@@ -390,16 +393,19 @@ int ScoreAndAdvance(SeasonContext& context, FieldTable& table, UserDialog& dialo
                         {UtilFilePath(context, kJournalFileName)}));
     return false;
   };
-  int scored = ScoreRaceWith(context, table, dialog, &intent);
-  if (scored != 0) {
+  const ScoreResult scored = ScoreRaceWith(context, table, dialog, &intent);
+  if (scored != ScoreResult::kScored) {
     // The points file is the old one: the step never happened.
     UpdateJournal(context, [](Journal& j) { j.scoring.reset(); });
-    return scored;
+    return scored == ScoreResult::kResultsMissing ? ScoreAndAdvanceResult::kResultsMissing
+                                                  : ScoreAndAdvanceResult::kNotMerged;
   }
   // The journal keeps the step while the season file has not moved on.
-  if (AdvanceRaceNumber(context) != 0) return 3;
+  if (AdvanceRaceNumber(context) != AdvanceResult::kAdvanced) {
+    return ScoreAndAdvanceResult::kNotAdvanced;
+  }
   UpdateJournal(context, [](Journal& j) { j.scoring.reset(); });
-  return 0;
+  return ScoreAndAdvanceResult::kDone;
 }
 
 }  // namespace engine

@@ -15,42 +15,34 @@
 namespace engine {
 
 // Points by the place of a result line among the result lines.
-inline constexpr std::int32_t RacePointsTable[kMaxCars] = {
+inline constexpr std::int32_t kRacePointsTable[kMaxCars] = {
     175, 170, 165, 160, 155, 150, 146, 142, 138, 134, 130, 127, 124, 121,
     118, 115, 112, 109, 106, 103, 100, 97,  94,  91,  88,  85,  82,  79,
     76,  73,  70,  67,  64,  61,  58,  55,  52,  49,  46,  43};
 
-inline constexpr const char* kPointsFileName = "kaldora.pts";
-inline constexpr const char* kPointsTempName = "kaldora.tmp";
-
-// The copy of the points file that scoring race raceText keeps before it
-// changes the season ("03points.bak"), beside the points file.
-inline std::string PointsBackupName(std::string_view raceText) {
-  return std::string(raceText) + "points.bak";
-}
-
 // Scores raceText + "race.stn", creates or merges the points file and
 // writes raceText + "stand.stn"; entries and count end as the standings.
 // Before a merge changes the points file, a copy of it is kept under
-// PointsBackupName. 0 when the standings were written; 1 after telling the
-// user that the race results report cannot be opened (count is then 0); 2
-// after telling the user that the season could not be merged (results or
-// points file unreadable, points file not replaceable, its copy, the
-// temporary file or the report not
-// writable, more than 100 drivers): the points file is then as it was and
-// no report is written.
-int ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog);
+// PointsBackupName (season_layout.h). kScored when the standings were
+// written; kResultsMissing after telling the user that the race results
+// report cannot be opened (count is then 0); kNotMerged after telling the
+// user that the season could not be merged (results or points file
+// unreadable, points file not replaceable, its copy, the temporary file or
+// the report not writable, more than 100 drivers): the points file is then
+// as it was and no report is written.
+ScoreResult ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // ScoreRace and AdvanceRaceNumber as one step that completes or never
 // happened: the new points file's length and checksum go into the journal
 // (journal.h) before it replaces the old one, the season file is advanced
 // right after, and the journal then forgets the step; a start after a dead
-// run finishes or drops it. 0: scored and advanced. 1 and 2: as ScoreRace,
-// nothing changed. 3: scored, but the season file could not be advanced
-// (not told here: the caller tells it in its place); the journal keeps the
-// step, so the next start advances the season instead of scoring the race
-// again.
-int ScoreAndAdvance(SeasonContext& context, FieldTable& table, UserDialog& dialog);
+// run finishes or drops it. kDone: scored and advanced. kResultsMissing and
+// kNotMerged: as ScoreRace, nothing changed. kNotAdvanced: scored, but the
+// season file could not be advanced (not told here: the caller tells it in
+// its place); the journal keeps the step, so the next start advances the
+// season instead of scoring the race again.
+ScoreAndAdvanceResult ScoreAndAdvance(SeasonContext& context, FieldTable& table,
+                                      UserDialog& dialog);
 
 // Stable descending neighbour-exchange sorts: two neighbours are exchanged
 // only when the later one has strictly more laps led / points.

@@ -17,4 +17,8 @@ Message Compose(const MessageText& m, std::initializer_list<std::string_view> ar
   return out;
 }
 
+std::string ComposeText(const char* text, std::initializer_list<std::string_view> args) {
+  return Compose(MessageText{MessageKind::kInformation, "", text, Emphasis::kNone}, args).text;
+}
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -155,6 +156,79 @@ struct SafetyTexts {
   MessageText fileIsLink;
 };
 
+// The Windows program's own texts: its session commands and results view
+// (empty in the DOS program's table).
+struct WindowTexts {
+  MessageText qualifiedAlready;
+  MessageText qualifyingFailed;  // asked with Retry and Cancel
+  MessageText qualifyingDone;
+  MessageText racedAlready;
+  MessageText notQualified;
+  MessageText raceFailed;  // asked with Retry and Cancel
+  MessageText raceDone;
+  MessageText standingsAlready;
+  MessageText standingsTooEarly;
+  MessageText standingsDone;      // "{}": the standings report's name
+  MessageText seasonNotAdvanced;  // "{}": the season file's name
+  // "{}" twice: the missing cars, then the session's word below.
+  MessageText carsMissing;
+  const char* qualifyingWord = "";
+  const char* raceWord = "";
+  // The results view: "{}" twice, the report's stored text, then its name.
+  MessageText reportStored;
+  // By report (qualifying, race, standings): the view's caption and the
+  // start of its stored message.
+  const char* reportCaptions[3] = {"", "", ""};
+  const char* reportStoredTexts[3] = {"", "", ""};
+};
+
+// An item of the DOS program's main menu: its line and the lines below it.
+struct MenuItemText {
+  const char* text = "";
+  std::span<const char* const> description;
+};
+
+// The DOS program's own texts: its screens, its menu and its questions
+// (empty in the Windows program's table). Its boxes show each line of a
+// message apart.
+struct ScreenTexts {
+  const char* graphicsError = "";  // "{}": the graphics system's message
+  const char* bannerTitle = "";
+  const char* bannerVersion = "";
+  const char* goodBye = "";
+
+  // The main menu screen.
+  const char* welcomeCaption = "";
+  const char* eventCaption = "";
+  const char* trackCaption = "";
+  const char* menuHint = "";
+  const char* menuNote = "";
+  MenuItemText menuItems[4];
+
+  // The commands' questions and notes.
+  MessageText qualifyingFailed;
+  MessageText qualifyingDone;
+  MessageText notQualified;
+  MessageText raceFailed;
+  MessageText raceDone;
+  MessageText standingsRefused;
+  MessageText standingsDone;      // "{}": the standings report's name
+  MessageText seasonNotAdvanced;  // "{}": the season file's name
+  MessageText carsMissing;
+  // The list of missing cars written to a file: "{}" is the list.
+  const char* missingCarsList = "";
+  MessageText missingCarsNotWritten;
+
+  // The report screens.
+  const char* qualifyingCaption = "";
+  const char* raceCaption = "";
+  const char* standingsCaption = "";
+  const char* standingsColumns = "";
+  const char* pressAnyKey = "";
+  const char* qualifyingStored = "";  // "{}": the report's name
+  const char* raceStored = "";        // "{}": the report's name
+};
+
 struct ProgramTexts {
   StartupTexts startup;
   CarTexts cars;
@@ -162,7 +236,13 @@ struct ProgramTexts {
   GridTexts grid;
   StandingsTexts standings;
   SafetyTexts safety;
+  WindowTexts window;
+  ScreenTexts screens;
 };
+
+// A text without a title or kind, with each "{}" replaced by the next
+// argument.
+std::string ComposeText(const char* text, std::initializer_list<std::string_view> args = {});
 
 const ProgramTexts& KaldoraTexts();
 const ProgramTexts& VelmarTexts();

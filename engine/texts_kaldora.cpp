@@ -286,6 +286,67 @@ const ProgramTexts kTexts = {
                            "there !\n",
                            E::kNone},
         },
+
+    // ---- the main window's session commands and results view -------------
+    .window =
+        {
+            .qualifiedAlready = {K::kWarning, "Warning !",
+                                 "Qualifications were already ran !\n"
+                                 "Please run the race if you didn't make them  !\n"},
+            .qualifyingFailed = {K::kError, "Error !",
+                                 "Qualification session was unsuccessful !\n'"
+                                 "Press 'Retry' to run  it again.\n"
+                                 "Press 'Cancel' to exit from qualification.\n"},
+            .qualifyingDone = {K::kInformation, "Info !",
+                               "Qualification session was successful !\n"
+                               "You can now start Race session.\n"},
+            .racedAlready = {K::kWarning, "Warning !",
+                             "Race was already ran !\n"
+                             "Please run the standings if you didn't make them  !\n"},
+            .notQualified = {K::kInformation, "Error !",
+                             "Qualification session was not completed !\n"
+                             "You should qualify before the race !\n"
+                             "Please run qualify session again !\n"},
+            .raceFailed = {K::kWarning, "Warning !",
+                           "Race session was unsuccessful !\n"
+                           "You probably exit the race before the end or results file is "
+                           "incorrect.\n"
+                           "Press 'Retry' to start again, 'Cancel' to exit the session !\n"},
+            .raceDone = {K::kInformation, "Info !",
+                         "Race session was successful !\n"
+                         "You can now generate 'Standings and statistics' !\n"},
+            .standingsAlready = {K::kWarning, "Warning !",
+                                 "Standings were already generated !\n"
+                                 "Please exit the util to complete the Race !\n"},
+            .standingsTooEarly = {K::kError, "Error !",
+                                  "You can only create Standings after the race is over !\n"
+                                  "Run your Race before you choose this option !\n"},
+            .standingsDone = {K::kInformation, "Info !",
+                              "Standings were sucessfully generated and written to file:\n"
+                              "  '{}'\nYou can check this file for your results !\n"},
+            // A season file that cannot advance must not pass unseen. The
+            // race is scored; the journal keeps the step, and the next start
+            // moves the season on instead of scoring the race again.
+            .seasonNotAdvanced = {K::kError, "Error !",
+                                  "The season file could not be written:\n  '{}'\n"
+                                  "The race is scored; the next start of the util will move "
+                                  "the season on !\n"},
+            .carsMissing = {K::kError, "Error !",
+                            "Following cars are missing in the CARS dir:\n{}"
+                            "\nExit the util and make sure ALL those cars in the CARS dir\n"
+                            "Without them, the util can't determine {} results !!!\n"},
+            .qualifyingWord = "qualifying",
+            .raceWord = "race",
+            .reportStored = {K::kInformation, "Information !",
+                             "{}{}'\nfile in Kaldora directory !"},
+            .reportCaptions = {"Qualifying results", "Race results", "Race results"},
+            .reportStoredTexts = {"Qualify results were stored to\n  '",
+                                  "Race results were stored to\n  '",
+                                  "Standings were stored to \n  '"},
+        },
+
+    // The DOS program's screens are not this program's.
+    .screens = {},
 };
 
 }  // namespace

@@ -8,6 +8,25 @@ namespace {
 using K = MessageKind;
 using E = Emphasis;
 
+// The lines under the main menu's items.
+constexpr const char* kItem0Lines[] = {
+    "The util will run Nascar 2 and you will qualify at the selected track",
+    "Remember: a) use the track as mentioned above",
+    "          b) save the qualify results to the NNqual file (NN-race number)",
+    "          c) exit the track and save your game",
+    "Util will then compare your qualify results to the 'real' drivers times and",
+    "new starting grid will be generated",
+};
+constexpr const char* kItem1Lines[] = {
+    "The util run the sim and you must restore your game (after qual/during race)",
+    "After end of race: a) save your results to the NNrace file (NN-race number)",
+    "                   b) if wrecked use 'Accelerate' feature and the save game",
+};
+constexpr const char* kItem2Lines[] = {
+    "After each race standings will be generated, basing on the race results",
+    "Remember: do not use this option if your race is not over !",
+};
+
 const ProgramTexts kTexts = {
     // ---- season file, calendar and start-up checks -----------------------
     .startup =
@@ -301,6 +320,96 @@ const ProgramTexts kTexts = {
                            "The following file is a link to another place:\n{}\n"
                            "Put the file itself there\nPress any key to exit",
                            E::kSecondLine},
+        },
+
+    // The Windows program's window is not this program's.
+    .window = {},
+
+    // ---- the program's screens, menu and questions -----------------------
+    .screens =
+        {
+            .graphicsError = "Graphics error: {}\n",
+            .bannerTitle = "Velmar utility - racing with 'real' Nascar WC Cup starting grid",
+            // The maker's web site ends the version line.
+            .bannerVersion = "1.3 (99-02-17) Tessik (http://www.tessik.example.net)",
+            .goodBye = "\n\nBye for now ! See you soon !\n",
+
+            .welcomeCaption = "Welcome to Race No ",
+            .eventCaption = "Event name: ",
+            .trackCaption = "Track name: ",
+            .menuHint = "Select option (by pressing the key or using arrows and pressing ENTER",
+            .menuNote = "NOTE: some options may not be available yet !!!",
+            .menuItems = {{"1 - Qualification session", kItem0Lines},
+                          {"2 - Race or Continue race session", kItem1Lines},
+                          {"3 - Scoring and generating standings + statistics", kItem2Lines},
+                          {"ESC key - exit Velmar", {}}},
+
+            .qualifyingFailed = {K::kInformation, "Question !!",
+                                 "Qualification session was unsuccessful !\n"
+                                 "Would you like to try again ?\nPress 'y' key if YES",
+                                 E::kSecondLineWhite},
+            .qualifyingDone = {K::kInformation, "Question !!",
+                               "Qualification session was successful and results !\n"
+                               "Would you like to start the Race session ?\n"
+                               "Press 'y' key if YES",
+                               E::kSecondLineWhite},
+            .notQualified = {K::kWarning, "Warning !!",
+                             "Qualification session was not completed !\n"
+                             "You should qualify before the race !!!\n"
+                             "Press any key to return to qualify session",
+                             E::kSecondLine},
+            .raceFailed = {K::kInformation, "Question !!",
+                           "Race session was unsuccessful !\n"
+                           "You probably exit the race before the end or results file is "
+                           "incorrect\n"
+                           "Would you like to try again ?\nPress 'y' key if YES",
+                           E::kSecondLineWhite},
+            .raceDone = {K::kInformation, "Question !!",
+                         "Race session was successful !\n"
+                         "Would you like to generate the Statistics and Standings ?\n"
+                         "Press 'y' key if YES",
+                         E::kSecondLineWhite},
+            .standingsRefused = {K::kInformation, "Info !!",
+                                 "Standings can't be generate before running the Race !\n"
+                                 "Run your Race before generate the Statistics and Standings ?\n"
+                                 "Press any key to continue",
+                                 E::kSecondLineWhite},
+            .standingsDone = {K::kInformation, "Info !!",
+                              "Standings were sucessfully generated and written to file:\n{}\n"
+                              "Now you will exit the util and you may watch your results\n"
+                              "Press any key to continue",
+                              E::kSecondLine},
+            // A season file that cannot advance must not pass unseen. The
+            // race is scored; the journal keeps the step for the next start.
+            .seasonNotAdvanced = {K::kError, "Error !!",
+                                  "The season file could not be written:\n{}\n"
+                                  "The next start of the util will move it on !\n"
+                                  "Press any key to continue",
+                                  E::kSecondLine},
+            .carsMissing = {K::kError, "Error !!",
+                            "There were missing cars in your CARS dir !\n"
+                            "The list of those cars was stored in 'missing.txt' file !\n"
+                            "Please exit the util and check CARS directory",
+                            E::kSecondLineWhite},
+            .missingCarsList =
+                "Following cars are needed to run the util: \n{}"
+                "\n\nPlease check if they were copied from distribution files or check if\n"
+                "the number of cars is not greater than 128 - \n"
+                "then sim won't see som eof the cars !",
+            .missingCarsNotWritten = {K::kError, "Error !!",
+                                      "The list could not be written to 'missing.txt' !\n"
+                                      "Check the util directory (is the disk full ?)\n"
+                                      "Press any key to continue",
+                                      E::kSecondLineWhite},
+
+            .qualifyingCaption = "Qualifying results for Race No ",
+            .raceCaption = "Race results for Race No ",
+            .standingsCaption = "Season standings after Race No ",
+            .standingsColumns = "Pos. #num  Driver                    points starts wins poles "
+                                "lcompl lled top5 top10 best worst",
+            .pressAnyKey = "Press any key to continue",
+            .qualifyingStored = "Qualify results were stored to '{}' file in Kaldora directory",
+            .raceStored = "Race results were stored to '{}' file in Kaldora directory",
         },
 };
 

@@ -3,7 +3,8 @@
 
 namespace platform {
 namespace {
-FaultInjector* g_injector = nullptr;
+// The one seam of the process; only SetFaultInjector changes it.
+FaultInjector* g_injector = nullptr;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 }  // namespace
 
 const char* FsOpName(FsOp op) {

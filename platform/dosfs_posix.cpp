@@ -19,7 +19,8 @@
 #include "platform/dosfs.h"
 #include "platform/file_impl.h"
 
-extern char** environ;
+// The process's environment, as POSIX declares it.
+extern char** environ;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 namespace platform {
 namespace {
@@ -196,12 +197,12 @@ bool IsLink(std::string_view dos_path) {
 }
 
 bool File::Seek(std::int64_t offset) {
-  if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dos_path)) return false;
+  if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dosPath)) return false;
   return fseeko(impl_->f, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 std::int64_t File::Length() {
-  if (!impl_ || InjectedFailure(FsOp::kLength, impl_->dos_path)) return -1;
+  if (!impl_ || InjectedFailure(FsOp::kLength, impl_->dosPath)) return -1;
   if (std::fflush(impl_->f) != 0) return -1;
   struct stat st;
   if (fstat(fileno(impl_->f), &st) != 0) return -1;
@@ -209,7 +210,7 @@ std::int64_t File::Length() {
 }
 
 bool File::Sync() {
-  if (!impl_ || InjectedFailure(FsOp::kSync, impl_->dos_path)) return false;
+  if (!impl_ || InjectedFailure(FsOp::kSync, impl_->dosPath)) return false;
   return std::fflush(impl_->f) == 0 && fsync(fileno(impl_->f)) == 0;
 }
 
@@ -240,7 +241,7 @@ File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
   auto impl = std::make_unique<File::Impl>();
   impl->f = f;
   impl->mode = mode;
-  impl->dos_path = std::string(dos_path);
+  impl->dosPath = std::string(dos_path);
   return File(std::move(impl));
 }
 

@@ -66,7 +66,7 @@ File& File::operator=(File&& other) noexcept {
 
 std::size_t File::Read(void* buffer, std::size_t size) {
   if (!impl_) return 0;
-  if (InjectedFailure(FsOp::kRead, impl_->dos_path)) {
+  if (InjectedFailure(FsOp::kRead, impl_->dosPath)) {
     impl_->failed = true;
     return 0;
   }
@@ -87,7 +87,7 @@ std::size_t File::Read(void* buffer, std::size_t size) {
 
 bool File::Write(const void* buffer, std::size_t size) {
   if (!impl_) return false;
-  if (InjectedFailure(FsOp::kWrite, impl_->dos_path)) {
+  if (InjectedFailure(FsOp::kWrite, impl_->dosPath)) {
     impl_->failed = true;
     return false;
   }
@@ -110,7 +110,7 @@ bool File::Write(const void* buffer, std::size_t size) {
 bool File::ReadLine(std::string& line, std::size_t max_chars) {
   line.clear();
   if (!impl_) return false;
-  if (InjectedFailure(FsOp::kRead, impl_->dos_path)) {
+  if (InjectedFailure(FsOp::kRead, impl_->dosPath)) {
     impl_->failed = true;
     return false;
   }
@@ -131,7 +131,7 @@ bool File::Failed() const {
 
 bool File::Close() {
   if (!impl_) return true;
-  bool injected = InjectedFailure(FsOp::kClose, impl_->dos_path);
+  bool injected = InjectedFailure(FsOp::kClose, impl_->dosPath);
   bool ok = std::fclose(impl_->f) == 0;
   impl_.reset();
   return ok && !injected;

@@ -126,12 +126,12 @@ bool IsReparsePoint(std::string_view path) {
 }  // namespace
 
 bool File::Seek(std::int64_t offset) {
-  if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dos_path)) return false;
+  if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dosPath)) return false;
   return _fseeki64(impl_->f, offset, SEEK_SET) == 0;
 }
 
 std::int64_t File::Length() {
-  if (!impl_ || InjectedFailure(FsOp::kLength, impl_->dos_path)) return -1;
+  if (!impl_ || InjectedFailure(FsOp::kLength, impl_->dosPath)) return -1;
   if (std::fflush(impl_->f) != 0) return -1;
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(impl_->f)));
   LARGE_INTEGER size;
@@ -140,7 +140,7 @@ std::int64_t File::Length() {
 }
 
 bool File::Sync() {
-  if (!impl_ || InjectedFailure(FsOp::kSync, impl_->dos_path)) return false;
+  if (!impl_ || InjectedFailure(FsOp::kSync, impl_->dosPath)) return false;
   if (std::fflush(impl_->f) != 0) return false;
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(impl_->f)));
   return h != INVALID_HANDLE_VALUE && FlushFileBuffers(h) != 0;
@@ -156,7 +156,7 @@ File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
   auto impl = std::make_unique<File::Impl>();
   impl->f = f;
   impl->mode = mode;
-  impl->dos_path = std::string(dos_path);
+  impl->dosPath = std::string(dos_path);
   return File(std::move(impl));
 }
 

@@ -12,7 +12,7 @@ namespace platform {
 struct File::Impl {
   std::FILE* f = nullptr;
   FileMode mode = FileMode::kBinary;
-  std::string dos_path;
+  std::string dosPath;
   bool failed = false;
   // Text mode: the last character read was an LF, so CRs right after it
   // belong to the same line end.

@@ -6,26 +6,23 @@
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
 #include "dos/velmar/velmar.h"
+#include "engine/texts.h"
 #include "platform/dosfs.h"
 
 namespace velmar {
 namespace {
 
-constexpr int kDefaultFont = 0;
-constexpr int kSmallFont = 2;
-constexpr int kHorizontal = 0;
-
 // Report lines are read into one buffer of 150 characters.
 constexpr std::size_t kReportLineChars = 149;
 
-const char kStandingsColumns[] =
-    "Pos. #num  Driver                    points starts wins poles lcompl lled top5 top10 best "
-    "worst";
+const engine::ScreenTexts& Texts() {
+  return engine::VelmarTexts().screens;
+}
 
 // A line of a report belongs to the player when it holds his name. With no
 // name known no line is his (an empty name would be in every line).
 bool IsPlayersLine(const Velmar& v, std::string_view line) {
-  const std::string& name = v.playerName;
+  const std::string& name = v.race.PlayerName();
   return !name.empty() && line.find(name) != std::string_view::npos;
 }
 
@@ -46,36 +43,38 @@ void EndReportScreen(const bgi::textsettingstype& saved, const std::string& note
   bgi::settextstyle(saved.font, saved.direction, saved.charsize);
   bgi::settextjustify(saved.horiz, saved.vert);
   if (!note.empty()) {
-    bgi::setcolor(3);
+    bgi::setcolor(bgi::CYAN);
     dos::DrawCentredLine(noteY, note);
   }
-  bgi::setcolor(14);
-  dos::DrawCentredLine(470, "Press any key to continue");
+  bgi::setcolor(bgi::YELLOW);
+  dos::DrawCentredLine(470, Texts().pressAnyKey);
   bgi::getch();
 }
 
 void DrawReportLine(const Velmar& v, const std::string& line, int y) {
-  bgi::setcolor(15);
+  bgi::setcolor(bgi::WHITE);
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
-  if (IsPlayersLine(v, line)) bgi::setcolor(2);
+  if (IsPlayersLine(v, line)) bgi::setcolor(bgi::GREEN);
   bgi::outtextxy(20, y, line.c_str());
 }
 
 void DrawStandingsColumns(int ruleLength) {
-  bgi::outtextxy(20, 115, kStandingsColumns);
+  bgi::outtextxy(20, 115, Texts().standingsColumns);
   bgi::outtextxy(20, 125, std::string(static_cast<std::size_t>(ruleLength), '-').c_str());
 }
 
 }  // namespace
 
 void DrawReportHeader(const Velmar& v, const char* caption) {
-  bgi::setcolor(14);
-  bgi::settextstyle(kSmallFont, kHorizontal, 6);
+  bgi::setcolor(bgi::YELLOW);
+  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 6);
   const int hT = bgi::textheight("T");
-  dos::DrawCentredLine(50, caption, v.context.raceText.c_str());
-  dos::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
-  dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
-  bgi::settextstyle(kDefaultFont, kHorizontal, 1);
+  dos::DrawCentredLine(50, caption, v.race.Context().raceText.c_str());
+  dos::DrawCentredLine(hT + 55, Texts().eventCaption,
+                       v.race.Context().currentRace.eventName.c_str());
+  dos::DrawCentredLine(2 * hT + 60, Texts().trackCaption,
+                       v.race.Context().currentRace.trackName.c_str());
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
 }
 
 std::string FormatQualifyingTime(const engine::FieldEntry& entry, engine::QualMode mode) {
@@ -93,24 +92,24 @@ std::string FormatQualifyingTime(const engine::FieldEntry& entry, engine::QualMo
 
 void ShowQualifyingResultsScreen(Velmar& v) {
   bgi::textsettingstype saved;
-  StartReportScreen(v, "Qualifying results for Race No ", saved);
-  const engine::FieldTable& t = *v.table;
-  const int carCount = v.context.currentRace.carCount;
+  StartReportScreen(v, Texts().qualifyingCaption, saved);
+  const engine::FieldTable& t = v.race.Table();
+  const int carCount = v.race.Context().currentRace.carCount;
   auto isPlayer = [&](int i) {
-    return !v.playerName.empty() && v.playerName == t.qualOrder[i].driverName;
+    return !v.race.PlayerName().empty() && v.race.PlayerName() == t.qualOrder[i].driverName;
   };
   for (int i = 0; i < carCount && i < engine::kMaxCars; i += 2) {
     const int y = 120 + 8 * i;
-    bgi::setcolor(15);
+    bgi::setcolor(bgi::WHITE);
     bgi::settextjustify(bgi::RIGHT_TEXT, bgi::TOP_TEXT);
     bgi::outtextxy(50, y, std::to_string(i + 1).c_str());
     bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
-    if (isPlayer(i)) bgi::setcolor(2);
+    if (isPlayer(i)) bgi::setcolor(bgi::GREEN);
     bgi::outtextxy(58, y, t.qualOrder[i].driverName);
     bgi::outtextxy(225, y, FormatQualifyingTime(t.qualOrder[i], t.qualMode).c_str());
-    bgi::setcolor(15);
+    bgi::setcolor(bgi::WHITE);
     if (i + 1 < carCount && i + 1 < engine::kMaxCars) {
-      if (isPlayer(i + 1)) bgi::setcolor(2);
+      if (isPlayer(i + 1)) bgi::setcolor(bgi::GREEN);
       bgi::settextjustify(bgi::RIGHT_TEXT, bgi::TOP_TEXT);
       bgi::outtextxy(350, y, std::to_string(i + 2).c_str());
       bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
@@ -119,17 +118,17 @@ void ShowQualifyingResultsScreen(Velmar& v) {
     }
   }
   EndReportScreen(saved,
-                  "Qualify results were stored to '" + v.context.raceText + "qual_r.stn'" +
-                      " file in Kaldora directory",
+                  engine::ComposeText(Texts().qualifyingStored,
+                                      {v.race.ReportName(engine::RaceReport::kQualifying)}),
                   455);
 }
 
 void ShowRaceResultsScreen(Velmar& v) {
   bgi::textsettingstype saved;
-  StartReportScreen(v, "Race results for Race No ", saved);
-  platform::File in = platform::Open(v.context.raceText + "race.stn", platform::OpenFor::kRead,
-                                     platform::FileMode::kText);
-  bgi::setcolor(15);
+  StartReportScreen(v, Texts().raceCaption, saved);
+  platform::File in = platform::Open(v.race.ReportName(engine::RaceReport::kRace),
+                                     platform::OpenFor::kRead, platform::FileMode::kText);
+  bgi::setcolor(bgi::WHITE);
   std::string line;
   int counted = 0;
   int k = 0;
@@ -139,19 +138,18 @@ void ShowRaceResultsScreen(Velmar& v) {
     ++k;
   }
   in.Close();
-  EndReportScreen(saved,
-                  "Race results were stored to '" + v.context.raceText + "race.stn'" +
-                      " file in Kaldora directory",
-                  460);
+  EndReportScreen(
+      saved,
+      engine::ComposeText(Texts().raceStored, {v.race.ReportName(engine::RaceReport::kRace)}), 460);
 }
 
 void ShowStandingsScreen(Velmar& v) {
-  const char* caption = "Season standings after Race No ";
+  const char* caption = Texts().standingsCaption;
   bgi::textsettingstype saved;
   StartReportScreen(v, caption, saved);
-  platform::File in = platform::Open(v.context.raceText + "stand.stn", platform::OpenFor::kRead,
-                                     platform::FileMode::kText);
-  bgi::setcolor(14);
+  platform::File in = platform::Open(v.race.ReportName(engine::RaceReport::kStandings),
+                                     platform::OpenFor::kRead, platform::FileMode::kText);
+  bgi::setcolor(bgi::YELLOW);
   DrawStandingsColumns(89);
   std::string line;
   for (int skipped = 0; skipped < 5 && in && in.ReadLine(line, kReportLineChars); ++skipped) {
@@ -161,8 +159,8 @@ void ShowStandingsScreen(Velmar& v) {
     DrawReportLine(v, WithoutLastChar(line), 135 + 10 * n);
     ++n;
     if (n == 30) {
-      bgi::setcolor(14);
-      dos::DrawCentredLine(470, "Press any key to continue");
+      bgi::setcolor(bgi::YELLOW);
+      dos::DrawCentredLine(470, Texts().pressAnyKey);
       bgi::getch();
       n = 1;
       bgi::clearviewport();

@@ -6,14 +6,9 @@
 #include "dos/dos_dialog.h"
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
-#include "engine/cars.h"
-#include "engine/install.h"
-#include "engine/open_season.h"
-#include "engine/paths.h"
-#include "engine/qualifying.h"
-#include "engine/season_file.h"
-#include "engine/sessions.h"
-#include "engine/standings.h"
+#include "dos/velmar/menu.h"
+#include "engine/race.h"
+#include "engine/texts.h"
 #include "platform/dosfs.h"
 
 namespace velmar {
@@ -28,48 +23,21 @@ bool IsYes(int key) {
   return key == 'y' || key == 'Y';
 }
 
-// The DOS program's dialog as the engine sees it: the graphics layer's
-// boxes, with the simulator's path taken as a DOS path when it is typed as a
-// host path.
-class VelmarDialog : public engine::UserDialog {
- public:
-  explicit VelmarDialog(dos::DosDialog& boxes) : boxes_(boxes) {}
+const engine::ScreenTexts& Texts() {
+  return engine::VelmarTexts().screens;
+}
 
-  void Tell(engine::MessageKind kind, std::string_view title, std::string_view text,
-            engine::Emphasis emphasis) override {
-    boxes_.Tell(kind, title, text, emphasis);
-  }
-  engine::RetryAnswer AskRetry(engine::MessageKind kind, std::string_view title,
-                               std::string_view text, engine::Emphasis emphasis) override {
-    return boxes_.AskRetry(kind, title, text, emphasis);
-  }
-  engine::YesNoAnswer AskYesNo(std::string_view title, std::string_view text,
-                               engine::Emphasis emphasis) override {
-    return boxes_.AskYesNo(title, text, emphasis);
-  }
-  std::optional<std::string> AskPath(std::string_view prompt) override {
-    std::optional<std::string> typed = boxes_.AskPath(prompt);
-    if (!typed) return typed;
-    return SimulatorPathAsTyped(*typed);
-  }
-  std::string AskLine(std::string_view prompt) override { return boxes_.AskLine(prompt); }
-  void SimulatorStarting() override { boxes_.SimulatorStarting(); }
-  void SimulatorEnded() override { boxes_.SimulatorEnded(); }
-  void EndProgram(int status) override { boxes_.EndProgram(status); }
-
- private:
-  dos::DosDialog& boxes_;
-};
-
-int Question(std::string_view title, int emphasis, std::string_view l1, std::string_view l2,
-             std::string_view l3, std::string_view l4 = {}) {
-  return dos::ShowMessageBox(title, emphasis, l1, l2, l3, l4);
+// A box of the program's own, closed by a key, which it returns.
+int Question(const engine::MessageText& m, std::initializer_list<std::string_view> args = {}) {
+  const engine::Message message = engine::Compose(m, args);
+  const auto lines = dos::SplitMessageLines(message.text);
+  return dos::ShowMessageBox(message.title, dos::EmphasisColour(message.emphasis), lines[0],
+                             lines[1], lines[2], lines[3]);
 }
 
 }  // namespace
 
-Velmar::Velmar()
-    : context(engine::VelmarProfile()), table(std::make_unique<engine::FieldTable>()) {}
+Velmar::Velmar() : race(engine::VelmarProfile()) {}
 
 std::string SimulatorPathAsTyped(std::string_view typed) {
   if (typed.empty() || typed.front() != '/') return std::string(typed);
@@ -78,27 +46,27 @@ std::string SimulatorPathAsTyped(std::string_view typed) {
 }
 
 void DrawMainMenuScreen(Velmar& v) {
+  const engine::SeasonContext& c = v.race.Context();
   dos::DrawBanner();
-  bgi::setcolor(14);
-  bgi::settextstyle(2, 0, 6);
+  bgi::setcolor(bgi::YELLOW);
+  bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 6);
   const int hT = bgi::textheight("T");
-  dos::DrawCentredLine(50, "Welcome to Race No ", v.context.raceText.c_str());
-  dos::DrawCentredLine(hT + 55, "Event name: ", v.context.currentRace.eventName.c_str());
-  dos::DrawCentredLine(2 * hT + 60, "Track name: ", v.context.currentRace.trackName.c_str());
-  bgi::settextstyle(0, 0, 1);
-  bgi::setcolor(15);
-  dos::DrawCentredLine(450,
-                       "Select option (by pressing the key or using arrows and pressing ENTER");
-  dos::DrawCentredLine(460, "NOTE: some options may not be available yet !!!");
-  for (int i = 0; i < 4; ++i) dos::DrawMenuItem(i);
-  dos::HighlightMenuItem(v.menuSelection);
+  dos::DrawCentredLine(50, Texts().welcomeCaption, c.raceText.c_str());
+  dos::DrawCentredLine(hT + 55, Texts().eventCaption, c.currentRace.eventName.c_str());
+  dos::DrawCentredLine(2 * hT + 60, Texts().trackCaption, c.currentRace.trackName.c_str());
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::setcolor(bgi::WHITE);
+  dos::DrawCentredLine(450, Texts().menuHint);
+  dos::DrawCentredLine(460, Texts().menuNote);
+  for (int i = 0; i < 4; ++i) DrawMenuItem(i);
+  HighlightMenuItem(v.menuSelection);
 }
 
 void SelectMenuItem(Velmar& v, int index) {
   if (v.menuSelection == index) return;
-  dos::DrawMenuItem(v.menuSelection);
+  DrawMenuItem(v.menuSelection);
   v.menuSelection = static_cast<std::int16_t>(index);
-  dos::HighlightMenuItem(index);
+  HighlightMenuItem(index);
 }
 
 void RunMenuLoop(Velmar& v) {
@@ -110,15 +78,15 @@ void RunMenuLoop(Velmar& v) {
       case 0: {
         int scan = bgi::getch();
         if (scan == kUpArrow) {
-          dos::DrawMenuItem(v.menuSelection);
+          DrawMenuItem(v.menuSelection);
           v.menuSelection =
               static_cast<std::int16_t>(v.menuSelection == 0 ? 3 : v.menuSelection - 1);
         } else if (scan == kDownArrow) {
-          dos::DrawMenuItem(v.menuSelection);
+          DrawMenuItem(v.menuSelection);
           v.menuSelection =
               static_cast<std::int16_t>(v.menuSelection == 3 ? 0 : v.menuSelection + 1);
         }
-        dos::HighlightMenuItem(v.menuSelection);
+        HighlightMenuItem(v.menuSelection);
         break;
       }
       case kEsc:
@@ -141,72 +109,65 @@ void RunMenuLoop(Velmar& v) {
 }
 
 void QualificationCommand(Velmar& v) {
+  using engine::SessionResult;
   SelectMenuItem(v, 0);
   for (;;) {
-    engine::SessionResult r = engine::RunQualifyingSession(v.context, *v.table, *v.dialog);
+    SessionResult r = v.race.Qualify(*v.dialog);
     DrawMainMenuScreen(v);
-    if (r == engine::SessionResult::kCarsMissing) {
+    if (r == SessionResult::kCarsMissing) {
       ReportMissingCars(v);
       return;
     }
-    if (r == engine::SessionResult::kDone) {
-      if (engine::LoadField(v.context, *v.table) == 1) {
+    if (r == SessionResult::kDone) {
+      // A grid that cannot be made (already told) fails the qualification
+      // like a session without its files, so the race stays refused.
+      SessionResult grid = v.race.MakeGrid(*v.dialog);
+      if (grid == SessionResult::kCarsMissing) {
         ReportMissingCars(v);
         return;
       }
-      engine::ReadPlayerQualifying(v.context, *v.table);
-      engine::ReadRealQualifying(v.context, *v.table);
-      // A grid that cannot be made (already told) fails the qualification
-      // like a session without its files, so the race stays refused.
-      if (engine::ComputeGrid(v.context, *v.table, *v.dialog) == 0) break;
+      if (grid == SessionResult::kDone) break;
     }
-    if (!IsYes(Question("Question !!", 15, "Qualification session was unsuccessful !",
-                        "Would you like to try again ?", "Press 'y' key if YES"))) {
+    if (!IsYes(Question(Texts().qualifyingFailed))) {
       return;
     }
   }
   ShowQualifyingResultsScreen(v);
   DrawMainMenuScreen(v);
-  if (IsYes(Question("Question !!", 15, "Qualification session was successful and results !",
-                     "Would you like to start the Race session ?", "Press 'y' key if YES"))) {
+  if (IsYes(Question(Texts().qualifyingDone))) {
     RaceCommand(v);
   }
 }
 
 void RaceCommand(Velmar& v) {
+  using engine::SessionResult;
   SelectMenuItem(v, 1);
-  if (!platform::Exists(v.context.raceText + "qual_r.stn")) {
-    Question("Warning !!", 4, "Qualification session was not completed !",
-             "You should qualify before the race !!!",
-             "Press any key to return to qualify session");
+  if (!platform::Exists(v.race.ReportName(engine::RaceReport::kQualifying))) {
+    Question(Texts().notQualified);
     SelectMenuItem(v, 0);
     return;
   }
   for (;;) {
-    engine::SessionResult r = engine::RunRaceSession(v.context, *v.table, *v.dialog);
+    SessionResult r = v.race.Race(*v.dialog);
     DrawMainMenuScreen(v);
-    if (r == engine::SessionResult::kCarsMissing) {
+    if (r == SessionResult::kCarsMissing) {
       ReportMissingCars(v);
       return;
     }
     // Results that cannot be archived (already told) fail the race like
     // results never saved: the standings must not be made from an old
     // report.
-    if (r == engine::SessionResult::kDone &&
-        engine::ArchiveRaceResults(v.context, *v.dialog) == 0) {
+    if (r == SessionResult::kDone &&
+        v.race.Archive(*v.dialog) == engine::ArchiveResult::kArchived) {
       break;
     }
-    if (!IsYes(Question("Question !!", 15, "Race session was unsuccessful !",
-                        "You probably exit the race before the end or results file is incorrect",
-                        "Would you like to try again ?", "Press 'y' key if YES"))) {
+    if (!IsYes(Question(Texts().raceFailed))) {
       return;
     }
   }
   ShowRaceResultsScreen(v);
   DrawMainMenuScreen(v);
-  if (IsYes(Question("Question !!", 15, "Race session was successful !",
-                     "Would you like to generate the Statistics and Standings ?",
-                     "Press 'y' key if YES"))) {
+  if (IsYes(Question(Texts().raceDone))) {
     StandingsCommand(v);
   }
 }
@@ -215,25 +176,21 @@ void StandingsCommand(Velmar& v) {
   SelectMenuItem(v, 2);
   // The season file moves on with the scoring, before any box: a run that
   // ends at the box has not left the race to be scored again.
-  const int scored = engine::ScoreAndAdvance(v.context, *v.table, *v.dialog);
-  if (scored == 1 || scored == 2) {
-    Question("Info !!", 15, "Standings can't be generate before running the Race !",
-             "Run your Race before generate the Statistics and Standings ?",
-             "Press any key to continue");
+  const engine::ScoreAndAdvanceResult scored = v.race.ScoreAndAdvance(*v.dialog);
+  // Results missing or a season that could not be merged: both told by the
+  // scoring, and neither leaves standings to show.
+  if (scored == engine::ScoreAndAdvanceResult::kResultsMissing ||
+      scored == engine::ScoreAndAdvanceResult::kNotMerged) {
+    Question(Texts().standingsRefused);
     SelectMenuItem(v, 1);
     return;
   }
   ShowStandingsScreen(v);
   DrawMainMenuScreen(v);
-  const std::string standings = v.context.raceText + "stand.stn";
-  Question("Info !!", 4, "Standings were sucessfully generated and written to file:", standings,
-           "Now you will exit the util and you may watch your results",
-           "Press any key to continue");
-  if (scored == 3) {
+  Question(Texts().standingsDone, {v.race.ReportName(engine::RaceReport::kStandings)});
+  if (scored == engine::ScoreAndAdvanceResult::kNotAdvanced) {
     // The race is scored; the journal keeps the step for the next start.
-    Question("Error !!", 4,
-             "The season file could not be written:", v.context.profile->seasonFileName,
-             "The next start of the util will move it on !", "Press any key to continue");
+    Question(Texts().seasonNotAdvanced, {v.race.Context().profile->seasonFileName});
   }
   v.menuSelection = 3;
   DrawMainMenuScreen(v);
@@ -241,25 +198,17 @@ void StandingsCommand(Velmar& v) {
 }
 
 void ReportMissingCars(Velmar& v) {
-  Question("Error !!", 15, "There were missing cars in your CARS dir !",
-           "The list of those cars was stored in 'missing.txt' file !",
-           "Please exit the util and check CARS directory");
-  platform::File out =
-      platform::Open("missing.txt", platform::OpenFor::kCreate, platform::FileMode::kText);
+  Question(Texts().carsMissing);
+  platform::File out = platform::Open(engine::kMissingCarsName, platform::OpenFor::kCreate,
+                                      platform::FileMode::kText);
   bool written =
-      out && out.Write("Following cars are needed to run the util: \n" + v.table->missingCars) &&
-      out.Write(
-          "\n\nPlease check if they were copied from distribution files or "
-          "check if\n") &&
-      out.Write("the number of cars is not greater than 128 - \n") &&
-      out.Write("then sim won't see som eof the cars !");
+      out && out.Write(engine::ComposeText(Texts().missingCarsList, {v.race.MissingCars()}));
   written = out.Close() && written;
   if (written) return;
   // A list that a full disk (or a link in its place) kept out is not left
   // half written, and the box above must not stand uncorrected.
-  if (!platform::IsLink("missing.txt")) platform::Remove("missing.txt");
-  Question("Error !!", 15, "The list could not be written to 'missing.txt' !",
-           "Check the util directory (is the disk full ?)", "Press any key to continue");
+  if (!platform::IsLink(engine::kMissingCarsName)) platform::Remove(engine::kMissingCarsName);
+  Question(Texts().missingCarsNotWritten);
 }
 
 int RunDosProgram(Velmar& v) {
@@ -270,19 +219,19 @@ int RunDosProgram(Velmar& v) {
   // engine's failure result, and the program ends with it here.
   std::optional<int> endStatus;
   boxes.SetProgramEnd([&endStatus](int status) { endStatus = status; });
-  VelmarDialog dialog(boxes);
-  v.dialog = &dialog;
+  boxes.SetPathRule(SimulatorPathAsTyped);
+  v.dialog = &boxes;
 
   dos::DrawBanner();
-  int opened = engine::OpenSeason(v.context, dialog);
+  engine::OpenResult opened = v.race.Open(boxes);
   if (endStatus) return *endStatus;
   // A race folder without its files: the messages were shown, the program
   // takes its ordinary way out.
-  if (opened != 0) v.exitRequested = 1;
+  if (opened != engine::OpenResult::kOpened) v.exitRequested = 1;
 
   if (v.exitRequested != 1) {
     DrawMainMenuScreen(v);
-    if (engine::InstallRaceCarSet(v.context, dialog, v.playerName) == 1) {
+    if (v.race.InstallCarSet(boxes) == engine::InstallResult::kNotInstalled) {
       dos::StopGraphics();
       return 1;
     }
@@ -290,7 +239,7 @@ int RunDosProgram(Velmar& v) {
   }
 
   dos::StopGraphics();
-  std::fputs("\n\nBye for now ! See you soon !\n", stdout);
+  std::fputs(Texts().goodBye, stdout);
   std::fflush(stdout);
   return 0;
 }

@@ -6,29 +6,24 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "engine/season.h"
+#include "engine/race.h"
 
 namespace velmar {
 
-// The program's state for one run: the engine's two records, the dialog
+// The program's state for one run: the race (the engine's records and the
+// player's name, whose lines the report screens show in green), the dialog
 // through which the engine speaks, and the menu's own two values.
 struct Velmar {
   Velmar();
 
-  engine::SeasonContext context;
-  std::unique_ptr<engine::FieldTable> table;
+  engine::RaceRun race;
   engine::UserDialog* dialog = nullptr;
 
   std::int16_t menuSelection = 0;  // the highlighted item, 0 to 3
   std::uint8_t exitRequested = 0;  // 1 ends the menu loop
-
-  // The player's driver name, read when the race's car set is installed;
-  // the report screens show his lines in green.
-  std::string playerName;
 };
 
 // The whole program; the result is the process's exit status. Prints the

@@ -13,6 +13,7 @@
 #include "engine/bytes.h"
 #include "engine/paths.h"
 #include "engine/qualifying.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
@@ -61,11 +62,10 @@ struct GridSetup {
     drive.MakeDir("sim/tracks/daytona");
     drive.Enter("util");
     ctx.utilDir = drive.Dos("\\util");
-    ctx.raceText = "01";
-    ctx.qualPath = engine::RaceFilePath(ctx, 1, "qual.txt");
-    ctx.simQualResultPath = drive.Dos("\\sim\\01qual.stn");
-    ctx.savedGamePath = drive.Dos("\\sim\\tracks\\daytona\\racesave.biw");
+    ctx.raceNumber = 1;
+    ctx.simExePath = drive.Dos("\\sim\\nascar.exe");
     ctx.currentRace.trackName = "daytona";
+    engine::DerivePaths(ctx);
     ctx.currentRace.aiStrength = 98;
     ctx.currentRace.carCount = kCars;
     fresh->count = kCars;
@@ -97,7 +97,7 @@ void BM_Grid40Cars(benchmark::State& state) {
     state.ResumeTiming();
     engine::ReadPlayerQualifying(s.ctx, *s.table);
     engine::ReadRealQualifying(s.ctx, *s.table);
-    if (engine::ComputeGrid(s.ctx, *s.table, s.dialog) != 0) {
+    if (engine::ComputeGrid(s.ctx, *s.table, s.dialog) != engine::GridResult::kDone) {
       state.SkipWithError("grid failed");
       break;
     }
@@ -169,7 +169,8 @@ void BM_ScoreRace40Into100(benchmark::State& state) {
     state.PauseTiming();
     s.Restore();
     state.ResumeTiming();
-    if (engine::ScoreRace(s.ctx, *s.table, s.dialog) != 0 || s.table->count != 100) {
+    if (engine::ScoreRace(s.ctx, *s.table, s.dialog) != engine::ScoreResult::kScored ||
+        s.table->count != 100) {
       state.SkipWithError("scoring failed");
       break;
     }

@@ -195,6 +195,24 @@ TEST(DosDialog, AskPathReadsUpToSeventyNineCharactersInABoxAtFifty) {
   EXPECT_EQ(*path, "");
 }
 
+// The program's rule for a typed path applies to the path question only,
+// to exactly what was typed.
+TEST(DosDialog, ThePathRuleTakesWhatWasTypedAtThePathQuestionOnly) {
+  dos::DosDialog dialog;
+  std::vector<std::string> given;
+  dialog.SetPathRule([&given](std::string_view typed) {
+    given.emplace_back(typed);
+    return "c:\\" + std::string(typed);
+  });
+  StartHeadless("nascar.exe{ENTER}");
+  EXPECT_EQ(dialog.AskPath("Enter full path to your Nascar 2 exe file"), "c:\\nascar.exe");
+  StartHeadless("{ENTER}");
+  EXPECT_EQ(dialog.AskPath("Enter full path to your Nascar 2 exe file"), "c:\\");
+  StartHeadless("-rrace{ENTER}");
+  EXPECT_EQ(dialog.AskLine("Enter parameters for the sim"), "-rrace");
+  EXPECT_EQ(given, (std::vector<std::string>{"nascar.exe", ""}));
+}
+
 TEST(DosDialog, AskLineReadsUpToNineteenCharactersInABoxAt150) {
   bgi::HeadlessBackend& b = StartHeadless("-rrace -x 123456789012345{ENTER}");
   bool checked = false;
@@ -227,7 +245,7 @@ TEST(DosDialog, AroundTheSimulatorGraphicsStopAndStartAgain) {
   EXPECT_EQ(redraws, 1);
   EXPECT_EQ(b.opens, 3);
   EXPECT_EQ(b.closes, 2);
-  EXPECT_EQ(dos::ScreenMaxX, 639);
+  EXPECT_EQ(dos::ScreenMaxX(), 639);
 }
 
 TEST(DosDialog, EndProgramStopsGraphicsFirst) {

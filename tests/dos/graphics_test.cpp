@@ -175,8 +175,8 @@ TEST(GraphicsKeys, RunningOutOfScriptedKeysEndsTheProgram) {
 
 TEST(GraphicsStart, StartAndStopAreCountedAndRecordTheScreenSize) {
   bgi::HeadlessBackend& b = StartHeadless();
-  EXPECT_EQ(dos::ScreenMaxX, 639);
-  EXPECT_EQ(dos::ScreenMaxY, 479);
+  EXPECT_EQ(dos::ScreenMaxX(), 639);
+  EXPECT_EQ(dos::ScreenMaxY(), 479);
   EXPECT_TRUE(bgi::graphics_open());
   dos::StopGraphics();
   EXPECT_FALSE(bgi::graphics_open());

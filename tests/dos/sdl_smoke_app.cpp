@@ -8,14 +8,15 @@
 
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
+#include "dos/velmar/menu.h"
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   for (int round = 1;; ++round) {
     dos::StartGraphics();
     dos::DrawBanner();
-    dos::DrawMenuItem(0);
-    dos::HighlightMenuItem(0);
+    velmar::DrawMenuItem(0);
+    velmar::HighlightMenuItem(0);
     std::printf("ready %d\n", round);
     for (;;) {
       int k = bgi::getch();

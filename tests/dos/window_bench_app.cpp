@@ -9,12 +9,13 @@
 
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
+#include "dos/velmar/menu.h"
 
 int main() {
   dos::StartGraphics();
   dos::DrawBanner();
-  for (int i = 0; i < 4; ++i) dos::DrawMenuItem(i);
-  dos::HighlightMenuItem(0);
+  for (int i = 0; i < 4; ++i) velmar::DrawMenuItem(i);
+  velmar::HighlightMenuItem(0);
   bgi::delay(0);  // shows the changed page
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);

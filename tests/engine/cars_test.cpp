@@ -85,7 +85,9 @@ TEST(CheckMissingCars, ListsEveryCarThatCannotBeUsedInListOrder) {
     s.drive.Write("sim/cars/kaldora.lst", ListBytes(c.list));
     s.context.currentRace.carCount = c.carCount;
     s.table->missingCars = "stale";
-    EXPECT_EQ(engine::CheckMissingCars(s.context, *s.table), c.expected[0] ? 1 : 0) << c.what;
+    EXPECT_EQ(engine::CheckMissingCars(s.context, *s.table),
+              c.expected[0] ? engine::FieldResult::kCarsMissing : engine::FieldResult::kComplete)
+        << c.what;
     EXPECT_EQ(s.table->missingCars, c.expected) << c.what;
   }
 }
@@ -99,7 +101,9 @@ TEST(CheckMissingCars, CarFilesEndingInsideTheirFieldsAreMissing) {
     SimSetup s(engine::KaldoraWindowsProfile());
     s.SetCars(ThreeCars());
     s.drive.Write("sim/cars/t_player.car", car.Bytes().substr(0, length));
-    EXPECT_EQ(engine::CheckMissingCars(s.context, *s.table), length < whole ? 1 : 0) << length;
+    EXPECT_EQ(engine::CheckMissingCars(s.context, *s.table),
+              length < whole ? engine::FieldResult::kCarsMissing : engine::FieldResult::kComplete)
+        << length;
     EXPECT_EQ(s.table->missingCars, length < whole ? "T_PLAYER.CAR" : "") << length;
   }
   // Lengths that point past the file's end or are negative.
@@ -110,7 +114,8 @@ TEST(CheckMissingCars, CarFilesEndingInsideTheirFieldsAreMissing) {
     unsigned char* p = reinterpret_cast<unsigned char*>(bytes.data()) + 63;
     engine::PutI32LE(p, l1);
     s.drive.Write("sim/cars/t_player.car", bytes);
-    EXPECT_EQ(engine::CheckMissingCars(s.context, *s.table), 1) << l1;
+    EXPECT_EQ(engine::CheckMissingCars(s.context, *s.table), engine::FieldResult::kCarsMissing)
+        << l1;
     EXPECT_EQ(s.table->missingCars, "T_PLAYER.CAR") << l1;
   }
 }
@@ -130,7 +135,7 @@ TEST(LoadField, ReadsEveryCarIntoRecordsAndEntriesCutToTheirFields) {
     });
     s.context.currentRace.carCount = 2;
     s.table->entries[1].points = 55;  // fields that LoadField does not own
-    ASSERT_EQ(engine::LoadField(s.context, *s.table), 0);
+    ASSERT_EQ(engine::LoadField(s.context, *s.table), engine::FieldResult::kComplete);
 
     EXPECT_EQ(s.table->count, 2u);
     const engine::CarRecord& big = s.table->cars[1];
@@ -158,7 +163,7 @@ TEST(LoadField, LoadsNothingWhenCarsAreMissing) {
   s.SetCars(ThreeCars());
   s.drive.Write("sim/cars/kaldora.lst", ListBytes({"t_player.car", "gordon.car", "ab.car"}));
   s.table->count = 9;
-  EXPECT_EQ(engine::LoadField(s.context, *s.table), 1);
+  EXPECT_EQ(engine::LoadField(s.context, *s.table), engine::FieldResult::kCarsMissing);
   EXPECT_EQ(s.table->missingCars, "AB.CAR");
   EXPECT_EQ(s.table->count, 9u);
   EXPECT_STREQ(s.table->cars[0].carFileName, "");
@@ -192,7 +197,8 @@ TEST(ApplyRaceStrengths, WritesTheRaceValuesAndRestoreBringsBackEveryByte) {
     s.context.currentRace.carCount = 5;
     s.drive.Write("util/races/03/03.set", kStrengthsFile);
 
-    ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog), 0);
+    ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog),
+              engine::StrengthsResult::kApplied);
     EXPECT_TRUE(s.dialog.calls.empty());
     const auto& cars = s.cars;
     EXPECT_EQ(s.CarFile("t_player.car"), cars[0].Bytes());
@@ -214,7 +220,8 @@ TEST(ApplyRaceStrengths, AnEmptyStrengthsFileRewritesTheSameBytes) {
   SimSetup s(engine::KaldoraWindowsProfile());
   s.SetCars(ThreeCars());
   s.drive.Write("util/races/03/03.set", "");
-  ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog), 0);
+  ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog),
+            engine::StrengthsResult::kApplied);
   EXPECT_TRUE(s.dialog.calls.empty());
   for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes());
 }
@@ -236,7 +243,8 @@ TEST(ApplyRaceStrengths, WithoutAStrengthsFileWarnsOnceAndKeepsTheCarsValues) {
   for (const auto& c : cases) {
     SimSetup s(*c.profile);
     s.SetCars(ThreeCars());
-    ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog), 0);
+    ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog),
+              engine::StrengthsResult::kApplied);
     ASSERT_EQ(s.dialog.calls.size(), 1u);
     EXPECT_EQ(s.dialog.calls[0].op, "Tell");
     EXPECT_EQ(s.dialog.calls[0].kind, engine::MessageKind::kWarning);
@@ -252,7 +260,8 @@ TEST(ApplyRaceStrengths, MissingCarsKeepAndWriteNothing) {
   s.SetCars(ThreeCars());
   s.drive.Write("sim/cars/kaldora.lst", ListBytes({"t_player.car", "gordon.car", "ab.car"}));
   s.drive.Write("util/races/03/03.set", "24 1 1 1 1 1 1 1 1\n");
-  EXPECT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog), 1);
+  EXPECT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog),
+            engine::StrengthsResult::kCarsMissing);
   EXPECT_EQ(s.table->missingCars, "AB.CAR");
   EXPECT_EQ(s.CarFile("gordon.car"), s.cars[1].Bytes());
   EXPECT_FALSE(s.drive.Has("util/kaldora.str"));
@@ -264,7 +273,7 @@ TEST(ApplyRaceStrengths, MissingCarsKeepAndWriteNothing) {
 TEST(RestoreStrengths, WithoutAnApplicationWritesNoCarFile) {
   SimSetup s(engine::KaldoraWindowsProfile());
   s.SetCars(ThreeCars());
-  ASSERT_EQ(engine::LoadField(s.context, *s.table), 0);
+  ASSERT_EQ(engine::LoadField(s.context, *s.table), engine::FieldResult::kComplete);
   engine::RestoreStrengths(s.context, *s.table);
   for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes());
 }
@@ -277,11 +286,13 @@ TEST(ApplyRaceStrengths, TheCarsOwnValuesSurviveUnsavedRacesAndRestarts) {
 
   // Two race runs left without results, the second in a new run of the
   // program: the car file holds the race values both times.
-  ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog), 0);
+  ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog),
+            engine::StrengthsResult::kApplied);
   EXPECT_EQ(s.CarFile("gordon.car"), race_values);
   for (int restart = 0; restart < 2; ++restart) {
     auto fresh = std::make_unique<engine::FieldTable>();
-    ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *fresh, s.dialog), 0);
+    ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *fresh, s.dialog),
+              engine::StrengthsResult::kApplied);
     EXPECT_EQ(s.CarFile("gordon.car"), race_values);
     s.table = std::move(fresh);
   }
@@ -296,7 +307,8 @@ TEST(RestoreStrengths, SkipsACarFileItCannotWriteAndKeepsItsValues) {
   s.SetCars(ThreeCars());
   s.drive.Write("util/races/03/03.set",
                 "24 100 101 98  99  102 103 104 105\n3  1   1   1   1   1   1   1   1\n");
-  ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog), 0);
+  ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog),
+            engine::StrengthsResult::kApplied);
   const std::string gordon_race = s.CarFile("gordon.car");
   s.drive.SetReadOnly("sim/cars/gordon.car");
   engine::RestoreStrengths(s.context, *s.table);
@@ -308,7 +320,8 @@ TEST(RestoreStrengths, SkipsACarFileItCannotWriteAndKeepsItsValues) {
                                std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
   auto fresh = std::make_unique<engine::FieldTable>();
-  ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *fresh, s.dialog), 0);
+  ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *fresh, s.dialog),
+            engine::StrengthsResult::kApplied);
   engine::RestoreStrengths(s.context, *fresh);
   for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << car.file;
 }

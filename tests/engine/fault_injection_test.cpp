@@ -173,20 +173,22 @@ TEST(FaultInjection, TheStandingsStepMergesWholeOrNotAtAll) {
     {
       Standings clean(c);
       before = Snapshot(clean.drive);
-      ASSERT_EQ(engine::ScoreRace(clean.context, *clean.table, clean.dialog), 0) << c.name;
+      ASSERT_EQ(engine::ScoreRace(clean.context, *clean.table, clean.dialog),
+                engine::ScoreResult::kScored)
+          << c.name;
       after = Snapshot(clean.drive);
       ASSERT_EQ(after.count("util/02stand.stn"), 1u) << c.name;
     }
     ForEveryFailure([&](NthOperationFails& fault) {
       Standings s(c);
-      int result;
+      engine::ScoreResult result;
       {
         InjectorScope scope(&fault);
         result = engine::ScoreRace(s.context, *s.table, s.dialog);
       }
       std::string what = std::string(c.name) + ", " + fault.What();
       Files now = Snapshot(s.drive);
-      if (result == 0) {
+      if (result == engine::ScoreResult::kScored) {
         EXPECT_EQ(Differences(now, after), "") << what;
         return;
       }
@@ -223,37 +225,44 @@ TEST(FaultInjection, TheScoringStepCountsTheRaceExactlyOnce) {
     {
       Standings clean(c);
       clean.drive.Write(season_file, at_race_2);
-      ASSERT_EQ(engine::ScoreAndAdvance(clean.context, *clean.table, clean.dialog), 0);
+      ASSERT_EQ(engine::ScoreAndAdvance(clean.context, *clean.table, clean.dialog),
+                engine::ScoreAndAdvanceResult::kDone);
       points_after = clean.drive.Read("util/kaldora.pts");
       ASSERT_EQ(clean.drive.Read(season_file)[0], '\x2d');
     }
     ForEveryFailure([&](NthOperationFails& fault) {
       Standings s(c);
       s.drive.Write(season_file, at_race_2);
-      int result;
+      engine::ScoreAndAdvanceResult result;
       {
         InjectorScope scope(&fault);
         result = engine::ScoreAndAdvance(s.context, *s.table, s.dialog);
       }
       std::string what = std::string(c.name) + ", " + fault.What();
-      if (result != 0 && result != 3) {
+      if (result != engine::ScoreAndAdvanceResult::kDone &&
+          result != engine::ScoreAndAdvanceResult::kNotAdvanced) {
         EXPECT_TRUE(ToldAnError(s.dialog)) << what;
       }
       // The next start.
       RecordingDialog next_dialog;
       engine::SeasonContext next(*c.profile);
       next.utilDir = "C:\\util";
-      ASSERT_EQ(engine::RecoverLoans(next, next_dialog), 0) << what;
+      ASSERT_EQ(engine::RecoverLoans(next, next_dialog), engine::RecoveryResult::kRecovered)
+          << what;
       const bool scored = s.drive.Read("util/kaldora.pts") == points_after;
       const bool advanced = s.drive.Read(season_file)[0] == '\x2d';
       EXPECT_EQ(scored, advanced) << what;
-      EXPECT_EQ(scored, result == 0 || result == 3) << what;
+      EXPECT_EQ(scored, result == engine::ScoreAndAdvanceResult::kDone ||
+                            result == engine::ScoreAndAdvanceResult::kNotAdvanced)
+          << what;
       EXPECT_FALSE(s.drive.Has("util/kaldora.jnl")) << what;
       if (!scored) {
         EXPECT_EQ(s.drive.Read("util/kaldora.pts"), kSeason) << what;
         // Scored when the user runs the standings again: once.
         s.table = std::make_unique<engine::FieldTable>();
-        ASSERT_EQ(engine::ScoreAndAdvance(s.context, *s.table, s.dialog), 0) << what;
+        ASSERT_EQ(engine::ScoreAndAdvance(s.context, *s.table, s.dialog),
+                  engine::ScoreAndAdvanceResult::kDone)
+            << what;
         EXPECT_EQ(s.drive.Read("util/kaldora.pts"), points_after) << what;
       }
     });
@@ -275,14 +284,14 @@ TEST(FaultInjection, TheSeasonFileAdvanceWritesTheNextRaceOrNothing) {
       drive.Write("util/" + name, before);
       engine::SeasonContext context(*profile);
       context.raceNumber = 3;
-      int result;
+      engine::AdvanceResult result;
       {
         InjectorScope scope(&fault);
         result = engine::AdvanceRaceNumber(context);
       }
       std::string what = name + ", " + fault.What();
       std::string now = drive.Read("util/" + name);
-      if (result == 0) {
+      if (result == engine::AdvanceResult::kAdvanced) {
         EXPECT_EQ(now, after) << what;
         EXPECT_EQ(context.raceNumber, 4) << what;
       } else {
@@ -304,7 +313,8 @@ TEST(FaultInjection, TheArchiveReplacesTheReportWholeOrNotAtAll) {
       SimSetup clean(*profile);
       clean.drive.Write("sim/03race.stn", "the new results\r\n");
       clean.drive.Write("util/03race.stn", "an earlier report");
-      ASSERT_EQ(engine::ArchiveRaceResults(clean.context, clean.dialog), 0);
+      ASSERT_EQ(engine::ArchiveRaceResults(clean.context, clean.dialog),
+                engine::ArchiveResult::kArchived);
       after = clean.drive.Read("util/03race.stn");
     }
     ForEveryFailure([&](NthOperationFails& fault) {
@@ -312,14 +322,14 @@ TEST(FaultInjection, TheArchiveReplacesTheReportWholeOrNotAtAll) {
       s.drive.Write("sim/03race.stn", "the new results\r\n");
       s.drive.Write("util/03race.stn", "an earlier report");
       Files before = Snapshot(s.drive);
-      int result;
+      engine::ArchiveResult result;
       {
         InjectorScope scope(&fault);
         result = engine::ArchiveRaceResults(s.context, s.dialog);
       }
       std::string what = fault.What();
       Files now = Snapshot(s.drive);
-      if (result == 0) {
+      if (result == engine::ArchiveResult::kArchived) {
         Files expected = before;
         expected["util/03race.stn"] = after;
         EXPECT_EQ(Differences(now, expected), "") << what;

@@ -121,8 +121,11 @@ TEST(HostileFiles, CarNamesThatLeaveTheCarsFolderOrOverfillTheirFieldsAreMissing
     RunContained(
         s,
         [&] {
-          EXPECT_EQ(engine::LoadField(s.context, *s.table), 1) << c.what;
-          EXPECT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog), 1) << c.what;
+          EXPECT_EQ(engine::LoadField(s.context, *s.table), engine::FieldResult::kCarsMissing)
+              << c.what;
+          EXPECT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog),
+                    engine::StrengthsResult::kCarsMissing)
+              << c.what;
           engine::RestoreStrengths(s.context, *s.table);
         },
         c.what);
@@ -139,7 +142,8 @@ TEST(HostileFiles, FifteenCharacterCarNamesAndFieldFillingDriverNamesAreUsedWhol
   cars[2].second = std::string(40, 'S');
   s.SetCars(cars);
   RunContained(
-      s, [&] { ASSERT_EQ(engine::LoadField(s.context, *s.table), 0); }, "names");
+      s, [&] { ASSERT_EQ(engine::LoadField(s.context, *s.table), engine::FieldResult::kComplete); },
+      "names");
   EXPECT_STREQ(s.table->cars[1].carFileName, "abcdefghijk.car");
   EXPECT_EQ(std::string(s.table->entries[1].driverName), std::string(29, 'D'));
   EXPECT_EQ(std::string(s.table->entries[2].driverName), std::string(29, 'E'));
@@ -174,7 +178,12 @@ TEST(HostileFiles, NegativeAndImpossibleLengthsInBinaryFilesReadNothingBeyondThe
     if (!c.list.empty()) s.drive.Write("sim/cars/kaldora.lst", c.list);
     if (!c.car.empty()) s.drive.Write("sim/cars/gordon.car", c.car);
     RunContained(
-        s, [&] { EXPECT_EQ(engine::LoadField(s.context, *s.table), 1) << c.what; }, c.what);
+        s,
+        [&] {
+          EXPECT_EQ(engine::LoadField(s.context, *s.table), engine::FieldResult::kCarsMissing)
+              << c.what;
+        },
+        c.what);
     EXPECT_EQ(s.table->missingCars, c.missing) << c.what;
   }
 }
@@ -201,7 +210,12 @@ TEST(HostileFiles, ThePlayersNameNeverOverfillsItsField) {
     s.drive.Write("util/races/03/kaldora.lst", s.drive.Read("sim/cars/kaldora.lst"));
     std::string name = "before";
     RunContained(
-        s, [&] { EXPECT_EQ(engine::InstallRaceCarSet(s.context, s.dialog, name), 0); }, c.what);
+        s,
+        [&] {
+          EXPECT_EQ(engine::InstallRaceCarSet(s.context, s.dialog, name),
+                    engine::InstallResult::kInstalled);
+        },
+        c.what);
     EXPECT_EQ(name, c.name) << c.what;
   }
 }
@@ -260,10 +274,10 @@ TEST(HostileFiles, CalendarsThatLeaveTheTracksFolderOrExceedTheCapacitiesAreRefu
     engine::SeasonContext context(engine::KaldoraWindowsProfile());
     OutsideWatch watch;
     platform::SetFaultInjector(&watch);
-    int result = engine::OpenSeason(context, w.dialog);
+    engine::OpenResult result = engine::OpenSeason(context, w.dialog);
     platform::SetFaultInjector(nullptr);
     EXPECT_EQ(watch.outside, std::vector<std::string>{}) << c.what;
-    EXPECT_EQ(result, 1) << c.what;
+    EXPECT_EQ(result, engine::OpenResult::kEnded) << c.what;
     EXPECT_EQ(w.dialog.end_status, 1) << c.what;
     ASSERT_FALSE(w.dialog.calls.empty()) << c.what;
     const auto& told = w.dialog.calls.front();
@@ -285,9 +299,6 @@ TEST(HostileFiles, BinaryJunkInEveryTextFileGivesASoundResult) {
     s.SetCars(ThreeCars());
     s.drive.Write("sim/tracks/daytona/racesave.biw", std::string(200, '\0'));
     const std::string game = s.drive.Read("sim/tracks/daytona/racesave.biw");
-    s.context.savedGamePath = "c:\\sim\\tracks\\daytona\\racesave.biw";
-    s.context.simQualResultPath = "c:\\sim\\03qual.stn";
-    s.context.qualPath = "c:\\util\\races\\03\\03qual.txt";
     s.drive.Write("sim/03qual.stn", Junk(3000, seed));
     s.drive.Write("util/races/03/03qual.txt", Junk(3000, seed + 10));
     s.drive.Write("util/races/03/03.set", Junk(3000, seed + 20));
@@ -296,11 +307,12 @@ TEST(HostileFiles, BinaryJunkInEveryTextFileGivesASoundResult) {
     RunContained(
         s,
         [&] {
-          ASSERT_EQ(engine::LoadField(s.context, *s.table), 0);
+          ASSERT_EQ(engine::LoadField(s.context, *s.table), engine::FieldResult::kComplete);
           engine::ReadPlayerQualifying(s.context, *s.table);
           engine::ReadRealQualifying(s.context, *s.table);
           engine::ComputeGrid(s.context, *s.table, s.dialog);
-          ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog), 0);
+          ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog),
+                    engine::StrengthsResult::kApplied);
           EXPECT_TRUE(engine::RestoreStrengths(s.context, *s.table));
           s.context.currentRace.carCount = 40;
           engine::ScoreRace(s.context, *s.table, s.dialog);
@@ -325,7 +337,11 @@ TEST(HostileFiles, AnEmptyPointsFileLineIsKeptAndNamesNoDriver) {
                 "h1\nh2\n\r3\r\n4\r\n5\r\n6\r\n7\r\n"
                 "1  1    24   Jeff Gordon                200 10\r\n");
   RunContained(
-      s, [&] { EXPECT_EQ(engine::ScoreRace(s.context, *s.table, s.dialog), 0); }, "empty line");
+      s,
+      [&] {
+        EXPECT_EQ(engine::ScoreRace(s.context, *s.table, s.dialog), engine::ScoreResult::kScored);
+      },
+      "empty line");
   EXPECT_EQ(s.drive.Read("util/kaldora.pts"),
             "\r\n370  24 Jeff Gordon               400   90    2  1  1  2  2  1  2 \r\n\r\n");
   EXPECT_EQ(s.table->count, 1u);

@@ -37,7 +37,8 @@ TEST(InstallRaceCarSet, CopiesTheRaceListTellsAndReadsThePlayersName) {
 
     // Twice, as two starts of the program for the same race.
     for (int start = 0; start < 2; ++start) {
-      ASSERT_EQ(engine::InstallRaceCarSet(s.context, s.dialog, player_name), 0);
+      ASSERT_EQ(engine::InstallRaceCarSet(s.context, s.dialog, player_name),
+                engine::InstallResult::kInstalled);
       EXPECT_EQ(s.drive.Read("sim/cars/kaldora.lst"), kRaceList);
       EXPECT_EQ(player_name, "Player One");
     }
@@ -69,7 +70,8 @@ TEST(InstallRaceCarSet, AMissingRaceListIsToldAndLeavesTheSimulatorsList) {
     s.SetCars(ThreeCars());
     s.context.utilDir = "C:\\UTIL";
     std::string player_name = "kept";
-    EXPECT_EQ(engine::InstallRaceCarSet(s.context, s.dialog, player_name), 1);
+    EXPECT_EQ(engine::InstallRaceCarSet(s.context, s.dialog, player_name),
+              engine::InstallResult::kNotInstalled);
     EXPECT_EQ(s.drive.Read("sim/cars/kaldora.lst"), kRaceList);
     EXPECT_EQ(player_name, "kept");
     ASSERT_EQ(s.dialog.calls.size(), 1u);
@@ -101,7 +103,9 @@ TEST(InstallRaceCarSet, PlayerNameIsCutToItsFieldOrEmptyWhenItCannotBeRead) {
     if (!c.file.empty()) s.drive.Write("sim/cars/t_player.car", c.file);
     if (c.read_only) s.drive.SetReadOnly("sim/cars/t_player.car");
     std::string player_name = "stale";
-    ASSERT_EQ(engine::InstallRaceCarSet(s.context, s.dialog, player_name), 0) << c.what;
+    ASSERT_EQ(engine::InstallRaceCarSet(s.context, s.dialog, player_name),
+              engine::InstallResult::kInstalled)
+        << c.what;
     EXPECT_EQ(player_name, c.expected) << c.what;
     if (!c.file.empty()) {
       EXPECT_EQ(s.drive.Read("sim/cars/t_player.car"), c.file) << c.what;

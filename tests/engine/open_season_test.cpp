@@ -96,7 +96,7 @@ struct FailureCase {
   const engine::SeasonProfile* profile;
   std::function<void(World&)> spoil;
   std::vector<DialogCall> calls;
-  int result = 1;
+  engine::OpenResult result = engine::OpenResult::kEnded;
   bool season_file_kept = true;
   std::string util_folder = "util";
   std::vector<std::string> paths = {};
@@ -157,7 +157,7 @@ std::vector<FailureCase> FailureCases() {
         {"AskRetry", MessageKind::kError, "Error !",
          "' c:\\nothere.exe' file \nwas not found in your system !"},
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        false,
        "util",
        {"c:\\nothere.exe"}},
@@ -170,7 +170,7 @@ std::vector<FailureCase> FailureCases() {
          "press ESCAPE to exit",
          Emphasis::kSecondLine},
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        false,
        "util",
        {"c:\\nothere.exe"}},
@@ -182,7 +182,7 @@ std::vector<FailureCase> FailureCases() {
               "The util will try to delete this file, but if it'll be\n"
               "unsuccesful, please delete it by yourself !!!\n"),
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        false},
       {"seasonFileDamaged",
        &Dos(),
@@ -191,7 +191,7 @@ std::vector<FailureCase> FailureCases() {
               "'velmar.ini' file is probably damaged !!!\nThe size of this file is illegal !\n"
               "Press any key to exit, and correct this error !"),
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        false},
       {"utilDirTooLong",
        &Win(),
@@ -199,7 +199,7 @@ std::vector<FailureCase> FailureCases() {
        {error("Error !", "The path of the util directory is too long:\n  'C:\\" + long_win +
                              "'\nExit, move the util to a shorter path and start it again !"),
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        true,
        long_win},
       {"utilDirTooLong",
@@ -210,7 +210,7 @@ std::vector<FailureCase> FailureCases() {
                   "\nMove the util to a shorter path and run it again !\nPress any key to exit",
               Emphasis::kSecondLine),
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        true,
        long_dos},
       {"carSetMissing",
@@ -237,7 +237,7 @@ std::vector<FailureCase> FailureCases() {
        {{"AskPath", {}, "", "Please select your nascar99 starting file (exe) "},
         error("Error !", car_set_win),
         kEnd},
-       1,
+       engine::OpenResult::kEnded,
        true,
        "util",
        {"c:\\nascar\\nascar.exe"}},
@@ -431,7 +431,7 @@ std::vector<FailureCase> FailureCases() {
          w.Remove("util/races/01/01grid.txt");
        },
        {error("Error !!!", grid_dos, Emphasis::kSecondLine)},
-       2},
+       engine::OpenResult::kRaceFolderIncomplete},
       {"qualMissing",
        &Win(),
        remove("util/races/01/01qual.txt"),
@@ -440,7 +440,7 @@ std::vector<FailureCase> FailureCases() {
        &Dos(),
        remove("util/races/01/01qual.txt"),
        {error("Error !!!", qual_dos, Emphasis::kSecondLine)},
-       2},
+       engine::OpenResult::kRaceFolderIncomplete},
       {"gridMissing and qualMissing",
        &Win(),
        [remove_both](World& w) {
@@ -456,7 +456,7 @@ std::vector<FailureCase> FailureCases() {
        },
        {error("Error !!!", grid_dos, Emphasis::kSecondLine),
         error("Error !!!", qual_dos, Emphasis::kSecondLine)},
-       2},
+       engine::OpenResult::kRaceFolderIncomplete},
       {"pointsMissing",
        &Win(),
        [](World& w) {
@@ -479,7 +479,7 @@ std::vector<FailureCase> FailureCases() {
               "Make sure that this file is present in the util directory !\n"
               "Press any key and the util will exit now !",
               Emphasis::kSecondLine)},
-       2},
+       engine::OpenResult::kRaceFolderIncomplete},
   };
 }
 
@@ -507,7 +507,7 @@ TEST(OpenSeason, EveryFailedCheckIsToldInEachProgramsWords) {
         EXPECT_EQ(got.emphasis, want.emphasis);
       }
     }
-    EXPECT_EQ(dialog.end_status.has_value(), c.result == 1);
+    EXPECT_EQ(dialog.end_status.has_value(), c.result == engine::OpenResult::kEnded);
     EXPECT_EQ(w.drive.Has(w.season_file), c.season_file_kept);
     if (c.season_file_kept && c.paths.empty()) {
       EXPECT_EQ(w.drive.Read(w.season_file), season_before);
@@ -531,7 +531,7 @@ TEST(OpenSeason, SuccessFillsTheContext) {
     w.drive.Enter("util");
     RecordingDialog dialog;
     engine::SeasonContext ctx(*c.profile);
-    ASSERT_EQ(engine::OpenSeason(ctx, dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(ctx, dialog), engine::OpenResult::kOpened);
     EXPECT_TRUE(dialog.calls.empty());
     EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
     EXPECT_EQ(ctx.raceNumber, 1);
@@ -625,8 +625,7 @@ TEST(OpenSeason, PicksTheRaceLineAndNeedsOnlyTheRaceTypesFiles) {
       w.drive.Enter("util");
       RecordingDialog dialog;
       engine::SeasonContext ctx(*profile);
-      const int result = engine::OpenSeason(ctx, dialog);
-      ASSERT_EQ(result, 0);
+      ASSERT_EQ(engine::OpenSeason(ctx, dialog), engine::OpenResult::kOpened);
       EXPECT_TRUE(dialog.calls.empty());
       EXPECT_EQ(ctx.raceNumber, c.race);
       EXPECT_EQ(ctx.raceText, nn);
@@ -652,7 +651,7 @@ TEST(OpenSeason, FirstStartReturnsToTheUtilDirectoryAfterTheQuestion) {
   WanderingDialog dialog;
   dialog.paths.push_back("c:\\nascar\\nascar.exe");
   engine::SeasonContext ctx(Win());
-  ASSERT_EQ(engine::OpenSeason(ctx, dialog), 0);
+  ASSERT_EQ(engine::OpenSeason(ctx, dialog), engine::OpenResult::kOpened);
   EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
   EXPECT_EQ(ctx.currentRace.eventName, "Daytona 500");
   EXPECT_EQ(w.drive.Read(w.season_file), SeasonBytes(1, "c:\\nascar\\nascar.exe"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/season_layout.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 
@@ -52,7 +53,7 @@ TEST_P(CopyWholeFileTest, CopiesEveryByteOverAReadOnlyDestination) {
   RecordingDialog dialog;
   EXPECT_EQ(engine::CopyWholeFile(drive.Dos("\\dst.bin"), drive.Dos("\\SRC.BIN"),
                                   engine::KaldoraWindowsProfile(), dialog),
-            0);
+            engine::CopyResult::kCopied);
   EXPECT_TRUE(dialog.calls.empty());
   EXPECT_EQ(drive.Read("dst.bin"), bytes);
 }
@@ -82,7 +83,7 @@ TEST(CopyWholeFile, MissingSourceIsToldInEachProgramsWordsAndLeavesDestination) 
     RecordingDialog dialog;
     EXPECT_EQ(
         engine::CopyWholeFile(drive.Dos("\\dst.bin"), drive.Dos("\\none.lst"), *c.profile, dialog),
-        1);
+        engine::CopyResult::kSourceMissing);
     ASSERT_EQ(dialog.calls.size(), 1u);
     EXPECT_EQ(dialog.calls[0].op, "Tell");
     EXPECT_EQ(dialog.calls[0].title, c.title);

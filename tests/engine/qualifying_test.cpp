@@ -10,6 +10,7 @@
 
 #include "engine/bytes.h"
 #include "engine/paths.h"
+#include "engine/season_layout.h"
 #include "engine/texts.h"
 #include "tests/engine/golden_files.h"
 #include "tests/engine/program_variants.h"
@@ -69,13 +70,9 @@ struct QualRace {
     drive.Enter("util");
     ctx.utilDir = drive.Dos("\\UTIL");
     ctx.raceNumber = 1;
-    ctx.raceText = "01";
-    ctx.qualPath = engine::RaceFilePath(ctx, 1, "qual.txt");
-    ctx.simDir = drive.Dos("\\sim\\");
-    ctx.simQualResultPath = ctx.simDir + "01qual.stn";
-    ctx.trackDir = ctx.simDir + "tracks\\daytona\\";
-    ctx.savedGamePath = ctx.trackDir + profile.savedGameName;
+    ctx.simExePath = drive.Dos("\\sim\\nascar.exe");
     ctx.currentRace.trackName = "Daytona";
+    engine::DerivePaths(ctx);
     ctx.currentRace.aiStrength = aiStrength;
     ctx.currentRace.carCount = static_cast<std::int32_t>(drivers.size());
     table->count = static_cast<std::uint32_t>(drivers.size());
@@ -94,7 +91,7 @@ struct QualRace {
     drive.Write("util/races/01/01qual.txt", Dos(qualLines));
     drive.Write(SavedGameRel(), SavedGameBytes(ctx.profile->savedGameSlotBase, playerSlot));
   }
-  int Run() {
+  engine::GridResult Run() {
     engine::ReadPlayerQualifying(ctx, *table);
     engine::ReadRealQualifying(ctx, *table);
     return engine::ComputeGrid(ctx, *table, dialog);
@@ -181,7 +178,7 @@ TEST_P(GridGolden, ReportAndSlotsMatchForEveryCase) {
     SCOPED_TRACE(c.name);
     QualRace race(profile, kField, c.aiStrength);
     race.WriteInputs(c.exportLines, c.qualLines, c.playerSlot);
-    ASSERT_EQ(race.Run(), 0);
+    ASSERT_EQ(race.Run(), engine::GridResult::kDone);
     testing_support::ExpectGolden(
         std::string("grid/") + c.name + "_" + ProgramName(profile) + ".stn",
         race.drive.Read("util/01qual_r.stn"));
@@ -270,7 +267,7 @@ TEST(ComputeGrid, ByTimeExactValuesPerVariant) {
     SCOPED_TRACE(c.variant);
     QualRace race(c.profile(), kField, 100);
     race.WriteInputs(TimeExport("29.123"), TimeQual(), c.playerSlot);
-    ASSERT_EQ(race.Run(), 0);
+    ASSERT_EQ(race.Run(), engine::GridResult::kDone);
     EXPECT_EQ(race.table->entries[0].qualTime, c.playerTime);
     EXPECT_EQ(race.Slot(0), c.playerTime);  // the saved lap's upper half is gone
     EXPECT_EQ(race.Slot(1), 29123u);
@@ -289,7 +286,7 @@ TEST(ComputeGrid, BySpeedAtFullStrengthGivesThePlayerHisOwnLap) {
     SCOPED_TRACE(v.name);
     QualRace race(v.profile(), kField, 100);
     race.WriteInputs(SpeedExport(), SpeedQual(), 29500);
-    ASSERT_EQ(race.Run(), 0);
+    ASSERT_EQ(race.Run(), engine::GridResult::kDone);
     std::uint32_t t = race.table->entries[0].qualTime;
     EXPECT_TRUE(t == 29500 || t == 29499) << t;
     EXPECT_TRUE(race.dialog.calls.empty());
@@ -301,7 +298,7 @@ TEST(ComputeGrid, SpeedZeroQualifiesLastAndIsNamed) {
   auto qual = SpeedQual();
   qual[6] = Columns({{0, "Bobby Labonte"}, {25, "0.000"}});
   race.WriteInputs(SpeedExport(), qual, 29500);
-  ASSERT_EQ(race.Run(), 0);
+  ASSERT_EQ(race.Run(), engine::GridResult::kDone);
   std::uint32_t slowest = 0;
   for (std::size_t i = 0; i < 6; ++i) {
     slowest = std::max(slowest, race.table->entries[i].qualTime);
@@ -339,7 +336,7 @@ TEST(ComputeGrid, NoPlayerResultWritesNothingAndFails) {
     QualRace race(c.profile(), kField, 100);
     race.WriteInputs(c.exportLines, TimeQual(), c.playerSlot);
     std::string before = race.drive.Read(race.SavedGameRel());
-    EXPECT_EQ(race.Run(), 1);
+    EXPECT_EQ(race.Run(), engine::GridResult::kFailed);
     EXPECT_EQ(race.drive.Read(race.SavedGameRel()), before);
     EXPECT_FALSE(race.drive.Has("util/01qual_r.stn"));
     ASSERT_EQ(race.dialog.calls.size(), 1u);
@@ -355,14 +352,14 @@ TEST(ComputeGrid, NoPlayerResultWritesNothingAndFails) {
     SCOPED_TRACE(v.name);
     QualRace race(v.profile(), kField, 100);
     race.WriteInputs(TimeExport("29.123"), TimeQual(), 0x00010000);
-    EXPECT_EQ(race.Run(), 0);
+    EXPECT_EQ(race.Run(), engine::GridResult::kDone);
   }
 }
 
 TEST(ComputeGrid, PlayerMessagesOfBothPrograms) {
   QualRace k(engine::KaldoraWindowsProfile(), kField, 100);
   k.WriteInputs(SpeedExport(), SpeedQual(), 0);
-  ASSERT_EQ(k.Run(), 1);
+  ASSERT_EQ(k.Run(), engine::GridResult::kFailed);
   EXPECT_EQ(k.dialog.calls[0].title, "Error !");
   EXPECT_EQ(k.dialog.calls[0].text,
             "Your qualifying result was not found !\nCheck that you qualified and saved your "
@@ -371,7 +368,7 @@ TEST(ComputeGrid, PlayerMessagesOfBothPrograms) {
                 "'\nI can't generate the starting grid !\n");
   QualRace v(engine::VelmarProfile(), kField, 100);
   v.WriteInputs(SpeedExport(), SpeedQual(), 0);
-  ASSERT_EQ(v.Run(), 1);
+  ASSERT_EQ(v.Run(), engine::GridResult::kFailed);
   EXPECT_EQ(v.dialog.calls[0].title, "Error !!!");
   EXPECT_EQ(v.dialog.calls[0].emphasis, engine::Emphasis::kSecondLine);
   EXPECT_EQ(v.dialog.calls[0].text,
@@ -384,7 +381,7 @@ TEST(ComputeGrid, MissingSavedGameIsToldAndFails) {
   QualRace race(engine::KaldoraWindowsProfile(), kField, 100);
   race.WriteInputs(SpeedExport(), SpeedQual(), 29500);
   std::filesystem::remove(race.drive.Host(race.SavedGameRel()));
-  EXPECT_EQ(race.Run(), 1);
+  EXPECT_EQ(race.Run(), engine::GridResult::kFailed);
   ASSERT_EQ(race.dialog.calls.size(), 1u);
   EXPECT_EQ(race.dialog.calls[0].text,
             "The following file (saved game) could not be read or written:\n  '" +
@@ -448,7 +445,7 @@ TEST(ComputeGrid, AFullFieldOfFortyCarsIsGriddedWhole) {
     expected.push_back(ms);
   }
   race.WriteInputs(TimeExport("30.500"), qual, 30500);
-  ASSERT_EQ(race.Run(), 0);
+  ASSERT_EQ(race.Run(), engine::GridResult::kDone);
   EXPECT_TRUE(race.dialog.calls.empty());
   for (int i = 0; i < engine::kMaxCars; ++i) {
     std::uint32_t slot = race.Slot(static_cast<std::size_t>(i));

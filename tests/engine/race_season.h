@@ -12,6 +12,7 @@
 #include "engine/install.h"
 #include "engine/open_season.h"
 #include "engine/qualifying.h"
+#include "engine/race.h"
 #include "engine/season_file.h"
 #include "engine/sessions.h"
 #include "engine/standings.h"
@@ -98,25 +99,20 @@ struct RaceSeason {
 template <typename AfterStart>
 bool RunProgram(const engine::SeasonProfile& profile, RecordingDialog& dialog,
                 AfterStart&& opened) {
-  engine::SeasonContext context(profile);
-  auto table = std::make_unique<engine::FieldTable>();
-  if (engine::OpenSeason(context, dialog) != 0) return false;
-  if (!opened(context)) return false;
-  std::string player;
-  if (engine::InstallRaceCarSet(context, dialog, player) != 0) return false;
-  if (engine::RunQualifyingSession(context, *table, dialog) != engine::SessionResult::kDone ||
-      engine::LoadField(context, *table) != 0) {
+  using engine::SessionResult;
+  engine::RaceRun run(profile);
+  if (run.Open(dialog) != engine::OpenResult::kOpened) return false;
+  if (!opened(run.Context())) return false;
+  if (run.InstallCarSet(dialog) != engine::InstallResult::kInstalled) return false;
+  if (run.Qualify(dialog) != SessionResult::kDone || run.MakeGrid(dialog) != SessionResult::kDone) {
     return false;
   }
-  engine::ReadPlayerQualifying(context, *table);
-  engine::ReadRealQualifying(context, *table);
-  if (engine::ComputeGrid(context, *table, dialog) != 0) return false;
-  if (!platform::Exists(context.raceText + "qual_r.stn")) return false;
-  if (engine::RunRaceSession(context, *table, dialog) != engine::SessionResult::kDone ||
-      engine::ArchiveRaceResults(context, dialog) != 0) {
+  if (!platform::Exists(run.ReportName(engine::RaceReport::kQualifying))) return false;
+  if (run.Race(dialog) != SessionResult::kDone ||
+      run.Archive(dialog) != engine::ArchiveResult::kArchived) {
     return false;
   }
-  return engine::ScoreAndAdvance(context, *table, dialog) == 0;
+  return run.ScoreAndAdvance(dialog) == engine::ScoreAndAdvanceResult::kDone;
 }
 
 inline bool RunProgram(const engine::SeasonProfile& profile, RecordingDialog& dialog) {

@@ -12,6 +12,7 @@ namespace {
 
 using engine::kSeasonFileOffset;
 using engine::RetryAnswer;
+using engine::SeasonFileResult;
 using testing_support::DialogCall;
 using testing_support::RecordingDialog;
 using testing_support::TempDrive;
@@ -110,7 +111,7 @@ TEST(OpenSeasonFile, FirstStartCreatesTheSeasonAtRace1) {
     dialog.paths.push_back("C:\\NASCAR\\Nascar.EXE");
     if (c.letter) dialog.yes_no_letters.push_back(c.letter);
     engine::SeasonContext ctx(*c.profile);
-    ASSERT_EQ(engine::OpenSeasonFile(ctx, dialog), 0);
+    ASSERT_EQ(engine::OpenSeasonFile(ctx, dialog), engine::SeasonFileResult::kOpened);
     ExpectCalls(dialog, c.calls);
     // Byte 0 is written before the question, the rest after it.
     EXPECT_EQ(dialog.seen, SeasonBytes(1, 0, "").substr(0, 1));
@@ -149,7 +150,7 @@ TEST(OpenSeasonFile, ReadsAnExistingSeasonWithoutAsking) {
       s.drive.Write(file, c.bytes);
       RecordingDialog dialog;
       engine::SeasonContext ctx(*profile);
-      ASSERT_EQ(engine::OpenSeasonFile(ctx, dialog), 0);
+      ASSERT_EQ(engine::OpenSeasonFile(ctx, dialog), engine::SeasonFileResult::kOpened);
       EXPECT_TRUE(dialog.calls.empty());
       EXPECT_EQ(ctx.raceNumber, c.race);
       EXPECT_EQ(ctx.buschFlag, c.busch);
@@ -164,10 +165,10 @@ TEST(OpenSeasonFile, CreatedFileReadsBack) {
   RecordingDialog first;
   first.paths.push_back("c:\\nascar\\nascar.exe");
   engine::SeasonContext created(engine::KaldoraWindowsProfile());
-  ASSERT_EQ(engine::OpenSeasonFile(created, first), 0);
+  ASSERT_EQ(engine::OpenSeasonFile(created, first), engine::SeasonFileResult::kOpened);
   RecordingDialog second;
   engine::SeasonContext read(engine::KaldoraWindowsProfile());
-  ASSERT_EQ(engine::OpenSeasonFile(read, second), 0);
+  ASSERT_EQ(engine::OpenSeasonFile(read, second), engine::SeasonFileResult::kOpened);
   EXPECT_TRUE(second.calls.empty());
   EXPECT_EQ(read.raceNumber, 1);
   EXPECT_EQ(read.buschFlag, 1);
@@ -207,7 +208,7 @@ TEST(OpenSeasonFile, DamagedFileIsToldDeletedAndEndsTheProgram) {
     s.drive.Write(file, c.bytes);
     RecordingDialog dialog;
     engine::SeasonContext ctx(*c.profile);
-    EXPECT_EQ(engine::OpenSeasonFile(ctx, dialog), 1);
+    EXPECT_EQ(engine::OpenSeasonFile(ctx, dialog), engine::SeasonFileResult::kEnded);
     ExpectCalls(dialog, {{"Tell", engine::MessageKind::kError, c.title, c.text},
                          {"EndProgram", {}, "", "1"}});
     EXPECT_FALSE(s.drive.Has(file));
@@ -271,7 +272,7 @@ TEST(OpenSeasonFile, ASeasonFileThatCannotBeWrittenIsToldAndKept) {
     RecordingDialog dialog;
     engine::SeasonContext ctx(*c.profile);
     ctx.utilDir = "C:\\util";
-    EXPECT_EQ(engine::OpenSeasonFile(ctx, dialog), 1);
+    EXPECT_EQ(engine::OpenSeasonFile(ctx, dialog), engine::SeasonFileResult::kEnded);
     platform::SetFaultInjector(nullptr);
     ExpectCalls(dialog, {{"Tell", engine::MessageKind::kError, c.title, c.text, c.emphasis},
                          {"EndProgram", {}, "", "1"}});
@@ -290,21 +291,21 @@ TEST(OpenSeasonFile, MissingSimulatorIsAskedAgainOrCancelled) {
     const engine::SeasonProfile* profile;
     std::vector<std::optional<std::string>> paths;
     std::vector<RetryAnswer> retries;
-    int result;
+    SeasonFileResult result;
     std::vector<DialogCall> calls;
   } cases[] = {
       // A cancelled file dialog leaves the path empty between the quotes.
       {&engine::KaldoraWindowsProfile(),
        {std::nullopt, "C:\\nascar\\nascar.exe"},
        {RetryAnswer::kRetry},
-       0,
+       SeasonFileResult::kOpened,
        {win_ask,
         {"AskRetry", MessageKind::kError, "Error !", "' ' file \nwas not found in your system !"},
         win_ask}},
       {&engine::KaldoraWindowsProfile(),
        {"c:\\Nascar\\nothere.exe"},
        {},
-       1,
+       SeasonFileResult::kEnded,
        {win_ask,
         {"AskRetry", MessageKind::kError, "Error !",
          "' c:\\nascar\\nothere.exe' file \nwas not found in your system !"},
@@ -313,7 +314,7 @@ TEST(OpenSeasonFile, MissingSimulatorIsAskedAgainOrCancelled) {
       {&engine::KaldoraWindowsProfile(),
        {"c:\\nothere.exe", std::nullopt},
        {RetryAnswer::kRetry},
-       1,
+       SeasonFileResult::kEnded,
        {win_ask,
         {"AskRetry", MessageKind::kError, "Error !",
          "' c:\\nothere.exe' file \nwas not found in your system !"},
@@ -324,7 +325,7 @@ TEST(OpenSeasonFile, MissingSimulatorIsAskedAgainOrCancelled) {
       {&engine::VelmarProfile(),
        {"", "c:\\nascar\\nascar.exe"},
        {RetryAnswer::kRetry},
-       0,
+       SeasonFileResult::kOpened,
        {dos_ask,
         {"AskRetry", MessageKind::kError, "Error !!!",
          "The following file was not found in your system\n\nPress any key or press ESCAPE to "
@@ -336,7 +337,7 @@ TEST(OpenSeasonFile, MissingSimulatorIsAskedAgainOrCancelled) {
       {&engine::VelmarProfile(),
        {"C:\\Nascar", "c:\\nascar\\nascar.exe"},
        {RetryAnswer::kRetry},
-       0,
+       SeasonFileResult::kOpened,
        {dos_ask,
         {"AskRetry", MessageKind::kError, "Error !!!",
          "The following file was not found in your system\nc:\\nascar\nPress any key or press "
@@ -347,7 +348,7 @@ TEST(OpenSeasonFile, MissingSimulatorIsAskedAgainOrCancelled) {
       {&engine::VelmarProfile(),
        {"C:\\NOTHERE.EXE"},
        {},
-       1,
+       SeasonFileResult::kEnded,
        {dos_ask,
         {"AskRetry", MessageKind::kError, "Error !!!",
          "The following file was not found in your system\nc:\\nothere.exe\nPress any key or "
@@ -367,7 +368,7 @@ TEST(OpenSeasonFile, MissingSimulatorIsAskedAgainOrCancelled) {
     EXPECT_EQ(engine::OpenSeasonFile(ctx, dialog), c.result);
     ExpectCalls(dialog, c.calls);
     // Cancelling deletes the new season file, so the next start asks again.
-    EXPECT_EQ(s.drive.Has(file), c.result == 0);
+    EXPECT_EQ(s.drive.Has(file), c.result == SeasonFileResult::kOpened);
   }
 }
 
@@ -404,7 +405,7 @@ TEST(OpenSeasonFile, PathTooLongForTheBuffersIsRefusedAndAskedAgain) {
     dialog.paths.push_back("c:\\nascar\\nascar.exe");
     dialog.yes_no_letters.push_back('y');
     engine::SeasonContext ctx(*c.profile);
-    ASSERT_EQ(engine::OpenSeasonFile(ctx, dialog), 0);
+    ASSERT_EQ(engine::OpenSeasonFile(ctx, dialog), engine::SeasonFileResult::kOpened);
     ASSERT_GE(dialog.calls.size(), 3u);
     EXPECT_EQ(dialog.calls[0].op, "AskPath");
     EXPECT_EQ(dialog.calls[1].op, "Tell");
@@ -453,7 +454,7 @@ TEST(AdvanceRaceNumber, WritesOnlyTheNextRaceNumber) {
       s.drive.Write(file, before);
       engine::SeasonContext ctx(*profile);
       ctx.raceNumber = static_cast<std::uint8_t>(race);
-      EXPECT_EQ(engine::AdvanceRaceNumber(ctx), 0);
+      EXPECT_EQ(engine::AdvanceRaceNumber(ctx), engine::AdvanceResult::kAdvanced);
       EXPECT_EQ(ctx.raceNumber, race + 1);
       std::string expected = before;
       expected[0] = static_cast<char>((race + 1 + kSeasonFileOffset) % 256);
@@ -461,7 +462,7 @@ TEST(AdvanceRaceNumber, WritesOnlyTheNextRaceNumber) {
       // The next start reads the advanced race.
       RecordingDialog dialog;
       engine::SeasonContext next(*profile);
-      ASSERT_EQ(engine::OpenSeasonFile(next, dialog), 0);
+      ASSERT_EQ(engine::OpenSeasonFile(next, dialog), engine::SeasonFileResult::kOpened);
       EXPECT_EQ(next.raceNumber, race + 1);
     }
   }
@@ -471,14 +472,14 @@ TEST(AdvanceRaceNumber, FileThatCannotBeOpenedChangesNothing) {
   Season s;
   engine::SeasonContext ctx(engine::KaldoraWindowsProfile());
   ctx.raceNumber = 4;
-  EXPECT_EQ(engine::AdvanceRaceNumber(ctx), 1);
+  EXPECT_EQ(engine::AdvanceRaceNumber(ctx), engine::AdvanceResult::kNotWritten);
   EXPECT_EQ(ctx.raceNumber, 4);
   EXPECT_FALSE(s.drive.Has("util/kaldora.ini"));
 
   const std::string bytes = SeasonBytes(4, 1, "c:\\x");
   s.drive.Write("util/kaldora.ini", bytes);
   s.drive.SetReadOnly("util/kaldora.ini");
-  EXPECT_EQ(engine::AdvanceRaceNumber(ctx), 1);
+  EXPECT_EQ(engine::AdvanceRaceNumber(ctx), engine::AdvanceResult::kNotWritten);
   EXPECT_EQ(ctx.raceNumber, 4);
   EXPECT_EQ(s.drive.Read("util/kaldora.ini"), bytes);
 }

@@ -94,12 +94,12 @@ TEST(SeasonLock, ASecondProgramOnTheSeasonIsToldWhoHoldsItAndTouchesNothing) {
     s.drive.Enter("util");
     RecordingDialog first_dialog;
     engine::SeasonContext first(*c.first);
-    ASSERT_EQ(engine::OpenSeason(first, first_dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(first, first_dialog), engine::OpenResult::kOpened);
 
     const Files before = AllFiles(s.drive);
     RecordingDialog dialog;
     engine::SeasonContext second(*c.second);
-    EXPECT_EQ(engine::OpenSeason(second, dialog), 1);
+    EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
     EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(c.second->texts->safety.seasonInUse,
                                                            {engine::LockHolderName(*c.first)})}));
     EXPECT_EQ(dialog.end_status, 1);
@@ -109,7 +109,7 @@ TEST(SeasonLock, ASecondProgramOnTheSeasonIsToldWhoHoldsItAndTouchesNothing) {
     first = engine::SeasonContext(*c.first);
     RecordingDialog again;
     engine::SeasonContext third(*c.second);
-    EXPECT_EQ(engine::OpenSeason(third, again), 0);
+    EXPECT_EQ(engine::OpenSeason(third, again), engine::OpenResult::kOpened);
   }
 }
 
@@ -120,7 +120,7 @@ TEST(SeasonLock, TwoSeasonsOnOneSimulatorRunOneAtATime) {
   s.drive.Enter("util");
   RecordingDialog first_dialog;
   engine::SeasonContext first(engine::KaldoraWindowsProfile());
-  ASSERT_EQ(engine::OpenSeason(first, first_dialog), 0);
+  ASSERT_EQ(engine::OpenSeason(first, first_dialog), engine::OpenResult::kOpened);
 
   s.drive.Enter("other");
   const Files before = AllFiles(s.drive);
@@ -128,7 +128,7 @@ TEST(SeasonLock, TwoSeasonsOnOneSimulatorRunOneAtATime) {
   engine::SeasonContext second(engine::VelmarProfile());
   s.drive.Write("other/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
   const Files with_season = AllFiles(s.drive);
-  EXPECT_EQ(engine::OpenSeason(second, dialog), 1);
+  EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
   EXPECT_EQ(Told(dialog),
             (std::vector<std::string>{Text(engine::VelmarProfile().texts->safety.simulatorInUse,
                                            {"kaldora", "c:\\sim\\"})}));
@@ -151,7 +151,7 @@ TEST(SeasonLock, ASimulatorLentToAStoppedSeasonWaitsForItsStart) {
     s.drive.Enter("util");
     RecordingDialog dialog;
     engine::SeasonContext dead(engine::KaldoraWindowsProfile());
-    ASSERT_EQ(engine::OpenSeason(dead, dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(dead, dialog), engine::OpenResult::kOpened);
     util_dir = dead.utilDir;
     engine::Journal j;
     j.simDir = "c:\\sim\\";
@@ -165,7 +165,7 @@ TEST(SeasonLock, ASimulatorLentToAStoppedSeasonWaitsForItsStart) {
   engine::SeasonContext second(engine::VelmarProfile());
   s.drive.Write("other/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
   const Files with_season = AllFiles(s.drive);
-  EXPECT_EQ(engine::OpenSeason(second, dialog), 1);
+  EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
   EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(
                               engine::VelmarProfile().texts->safety.simulatorLent, {util_dir})}));
   EXPECT_EQ(AllFiles(s.drive), with_season);
@@ -177,13 +177,13 @@ TEST(SeasonLock, ASimulatorLentToAStoppedSeasonWaitsForItsStart) {
     s.drive.Enter("util");
     RecordingDialog first_dialog;
     engine::SeasonContext first(engine::KaldoraWindowsProfile());
-    ASSERT_EQ(engine::OpenSeason(first, first_dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(first, first_dialog), engine::OpenResult::kOpened);
   }
   ExpectOwnSimulatorFiles(s);
   s.drive.Enter("other");
   RecordingDialog again;
   engine::SeasonContext third(engine::VelmarProfile());
-  EXPECT_EQ(engine::OpenSeason(third, again), 0);
+  EXPECT_EQ(engine::OpenSeason(third, again), engine::OpenResult::kOpened);
   EXPECT_EQ(Told(again), std::vector<std::string>{});
 }
 
@@ -411,7 +411,7 @@ TEST(Recovery, AStartStoppedWhilePuttingBackIsFinishedByTheNextOne) {
       RecordingDialog dialog;
       engine::SeasonContext context(*profile);
       DiesAt counting(0);
-      ASSERT_EQ(engine::RecoverLoans(context, dialog), 0);
+      ASSERT_EQ(engine::RecoverLoans(context, dialog), engine::RecoveryResult::kRecovered);
       count = counting.seen();
     }
     ASSERT_GT(count, 0);
@@ -428,7 +428,7 @@ TEST(Recovery, AStartStoppedWhilePuttingBackIsFinishedByTheNextOne) {
       }
       RecordingDialog dialog;
       engine::SeasonContext context(*profile);
-      ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+      ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
       EXPECT_EQ(context.raceNumber, 3);
       ExpectOwnSimulatorFiles(s);
       EXPECT_EQ(s.Util("kaldora.pts"), new_points);
@@ -448,7 +448,7 @@ TEST(Recovery, TheStartPutsBackWhatADeadRunLeftAndTellsItOnce) {
     s.drive.Enter("util");
     RecordingDialog dialog;
     engine::SeasonContext context(*profile);
-    ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(context.raceNumber, 3);
     EXPECT_EQ(Told(dialog),
               (std::vector<std::string>{
@@ -474,7 +474,7 @@ TEST(Recovery, AScoringWhoseNewPointsFileIsNotOnDiskIsDropped) {
     s.drive.Enter("util");
     RecordingDialog dialog;
     engine::SeasonContext context(*profile);
-    ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(context.raceNumber, 2);
     EXPECT_EQ(
         Told(dialog),
@@ -518,7 +518,7 @@ TEST(Recovery, APointsFileSavedByAnotherEditorAfterADeadRunIsStillKnown) {
       s.drive.Enter("util");
       RecordingDialog dialog;
       engine::SeasonContext context(*profile);
-      ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+      ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
       EXPECT_EQ(context.raceNumber, c.race);
       EXPECT_EQ(Told(dialog),
                 (std::vector<std::string>{Text(profile->texts->safety.recovered, {c.told})}));
@@ -564,7 +564,7 @@ TEST(Recovery, AJournalThatCannotBeTrustedIsKeptAsideAndTold) {
     s.drive.Enter("util");
     RecordingDialog dialog;
     engine::SeasonContext context(engine::KaldoraWindowsProfile());
-    ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(Told(dialog),
               (std::vector<std::string>{Text(engine::KaldoraTexts().safety.journalSetAside,
                                              {"c:\\util\\kaldora.jnl.bad"})}));
@@ -600,7 +600,7 @@ TEST(Recovery, AJournalSetAsideStillFinishesItsScoring) {
     s.drive.Enter("util");
     RecordingDialog dialog;
     engine::SeasonContext context(*profile);
-    ASSERT_EQ(engine::OpenSeason(context, dialog), 0);
+    ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(context.raceNumber, 3);
     EXPECT_EQ(
         Told(dialog),
@@ -664,7 +664,7 @@ TEST(Recovery, ALinkWhereAFileOnLoanShouldBeIsRefusedByName) {
       s.drive.Enter("util");
       RecordingDialog dialog;
       engine::SeasonContext context(*profile);
-      EXPECT_EQ(engine::OpenSeason(context, dialog), 1);
+      EXPECT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kEnded);
       EXPECT_EQ(Told(dialog),
                 (std::vector<std::string>{Text(profile->texts->safety.fileIsLink, {dos_path})}));
       EXPECT_EQ(s.drive.Read("outside/file"), outside);

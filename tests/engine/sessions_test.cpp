@@ -6,6 +6,7 @@
 
 #include "engine/cars.h"
 #include "engine/paths.h"
+#include "engine/season_layout.h"
 #include "platform/dosfs.h"
 #include "tests/engine/sim_fixture.h"
 
@@ -127,12 +128,11 @@ TEST(ArchiveRaceResults, CopiesTheWholeResultsBehindTheProgramsHeader) {
   for (const auto& c : cases) {
     SimSetup s(*c.profile);
     s.context.raceNumber = 7;
-    s.context.raceText = "07";
-    s.context.simRaceResultPath = "c:\\sim\\07race.stn";
+    engine::DeriveRacePaths(s.context);
     const std::string body = LongResults();
     s.drive.Write("sim/07race.stn", body);
     s.drive.SetReadOnly("sim/07race.stn");
-    ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), 0);
+    ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), engine::ArchiveResult::kArchived);
     EXPECT_EQ(s.drive.Read("util/07race.stn"), c.header + body);
     EXPECT_TRUE(s.dialog.calls.empty());
 
@@ -142,7 +142,7 @@ TEST(ArchiveRaceResults, CopiesTheWholeResultsBehindTheProgramsHeader) {
                                  std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     s.drive.Write("sim/07race.stn", "short");
-    ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), 0);
+    ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), engine::ArchiveResult::kArchived);
     std::string header = c.header;
     header.replace(header.find("Daytona 500"), 11, "Pepsi 400");
     EXPECT_EQ(s.drive.Read("util/07race.stn"), header + "short");
@@ -172,11 +172,10 @@ TEST(ArchiveRaceResults, TellsWhenTheResultsCannotBeReadOrTheReportWritten) {
   };
   for (const auto& c : cases) {
     SimSetup s(*c.profile);
-    s.context.simRaceResultPath = "c:\\sim\\03race.stn";
     if (c.results_present) s.drive.Write("sim/03race.stn", "new results");
     s.drive.Write("util/03race.stn", "an earlier report");
     s.drive.SetReadOnly("util/03race.stn");
-    EXPECT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), 1);
+    EXPECT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), engine::ArchiveResult::kFailed);
     EXPECT_EQ(s.drive.Read("util/03race.stn"), "an earlier report");
     ASSERT_EQ(s.dialog.calls.size(), 1u);
     EXPECT_EQ(s.dialog.calls[0].kind, MessageKind::kError);
@@ -471,7 +470,7 @@ TEST(RunRaceSession, RacesWithTheRaceStrengthsAndRestoresThemWhenResultsWereSave
     EXPECT_FALSE(s.drive.Has("util/kaldora.str"));
 
     // The archived report: the stand-in's results, the strongest car first.
-    ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), 0);
+    ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), engine::ArchiveResult::kArchived);
     std::string report = s.drive.Read("util/03race.stn");
     std::string results = s.drive.Read("sim/03race.stn");
     ASSERT_GE(report.size(), results.size());

@@ -12,6 +12,7 @@
 
 #include "engine/bytes.h"
 #include "engine/season.h"
+#include "engine/season_layout.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 
@@ -81,13 +82,8 @@ class SimSetup {
     drive.MakeDir("sim/tracks/daytona");
     drive.Enter("util");
     context.raceNumber = 3;
-    context.raceText = "03";
     context.utilDir = "C:\\util";
     context.simExePath = "c:\\sim\\nascar.exe";
-    context.simExeName = "nascar.exe";
-    context.simDir = "c:\\sim\\";
-    context.carSetPath = "c:\\sim\\cars\\kaldora.lst";
-    context.trackDir = "c:\\sim\\tracks\\daytona\\";
     context.currentRace.eventName = "Daytona 500";
     context.currentRace.trackName = "daytona";
     context.currentRace.carCount = 3;
@@ -96,6 +92,8 @@ class SimSetup {
     context.currentRace.temperature = -50;
     context.currentRace.windSpeed = 125;
     context.currentRace.windDirection = 96;
+    // Every other path as the start-up forms it.
+    engine::DerivePaths(context);
   }
 
   // Writes the cars' files and the installed car set list naming them.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/season_layout.h"
 #include "engine/texts.h"
 #include "platform/dosfs.h"
 #include "tests/engine/golden_files.h"
@@ -73,11 +74,9 @@ struct Season {
     drive.Enter("util");
     ctx.utilDir = drive.Dos("\\UTIL");
   }
-  int Score(int race, const std::vector<Result>& results, int carCount = 40) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", race);
+  engine::ScoreResult Score(int race, const std::vector<Result>& results, int carCount = 40) {
     ctx.raceNumber = static_cast<std::uint8_t>(race);
-    ctx.raceText = text;
+    ctx.raceText = engine::RaceText(race);
     ctx.currentRace.eventName = "Race " + ctx.raceText;
     ctx.currentRace.trackName = race % 2 ? "daytona" : "rockingh";
     ctx.currentRace.carCount = carCount;
@@ -117,15 +116,15 @@ TEST_P(StandingsGolden, ThreeRacesInARow) {
   const SeasonProfile& profile = GetParam().profile();
   Season s(profile);
   const std::string prefix = std::string("standings/season_") + ProgramName(profile);
-  ASSERT_EQ(s.Score(1, kRace1), 0);
+  ASSERT_EQ(s.Score(1, kRace1), engine::ScoreResult::kScored);
   EXPECT_EQ(s.table->count, 7u);
   testing_support::ExpectGolden(prefix + "_race1.pts", s.Points());
   testing_support::ExpectGolden(prefix + "_01stand.stn", s.drive.Read("util/01stand.stn"));
-  ASSERT_EQ(s.Score(2, kRace2), 0);
+  ASSERT_EQ(s.Score(2, kRace2), engine::ScoreResult::kScored);
   EXPECT_EQ(s.table->count, 8u);
   testing_support::ExpectGolden(prefix + "_race2.pts", s.Points());
   testing_support::ExpectGolden(prefix + "_02stand.stn", s.drive.Read("util/02stand.stn"));
-  ASSERT_EQ(s.Score(3, kRace3), 0);
+  ASSERT_EQ(s.Score(3, kRace3), engine::ScoreResult::kScored);
   testing_support::ExpectGolden(prefix + "_race3.pts", s.Points());
   testing_support::ExpectGolden(prefix + "_03stand.stn", s.drive.Read("util/03stand.stn"));
   EXPECT_TRUE(s.dialog.calls.empty());
@@ -149,7 +148,7 @@ TEST_P(StandingsGolden, MergeKeepsEveryDriverApart) {
   ASSERT_EQ(s.Score(4, {{1, 2, 5, "Terry Labonte", 200, 20},
                         {2, 1, 44, "Kyle Petty", 200, 0},
                         {3, 3, 9, "Labonte", 190, 0}}),
-            0);
+            engine::ScoreResult::kScored);
   const std::string prefix = std::string("standings/merge_") + ProgramName(profile);
   testing_support::ExpectGolden(prefix + ".pts", s.Points());
   testing_support::ExpectGolden(prefix + "_04stand.stn", s.drive.Read("util/04stand.stn"));
@@ -168,7 +167,7 @@ TEST(ScoreRace, LastSeasonLineWithoutLineFeedStaysApart) {
   std::string bodine = PointsLine(200, 7, "Geoff Bodine", 400, 0, 2, 0, 0, 0, 0, 12, 20);
   bodine.resize(bodine.size() - 2);
   s.drive.Write("util/kaldora.pts", bodine);
-  ASSERT_EQ(s.Score(2, {{3, 3, 9, "Labonte", 190, 0}}), 0);
+  ASSERT_EQ(s.Score(2, {{3, 3, 9, "Labonte", 190, 0}}), engine::ScoreResult::kScored);
   EXPECT_EQ(s.Points(),
             bodine + "\r\n" + PointsLine(180, 9, "Labonte", 190, 0, 1, 0, 0, 1, 1, 3, 3));
   ASSERT_EQ(s.table->count, 2u);
@@ -179,7 +178,7 @@ TEST(ScoreRace, LastSeasonLineWithoutLineFeedStaysApart) {
 
 TEST(ScoreRace, PointsBonusesAndCountersOfAFirstRace) {
   Season s(engine::KaldoraWindowsProfile());
-  ASSERT_EQ(s.Score(1, kRace1), 0);
+  ASSERT_EQ(s.Score(1, kRace1), engine::ScoreResult::kScored);
   struct Expect {
     const char* name;
     int points;
@@ -209,13 +208,13 @@ TEST(ScoreRace, PointsBonusesAndCountersOfAFirstRace) {
 
 TEST(ScoreRace, CarCountLimitsTheResultsAndShortFilesScoreNobody) {
   Season s(engine::VelmarProfile());
-  ASSERT_EQ(s.Score(1, kRace1, 3), 0);
+  ASSERT_EQ(s.Score(1, kRace1, 3), engine::ScoreResult::kScored);
   EXPECT_EQ(s.table->count, 3u);
   // Only headings: the points file gets no new line.
-  ASSERT_EQ(s.Score(2, {}), 0);
+  ASSERT_EQ(s.Score(2, {}), engine::ScoreResult::kScored);
   EXPECT_EQ(s.table->count, 3u);
   Season empty(engine::KaldoraWindowsProfile());
-  ASSERT_EQ(empty.Score(1, {}), 0);
+  ASSERT_EQ(empty.Score(1, {}), engine::ScoreResult::kScored);
   EXPECT_EQ(empty.Points(), "");
   EXPECT_EQ(empty.table->count, 0u);
 }
@@ -226,7 +225,7 @@ TEST(ScoreRace, SixteenBitTotalsInTheDosProgram) {
     Season s(v.profile());
     s.drive.Write("util/kaldora.pts",
                   PointsLine(300, 44, "Kyle Petty", 32700, 0, 3, 0, 0, 0, 1, 7, 30));
-    ASSERT_EQ(s.Score(2, {{1, 1, 44, "Kyle Petty", 200, 0}}), 0);
+    ASSERT_EQ(s.Score(2, {{1, 1, 44, "Kyle Petty", 200, 0}}), engine::ScoreResult::kScored);
     bool dos = v.profile().dosArithmetic;
     EXPECT_EQ(s.table->entries[0].lapsCompleted, dos ? 32900 - 65536 : 32900);
   }
@@ -286,12 +285,12 @@ TEST(ScoreRace, FailedMergesLeaveThePointsFileAsItWas) {
       SCOPED_TRACE(std::string(v.name) + ": " + c.what);
       Season s(v.profile());
       s.drive.Write("util/kaldora.pts", HandSeason());
-      int result;
+      engine::ScoreResult result;
       {
         FailOn fault(c.op, c.name);
         result = s.Score(2, kRace2);
       }
-      EXPECT_EQ(result, 2);
+      EXPECT_EQ(result, engine::ScoreResult::kNotMerged);
       EXPECT_EQ(s.Points(), HandSeason());
       EXPECT_FALSE(s.drive.Has("util/kaldora.tmp"));
       EXPECT_FALSE(s.drive.Has("util/02stand.stn"));
@@ -319,12 +318,12 @@ TEST(ScoreRace, MoreThanOneHundredDriversAreRefused) {
     std::vector<Result> race = kRace1;
     race[6].name = "Driver 42";
     if (seasonDrivers == 94) {
-      EXPECT_EQ(s.Score(2, race), 0);
+      EXPECT_EQ(s.Score(2, race), engine::ScoreResult::kScored);
       EXPECT_EQ(s.table->count, 100u);
       EXPECT_TRUE(s.dialog.calls.empty());
       continue;
     }
-    EXPECT_EQ(s.Score(2, race), 2);
+    EXPECT_EQ(s.Score(2, race), engine::ScoreResult::kNotMerged);
     EXPECT_EQ(s.Points(), season);
     EXPECT_FALSE(s.drive.Has("util/kaldora.tmp"));
     EXPECT_FALSE(s.drive.Has("util/02stand.stn"));
@@ -356,7 +355,7 @@ TEST(ScoreRace, MissingRaceResultsAreToldInEachProgramsWords) {
     s.drive.Write("util/kaldora.pts", HandSeason());
     s.table->count = 9;
     s.ctx.raceText = "05";
-    EXPECT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), 1);
+    EXPECT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), engine::ScoreResult::kResultsMissing);
     EXPECT_EQ(s.table->count, 0u);
     EXPECT_EQ(s.Points(), HandSeason());
     EXPECT_FALSE(s.drive.Has("util/05stand.stn"));

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   season.Write("util/kaldora.cal", fuzz_support::FileOf(data, size));
   engine::SeasonContext context(profile);
   testing_support::RecordingDialog dialog;
-  if (engine::OpenSeason(context, dialog) == 0) {
+  if (engine::OpenSeason(context, dialog) == engine::OpenResult::kOpened) {
     FUZZ_CHECK(context.currentRace.carCount <= engine::kMaxCars);
     FUZZ_CHECK(engine::IsPlainName(context.currentRace.trackName));
     FUZZ_CHECK(context.raceNumber <= context.raceCount);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine::InstallRaceCarSet(context, dialog, player);
   FUZZ_CHECK(player.size() < engine::kPlayerNameSize);
   auto table = std::make_unique<engine::FieldTable>();
-  if (engine::ApplyRaceStrengths(context, *table, dialog) == 0) {
+  if (engine::ApplyRaceStrengths(context, *table, dialog) == engine::StrengthsResult::kApplied) {
     engine::RestoreStrengths(context, *table);
     // Only the strengths are ever written, and they are back.
     FUZZ_CHECK(engine::ReadWholeFile("c:\\sim\\cars\\gordon.car") == std::string(car));

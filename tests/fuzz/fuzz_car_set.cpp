@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));
   context.currentRace.carCount = engine::kMaxCars;
   auto table = std::make_unique<engine::FieldTable>();
-  if (engine::LoadField(context, *table) == 0) {
+  if (engine::LoadField(context, *table) == engine::FieldResult::kComplete) {
     FUZZ_CHECK(table->count <= static_cast<std::uint32_t>(engine::kMaxCars));
     for (std::uint32_t i = 0; i < table->count; ++i) {
       FUZZ_CHECK(engine::IsPlainName(table->cars[i].carFileName));

@@ -17,6 +17,7 @@
 #include "engine/paths.h"
 #include "engine/qualifying.h"
 #include "engine/season.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -131,25 +132,15 @@ class Season {
   static engine::SeasonContext Context(const engine::SeasonProfile& profile) {
     engine::SeasonContext c(profile);
     c.raceNumber = 3;
-    c.raceText = "03";
     c.utilDir = "C:\\util";
     c.savedDir = "c:\\util";
     c.simExePath = "c:\\sim\\nascar.exe";
-    c.simExeName = "nascar.exe";
-    c.simDir = "c:\\sim\\";
-    c.carSetPath = "c:\\sim\\cars\\kaldora.lst";
-    c.raceCfgPath = "c:\\sim\\race.cfg";
-    c.trackDir = "c:\\sim\\tracks\\daytona\\";
-    c.savedGamePath = c.trackDir + profile.savedGameName;
-    c.simQualResultPath = "c:\\sim\\03qual.stn";
-    c.simRaceResultPath = "c:\\sim\\03race.stn";
-    c.gridPath = "c:\\util\\races\\03\\03grid.txt";
-    c.qualPath = "c:\\util\\races\\03\\03qual.txt";
     c.currentRace.eventName = "Daytona 500";
     c.currentRace.trackName = "daytona";
     c.currentRace.carCount = 3;
     c.currentRace.aiStrength = 100;
     c.currentRace.realStrength = 98;
+    engine::DerivePaths(c);
     return c;
   }
 
@@ -194,7 +185,7 @@ inline std::string_view FileOf(const std::uint8_t* data, std::size_t size) {
 inline void CheckGrid(const engine::SeasonProfile& profile) {
   engine::SeasonContext context = Season::Context(profile);
   auto table = std::make_unique<engine::FieldTable>();
-  FUZZ_CHECK(engine::LoadField(context, *table) == 0);
+  FUZZ_CHECK(engine::LoadField(context, *table) == engine::FieldResult::kComplete);
   testing_support::RecordingDialog dialog;
   engine::ReadPlayerQualifying(context, *table);
   engine::ReadRealQualifying(context, *table);
@@ -217,9 +208,9 @@ inline void CheckScoring(const engine::SeasonProfile& profile,
   context.currentRace.carCount = engine::kMaxCars;
   auto table = std::make_unique<engine::FieldTable>();
   testing_support::RecordingDialog dialog;
-  int result = engine::ScoreRace(context, *table, dialog);
+  engine::ScoreResult result = engine::ScoreRace(context, *table, dialog);
   FUZZ_CHECK(table->count <= static_cast<std::uint32_t>(engine::kMaxDrivers));
-  if (result != 0) {
+  if (result != engine::ScoreResult::kScored) {
     FUZZ_CHECK(!dialog.calls.empty());
     FUZZ_CHECK(engine::ReadWholeFile("kaldora.pts") == points);
   }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   season.Write(std::string("util/") + profile.seasonFileName, fuzz_support::FileOf(data, size));
   engine::SeasonContext context(profile);
   testing_support::RecordingDialog dialog;
-  if (engine::OpenSeasonFile(context, dialog) == 0) {
+  if (engine::OpenSeasonFile(context, dialog) == engine::SeasonFileResult::kOpened) {
     FUZZ_CHECK(engine::SimPathFits(profile, context.simExePath));
   } else {
     FUZZ_CHECK(dialog.end_status == 1);

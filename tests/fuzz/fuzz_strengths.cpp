@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing_support::RecordingDialog dialog;
   auto table = std::make_unique<engine::FieldTable>();
   const std::string player = fuzz_support::CarFile(7, "Player One", "PONE");
-  FUZZ_CHECK(engine::ApplyRaceStrengths(context, *table, dialog) == 0);
+  FUZZ_CHECK(engine::ApplyRaceStrengths(context, *table, dialog) ==
+             engine::StrengthsResult::kApplied);
   // The player's car never takes race strengths.
   FUZZ_CHECK(engine::ReadWholeFile("c:\\sim\\cars\\t_player.car") == player);
   FUZZ_CHECK(engine::RestoreStrengths(context, *table));

@@ -13,6 +13,7 @@
 #include "engine/install.h"
 #include "engine/paths.h"
 #include "engine/qualifying.h"
+#include "engine/season_layout.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 
@@ -32,15 +33,10 @@ class DemoSeasonTest : public ::testing::Test {
   engine::SeasonContext ContextFor(int number, const engine::CalendarEntry& race) {
     engine::SeasonContext ctx(engine::VelmarProfile());
     ctx.raceNumber = static_cast<std::uint8_t>(number);
-    ctx.raceText = engine::RaceText(number);
     ctx.utilDir = drive_.Dos("\\util");
-    ctx.simDir = drive_.Dos("\\sim\\");
-    ctx.simExePath = ctx.simDir + demo::kDemoSimExeName;
-    ctx.carSetPath = ctx.simDir + "cars\\kaldora.lst";
-    ctx.trackDir = engine::ToLower(ctx.simDir + "tracks\\" + race.trackName + "\\");
-    ctx.qualPath = engine::RaceFilePath(ctx, number, "qual.txt");
-    ctx.gridPath = engine::RaceFilePath(ctx, number, "grid.txt");
+    ctx.simExePath = drive_.Dos("\\sim\\") + demo::kDemoSimExeName;
     ctx.currentRace = race;
+    engine::DerivePaths(ctx);
     return ctx;
   }
 
@@ -85,12 +81,13 @@ TEST_F(DemoSeasonTest, EveryRaceLoadsAFullFieldWithQualifyingValuesAndStrengths)
     engine::SeasonContext ctx = ContextFor(number, engine::ParseRaceLine(line).entry);
     RecordingDialog dialog;
     std::string playerName;
-    ASSERT_EQ(engine::InstallRaceCarSet(ctx, dialog, playerName), 0);
+    ASSERT_EQ(engine::InstallRaceCarSet(ctx, dialog, playerName),
+              engine::InstallResult::kInstalled);
     EXPECT_EQ(playerName, demo::DemoPlayer().driverName);
     EXPECT_TRUE(drive_.Has("util/races/" + ctx.raceText + "/" + ctx.raceText + "grid.txt"));
 
     auto table = std::make_unique<engine::FieldTable>();
-    ASSERT_EQ(engine::LoadField(ctx, *table), 0) << table->missingCars;
+    ASSERT_EQ(engine::LoadField(ctx, *table), engine::FieldResult::kComplete) << table->missingCars;
     ASSERT_EQ(table->count, static_cast<std::uint32_t>(ctx.currentRace.carCount));
     EXPECT_GE(table->count, 30u);
     EXPECT_EQ(std::string(table->entries[0].driverName), playerName);
@@ -130,10 +127,10 @@ TEST_F(DemoSeasonTest, EveryRaceLoadsAFullFieldWithQualifyingValuesAndStrengths)
       std::copy(std::begin(table->cars[i].strengths), std::end(table->cars[i].strengths),
                 before[i]);
     }
-    ASSERT_EQ(engine::ApplyRaceStrengths(ctx, *table, dialog), 0);
+    ASSERT_EQ(engine::ApplyRaceStrengths(ctx, *table, dialog), engine::StrengthsResult::kApplied);
     EXPECT_EQ(dialog.calls.size(), 1u) << "only the installation's message, no warning";
     auto applied = std::make_unique<engine::FieldTable>();
-    ASSERT_EQ(engine::LoadField(ctx, *applied), 0);
+    ASSERT_EQ(engine::LoadField(ctx, *applied), engine::FieldResult::kComplete);
     int changed = 0;
     for (std::uint32_t i = 0; i < table->count; ++i) {
       bool same = std::equal(std::begin(applied->cars[i].strengths),

@@ -230,7 +230,7 @@ void PlaySeason(PlayedSeason& s) {
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Result> results;
     for (const auto& o : order) results.push_back(o.second);
-    ASSERT_EQ(s.Score(events[race], "daytona", results), 0);
+    ASSERT_EQ(s.Score(events[race], "daytona", results), engine::ScoreResult::kScored);
   }
 }
 

@@ -47,9 +47,9 @@ const std::vector<Result> kRace3 = {
 TEST(SeasonHistory, CsvAndHtmlOfThreeScoredRaces) {
   PlayedSeason s;
   s.Player({"earnh.car", 3, "Dale Earnhardt"});
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
-  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
-  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kScored);
+  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), engine::ScoreResult::kScored);
   ToolRun r = Tool({"--history", s.Util(), "--csv", s.drive.Host("out/season.csv").string(),
                     "--html", s.drive.Host("out/season.html").string()});
   // Its folder does not exist yet.
@@ -89,8 +89,8 @@ TEST(SeasonHistory, ThePlayerUnknown) {
     SCOPED_TRACE(c.name);
     PlayedSeason s;
     s.Player({"earnh.car", 3, "Dale Earnhardt"});
-    ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
-    ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+    ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
+    ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kScored);
     c.spoil(s);
     const std::string html = s.drive.Host("s.html").string();
     ToolRun r = Tool({"--history", s.Util(), "--html", html});
@@ -105,7 +105,7 @@ TEST(SeasonHistory, ThePlayerUnknown) {
   // The simulator given on the command line names him.
   PlayedSeason s;
   s.Player({"earnh.car", 3, "Dale Earnhardt"});
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
   std::filesystem::remove(s.drive.Host("util/kaldora.ini"));
   const std::string html = s.drive.Host("s.html").string();
   ToolRun r = Tool(
@@ -123,8 +123,8 @@ TEST(SeasonHistory, OnlyRacesBeforeTheSeasonFilesRaceAndNoneAtAll) {
   EXPECT_EQ(s.drive.Read("out/s.csv"),
             "race,event,track,position,car,driver,points,starts,wins,poles,laps_completed,"
             "laps_led,top5,top10,best_finish,worst_finish\n");
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
-  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kScored);
   // The season is set back to race 2: its old report no longer counts.
   s.drive.Write("util/kaldora.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
   ToolRun r = Tool({"--history", s.Util(), "--csv", csv});
@@ -138,13 +138,13 @@ TEST(SeasonHistory, OnlyRacesBeforeTheSeasonFilesRaceAndNoneAtAll) {
 
 TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
   PlayedSeason s;
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
   EXPECT_FALSE(s.drive.Has("util/01points.bak"));  // no points file before the first race
   const std::string afterRace1 = s.drive.Read("util/kaldora.pts");
-  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kScored);
   EXPECT_EQ(s.drive.Read("util/02points.bak"), afterRace1);
   const std::string afterRace2 = s.drive.Read("util/kaldora.pts");
-  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), 0);
+  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace3), engine::ScoreResult::kScored);
   EXPECT_EQ(s.drive.Read("util/03points.bak"), afterRace2);
   ASSERT_EQ(s.SeasonRace(), 4);
   const std::string seasonTail = s.drive.Read("util/kaldora.ini").substr(1);
@@ -162,7 +162,7 @@ TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
   // Race 3 is scored again with other results; taking back two races at
   // once says so.
   s.ctx.raceNumber = 3;
-  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace2), 0);
+  ASSERT_EQ(s.Score("Food City 500", "bristol", kRace2), engine::ScoreResult::kScored);
   r = Tool({"--undo", s.Util(), "2"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, s.In("kaldora.pts") +
@@ -186,8 +186,8 @@ TEST(UndoRace, PutsThePointsFileAndTheSeasonBackToTheRace) {
 
 TEST(UndoRace, WaitsForTheProgramThatHoldsTheSeason) {
   PlayedSeason s;
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
-  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kScored);
   const std::string points = s.drive.Read("util/kaldora.pts");
   const std::string season = s.drive.Read("util/kaldora.ini");
   {
@@ -208,8 +208,8 @@ TEST(UndoRace, WaitsForTheProgramThatHoldsTheSeason) {
 
 TEST(UndoRace, RefusesWhatItCannotTakeBack) {
   PlayedSeason s;
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
-  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
+  ASSERT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kScored);
   const std::string points = s.drive.Read("util/kaldora.pts");
   struct Case {
     const char* race;
@@ -249,11 +249,11 @@ class FailOn : public platform::FaultInjector {
 // Scoring does not change the season when its copy cannot be kept.
 TEST(UndoRace, ScoringStopsWhenTheCopyCannotBeWritten) {
   PlayedSeason s;
-  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), 0);
+  ASSERT_EQ(s.Score("Daytona 500", "daytona", kRace1), engine::ScoreResult::kScored);
   const std::string points = s.drive.Read("util/kaldora.pts");
   {
     FailOn fail("02points.bak");
-    EXPECT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), 2);
+    EXPECT_EQ(s.Score("Goodwrench 400", "rockingh", kRace2), engine::ScoreResult::kNotMerged);
   }
   EXPECT_EQ(s.drive.Read("util/kaldora.pts"), points);
   EXPECT_FALSE(s.drive.Has("util/02stand.stn"));
@@ -276,7 +276,8 @@ TEST(UndoRace, AnUndoStoppedAtAnyOperationIsWholeAfterTheNextStart) {
     SCOPED_TRACE(std::string("undo of race ") + c.race);
     auto play = [&](PlayedSeason& s) {
       const std::vector<Result>* races[] = {&kRace1, &kRace2, &kRace3};
-      for (int i = 0; i < c.racesPlayed; ++i) ASSERT_EQ(s.Score("Race", "daytona", *races[i]), 0);
+      for (int i = 0; i < c.racesPlayed; ++i)
+        ASSERT_EQ(s.Score("Race", "daytona", *races[i]), engine::ScoreResult::kScored);
     };
     int count = 0;
     std::string before, after;
@@ -300,7 +301,7 @@ TEST(UndoRace, AnUndoStoppedAtAnyOperationIsWholeAfterTheNextStart) {
         DiesAt dead(n);
         Tool({"--undo", s.Util(), c.race});
       }
-      ASSERT_EQ(engine::RecoverLoans(s.ctx, s.dialog), 0);
+      ASSERT_EQ(engine::RecoverLoans(s.ctx, s.dialog), engine::RecoveryResult::kRecovered);
       EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
       const bool hasPoints = s.drive.Has("util/kaldora.pts");
       const std::string points = hasPoints ? s.drive.Read("util/kaldora.pts") : "";

@@ -3,6 +3,8 @@
 // standings step, and the season file advanced after it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "engine/paths.h"
 #include "engine/season.h"
 #include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
@@ -61,16 +64,19 @@ struct PlayedSeason {
     drive.Write("sim/nascar.exe", "MZ");
     drive.Write("sim/cars/" + car.file, CarFile(car));
   }
-  int Score(const std::string& event, const std::string& track,
-            const std::vector<Result>& results) {
+  engine::ScoreResult Score(const std::string& event, const std::string& track,
+                            const std::vector<Result>& results) {
     ctx.raceText = engine::RaceText(ctx.raceNumber);
     ctx.currentRace.eventName = event;
     ctx.currentRace.trackName = track;
     ctx.currentRace.carCount = 40;
     if (player) drive.Write("util/races/" + ctx.raceText + "/kaldora.lst", CarSetList({*player}));
     drive.Write("util/" + ctx.raceText + "race.stn", RaceFile(results));
-    int r = engine::ScoreRace(ctx, *table, dialog);
-    if (r == 0) engine::AdvanceRaceNumber(ctx);
+    engine::ScoreResult r = engine::ScoreRace(ctx, *table, dialog);
+    if (r == engine::ScoreResult::kScored &&
+        engine::AdvanceRaceNumber(ctx) != engine::AdvanceResult::kAdvanced) {
+      ADD_FAILURE() << "the season file was not advanced";
+    }
     return r;
   }
   std::string Util() const { return drive.Host("util").string(); }

@@ -21,10 +21,10 @@ class ReportScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     drive_.Enter();
-    v_.context.raceText = "05";
-    v_.context.currentRace.eventName = "Ostvale Classic";
-    v_.context.currentRace.trackName = "ostvale";
-    v_.playerName = "Pat Quill";
+    v_.race.Context().raceText = "05";
+    v_.race.Context().currentRace.eventName = "Ostvale Classic";
+    v_.race.Context().currentRace.trackName = "ostvale";
+    v_.race.SetPlayerName("Pat Quill");
   }
 
   // Shows a screen with enough keys and keeps the page at every key read.
@@ -57,14 +57,14 @@ TEST_F(ReportScreen, QualifyingOrderTwoDriversARowWithThePlayerInGreen) {
   } cases[] = {{40, 4}, {40, 7}, {39, 38}, {2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.player);
-    v_.context.currentRace.carCount = c.carCount;
-    v_.table->qualMode = engine::QualMode::kBySpeed;
+    v_.race.Context().currentRace.carCount = c.carCount;
+    v_.race.Table().qualMode = engine::QualMode::kBySpeed;
     for (int i = 0; i < c.carCount; ++i) {
       std::string name = i == c.player ? "Pat Quill" : "Driver " + std::to_string(i);
       // A name holding the player's is not his: only the whole name counts.
       if (i == c.player + 1) name = "Pat Quillon";
-      engine::SetFixedText(v_.table->qualOrder[i].driverName, name);
-      v_.table->qualOrder[i].qualSpeed = 180.0f - static_cast<float>(i);
+      engine::SetFixedText(v_.race.Table().qualOrder[i].driverName, name);
+      v_.race.Table().qualOrder[i].qualSpeed = 180.0f - static_cast<float>(i);
     }
     std::vector<bgi::Framebuffer> pages = Show(velmar::ShowQualifyingResultsScreen, 1);
     ASSERT_EQ(pages.size(), 1u);

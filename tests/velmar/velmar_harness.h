@@ -128,7 +128,7 @@ class VelmarSeason : public ::testing::Test {
     result.graphicsOpens = backend.opens;
     result.graphicsCloses = backend.closes;
     backend.on_key_read = nullptr;
-    lastPlayerName_ = v.playerName;
+    lastPlayerName_ = v.race.PlayerName();
     result.finalSelection = v.menuSelection;
     return result;
   }

@@ -7,6 +7,7 @@
 
 #include "engine/paths.h"
 #include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 #include "tests/win/fake_controls.h"
@@ -124,7 +125,7 @@ TEST(Guards, ASessionDoneInThisRunOnlyWarns) {
   for (const auto& c : cases) {
     Form f;
     f.season.drive.Write("util/07qual_r.stn", "report\r\n");
-    f.form.context().*c.flag = true;
+    f.form.Context().*c.flag = true;
     (f.form.*c.click)();
     ASSERT_EQ(f.dialog.calls.size(), 1u) << c.text;
     EXPECT_EQ(f.dialog.calls[0].op, "Tell");
@@ -144,7 +145,7 @@ TEST(Guards, RaceNeedsTheQualifyingReportOfThisRace) {
   EXPECT_EQ(f.dialog.calls[0].text,
             "Qualification session was not completed !\nYou should qualify before the race !\n"
             "Please run qualify session again !\n");
-  EXPECT_FALSE(f.form.context().raced);
+  EXPECT_FALSE(f.form.Context().raced);
 }
 
 TEST(ReportView, ShowsEveryLineOfTheReportInItsCaptionAndSize) {

@@ -82,11 +82,11 @@ class WholeRace : public ::testing::Test {
 
 TEST_F(WholeRace, QualificationRaceAndStandingsEachShowTheirReport) {
   EXPECT_EQ(controls_.at(ControlId::kTitle1).caption, "Welcome to Race no 01");
-  EXPECT_EQ(form_.playerName(), "Pat Quill");
+  EXPECT_EQ(form_.PlayerName(), "Pat Quill");
   Script(std::string(kQualify) + kRace);
 
   form_.ButtonOption1Click();
-  EXPECT_TRUE(form_.context().qualified);
+  EXPECT_TRUE(form_.Context().qualified);
   EXPECT_EQ(controls_.at(ControlId::kGroupBox1).caption, "Qualifying results");
   EXPECT_EQ(controls_.at(ControlId::kListBox2).lines, LinesOf(drive_.Read("util/01qual_r.stn")));
   EXPECT_GT(controls_.at(ControlId::kListBox2).lines.size(), 20u);
@@ -99,7 +99,7 @@ TEST_F(WholeRace, QualificationRaceAndStandingsEachShowTheirReport) {
 
   dialog_.calls.clear();
   form_.ButtonOption2Click();
-  EXPECT_TRUE(form_.context().raced);
+  EXPECT_TRUE(form_.Context().raced);
   EXPECT_EQ(controls_.at(ControlId::kGroupBox1).caption, "Race results");
   EXPECT_EQ(controls_.at(ControlId::kListBox2).fontPoints, 7);
   EXPECT_EQ(controls_.at(ControlId::kListBox2).lines, LinesOf(drive_.Read("util/01race.stn")));
@@ -109,7 +109,7 @@ TEST_F(WholeRace, QualificationRaceAndStandingsEachShowTheirReport) {
 
   dialog_.calls.clear();
   form_.ButtonOption3Click();
-  EXPECT_TRUE(form_.context().standingsDone);
+  EXPECT_TRUE(form_.Context().standingsDone);
   EXPECT_EQ(controls_.at(ControlId::kGroupBox1).caption, "Race results");
   EXPECT_EQ(controls_.at(ControlId::kListBox2).lines, LinesOf(drive_.Read("util/01stand.stn")));
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Information !", "Info !"}));
@@ -141,7 +141,7 @@ TEST_F(WholeRace, AFailedQualificationIsRunAgainOnRetryAndLeftOnCancel) {
   Script(std::string("quit\n") + kQualify);
   dialog_.retry_answers = {RetryAnswer::kRetry};
   form_.ButtonOption1Click();
-  EXPECT_TRUE(form_.context().qualified);
+  EXPECT_TRUE(form_.Context().qualified);
   EXPECT_EQ(Runs(), 2);
   int asked = 0;
   for (const auto& c : dialog_.calls) {
@@ -157,10 +157,10 @@ TEST_F(WholeRace, AFailedQualificationIsRunAgainOnRetryAndLeftOnCancel) {
 
   // A new run of the program: the failed race is given up on cancel.
   Script("quit\n");
-  form_.context().raced = false;
+  form_.Context().raced = false;
   dialog_.calls.clear();
   form_.ButtonOption2Click();
-  EXPECT_FALSE(form_.context().raced);
+  EXPECT_FALSE(form_.Context().raced);
   ASSERT_EQ(Last().op, "AskRetry");
   EXPECT_EQ(Last().kind, MessageKind::kWarning);
   EXPECT_EQ(Last().text,
@@ -191,14 +191,14 @@ TEST_F(WholeRace, ASeasonFileThatCannotAdvanceIsToldAndTheRaceIsNotScoredTwice) 
 
   // The program ends; the next start, with the file writable again, moves
   // the season on instead of preparing the race to be scored again.
-  form_.context().locks.reset();
+  form_.Context().locks.reset();
   std::filesystem::permissions(drive_.Host("util/kaldora.ini"), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
   RecordingDialog next_dialog;
   FakeControls next_controls{kaldora::MainFormDescription(engine::SimEdition::kWindows)};
   kaldora::TMainForm next{engine::KaldoraWindowsProfile(), next_dialog, next_controls};
   ASSERT_EQ(next.Construct(), 0);
-  EXPECT_EQ(next.context().raceText, "02");
+  EXPECT_EQ(next.Context().raceText, "02");
   ASSERT_FALSE(next_dialog.calls.empty());
   EXPECT_EQ(next_dialog.calls[0].text,
             "The last run of the util was stopped before it had finished !\n"
@@ -228,12 +228,12 @@ TEST_F(WholeRace, AGridOrArchiveThatFailsIsNeverReportedAsSuccess) {
     form_.ButtonOption1Click();
     platform::SetFaultInjector(nullptr);
   }
-  EXPECT_FALSE(form_.context().qualified);
+  EXPECT_FALSE(form_.Context().qualified);
   EXPECT_EQ(Last().title, "Error !");
   EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
 
   form_.ButtonOption1Click();
-  ASSERT_TRUE(form_.context().qualified);
+  ASSERT_TRUE(form_.Context().qualified);
   form_.Button2Click();
   dialog_.calls.clear();
   {
@@ -242,7 +242,7 @@ TEST_F(WholeRace, AGridOrArchiveThatFailsIsNeverReportedAsSuccess) {
     form_.ButtonOption2Click();
     platform::SetFaultInjector(nullptr);
   }
-  EXPECT_FALSE(form_.context().raced);
+  EXPECT_FALSE(form_.Context().raced);
   EXPECT_EQ(Last().title, "Error !");
   EXPECT_FALSE(drive_.Has("util/01race.stn"));
   EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
@@ -257,7 +257,7 @@ TEST_F(WholeRace, StandingsBeforeTheRaceTellBothMessagesAndChangeNothing) {
   EXPECT_EQ(Last().text,
             "You can only create Standings after the race is over !\nRun your Race before you "
             "choose this option !\n");
-  EXPECT_FALSE(form_.context().standingsDone);
+  EXPECT_FALSE(form_.Context().standingsDone);
   EXPECT_EQ(drive_.Read("util/kaldora.ini"), season);
   EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
 }
@@ -269,7 +269,7 @@ TEST_F(WholeRace, AMergeThatFailsIsNotToldAsARaceNotRun) {
   Script(std::string(kQualify) + kRace);
   form_.ButtonOption1Click();
   form_.ButtonOption2Click();
-  ASSERT_TRUE(form_.context().raced);
+  ASSERT_TRUE(form_.Context().raced);
   form_.Button2Click();
   const std::string season = drive_.Read("util/kaldora.ini");
   dialog_.calls.clear();
@@ -282,13 +282,13 @@ TEST_F(WholeRace, AMergeThatFailsIsNotToldAsARaceNotRun) {
   ASSERT_EQ(dialog_.calls.size(), 1u);
   EXPECT_EQ(Last().title, "Error !");
   EXPECT_NE(Last().text.find("kaldora.pts"), std::string::npos) << Last().text;
-  EXPECT_FALSE(form_.context().standingsDone);
+  EXPECT_FALSE(form_.Context().standingsDone);
   EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
   EXPECT_EQ(drive_.Read("util/kaldora.ini"), season);
 
   dialog_.calls.clear();
   form_.ButtonOption3Click();
-  EXPECT_TRUE(form_.context().standingsDone);
+  EXPECT_TRUE(form_.Context().standingsDone);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Information !", "Info !"}));
 }
 
@@ -296,7 +296,7 @@ TEST_F(WholeRace, MissingCarsStopTheQualificationBeforeTheSimulator) {
   Script(kQualify);
   std::filesystem::remove(drive_.Host("sim/cars/kd05.car"));
   form_.ButtonOption1Click();
-  EXPECT_FALSE(form_.context().qualified);
+  EXPECT_FALSE(form_.Context().qualified);
   EXPECT_FALSE(drive_.Has("sim/standin.log"));
   ASSERT_FALSE(dialog_.calls.empty());
   const std::string& text = Last().text;

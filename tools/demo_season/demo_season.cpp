@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/bytes.h"
+#include "engine/season_layout.h"
 
 namespace demo {
 namespace {
@@ -99,10 +100,6 @@ std::string Format(const char* fmt, auto... args) {
   char buf[256];
   std::snprintf(buf, sizeof buf, fmt, args...);
   return buf;
-}
-
-std::string RaceText(int raceNumber) {
-  return Format("%02d", raceNumber);
 }
 
 bool WriteBytes(const fs::path& p, const std::string& bytes, std::string& error) {
@@ -250,7 +247,7 @@ std::string CalendarText() {
 
 bool WriteDemoSimulator(const fs::path& root, const fs::path& simulator, std::string& error) {
   const fs::path sim = root / "sim";
-  const fs::path cars = sim / "cars";
+  const fs::path cars = sim / engine::kCarsFolderName;
 
   // Every car file of the season, and the player's template.
   std::vector<std::string> allCars = {kPlayer.carFileName};
@@ -258,7 +255,7 @@ bool WriteDemoSimulator(const fs::path& root, const fs::path& simulator, std::st
     std::int32_t s[8];
     for (int k = 0; k < 8; ++k) s[k] = 100;
     if (!WriteBytes(cars / kPlayer.carFileName, CarFileBytes(kPlayer, s), error)) return false;
-    if (!WriteBytes(cars / "t_player.car", CarFileBytes(kPlayer, s), error)) return false;
+    if (!WriteBytes(cars / engine::kPlayerCarName, CarFileBytes(kPlayer, s), error)) return false;
   }
   for (std::size_t d = 0; d < kField.size(); ++d) {
     std::int32_t s[8];
@@ -267,17 +264,18 @@ bool WriteDemoSimulator(const fs::path& root, const fs::path& simulator, std::st
     allCars.push_back(kField[d].carFileName);
   }
   // The simulator's installed car set before the first race is installed.
-  if (!WriteBytes(cars / "kaldora.lst", CarSetListBytes(allCars), error)) return false;
+  if (!WriteBytes(cars / engine::kCarSetListName, CarSetListBytes(allCars), error)) return false;
 
   for (std::size_t r = 0; r < kRaces.size(); ++r) {
     const DemoRace& race = kRaces[r];
-    if (!WriteBytes(sim / "tracks" / race.trackName / (std::string(race.trackName) + ".dat"),
+    if (!WriteBytes(sim / engine::kTracksFolderName / race.trackName /
+                        (std::string(race.trackName) + ".dat"),
                     TrackFileBytes(race, static_cast<int>(r)), error)) {
       return false;
     }
   }
 
-  if (!WriteBytes(sim / "race.cfg", RaceConfigBytes(), error)) return false;
+  if (!WriteBytes(sim / engine::kRaceConfigName, RaceConfigBytes(), error)) return false;
 
   std::error_code ec;
   const fs::path exe = sim / kDemoSimExeName;
@@ -294,18 +292,20 @@ bool WriteDemoSimulator(const fs::path& root, const fs::path& simulator, std::st
 bool WriteDemoSeason(const fs::path& root, const fs::path& simulator, std::string& error) {
   const fs::path util = root / "util";
   if (!WriteDemoSimulator(root, simulator, error)) return false;
-  if (!WriteBytes(util / "kaldora.cal", CalendarText(), error)) return false;
+  if (!WriteBytes(util / engine::kCalendarFileName, CalendarText(), error)) return false;
   for (std::size_t r = 0; r < kRaces.size(); ++r) {
     const DemoRace& race = kRaces[r];
     const int number = static_cast<int>(r) + 1;
-    const std::string nn = RaceText(number);
-    const fs::path folder = util / "races" / nn;
+    const std::string nn = engine::RaceText(number);
+    const fs::path folder = util / engine::kRacesFolderName / nn;
     std::vector<std::string> list = {kPlayer.carFileName};
     for (int d : race.realDrivers) list.push_back(kField[d].carFileName);
-    if (!WriteBytes(folder / "kaldora.lst", CarSetListBytes(list), error) ||
-        !WriteBytes(folder / (nn + "qual.txt"), QualifyingFile(race, static_cast<int>(r)), error) ||
-        !WriteBytes(folder / (nn + ".set"), StrengthsFile(race, static_cast<int>(r)), error) ||
-        !WriteBytes(folder / (nn + "grid.txt"), GridFile(race, number), error)) {
+    if (!WriteBytes(folder / engine::kCarSetListName, CarSetListBytes(list), error) ||
+        !WriteBytes(folder / (nn + engine::kQualFileSuffix),
+                    QualifyingFile(race, static_cast<int>(r)), error) ||
+        !WriteBytes(folder / (nn + engine::kStrengthsFileSuffix),
+                    StrengthsFile(race, static_cast<int>(r)), error) ||
+        !WriteBytes(folder / (nn + engine::kGridFileSuffix), GridFile(race, number), error)) {
       return false;
     }
   }

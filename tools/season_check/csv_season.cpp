@@ -19,7 +19,8 @@
 #include "engine/paths.h"
 #include "engine/qualifying.h"
 #include "engine/season.h"
-#include "engine/season_peek.h"
+#include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "engine/text_fields.h"
 #include "engine/whole_file.h"
@@ -33,6 +34,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kCalendarSheet = "calendar.csv";
+
+// A race folder of the season as the built files are keyed: "races/NN/".
+std::string SeasonRaceFolder(const std::string& raceText) {
+  return std::string(engine::kRacesFolderName) + "/" + raceText + "/";
+}
 constexpr const char* kCrLf = "\r\n";
 
 // The heading of kaldora.cal when calendar.csv gives none.
@@ -634,13 +640,18 @@ std::optional<std::string> ReadHostFile(const fs::path& p) {
 
 // The tests' seam: the build's file operations (a file written, a folder
 // renamed) fail from the nth on, or only the nth.
-int gFailAt = 0;
-bool gFailOnce = false;
-int gOperations = 0;
+struct BuildFaults {
+  int failAt = 0;
+  bool failOnce = false;
+  int operations = 0;
+};
+// The one seam of the process; only the tests' setter below changes it.
+BuildFaults gFaults;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 bool InjectedFault() {
-  ++gOperations;
-  return gFailAt > 0 && (gFailOnce ? gOperations == gFailAt : gOperations >= gFailAt);
+  ++gFaults.operations;
+  return gFaults.failAt > 0 && (gFaults.failOnce ? gFaults.operations == gFaults.failAt
+                                                 : gFaults.operations >= gFaults.failAt);
 }
 
 void Rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
@@ -789,9 +800,7 @@ bool MoveIntoPlace(const fs::path& staged, const fs::path& util, bool hadSeason,
 }  // namespace
 
 void FailBuildOperationsForTest(int nth, bool once) {
-  gFailAt = nth;
-  gFailOnce = once;
-  gOperations = 0;
+  gFaults = {nth, once, 0};
 }
 
 FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetProblem>& problems) {
@@ -834,13 +843,13 @@ FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetP
   for (std::size_t r = 0; r < races.size(); ++r) {
     const int number = static_cast<int>(r + 1);
     const std::string nn = engine::RaceText(number);
-    const std::string folder = "races/" + nn + "/";
+    const std::string folder = SeasonRaceFolder(nn);
     const RaceSheet& race = races[r];
-    season[folder + "kaldora.lst"] = CarSetList(race);
-    season[folder + nn + "grid.txt"] =
+    season[folder + engine::kCarSetListName] = CarSetList(race);
+    season[folder + nn + engine::kGridFileSuffix] =
         race.grid ? *race.grid : GridFile(number, calendar->races[r], race);
-    if (race.hasQual) season[folder + nn + "qual.txt"] = QualFile(race);
-    if (race.hasStrengths) season[folder + nn + ".set"] = StrengthsFile(race);
+    if (race.hasQual) season[folder + nn + engine::kQualFileSuffix] = QualFile(race);
+    if (race.hasStrengths) season[folder + nn + engine::kStrengthsFileSuffix] = StrengthsFile(race);
   }
   return season;
 }
@@ -939,7 +948,7 @@ int ExportSeason(const ExportRequest& request, std::string& out) {
   engine::SeasonContext context(profile);
   context.utilDir = request.utilDir;
   const auto inUtil = [&](const std::string& name) {
-    return engine::ToLower(request.utilDir + (request.utilDir.ends_with("\\") ? "" : "\\") + name);
+    return engine::ToLower(engine::InUtilFolder(request.utilDir, name));
   };
   auto fail = [&](const std::string& text) {
     out += "season_check: " + text + "\nNothing was exported.\n";
@@ -949,7 +958,7 @@ int ExportSeason(const ExportRequest& request, std::string& out) {
   // The simulator's car files give every car of a race its number and
   // driver.
   std::string sim = engine::ToLower(request.simExePath);
-  for (const char* name : {"kaldora.ini", "velmar.ini"}) {
+  for (const char* name : engine::kSeasonFileNames) {
     if (!sim.empty()) break;
     if (!platform::Exists(inUtil(name))) continue;
     if (std::optional<engine::SeasonFileData> data = engine::PeekSeasonFile(inUtil(name))) {
@@ -961,8 +970,8 @@ int ExportSeason(const ExportRequest& request, std::string& out) {
         "no season file names the simulator, whose car files give each car's number and "
         "driver: give its path with --sim.");
   }
-  context.simDir = sim.substr(0, engine::AfterLastSeparator(sim, "\\"));
-  engine::ConcatInto(context.carSetPath, context.simDir, "cars\\kaldora.lst");
+  context.simExePath = sim;
+  engine::DeriveSimulatorPaths(context);
 
   engine::CalendarFile calendar;
   const std::string calPath = inUtil(engine::kCalendarFileName);
@@ -1009,15 +1018,16 @@ int ExportSeason(const ExportRequest& request, std::string& out) {
     // The race's field, as the programs load it.
     context.currentRace = e;
     context.raceNumber = static_cast<std::uint8_t>(r);
-    const std::string list = inUtil("races\\" + nn + "\\kaldora.lst");
+    engine::DeriveRacePaths(context);
+    const std::string list = engine::RaceCarSetListPath(context);
     if (e.carCount < 1 || e.carCount > engine::kMaxCars ||
-        engine::LoadFieldFrom(context, list, *table) != 0) {
+        engine::LoadFieldFrom(context, list, *table) == engine::FieldResult::kCarsMissing) {
       return fail("the cars of race " + nn + " cannot be read (" + list + ", " +
                   std::string(table->missingCars) + "); run season_check on the season.");
     }
     const std::size_t cars = table->count;
     std::vector<std::optional<engine::StrengthsLine>> strengths(cars);
-    const std::string setPath = engine::RaceFilePath(context, r, ".set");
+    const std::string setPath = engine::RaceStrengthsPath(context);
     const bool hasSet = platform::Exists(setPath);
     if (platform::File f =
             platform::Open(setPath, platform::OpenFor::kRead, platform::FileMode::kText)) {
@@ -1034,7 +1044,7 @@ int ExportSeason(const ExportRequest& request, std::string& out) {
     std::vector<std::string> quals(cars);
     std::vector<int> orders(cars, 0);
     QualHeading heading = QualHeading::kNone;
-    const std::string qualPath = engine::RaceFilePath(context, r, "qual.txt");
+    const std::string& qualPath = context.qualPath;
     const bool hasQual = platform::Exists(qualPath);
     if (platform::File f =
             platform::Open(qualPath, platform::OpenFor::kRead, platform::FileMode::kText)) {
@@ -1079,7 +1089,7 @@ int ExportSeason(const ExportRequest& request, std::string& out) {
       sheet += CsvRecord(fields);
     }
     sheets["races/" + nn + ".csv"] = sheet;
-    const std::string gridPath = engine::RaceFilePath(context, r, "grid.txt");
+    const std::string& gridPath = context.gridPath;
     if (std::optional<std::string> grid = engine::ReadWholeFile(gridPath)) {
       sheets["races/" + nn + "grid.txt"] = *grid;
     }
@@ -1097,7 +1107,7 @@ int ExportSeason(const ExportRequest& request, std::string& out) {
     for (int r = 1; r <= count; ++r) {
       const std::string nn = engine::RaceText(r);
       auto kept = sheets.find("races/" + nn + "grid.txt");
-      auto built = generated.find("races/" + nn + "/" + nn + "grid.txt");
+      auto built = generated.find(SeasonRaceFolder(nn) + nn + engine::kGridFileSuffix);
       if (kept != sheets.end() && built != generated.end() && kept->second == built->second) {
         sheets.erase(kept);
       }
@@ -1116,8 +1126,9 @@ int ExportSeason(const ExportRequest& request, std::string& out) {
     for (int r = 1; r <= count; ++r) {
       const std::string nn = engine::RaceText(r);
       for (const std::string& n :
-           {std::string("kaldora.lst"), nn + "grid.txt", nn + "qual.txt", nn + ".set"}) {
-        season["races/" + nn + "/" + n] = "";
+           {std::string(engine::kCarSetListName), nn + engine::kGridFileSuffix,
+            nn + engine::kQualFileSuffix, nn + engine::kStrengthsFileSuffix}) {
+        season[SeasonRaceFolder(nn) + n] = "";
       }
     }
     for (const auto& [name, ignored] : season) {

@@ -9,7 +9,8 @@
 #include "engine/cars.h"
 #include "engine/paths.h"
 #include "engine/season.h"
-#include "engine/season_peek.h"
+#include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "platform/dosfs.h"
 #include "tools/season_check/season_check.h"
@@ -361,7 +362,8 @@ std::string Chart(const std::vector<RaceStandings>& history, const std::string& 
 std::vector<RaceStandings> ReadSeasonHistory(const std::string& utilDir, int lastRace) {
   std::vector<RaceStandings> history;
   for (int race = 1; race <= std::min(lastRace, kMostRaces); ++race) {
-    const std::string path = engine::ToLower(InDir(utilDir, engine::RaceText(race) + "stand.stn"));
+    const std::string path = engine::ToLower(engine::InUtilFolder(
+        utilDir, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings)));
     if (std::optional<RaceStandings> r = ReadReport(path, race)) history.push_back(std::move(*r));
   }
   return history;
@@ -369,8 +371,9 @@ std::vector<RaceStandings> ReadSeasonHistory(const std::string& utilDir, int las
 
 int LastScoredRace(const std::string& utilDir) {
   int next = 0;
-  for (const char* name : {"kaldora.ini", "velmar.ini"}) {
-    if (std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(InDir(utilDir, name))) {
+  for (const char* name : engine::kSeasonFileNames) {
+    if (std::optional<engine::SeasonFileData> d =
+            engine::PeekSeasonFile(engine::InUtilFolder(utilDir, name))) {
       next = std::max(next, static_cast<int>(d->raceNumber));
     }
   }
@@ -382,9 +385,10 @@ std::string FindPlayerName(const std::string& utilDir, const std::string& simExe
   engine::SeasonContext context(engine::KaldoraWindowsProfile());
   context.utilDir = utilDir;
   context.simExePath = engine::ToLower(simExePath);
-  for (const char* name : {"kaldora.ini", "velmar.ini"}) {
+  for (const char* name : engine::kSeasonFileNames) {
     if (!context.simExePath.empty()) break;
-    if (std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(InDir(utilDir, name))) {
+    if (std::optional<engine::SeasonFileData> d =
+            engine::PeekSeasonFile(engine::InUtilFolder(utilDir, name))) {
       context.simExePath = d->simExePath;
     }
   }
@@ -392,15 +396,13 @@ std::string FindPlayerName(const std::string& utilDir, const std::string& simExe
     why = "no simulator is known (no season file names one); give its path with --sim";
     return "";
   }
-  const std::size_t cut = engine::AfterLastSeparator(context.simExePath, "\\");
-  context.simDir = context.simExePath.substr(0, cut);
-  engine::ConcatInto(context.carSetPath, context.simDir, "cars\\kaldora.lst");
-  context.raceText = engine::RaceText(race);
+  context.raceNumber = static_cast<std::uint8_t>(race);
+  engine::DerivePaths(context);
   context.currentRace.carCount = 1;  // the player's car only
-  const std::string list =
-      engine::ToLower(InDir(utilDir, "races\\" + context.raceText + "\\kaldora.lst"));
+  const std::string list = engine::RaceCarSetListPath(context);
   auto table = std::make_unique<engine::FieldTable>();
-  if (engine::LoadFieldFrom(context, list, *table) != 0 || table->count == 0) {
+  if (engine::LoadFieldFrom(context, list, *table) == engine::FieldResult::kCarsMissing ||
+      table->count == 0) {
     why = "the player's car of race " + context.raceText + " was not found";
     return "";
   }

@@ -11,7 +11,7 @@
 #include "engine/paths.h"
 #include "engine/qualifying.h"
 #include "engine/season_file.h"
-#include "engine/season_peek.h"
+#include "engine/season_layout.h"
 #include "engine/standings.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
@@ -28,8 +28,6 @@ using engine::StartupFailure;
 
 // Columns of the car number and strengths 6, 7, 4, 5, 2, 3, 0, 1 of NN.set.
 constexpr std::size_t kStrengthsColumns[9] = {0, 3, 7, 11, 15, 19, 23, 27, 31};
-
-enum RaceType { kQualOnly = 0, kGridAndQual = 1, kPointsOnly = 2 };
 
 bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -138,9 +136,11 @@ void Checker::CheckSimulator() {
     // Either program's season file names the simulator; this program's own
     // comes first.
     const std::string own = profile_.seasonFileName;
-    const std::string names[] = {own, own == "kaldora.ini" ? "velmar.ini" : "kaldora.ini"};
+    const std::string names[] = {own, own == engine::kKaldoraSeasonFileName
+                                          ? engine::kVelmarSeasonFileName
+                                          : engine::kKaldoraSeasonFileName};
     for (const std::string& name : names) {
-      const std::string path = InDir(in_.utilDir, name);
+      const std::string path = engine::InUtilFolder(in_.utilDir, name);
       if (!platform::Exists(path)) continue;
       std::optional<engine::SeasonFileData> data = engine::PeekSeasonFile(path);
       if (!data) {
@@ -166,15 +166,12 @@ void Checker::CheckSimulator() {
     Skipped(0, kCarSetCheck, noSim_);
     return;
   }
-  const std::size_t cut = engine::AfterLastSeparator(context_.simExePath, "\\");
-  context_.simExeName = context_.simExePath.substr(cut);
-  context_.simDir = context_.simExePath.substr(0, cut);
-  engine::ConcatInto(context_.carSetPath, context_.simDir, "cars\\kaldora.lst");
+  engine::DeriveSimulatorPaths(context_);
   if (!platform::Exists(context_.carSetPath)) {
     AddStartup(0, context_.carSetPath, 0, StartupFailure::kCarSetMissing);
-    if (!platform::Exists(context_.simDir + "cars")) noCars_ = kNoCarsFolder;
+    if (!platform::Exists(engine::CarsFolderPath(context_))) noCars_ = kNoCarsFolder;
   }
-  const std::string tracks = context_.simDir + "tracks";
+  const std::string tracks = engine::TracksFolderPath(context_);
   if (!platform::Exists(tracks)) {
     Add(0, tracks, 0,
         "The simulator has no tracks folder: none of the calendar's tracks is there.");
@@ -185,7 +182,8 @@ void Checker::CheckSimulator() {
 // The count of races and the race lines, as the start-up reads them; the
 // pieces of the race lines that are there come back.
 std::vector<Piece> Checker::CheckCalendar() {
-  const std::string path = engine::ToLower(InDir(in_.utilDir, engine::kCalendarFileName));
+  const std::string path =
+      engine::ToLower(engine::InUtilFolder(in_.utilDir, engine::kCalendarFileName));
   std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kCalendarLineChars);
   if (!platform::Exists(path) || !pieces) {
     AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
@@ -216,10 +214,12 @@ std::vector<Piece> Checker::CheckCalendar() {
 }
 
 void Checker::CheckRace(int race, const Piece& piece) {
-  const std::string calendar = engine::ToLower(InDir(in_.utilDir, engine::kCalendarFileName));
+  const std::string calendar =
+      engine::ToLower(engine::InUtilFolder(in_.utilDir, engine::kCalendarFileName));
   context_.raceNumber = static_cast<std::uint8_t>(race);
-  context_.raceText = engine::RaceText(race);
   engine::ParsedRaceLine parsed = engine::ParseRaceLine(piece.text);
+  context_.currentRace = parsed.entry;
+  engine::DeriveRacePaths(context_);
   if (parsed.track == engine::TrackField::kNoData) {
     AddStartup(race, calendar, piece.line, StartupFailure::kRaceDataMissing);
     Skipped(race, "the race's files and cars", "its line in the calendar has no data");
@@ -230,14 +230,11 @@ void Checker::CheckRace(int race, const Piece& piece) {
   } else if (!noSim_.empty() || !noTracks_.empty()) {
     Skipped(race, kTrackCheck, noSim_.empty() ? noTracks_ : noSim_);
   } else {
-    std::string trackFile = engine::ToLower(context_.simDir + "tracks\\" + parsed.entry.trackName +
-                                            "\\" + parsed.entry.trackName + ".dat");
-    if (!platform::Exists(trackFile)) {
+    if (!platform::Exists(engine::TrackFilePath(context_))) {
       AddStartup(race, calendar, piece.line, StartupFailure::kTrackFileMissing,
                  {parsed.entry.trackName});
     }
   }
-  context_.currentRace = parsed.entry;
   const std::int32_t cars = parsed.entry.carCount;
   if (cars > engine::kMaxCars) {
     AddStartup(race, calendar, piece.line, StartupFailure::kTooManyCars,
@@ -247,32 +244,30 @@ void Checker::CheckRace(int race, const Piece& piece) {
         "The race has no cars: the number of cars (column 37) is " + std::to_string(cars) + ".");
   }
 
-  context_.gridPath = engine::RaceFilePath(context_, race, "grid.txt");
-  context_.qualPath = engine::RaceFilePath(context_, race, "qual.txt");
-  switch (parsed.entry.raceType) {
-    case kGridAndQual:
+  // Other numbers need no file of the race folder.
+  switch (static_cast<engine::RaceType>(parsed.entry.raceType)) {
+    case engine::RaceType::kGridAndQual:
       if (!platform::Exists(context_.gridPath)) {
         AddStartup(race, context_.gridPath, 0, StartupFailure::kGridMissing,
                    {Show(context_.gridPath)});
       }
       [[fallthrough]];
-    case kQualOnly:
+    case engine::RaceType::kQualOnly:
       if (!platform::Exists(context_.qualPath)) {
         AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing,
                    {Show(context_.qualPath)});
       }
       break;
-    case kPointsOnly: {
+    case engine::RaceType::kPointsOnly: {
       // Scoring any earlier race creates the points file; only a first
       // race of this type cannot find it.
-      const std::string points = engine::ToLower(InDir(in_.utilDir, engine::kPointsFileName));
+      const std::string points =
+          engine::ToLower(engine::InUtilFolder(in_.utilDir, engine::kPointsFileName));
       if (race == 1 && !platform::Exists(points)) {
         AddStartup(race, points, 0, StartupFailure::kPointsMissing);
       }
       break;
     }
-    default:
-      break;
   }
 
   std::string noField;
@@ -291,8 +286,7 @@ void Checker::CheckRace(int race, const Piece& piece) {
 }
 
 std::string Checker::CheckCarSet(int race) {
-  const std::string list =
-      engine::ToLower(context_.utilDir + "\\races\\" + context_.raceText + "\\kaldora.lst");
+  const std::string list = engine::RaceCarSetListPath(context_);
   if (!platform::Exists(list)) {
     AddMessage(race, list, 0, startup_.copySourceMissing, {Show(list)});
     Skipped(race, kCarFilesCheck, "the race's car set list is missing");
@@ -303,7 +297,7 @@ std::string Checker::CheckCarSet(int race) {
     Skipped(race, kCarFilesCheck, noCars);
     return noCars;
   }
-  if (engine::LoadFieldFrom(context_, list, *table_) != 0) {
+  if (engine::LoadFieldFrom(context_, list, *table_) == engine::FieldResult::kCarsMissing) {
     // The folder as typed, or as the season file has it (with its
     // backslash) when nobody typed it.
     const std::string cars = engine::CarsDirectory(context_);
@@ -321,7 +315,7 @@ std::string Checker::CheckCarSet(int race) {
 // The lines of NN.set, and when the race's field is known, that each names
 // a real driver's car of it.
 void Checker::CheckStrengths(int race, const std::string& noField) {
-  const std::string path = engine::RaceFilePath(context_, race, ".set");
+  const std::string path = engine::RaceStrengthsPath(context_);
   std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kStrengthsLineChars);
   if (!pieces) {
     AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {Show(path)});
@@ -412,11 +406,6 @@ CheckReport Checker::Run() {
 }
 
 }  // namespace
-
-std::string InDir(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '\\') return dir + name;
-  return dir + "\\" + name;
-}
 
 CheckReport CheckSeason(const CheckInput& input) {
   return Checker(input).Run();

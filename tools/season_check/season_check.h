@@ -49,7 +49,4 @@ CheckReport CheckSeason(const CheckInput& input);
 // line with the number of both.
 std::string FormatReport(const CheckReport& report);
 
-// "c:\util" + "kaldora.cal", with no doubled backslash at a drive's root.
-std::string InDir(const std::string& dir, const std::string& name);
-
 }  // namespace season_tools

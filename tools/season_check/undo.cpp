@@ -5,8 +5,9 @@
 
 #include "engine/journal.h"
 #include "engine/paths.h"
+#include "engine/season_file.h"
+#include "engine/season_layout.h"
 #include "engine/season_lock.h"
-#include "engine/season_peek.h"
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -18,8 +19,10 @@ namespace season_tools {
 int UndoRace(const std::string& utilDir, int race, std::string& report,
              const std::function<std::string(std::string_view)>& show) {
   const std::string raceText = engine::RaceText(race);
-  const std::string points = engine::ToLower(InDir(utilDir, engine::kPointsFileName));
-  const std::string backup = engine::ToLower(InDir(utilDir, engine::PointsBackupName(raceText)));
+  const std::string points =
+      engine::ToLower(engine::InUtilFolder(utilDir, engine::kPointsFileName));
+  const std::string backup =
+      engine::ToLower(engine::InUtilFolder(utilDir, engine::PointsBackupName(raceText)));
   const std::string pointsShown = show(points), backupShown = show(backup);
   if (race < 1 || race > 255) {
     report += "There is no race " + std::to_string(race) + " in a season.\n";
@@ -27,7 +30,8 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
   }
   // The programs' own lock: no undo while a program runs the season, and
   // no program starts while the undo changes it.
-  const std::string lockPath = engine::ToLower(InDir(utilDir, engine::kLockFileName));
+  const std::string lockPath =
+      engine::ToLower(engine::InUtilFolder(utilDir, engine::kLockFileName));
   platform::LockAttempt lock = platform::TryLockFolder(lockPath, "season_check");
   if (lock.outcome != platform::LockOutcome::kTaken) {
     if (lock.outcome == platform::LockOutcome::kHeld) {
@@ -47,8 +51,8 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
   };
   std::vector<SeasonFile> toSetBack;
   bool anySeasonFile = false;
-  for (const char* name : {"kaldora.ini", "velmar.ini"}) {
-    const std::string path = engine::ToLower(InDir(utilDir, name));
+  for (const char* name : engine::kSeasonFileNames) {
+    const std::string path = engine::ToLower(engine::InUtilFolder(utilDir, name));
     if (!platform::Exists(path)) continue;
     std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(path);
     if (!d) {
@@ -97,7 +101,8 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
   } else if (race == 1 && platform::Exists(points)) {
     // Scoring the first race created the points file; it is moved aside,
     // not deleted.
-    const std::string aside = engine::ToLower(InDir(utilDir, raceText + "points.und"));
+    const std::string aside =
+        engine::ToLower(engine::InUtilFolder(utilDir, engine::PointsUndoneName(raceText)));
     if (!noteUndo(std::nullopt)) return 1;
     if (!platform::RenameReplace(points, aside)) {
       engine::UpdateJournal(season, [](engine::Journal& j) { j.undo.reset(); });

@@ -1,13 +1,6 @@
 #include "win/forms/main_form.h"
 
-#include "engine/cars.h"
-#include "engine/install.h"
-#include "engine/open_season.h"
-#include "engine/paths.h"
-#include "engine/qualifying.h"
-#include "engine/season_file.h"
-#include "engine/sessions.h"
-#include "engine/standings.h"
+#include "engine/race.h"
 #include "engine/texts.h"
 #include "platform/dosfs.h"
 
@@ -15,90 +8,32 @@ namespace kaldora {
 namespace {
 
 using engine::Compose;
-using engine::MessageText;
-using K = engine::MessageKind;
-
-constexpr ReportView kReports[] = {
-    {"qual_r.stn", "Qualifying results", 9, "Qualify results were stored to\n  '"},
-    {"race.stn", "Race results", 7, "Race results were stored to\n  '"},
-    {"stand.stn", "Race results", 6, "Standings were stored to \n  '"},
-};
 
 // Each read of a report line takes at most this many characters.
 constexpr std::size_t kReportLineChars = 249;
 
-const MessageText kQualifiedAlready{K::kWarning, "Warning !",
-                                    "Qualifications were already ran !\n"
-                                    "Please run the race if you didn't make them  !\n"};
-const MessageText kQualFailed{K::kError, "Error !",
-                              "Qualification session was unsuccessful !\n'"
-                              "Press 'Retry' to run  it again.\n"
-                              "Press 'Cancel' to exit from qualification.\n"};
-const MessageText kQualDone{K::kInformation, "Info !",
-                            "Qualification session was successful !\n"
-                            "You can now start Race session.\n"};
-const MessageText kRacedAlready{K::kWarning, "Warning !",
-                                "Race was already ran !\n"
-                                "Please run the standings if you didn't make them  !\n"};
-const MessageText kNotQualified{K::kInformation, "Error !",
-                                "Qualification session was not completed !\n"
-                                "You should qualify before the race !\n"
-                                "Please run qualify session again !\n"};
-const MessageText kRaceFailed{
-    K::kWarning, "Warning !",
-    "Race session was unsuccessful !\n"
-    "You probably exit the race before the end or results file is incorrect.\n"
-    "Press 'Retry' to start again, 'Cancel' to exit the session !\n"};
-const MessageText kRaceDone{K::kInformation, "Info !",
-                            "Race session was successful !\n"
-                            "You can now generate 'Standings and statistics' !\n"};
-const MessageText kStandingsAlready{K::kWarning, "Warning !",
-                                    "Standings were already generated !\n"
-                                    "Please exit the util to complete the Race !\n"};
-const MessageText kStandingsTooEarly{K::kError, "Error !",
-                                     "You can only create Standings after the race is over !\n"
-                                     "Run your Race before you choose this option !\n"};
-const MessageText kStandingsDone{K::kInformation, "Info !",
-                                 "Standings were sucessfully generated and written to file:\n"
-                                 "  '{}'\nYou can check this file for your results !\n"};
-// A season file that cannot advance must not pass unseen. The race is
-// scored; the journal keeps the step, and the next start moves the season
-// on instead of scoring the race again.
-const MessageText kSeasonNotAdvanced{K::kError, "Error !",
-                                     "The season file could not be written:\n  '{}'\n"
-                                     "The race is scored; the next start of the util will move "
-                                     "the season on !\n"};
-const MessageText kCarsMissing{K::kError, "Error !",
-                               "Following cars are missing in the CARS dir:\n{}"
-                               "\nExit the util and make sure ALL those cars in the CARS dir\n"
-                               "Without them, the util can't determine {} results !!!\n"};
-const MessageText kReportStored{K::kInformation, "Information !",
-                                "{}{}'\nfile in Kaldora directory !"};
+// The list box's font size by report.
+constexpr int kReportFontPoints[] = {9, 7, 6};
 
-std::string UtilFile(const engine::SeasonContext& context, std::string_view name) {
-  std::string path = context.utilDir;
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += name;
-  return path;
+const engine::WindowTexts& Texts() {
+  return engine::KaldoraTexts().window;
 }
 
 }  // namespace
 
-const ReportView& ReportViewOf(Report report) {
-  return kReports[static_cast<int>(report)];
+ReportView ReportViewOf(Report report) {
+  const auto i = static_cast<std::size_t>(report);
+  return {Texts().reportCaptions[i], kReportFontPoints[i], Texts().reportStoredTexts[i]};
 }
 
 TMainForm::TMainForm(const engine::SeasonProfile& profile, engine::UserDialog& dialog,
                      FormControls& controls)
-    : context_(profile),
-      field_(std::make_unique<engine::FieldTable>()),
-      dialog_(dialog),
-      controls_(controls) {}
+    : race_(profile), context_(race_.Context()), dialog_(dialog), controls_(controls) {}
 
 TMainForm::~TMainForm() = default;
 
 int TMainForm::Construct() {
-  if (engine::OpenSeason(context_, dialog_) != 0) return 1;
+  if (race_.Open(dialog_) != engine::OpenResult::kOpened) return 1;
   controls_.SetCaption(ControlId::kTitle1,
                        controls_.Caption(ControlId::kTitle1) + context_.raceText);
   controls_.SetCaption(ControlId::kTitle2,
@@ -110,7 +45,7 @@ int TMainForm::Construct() {
 
 int TMainForm::FormCreate() {
   hintsInstalled_ = true;
-  if (engine::InstallRaceCarSet(context_, dialog_, playerName_) != 0) {
+  if (race_.InstallCarSet(dialog_) == engine::InstallResult::kNotInstalled) {
     dialog_.EndProgram(1);
     return 1;
   }
@@ -130,78 +65,90 @@ void TMainForm::FileExitItemClick() {
 }
 
 void TMainForm::TellMissingCars(const char* what) {
-  dialog_.Tell(Compose(kCarsMissing, {field_->missingCars, what}));
+  dialog_.Tell(Compose(Texts().carsMissing, {race_.MissingCars(), what}));
 }
 
 void TMainForm::ButtonOption1Click() {
+  using engine::SessionResult;
   if (context_.qualified) {
-    dialog_.Tell(Compose(kQualifiedAlready));
+    dialog_.Tell(Compose(Texts().qualifiedAlready));
     return;
   }
   for (;;) {
-    engine::SessionResult r = engine::RunQualifyingSession(context_, *field_, dialog_);
-    if (r == engine::SessionResult::kCarsMissing) {
-      TellMissingCars("qualifying");
+    SessionResult r = race_.Qualify(dialog_);
+    if (r == SessionResult::kCarsMissing) {
+      TellMissingCars(Texts().qualifyingWord);
       return;
     }
-    if (r == engine::SessionResult::kDone) break;
-    if (dialog_.AskRetry(Compose(kQualFailed)) == engine::RetryAnswer::kCancel) return;
+    if (r == SessionResult::kDone) break;
+    if (dialog_.AskRetry(Compose(Texts().qualifyingFailed)) == engine::RetryAnswer::kCancel) return;
   }
-  if (engine::LoadField(context_, *field_) == 1) {
-    TellMissingCars("qualifying");
-    return;
+  switch (race_.MakeGrid(dialog_)) {
+    case SessionResult::kDone:
+      break;
+    case SessionResult::kCarsMissing:
+      TellMissingCars(Texts().qualifyingWord);
+      return;
+    case SessionResult::kFailed:
+      // A grid that could not be written has been told; success must not
+      // follow.
+      return;
   }
-  engine::ReadPlayerQualifying(context_, *field_);
-  engine::ReadRealQualifying(context_, *field_);
-  // A grid that could not be written has been told; success must not follow.
-  if (engine::ComputeGrid(context_, *field_, dialog_) != 0) return;
   ShowReportView(Report::kQualifying);
-  dialog_.Tell(Compose(kQualDone));
+  dialog_.Tell(Compose(Texts().qualifyingDone));
   context_.qualified = true;
 }
 
 void TMainForm::ButtonOption2Click() {
+  using engine::SessionResult;
   if (context_.raced) {
-    dialog_.Tell(Compose(kRacedAlready));
+    dialog_.Tell(Compose(Texts().racedAlready));
     return;
   }
-  if (!platform::Exists(
-          UtilFile(context_, context_.raceText + ReportViewOf(Report::kQualifying).fileSuffix))) {
-    dialog_.Tell(Compose(kNotQualified));
+  if (!platform::Exists(race_.ReportPath(Report::kQualifying))) {
+    dialog_.Tell(Compose(Texts().notQualified));
     return;
   }
   for (;;) {
-    engine::SessionResult r = engine::RunRaceSession(context_, *field_, dialog_);
-    if (r == engine::SessionResult::kCarsMissing) {
-      TellMissingCars("race");
+    SessionResult r = race_.Race(dialog_);
+    if (r == SessionResult::kCarsMissing) {
+      TellMissingCars(Texts().raceWord);
       return;
     }
-    if (r == engine::SessionResult::kDone) break;
-    if (dialog_.AskRetry(Compose(kRaceFailed)) == engine::RetryAnswer::kCancel) return;
+    if (r == SessionResult::kDone) break;
+    if (dialog_.AskRetry(Compose(Texts().raceFailed)) == engine::RetryAnswer::kCancel) return;
   }
   // Results that could not be archived have been told; success must not follow.
-  if (engine::ArchiveRaceResults(context_, dialog_) != 0) return;
+  if (race_.Archive(dialog_) == engine::ArchiveResult::kFailed) return;
   ShowReportView(Report::kRace);
-  dialog_.Tell(Compose(kRaceDone));
+  dialog_.Tell(Compose(Texts().raceDone));
   context_.raced = true;
 }
 
 void TMainForm::ButtonOption3Click() {
+  using engine::ScoreAndAdvanceResult;
   if (context_.standingsDone) {
-    dialog_.Tell(Compose(kStandingsAlready));
+    dialog_.Tell(Compose(Texts().standingsAlready));
     return;
   }
-  // 1: no race results yet; 2: the results are there but the season could
-  // not be merged, which the scoring has told on its own.
-  // 3: scored, but the season file could not move on (told after the box).
-  int scored = engine::ScoreAndAdvance(context_, *field_, dialog_);
-  if (scored == 1) dialog_.Tell(Compose(kStandingsTooEarly));
-  if (scored == 1 || scored == 2) return;
+  const ScoreAndAdvanceResult scored = race_.ScoreAndAdvance(dialog_);
+  switch (scored) {
+    case ScoreAndAdvanceResult::kDone:
+    case ScoreAndAdvanceResult::kNotAdvanced:
+      break;
+    case ScoreAndAdvanceResult::kResultsMissing:
+      dialog_.Tell(Compose(Texts().standingsTooEarly));
+      return;
+    case ScoreAndAdvanceResult::kNotMerged:
+      // The results are there but the season could not be merged, which
+      // the scoring has told on its own.
+      return;
+  }
   ShowReportView(Report::kStandings);
-  dialog_.Tell(
-      Compose(kStandingsDone, {context_.raceText + ReportViewOf(Report::kStandings).fileSuffix}));
-  if (scored == 3) {
-    dialog_.Tell(Compose(kSeasonNotAdvanced, {context_.profile->seasonFileName}));
+  dialog_.Tell(Compose(Texts().standingsDone, {race_.ReportName(Report::kStandings)}));
+  // Scored, but the season file could not move on: told after the box.
+  if (scored == ScoreAndAdvanceResult::kNotAdvanced) {
+    dialog_.Tell(Compose(Texts().seasonNotAdvanced, {context_.profile->seasonFileName}));
   }
   // The standings are written either way: a second scoring would count the
   // race twice.
@@ -209,11 +156,11 @@ void TMainForm::ButtonOption3Click() {
 }
 
 void TMainForm::ShowReportView(Report report) {
-  const ReportView& view = ReportViewOf(report);
-  std::string name = context_.raceText + view.fileSuffix;
+  const ReportView view = ReportViewOf(report);
+  const std::string name = race_.ReportName(report);
   // A report that cannot be opened shows as an empty list.
   platform::File file =
-      platform::Open(UtilFile(context_, name), platform::OpenFor::kRead, platform::FileMode::kText);
+      platform::Open(race_.ReportPath(report), platform::OpenFor::kRead, platform::FileMode::kText);
   controls_.SetVisible(ControlId::kButtonOption4, false);
   controls_.SetEnabled(ControlId::kButtonOption4, false);
   controls_.Hide(ControlId::kButton2);
@@ -239,7 +186,7 @@ void TMainForm::ShowReportView(Report report) {
     file.Close();
   }
   controls_.Focus(ControlId::kButton2);
-  dialog_.Tell(Compose(kReportStored, {view.storedText, name}));
+  dialog_.Tell(Compose(Texts().reportStored, {view.storedText, name}));
 }
 
 void TMainForm::Button2Click() {

@@ -4,11 +4,10 @@
 // real window and in a test without a display.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "engine/season.h"
+#include "engine/race.h"
 #include "win/forms/form_description.h"
 
 namespace kaldora {
@@ -37,16 +36,15 @@ class FormControls {
 };
 
 // The three reports that the results view shows.
-enum class Report { kQualifying, kRace, kStandings };
+using Report = engine::RaceReport;
 
 struct ReportView {
-  const char* fileSuffix;  // after raceText
   const char* caption;     // GroupBox1
   int fontPoints;          // ListBox2
   const char* storedText;  // before the file name in the view's message
 };
 
-const ReportView& ReportViewOf(Report report);
+ReportView ReportViewOf(Report report);
 
 class TMainForm {
  public:
@@ -76,16 +74,15 @@ class TMainForm {
   // Runs the handler of a control's or menu item's click.
   void Run(Command command);
 
-  engine::SeasonContext& context() { return context_; }
-  const std::string& playerName() const { return playerName_; }
-  bool hintsInstalled() const { return hintsInstalled_; }
+  engine::SeasonContext& Context() { return race_.Context(); }
+  const std::string& PlayerName() const { return race_.PlayerName(); }
+  bool HintsInstalled() const { return hintsInstalled_; }
 
  private:
   void TellMissingCars(const char* tail);
 
-  engine::SeasonContext context_;
-  std::unique_ptr<engine::FieldTable> field_;
-  std::string playerName_;
+  engine::RaceRun race_;
+  engine::SeasonContext& context_;
   engine::UserDialog& dialog_;
   FormControls& controls_;
   bool hintsInstalled_ = false;

@@ -1,0 +1,121 @@
+#include "engine/season_layout.h"
+
+#include <cstdio>
+
+#include "engine/paths.h"
+
+namespace engine {
+
+std::string RaceText(int raceNumber) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", raceNumber);
+  return buf;
+}
+
+std::string ReportName(std::string_view raceText, RaceReport report) {
+  std::string name(raceText);
+  switch (report) {
+    case RaceReport::kQualifying:
+      return name + "qual_r.stn";
+    case RaceReport::kRace:
+      return name + "race.stn";
+    case RaceReport::kStandings:
+      break;
+  }
+  return name + "stand.stn";
+}
+
+std::string PointsBackupName(std::string_view raceText) {
+  return std::string(raceText) + "points.bak";
+}
+
+std::string PointsUndoneName(std::string_view raceText) {
+  return std::string(raceText) + "points.und";
+}
+
+std::string UtilFilePath(const SeasonContext& context, std::string_view name) {
+  std::string path = context.utilDir;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  path += name;
+  return ToLower(path);
+}
+
+std::string InUtilFolder(std::string_view utilDir, std::string_view name) {
+  std::string path(utilDir);
+  if (path.empty() || path.back() != '\\') path += '\\';
+  path += name;
+  return path;
+}
+
+std::string KeptStrengthsPath(const SeasonContext& context) {
+  return ToLower(context.utilDir + "\\" + kKeptStrengthsName);
+}
+
+std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::string_view suffix) {
+  const std::string nn = RaceText(raceNumber);
+  std::string out = context.utilDir + "\\" + kRacesFolderName + "\\" + nn + "\\" + nn;
+  out.append(suffix);
+  return ToLower(out);
+}
+
+std::string RaceCarSetListPath(const SeasonContext& context) {
+  return ToLower(context.utilDir + "\\" + kRacesFolderName + "\\" + context.raceText + "\\" +
+                 kCarSetListName);
+}
+
+std::string RaceStrengthsPath(const SeasonContext& context) {
+  return RaceFilePath(context, context.raceNumber, kStrengthsFileSuffix);
+}
+
+std::string CarsDirectory(const SeasonContext& context) {
+  std::string_view list = context.carSetPath;
+  std::size_t at = list.find(kCarSetListName);
+  if (at == std::string_view::npos) at = AfterLastSeparator(list, "\\");
+  return std::string(list.substr(0, at));
+}
+
+std::string CarsFolderPath(const SeasonContext& context) {
+  return context.simDir + kCarsFolderName;
+}
+
+std::string TracksFolderPath(const SeasonContext& context) {
+  return context.simDir + kTracksFolderName;
+}
+
+std::string CarFilePath(const SeasonContext& context, std::string_view carFileName) {
+  return CarsDirectory(context) + std::string(carFileName);
+}
+
+std::string PlayerCarPath(const SeasonContext& context) {
+  return CarFilePath(context, kPlayerCarName);
+}
+
+std::string TrackFilePath(const SeasonContext& context) {
+  return ToLower(context.trackDir + context.currentRace.trackName + ".dat");
+}
+
+void DeriveSimulatorPaths(SeasonContext& context) {
+  const std::size_t cut = AfterLastSeparator(context.simExePath, "\\");
+  context.simExeName = context.simExePath.substr(cut);
+  context.simDir = context.simExePath.substr(0, cut);
+  context.carSetPath = ToLower(context.simDir + kCarsFolderName + "\\" + kCarSetListName);
+  context.raceCfgPath = ToLower(context.simDir + kRaceConfigName);
+}
+
+void DeriveRacePaths(SeasonContext& context) {
+  context.raceText = RaceText(context.raceNumber);
+  context.trackDir =
+      ToLower(context.simDir + kTracksFolderName + "\\" + context.currentRace.trackName + "\\");
+  context.gridPath = RaceFilePath(context, context.raceNumber, kGridFileSuffix);
+  context.qualPath = RaceFilePath(context, context.raceNumber, kQualFileSuffix);
+  context.savedGamePath = ToLower(context.trackDir + context.profile->savedGameName);
+  context.simQualResultPath = ToLower(context.simDir + context.raceText + kSimQualResultSuffix);
+  context.simRaceResultPath = ToLower(context.simDir + context.raceText + kSimRaceResultSuffix);
+}
+
+void DerivePaths(SeasonContext& context) {
+  DeriveSimulatorPaths(context);
+  DeriveRacePaths(context);
+}
+
+}  // namespace engine
