@@ -113,6 +113,22 @@ TEST(SeasonLock, ASecondProgramOnTheSeasonIsToldWhoHoldsItAndTouchesNothing) {
   }
 }
 
+// velmar started on a season in "other" whose season file names the same
+// simulator as the season in "util": refused with `told`, its season file
+// the only file that changed.
+void ExpectTheOtherSeasonRefused(RaceSeason& s, const std::string& told) {
+  s.drive.Enter("other");
+  const Files before = AllFiles(s.drive);
+  RecordingDialog dialog;
+  engine::SeasonContext second(engine::VelmarProfile());
+  s.drive.Write("other/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
+  const Files with_season = AllFiles(s.drive);
+  EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
+  EXPECT_EQ(Told(dialog), std::vector<std::string>{told});
+  EXPECT_EQ(AllFiles(s.drive), with_season);
+  EXPECT_NE(with_season, before);
+}
+
 TEST(SeasonLock, TwoSeasonsOnOneSimulatorRunOneAtATime) {
   RaceSeason s(engine::KaldoraWindowsProfile());
   std::filesystem::copy(s.drive.Host("util"), s.drive.Host("other"),
@@ -122,18 +138,8 @@ TEST(SeasonLock, TwoSeasonsOnOneSimulatorRunOneAtATime) {
   engine::SeasonContext first(engine::KaldoraWindowsProfile());
   ASSERT_EQ(engine::OpenSeason(first, first_dialog), engine::OpenResult::kOpened);
 
-  s.drive.Enter("other");
-  const Files before = AllFiles(s.drive);
-  RecordingDialog dialog;
-  engine::SeasonContext second(engine::VelmarProfile());
-  s.drive.Write("other/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
-  const Files with_season = AllFiles(s.drive);
-  EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
-  EXPECT_EQ(Told(dialog),
-            (std::vector<std::string>{Text(engine::VelmarProfile().texts->safety.simulatorInUse,
-                                           {"kaldora", "c:\\sim\\"})}));
-  EXPECT_EQ(AllFiles(s.drive), with_season);
-  EXPECT_NE(with_season, before);
+  ExpectTheOtherSeasonRefused(
+      s, Text(engine::VelmarProfile().texts->safety.simulatorInUse, {"kaldora", "c:\\sim\\"}));
 }
 
 // A season stopped while it lent the simulator its race settings and
@@ -159,20 +165,10 @@ TEST(SeasonLock, ASimulatorLentToAStoppedSeasonWaitsForItsStart) {
     ASSERT_TRUE(engine::WriteJournal(dead, j));
     s.drive.Write("sim/race.cfg", std::string(94, '\x22') + kOwnRaceCfg.substr(94));
   }
-  s.drive.Enter("other");
-  const Files before = AllFiles(s.drive);
-  RecordingDialog dialog;
-  engine::SeasonContext second(engine::VelmarProfile());
-  s.drive.Write("other/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
-  const Files with_season = AllFiles(s.drive);
-  EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
-  EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(
-                              engine::VelmarProfile().texts->safety.simulatorLent, {util_dir})}));
-  EXPECT_EQ(AllFiles(s.drive), with_season);
-  EXPECT_NE(with_season, before);
+  ExpectTheOtherSeasonRefused(
+      s, Text(engine::VelmarProfile().texts->safety.simulatorLent, {util_dir}));
 
   // The first season's start puts race.cfg back; the other season then runs.
-  second = engine::SeasonContext(engine::VelmarProfile());
   {
     s.drive.Enter("util");
     RecordingDialog first_dialog;
@@ -375,6 +371,22 @@ std::string KeptStrengths(const std::string& car_file, const std::string& own_ca
   return out + car_file + own_car.substr(31, 32);
 }
 
+// The journal of a run that died scoring race 2 into `points`, with
+// race.cfg of the simulator in `sim_dir` lent (and, with `strengths`, the
+// strengths of its cars).
+void WriteDeadJournal(const engine::SeasonProfile& profile, const std::string& sim_dir,
+                      bool strengths, const std::string& points) {
+  engine::SeasonContext dead(profile);
+  dead.utilDir = "C:\\util";
+  engine::Journal j;
+  j.simDir = sim_dir;
+  j.raceCfg = engine::LentFile{sim_dir + "race.cfg", std::string(94, '\x11')};
+  if (strengths) j.strengthsCarsDir = sim_dir + "cars\\";
+  j.scoring =
+      engine::ScoringIntent{2, static_cast<std::uint32_t>(points.size()), engine::Checksum(points)};
+  ASSERT_TRUE(engine::WriteJournal(dead, j));
+}
+
 // A run that died in the standings step of race 2, its new points file
 // committed, while the race's settings and strengths were still lent.
 void LeaveADeadRun(RaceSeason& s, const engine::SeasonProfile& profile,
@@ -385,15 +397,7 @@ void LeaveADeadRun(RaceSeason& s, const engine::SeasonProfile& profile,
   raced.replace(31, 32, std::string(32, '\x33'));
   s.drive.Write("sim/cars/gordon.car", raced);
   s.drive.Write("util/kaldora.str", KeptStrengths("gordon.car", s.cars[1]));
-  engine::SeasonContext dead(profile);
-  dead.utilDir = "C:\\util";
-  engine::Journal j;
-  j.simDir = "c:\\sim\\";
-  j.raceCfg = engine::LentFile{"c:\\sim\\race.cfg", std::string(94, '\x11')};
-  j.strengthsCarsDir = "c:\\sim\\cars\\";
-  j.scoring = engine::ScoringIntent{2, static_cast<std::uint32_t>(new_points.size()),
-                                    engine::Checksum(new_points)};
-  ASSERT_TRUE(engine::WriteJournal(dead, j));
+  WriteDeadJournal(profile, "c:\\sim\\", true, new_points);
 }
 
 // The start that puts back what a dead run left is itself stopped at every
@@ -587,14 +591,7 @@ TEST(Recovery, AJournalSetAsideStillFinishesItsScoring) {
     const std::string new_points = std::string(kSeasonAfterRace1) + "150  9  New Driver   \r\n";
     s.drive.Write("util/kaldora.pts", new_points);
     s.drive.Write("outside/race.cfg", "someone else's");
-    engine::SeasonContext dead(*profile);
-    dead.utilDir = "C:\\util";
-    engine::Journal j;
-    j.simDir = "c:\\outside\\";
-    j.raceCfg = engine::LentFile{"c:\\outside\\race.cfg", std::string(94, '\x11')};
-    j.scoring = engine::ScoringIntent{2, static_cast<std::uint32_t>(new_points.size()),
-                                      engine::Checksum(new_points)};
-    ASSERT_TRUE(engine::WriteJournal(dead, j));
+    WriteDeadJournal(*profile, "c:\\outside\\", false, new_points);
     const std::string journal = s.Util("kaldora.jnl");
 
     s.drive.Enter("util");
@@ -650,15 +647,7 @@ TEST(Recovery, ALinkWhereAFileOnLoanShouldBeIsRefusedByName) {
       std::filesystem::remove(s.drive.Host(file));
       std::filesystem::create_symlink(s.drive.Host("outside/file"), s.drive.Host(file));
       const std::string points = s.Util("kaldora.pts");
-      engine::SeasonContext dead(*profile);
-      dead.utilDir = "C:\\util";
-      engine::Journal j;
-      j.simDir = "c:\\sim\\";
-      j.raceCfg = engine::LentFile{"c:\\sim\\race.cfg", std::string(94, '\x11')};
-      j.strengthsCarsDir = "c:\\sim\\cars\\";
-      j.scoring = engine::ScoringIntent{2, static_cast<std::uint32_t>(points.size()),
-                                        engine::Checksum(points)};
-      ASSERT_TRUE(engine::WriteJournal(dead, j));
+      WriteDeadJournal(*profile, "c:\\sim\\", true, points);
       const std::string journal = s.Util("kaldora.jnl");
 
       s.drive.Enter("util");
