@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dos/graphics/bgi.h"
+#include "dos/transcript.h"
 #include "engine/texts.h"
 
 namespace dos {
@@ -161,6 +162,7 @@ std::int16_t ScreenMaxY() {
 
 void StopGraphics() {
   bgi::closegraph();
+  TranscriptGraphicsOff();
 }
 
 void DrawBanner() {
@@ -172,6 +174,7 @@ void DrawBanner() {
   bgi::setcolor(bgi::YELLOW);
   bgi::outtextxy(Half(ScreenMaxX()) - Half(Width(version)), 12, version);
   bgi::setcolor(bgi::WHITE);
+  TranscriptScreen({title, version});
 }
 
 void DrawCentredLine(std::int16_t y, std::string_view caption, std::string_view value) {
@@ -221,6 +224,7 @@ int ShowMessageBox(std::string_view title, int emphasis, std::string_view line1,
   const int count = static_cast<int>(lines.size());
   const Coord bottom = static_cast<Coord>(std::max(220 + 5 * h, 200 + (count + 1) * (h + 4)));
   SavedRect saved(left, top, right, bottom);
+  TranscriptBox shown(title, {line1, line2, line3, line4});
 
   bgi::setcolor(bgi::WHITE);
   bgi::rectangle(left, top, right, bottom);
@@ -247,6 +251,7 @@ std::string ReadLineBox(std::int16_t top, std::string_view prompt, std::size_t c
   const Coord right = static_cast<Coord>(Half(ScreenMaxX()) + Half(Width(prompt)) + 20);
   const Coord bottom = static_cast<Coord>(top + 3 * h);
   SavedRect saved(left, top, right, bottom);
+  TranscriptBox shown(std::string("? ") + std::string(prompt), {});
 
   bgi::setcolor(bgi::WHITE);
   bgi::rectangle(left, top, right, bottom);

@@ -363,6 +363,12 @@ ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog&
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
     return ScoreResult::kNotMerged;
   }
+  // A first race merged into an old season's points is what a season file
+  // removed by hand leads to; it is merged as ever, but not in silence.
+  const bool holdsPoints = before->find_first_not_of(" \r\n") != std::string::npos;
+  if (context.raceNumber == 1 && holdsPoints) {
+    dialog.Tell(Compose(texts.earlierSeason, {kPointsFileName, backup}));
+  }
   if (!platform::ReplaceFileAtomically(backup, *before, platform::FileMode::kBinary)) {
     dialog.Tell(Compose(texts.fileNotWritten, {backup}));
     return ScoreResult::kNotMerged;

@@ -23,13 +23,14 @@ inline constexpr std::int32_t kRacePointsTable[kMaxCars] = {
 // Scores raceText + "race.stn", creates or merges the points file and
 // writes raceText + "stand.stn"; entries and count end as the standings.
 // Before a merge changes the points file, a copy of it is kept under
-// PointsBackupName (season_layout.h). kScored when the standings were
-// written; kResultsMissing after telling the user that the race results
-// report cannot be opened (count is then 0); kNotMerged after telling the
-// user that the season could not be merged (results or points file
-// unreadable, points file not replaceable, its copy, the temporary file or
-// the report not writable, more than 100 drivers): the points file is then
-// as it was and no report is written.
+// PointsBackupName (season_layout.h); race 1 merged into a points file of
+// earlier races is told first (the texts' earlierSeason). kScored when the
+// standings were written; kResultsMissing after telling the user that the
+// race results report cannot be opened (count is then 0); kNotMerged after
+// telling the user that the season could not be merged (results or points
+// file unreadable, points file not replaceable, its copy, the temporary file
+// or the report not writable, more than 100 drivers): the points file is
+// then as it was and no report is written.
 ScoreResult ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog);
 
 // ScoreRace and AdvanceRaceNumber as one step that completes or never

@@ -117,6 +117,10 @@ struct StandingsTexts {
   // The season would hold more drivers than the standings can: "{}" is the
   // number it would reach.
   MessageText tooManyDrivers;
+  // Race 1 is scored while the points file holds earlier races (a season
+  // file removed by hand): told before the race is merged into them. "{}"
+  // are the points file and the copy of it that the merge keeps.
+  MessageText earlierSeason;
 };
 
 // Files that a session could not put back as they were.

@@ -67,7 +67,9 @@ const ProgramTexts kTexts = {
                              E::kNone},
             .seasonOver = {K::kWarning, "Warning !",
                            "Your season is over !!!\n"
-                           "Press any key, delete 'kaldora,ini' file and start new season !\n",
+                           "Press any key, delete 'kaldora,ini' file and start new season !\n"
+                           "Or file it away and start a new one with:\n"
+                           "  season_check --new-season <util folder>\n",
                            E::kNone},
             .raceDataMissing =
                 {K::kError, "Error !",
@@ -216,6 +218,13 @@ const ProgramTexts kTexts = {
                                "The standings can hold 100 drivers, this race would make "
                                "{}.\nThe season points file was not changed !\n",
                                E::kNone},
+            .earlierSeason = {K::kWarning, "Warning !",
+                              "This is Race No 01, but '{}' holds points of earlier races !\n"
+                              "This race will be added to them (the old season is kept in "
+                              "'{}').\n"
+                              "A new season starts clean with:\n"
+                              "  season_check --new-season <util folder>\n",
+                              E::kNone},
         },
 
     // ---- files a session could not put back --------------------------------

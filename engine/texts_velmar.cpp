@@ -99,7 +99,8 @@ const ProgramTexts kTexts = {
                            "Your season is over !!!\n"
                            "To race new season please delete 'velmar.ini' file and run util "
                            "again !\n"
-                           "Press any key to exit and made those changes if you wish !",
+                           "Press any key to exit and made those changes if you wish !\n"
+                           "Or file it away and start anew: season_check --new-season <util dir>",
                            E::kNone},
             .raceDataMissing =
                 {K::kError, "Error !!!",
@@ -256,6 +257,13 @@ const ProgramTexts kTexts = {
                  "Too many drivers in your season !!!\nThis race would make {} drivers\n"
                  "The standings can hold 100 drivers, the points file was not "
                  "changed !\nPress any key to continue",
+                 E::kSecondLine},
+            .earlierSeason =
+                {K::kWarning, "Warning !!",
+                 "This is Race No 01, but '{}' holds points of earlier races !\n"
+                 "This race will be added to them (the old season is kept in {})\n"
+                 "A new season starts clean with: season_check --new-season <util dir>\n"
+                 "Press any key to continue",
                  E::kSecondLine},
         },
 

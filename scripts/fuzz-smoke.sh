@@ -7,7 +7,9 @@ set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j 2 >/dev/null
+echo "== building fuzz"
+jobs=${KV_JOBS:-$(nproc)}
+cmake --build --preset fuzz -j "$jobs" -- -l "${KV_LOAD_LIMIT:-$((2 * $(nproc)))}"
 bin=$PWD/build/fuzz/tests/fuzz
 corpus=$PWD/tests/fuzz/corpus
 work=$(mktemp -d)

@@ -1,14 +1,44 @@
 #!/bin/sh
 # The main job: a demo season in ./demo, played in velmar. With a display
-# velmar opens its window and you play; without one a scripted player runs
-# the next race from qualification to the standings, which are printed.
+# velmar opens its window and you play; without one a scripted player plays
+# the next session through to the standings, which are printed, and what
+# velmar showed is printed on the way as a transcript.
+#   KV_BUILD_DIR  the build to use (relative to the project or absolute;
+#                 build/release by default)
+#   KV_DEMO_DIR   where the demo season lives (./demo by default)
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
-bin=$root/${KV_BUILD_DIR:-build/release}
-demo=$PWD/demo
+build=${KV_BUILD_DIR:-build/release}
+case "$build" in
+  /*) bin=$build ;;
+  *) bin=$root/$build ;;
+esac
+demo=${KV_DEMO_DIR:-$root/demo}
+case "$demo" in
+  /*) ;;
+  *) demo=$root/$demo ;;
+esac
 util=$demo/util
 sim=$demo/sim/n2sim
+
+# velmar's paths are DOS paths (Z: and the host path) in fixed buffers
+# (engine/profile.cpp): the util folder's longest race file,
+# <util>\races\99\99qual.txt, in 80 bytes (pathBufferSize), so the util
+# folder may have 80 - 1 - 20 - 2 = 57 characters; and the simulator's
+# folder with the longest file velmar writes in it,
+# <sim>\tracks\<8 letters>\<12 letters>, in the same 80, so the simulator's
+# folder may have 80 - 1 - 28 - 2 = 49 (with its last slash).
+too_long() {
+  echo "The demo's $1 is too long a path for velmar:" >&2
+  echo "  $2 (${#2} characters; velmar takes at most $3)" >&2
+  echo "Put the demo in a shorter place, for example:" >&2
+  echo "  KV_DEMO_DIR=/tmp/kv-demo $0" >&2
+  echo "or clone the project into a folder with a shorter path." >&2
+  exit 1
+}
+[ "${#util}" -le 57 ] || too_long "util folder" "$util" 57
+[ "${#demo}" -le 44 ] || too_long "simulator folder" "$demo/sim/" 49
 
 # The simulator folder comes from demo_season, the season's own files from
 # the CSV files kept in tools/demo_season/csv, built by the authors' tool.
@@ -18,21 +48,42 @@ if [ ! -f "$util/kaldora.cal" ]; then
 fi
 
 # The race that velmar will open, and what the player does inside the
-# simulator, one line a run of it: qualify and save, then race and save (the
-# stand-in simulator reads these).
+# simulator for it (the stand-in simulator reads these).
 . "$root/scripts/demo-races.sh"
 demo_next_race "$util/velmar.ini" racesave.bin
 if [ "$race" = 0 ]; then
-  echo "The demo season is over; remove $demo to start a new one."
+  echo "The demo season is over; remove $demo to start a new one,"
+  echo "or put it away with: $bin/tools/season_check/season_check --new-season $util"
   exit 0
 fi
-printf '%s\n%s\n' "$qualify_line" "$race_line" >"$demo/sim/standin.scr"
+
+# The session that is next: a run left after the qualifying (or after a
+# race not saved) goes on with the race, one left after the race with the
+# standings. What the player does inside the simulator, one line a run of it,
+# is the stand-in simulator's script; the keys are the scripted player's:
+# the car set message first, then the menu's command and its boxes (the
+# qualifying box, no parameters, qualifying over, the grid, y; the race box,
+# no parameters, race over, the results, y; two pages of standings and the
+# last box).
+if [ -f "$util/${nn}race.stn" ]; then
+  next="the standings"; key=3
+  : >"$demo/sim/standin.scr"
+  play=' 3   '
+elif [ -f "$util/${nn}qual_r.stn" ]; then
+  next="the race (the qualifying is done)"; key=2
+  printf '%s\n' "$race_line" >"$demo/sim/standin.scr"
+  play=' 2 {ENTER}  y   '
+else
+  next="the qualifying"; key=1
+  printf '%s\n%s\n' "$qualify_line" "$race_line" >"$demo/sim/standin.scr"
+  play=' 1 {ENTER}  y {ENTER}  y   '
+fi
 
 cd "$util"
 if [ -n "${DISPLAY:-}" ]; then
-  echo "Race $nn of the demo season in velmar's window."
+  echo "Race $nn of the demo season in velmar's window; next is $next."
   [ -f velmar.ini ] || echo "Simulator path to type: $sim (then n to the Busch question)"
-  echo "Press 1 and answer y to play the race through; ESC leaves."
+  echo "Press $key and answer y to play the race through; ESC leaves."
   exec "$bin/dos/velmar/velmar"
 fi
 
@@ -41,12 +92,15 @@ fi
 keys=$demo/keys.txt
 : >"$keys"
 [ -f velmar.ini ] || printf '%s{ENTER}n' "$sim" >>"$keys"
-# The car set message; 1, the qualifying box, no parameters, qualifying over,
-# the grid, y; the race box, no parameters, race over, the results, y; two
-# pages of standings and the last box.
-printf ' 1 {ENTER}  y {ENTER}  y   ' >>"$keys"
-echo "Race $nn of the demo season in velmar, headless, with a scripted player."
-"$bin/dos/velmar/velmar_scripted" "$keys"
+printf '%s' "$play" >>"$keys"
+echo "Race $nn of the demo season in velmar, headless, with a scripted player; next is $next."
+echo "What velmar shows:"
+status=0
+"$bin/dos/velmar/velmar_scripted" "$keys" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "velmar_scripted ended with status $status; the transcript above shows where." >&2
+  exit "$status"
+fi
 echo
 echo "== $util/${nn}stand.stn"
 tr -d '\r' <"${nn}stand.stn"

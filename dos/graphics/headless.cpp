@@ -8,16 +8,45 @@
 
 namespace bgi {
 
-bool ParseKeyScript(std::string_view script, std::deque<int>* keys) {
+namespace {
+
+// The keys that have names, by name: their code, and their scan code after
+// a 0 for the extended ones (-1 for the others).
+const std::map<std::string_view, std::pair<int, int>>& NamedKeys() {
   static const std::map<std::string_view, std::pair<int, int>> kNamed = {
       {"ENTER", {13, -1}}, {"ESC", {27, -1}}, {"BS", {8, -1}},   {"TAB", {9, -1}},
-      {"UP", {0, 72}},     {"DOWN", {0, 80}}, {"LEFT", {0, 75}}, {"RIGHT", {0, 77}},
-      {"HOME", {0, 71}},   {"END", {0, 79}},  {"PGUP", {0, 73}}, {"PGDN", {0, 81}},
-      {"INS", {0, 82}},    {"DEL", {0, 83}},  {"F1", {0, 59}},   {"F2", {0, 60}},
-      {"F3", {0, 61}},     {"F4", {0, 62}},   {"F5", {0, 63}},   {"F6", {0, 64}},
-      {"F7", {0, 65}},     {"F8", {0, 66}},   {"F9", {0, 67}},   {"F10", {0, 68}},
-      {"F11", {0, 133}},   {"F12", {0, 134}},
+      {"SPACE", {32, -1}}, {"UP", {0, 72}},   {"DOWN", {0, 80}}, {"LEFT", {0, 75}},
+      {"RIGHT", {0, 77}},  {"HOME", {0, 71}}, {"END", {0, 79}},  {"PGUP", {0, 73}},
+      {"PGDN", {0, 81}},   {"INS", {0, 82}},  {"DEL", {0, 83}},  {"F1", {0, 59}},
+      {"F2", {0, 60}},     {"F3", {0, 61}},   {"F4", {0, 62}},   {"F5", {0, 63}},
+      {"F6", {0, 64}},     {"F7", {0, 65}},   {"F8", {0, 66}},   {"F9", {0, 67}},
+      {"F10", {0, 68}},    {"F11", {0, 133}}, {"F12", {0, 134}},
   };
+  return kNamed;
+}
+
+std::string NameOf(int code, int scan) {
+  for (const auto& [name, keys] : NamedKeys()) {
+    if (keys.first == code && keys.second == scan) return "{" + std::string(name) + "}";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string KeyScriptText(int code) {
+  if (code > 32 && code <= 126 && code != '{') return std::string(1, static_cast<char>(code));
+  std::string name = NameOf(code, -1);
+  return name.empty() ? "{#" + std::to_string(code) + "}" : name;
+}
+
+std::string ExtendedKeyScriptText(int scan) {
+  std::string name = NameOf(0, scan);
+  return name.empty() ? "{#0}{#" + std::to_string(scan) + "}" : name;
+}
+
+bool ParseKeyScript(std::string_view script, std::deque<int>* keys) {
+  const auto& kNamed = NamedKeys();
   for (std::size_t i = 0; i < script.size(); ++i) {
     if (script[i] != '{') {
       keys->push_back(static_cast<unsigned char>(script[i]));
@@ -67,12 +96,14 @@ int HeadlessBackend::ReadKey(const Framebuffer& page, bool) {
   if (keys.empty()) {
     // A program waiting for a key that the script does not have would wait
     // for ever: end it, as a failure.
+    if (on_script_end) on_script_end();
     std::fprintf(stderr, "headless graphics: the key script ran out\n");
     std::exit(3);
   }
   ++keys_read;
   int k = keys.front();
   keys.pop_front();
+  if (on_key_taken) on_key_taken(k);
   return k;
 }
 

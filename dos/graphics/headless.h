@@ -14,8 +14,15 @@ namespace bgi {
 // Key codes from a script: characters stand for themselves, and names in
 // braces for the other keys: {ENTER} {ESC} {BS} {TAB} {UP} {DOWN} {LEFT}
 // {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL} {F1}..{F12}, {#n} for the
-// code n. Extended keys give 0 and their scan code. False on a bad name.
+// code n, {SPACE} for a blank. Extended keys give 0 and their scan code.
+// False on a bad name.
 bool ParseKeyScript(std::string_view script, std::deque<int>* keys);
+
+// A key code as a key script writes it: the character itself, or its name
+// in braces ("{ENTER}", "{SPACE}", "{#200}"). An extended key is 0 and then its scan
+// code: "{UP}".
+std::string KeyScriptText(int code);
+std::string ExtendedKeyScriptText(int scan);
 
 class HeadlessBackend : public Backend {
  public:
@@ -25,6 +32,11 @@ class HeadlessBackend : public Backend {
   // Called with the page each time a key is about to be read (a box is on
   // the screen then), before the key is taken from the script.
   std::function<void(const Framebuffer&)> on_key_read;
+  // Called with each key as it is taken from the script.
+  std::function<void(int)> on_key_taken;
+  // Called when a key is to be read and the script has none left, before
+  // the program is ended with status 3.
+  std::function<void()> on_script_end;
   // When set, every key read first writes the page to
   // <snapshot_dir>/NNNN.png, counting from 0001.
   std::string snapshot_dir;

@@ -5,6 +5,7 @@
 
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
+#include "dos/transcript.h"
 #include "dos/velmar/velmar.h"
 #include "engine/texts.h"
 #include "platform/dosfs.h"
@@ -45,9 +46,11 @@ void EndReportScreen(const bgi::textsettingstype& saved, const std::string& note
   if (!note.empty()) {
     bgi::setcolor(bgi::CYAN);
     dos::DrawCentredLine(noteY, note);
+    dos::TranscriptLine(note);
   }
   bgi::setcolor(bgi::YELLOW);
   dos::DrawCentredLine(470, Texts().pressAnyKey);
+  dos::TranscriptLine(Texts().pressAnyKey);
   bgi::getch();
 }
 
@@ -56,11 +59,29 @@ void DrawReportLine(const Velmar& v, const std::string& line, int y) {
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
   if (IsPlayersLine(v, line)) bgi::setcolor(bgi::GREEN);
   bgi::outtextxy(20, y, line.c_str());
+  dos::TranscriptLine(line);
 }
 
 void DrawStandingsColumns(int ruleLength) {
   bgi::outtextxy(20, 115, Texts().standingsColumns);
   bgi::outtextxy(20, 125, std::string(static_cast<std::size_t>(ruleLength), '-').c_str());
+  dos::TranscriptLine(Texts().standingsColumns);
+}
+
+// A row of the qualifying screen as text: the two places it shows, in its
+// columns.
+std::string QualifyingRowText(const engine::FieldTable& t, int i, int carCount) {
+  char row[160];
+  std::snprintf(row, sizeof row, "%3d %-20s %-10s", i + 1, t.qualOrder[i].driverName,
+                FormatQualifyingTime(t.qualOrder[i], t.qualMode).c_str());
+  std::string text = row;
+  if (i + 1 < carCount && i + 1 < engine::kMaxCars) {
+    std::snprintf(row, sizeof row, "   %3d %-20s %s", i + 2, t.qualOrder[i + 1].driverName,
+                  FormatQualifyingTime(t.qualOrder[i + 1], t.qualMode).c_str());
+    text += row;
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -75,6 +96,9 @@ void DrawReportHeader(const Velmar& v, const char* caption) {
   dos::DrawCentredLine(2 * hT + 60, Texts().trackCaption,
                        v.race.Context().currentRace.trackName.c_str());
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  const engine::SeasonContext& c = v.race.Context();
+  dos::TranscriptScreen({caption + c.raceText, Texts().eventCaption + c.currentRace.eventName,
+                         Texts().trackCaption + c.currentRace.trackName});
 }
 
 std::string FormatQualifyingTime(const engine::FieldEntry& entry, engine::QualMode mode) {
@@ -116,6 +140,7 @@ void ShowQualifyingResultsScreen(Velmar& v) {
       bgi::outtextxy(358, y, t.qualOrder[i + 1].driverName);
       bgi::outtextxy(525, y, FormatQualifyingTime(t.qualOrder[i + 1], t.qualMode).c_str());
     }
+    dos::TranscriptLine(QualifyingRowText(t, i, carCount));
   }
   EndReportScreen(saved,
                   engine::ComposeText(Texts().qualifyingStored,
@@ -161,6 +186,7 @@ void ShowStandingsScreen(Velmar& v) {
     if (n == 30) {
       bgi::setcolor(bgi::YELLOW);
       dos::DrawCentredLine(470, Texts().pressAnyKey);
+      dos::TranscriptLine(Texts().pressAnyKey);
       bgi::getch();
       n = 1;
       bgi::clearviewport();

@@ -6,6 +6,7 @@
 #include "dos/dos_dialog.h"
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
+#include "dos/transcript.h"
 #include "dos/velmar/menu.h"
 #include "engine/race.h"
 #include "engine/texts.h"
@@ -60,6 +61,11 @@ void DrawMainMenuScreen(Velmar& v) {
   dos::DrawCentredLine(460, Texts().menuNote);
   for (int i = 0; i < 4; ++i) DrawMenuItem(i);
   HighlightMenuItem(v.menuSelection);
+  const auto items = MainMenuItems();
+  dos::TranscriptScreen({Texts().welcomeCaption + c.raceText,
+                         Texts().eventCaption + c.currentRace.eventName,
+                         Texts().trackCaption + c.currentRace.trackName, items[0].text,
+                         items[1].text, items[2].text, items[3].text});
 }
 
 void SelectMenuItem(Velmar& v, int index) {
@@ -177,14 +183,14 @@ void StandingsCommand(Velmar& v) {
   // The season file moves on with the scoring, before any box: a run that
   // ends at the box has not left the race to be scored again.
   const engine::ScoreAndAdvanceResult scored = v.race.ScoreAndAdvance(*v.dialog);
-  // Results missing or a season that could not be merged: both told by the
-  // scoring, and neither leaves standings to show.
-  if (scored == engine::ScoreAndAdvanceResult::kResultsMissing ||
-      scored == engine::ScoreAndAdvanceResult::kNotMerged) {
+  if (scored == engine::ScoreAndAdvanceResult::kResultsMissing) {
     Question(Texts().standingsRefused);
     SelectMenuItem(v, 1);
     return;
   }
+  // A season that cannot be merged was told by the scoring itself; the race
+  // was run, so the player is not sent to run it.
+  if (scored == engine::ScoreAndAdvanceResult::kNotMerged) return;
   ShowStandingsScreen(v);
   DrawMainMenuScreen(v);
   Question(Texts().standingsDone, {v.race.ReportName(engine::RaceReport::kStandings)});

@@ -297,7 +297,9 @@ std::vector<FailureCase> FailureCases() {
        [](World& w) { w.drive.Write(w.season_file, SeasonBytes(4, "c:\\nascar\\nascar.exe")); },
        {{"Tell", MessageKind::kWarning, "Warning !",
          "Your season is over !!!\n"
-         "Press any key, delete 'kaldora,ini' file and start new season !\n"},
+         "Press any key, delete 'kaldora,ini' file and start new season !\n"
+         "Or file it away and start a new one with:\n"
+         "  season_check --new-season <util folder>\n"},
         kEnd}},
       {"seasonOver",
        &Dos(),
@@ -305,7 +307,8 @@ std::vector<FailureCase> FailureCases() {
        {{"Tell", MessageKind::kWarning, "Warning !!",
          "Your season is over !!!\n"
          "To race new season please delete 'velmar.ini' file and run util again !\n"
-         "Press any key to exit and made those changes if you wish !"},
+         "Press any key to exit and made those changes if you wish !\n"
+         "Or file it away and start anew: season_check --new-season <util dir>"},
         kEnd}},
       {"raceDataMissing",
        &Win(),

@@ -334,13 +334,25 @@ TEST(ScoreRace, MoreThanOneHundredDriversAreRefused) {
   }
 }
 
+// A message as one program tells it.
+struct ProgramMessage {
+  const SeasonProfile& (*profile)();
+  const char* title;
+  const char* text;
+  engine::Emphasis emphasis;
+};
+
+void ExpectTold(const testing_support::DialogCall& call, engine::MessageKind kind,
+                const ProgramMessage& m) {
+  EXPECT_EQ(call.op, "Tell");
+  EXPECT_EQ(call.kind, kind);
+  EXPECT_EQ(call.title, m.title);
+  EXPECT_EQ(call.text, m.text);
+  EXPECT_EQ(call.emphasis, m.emphasis);
+}
+
 TEST(ScoreRace, MissingRaceResultsAreToldInEachProgramsWords) {
-  struct Case {
-    const SeasonProfile& (*profile)();
-    const char* title;
-    const char* text;
-    engine::Emphasis emphasis;
-  } cases[] = {
+  const ProgramMessage cases[] = {
       {engine::KaldoraWindowsProfile, "Error !",
        "Following file (Race results) was not found:\n  '05race.stn'\nProbably Race was not "
        "finished !!!",
@@ -360,10 +372,80 @@ TEST(ScoreRace, MissingRaceResultsAreToldInEachProgramsWords) {
     EXPECT_EQ(s.Points(), HandSeason());
     EXPECT_FALSE(s.drive.Has("util/05stand.stn"));
     ASSERT_EQ(s.dialog.calls.size(), 1u);
-    EXPECT_EQ(s.dialog.calls[0].kind, engine::MessageKind::kError);
-    EXPECT_EQ(s.dialog.calls[0].title, c.title);
-    EXPECT_EQ(s.dialog.calls[0].text, c.text);
-    EXPECT_EQ(s.dialog.calls[0].emphasis, c.emphasis);
+    ExpectTold(s.dialog.calls[0], engine::MessageKind::kError, c);
+  }
+}
+
+// A season file removed by hand leaves the old points: race 1 of the new
+// season is merged into them as ever, but told first, in each program's
+// words, while the points file is still the old season.
+TEST(ScoreRace, RaceOneOverAnEarlierSeasonIsToldBeforeItIsMerged) {
+  const ProgramMessage cases[] = {
+      {engine::KaldoraWindowsProfile, "Warning !",
+       "This is Race No 01, but 'kaldora.pts' holds points of earlier races !\n"
+       "This race will be added to them (the old season is kept in '01points.bak').\n"
+       "A new season starts clean with:\n  season_check --new-season <util folder>\n",
+       engine::Emphasis::kNone},
+      {engine::VelmarProfile, "Warning !!",
+       "This is Race No 01, but 'kaldora.pts' holds points of earlier races !\n"
+       "This race will be added to them (the old season is kept in 01points.bak)\n"
+       "A new season starts clean with: season_check --new-season <util dir>\n"
+       "Press any key to continue",
+       engine::Emphasis::kSecondLine},
+  };
+  for (const auto& c : cases) {
+    // The points file as the dialog saw it when it was told.
+    struct SeeingDialog : RecordingDialog {
+      const TempDrive* drive = nullptr;
+      std::vector<std::string> pointsSeen;
+      void Tell(engine::MessageKind kind, std::string_view title, std::string_view text,
+                engine::Emphasis emphasis) override {
+        pointsSeen.push_back(drive->Read("util/kaldora.pts"));
+        RecordingDialog::Tell(kind, title, text, emphasis);
+      }
+    };
+    Season old(c.profile());
+    ASSERT_EQ(old.Score(1, kRace1), engine::ScoreResult::kScored);
+    ASSERT_EQ(old.Score(2, kRace2), engine::ScoreResult::kScored);
+    const std::string oldSeason = old.Points();
+    // The same results as a fourth race of that season: what the merge gives.
+    ASSERT_EQ(old.Score(4, kRace1), engine::ScoreResult::kScored);
+    const std::string merged = old.Points();
+
+    Season s(c.profile());
+    s.drive.Write("util/kaldora.pts", oldSeason);
+    SeeingDialog dialog;
+    dialog.drive = &s.drive;
+    s.ctx.raceNumber = 1;
+    s.ctx.raceText = "01";
+    s.ctx.currentRace.carCount = 40;
+    s.drive.Write("util/01race.stn", RaceFile(kRace1));
+    ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, dialog), engine::ScoreResult::kScored);
+    ASSERT_EQ(dialog.calls.size(), 1u) << c.title;
+    ExpectTold(dialog.calls[0], engine::MessageKind::kWarning, c);
+    EXPECT_EQ(dialog.pointsSeen, std::vector<std::string>{oldSeason});
+    EXPECT_EQ(s.Points(), merged);
+    EXPECT_EQ(s.drive.Read("util/01points.bak"), oldSeason);
+    // Every velmar line fits its box on the 80-column screen.
+    if (c.profile().program == engine::Program::kVelmar) {
+      std::string_view rest = c.text;
+      for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;) {
+        EXPECT_LE(end, 78u) << rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+      }
+      EXPECT_LE(rest.size(), 78u) << rest;
+    }
+  }
+}
+
+// A points file with no driver in it (left by a first race without
+// results) holds no earlier season: nothing to tell.
+TEST(ScoreRace, AnEmptyPointsFileIsNoEarlierSeason) {
+  for (const auto& variant : kVariants) {
+    Season s(variant.profile());
+    s.drive.Write("util/kaldora.pts", "\r\n");
+    ASSERT_EQ(s.Score(1, kRace1), engine::ScoreResult::kScored);
+    EXPECT_TRUE(s.dialog.calls.empty()) << variant.name << ": " << s.dialog.calls[0].text;
   }
 }
 

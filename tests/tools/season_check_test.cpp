@@ -388,10 +388,11 @@ TEST(SeasonCheck, HelpAndVersion) {
         "  or:  season_check --build CSVDIR UTILDIR [--replace] [--sim=EXE] "
         "[--program=kaldora|velmar]\n"
         "  or:  season_check --export UTILDIR CSVDIR [--sim=EXE]\n"
+        "  or:  season_check --new-season UTILDIR [--force]\n"
         "  or:  season_check --help | --version\n"))
         << r.out;
     for (const char* option : {"--sim=EXE", "--program=NAME", "--csv=FILE", "--html=FILE", "--help",
-                               "--version", "--replace", "Exit status:"}) {
+                               "--version", "--replace", "--force", "Exit status:"}) {
       EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
   }

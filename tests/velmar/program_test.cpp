@@ -9,6 +9,7 @@
 #include "platform/dosfs.h"
 #include "tests/engine/golden_files.h"
 #include "tests/velmar/velmar_harness.h"
+#include "tools/season_check/cli.h"
 
 namespace {
 
@@ -149,6 +150,50 @@ TEST_F(VelmarProgram, FirstStartPlaysRaceOneThroughAndTheNextStartIsOnRaceTwo) {
   EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(2 + kSeasonFileOffset));
 }
 
+// A season put away by the authors' tool: the next first race starts clean,
+// exactly as the first season's did. Removing velmar.ini by hand instead
+// merges into the old points, and velmar says so before it does.
+TEST_F(VelmarProgram, ANewSeasonStartsCleanAfterTheCommandAndIsWarnedWithoutIt) {
+  const char* keys = " 1 {ENTER}  y {ENTER}  y   ";
+  Script(kRace1Script);
+  RunResult first = RunFirst(keys);
+  ASSERT_EQ(first.status, 0);
+  const std::string firstStandings = drive_.Read("util/01stand.stn");
+
+  std::string out, err;
+  ASSERT_EQ(
+      season_tools::RunTool({"--new-season", drive_.Host("util").string(), "--force"}, out, err), 0)
+      << out << err;
+  EXPECT_FALSE(drive_.Has("util/velmar.ini"));
+  EXPECT_FALSE(drive_.Has("util/kaldora.pts"));
+  Script(kRace1Script);
+  RunResult second = RunFirst(keys);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.keysLeft, 0);
+  EXPECT_EQ(BoxesOf(second), BoxesOf(first));
+  EXPECT_EQ(drive_.Read("util/01stand.stn"), firstStandings);
+  testing_support::ExpectGolden("velmar/kaldora.pts", drive_.Read("util/kaldora.pts"));
+
+  // The season file removed by hand, as the season-over box used to say.
+  std::filesystem::remove(drive_.Host("util/velmar.ini"));
+  Script(kRace1Script);
+  RunResult third = RunFirst(std::string(keys) + " ");
+  EXPECT_EQ(third.status, 0);
+  EXPECT_EQ(third.keysLeft, 0);
+  std::vector<int> warned = BoxesOf(first);
+  const int earlier =
+      Widest({"This is Race No 01, but 'kaldora.pts' holds points of earlier races !",
+              "This race will be added to them (the old season is kept in 01points.bak)",
+              "A new season starts clean with: season_check --new-season <util dir>"});
+  // After the question to score, before the standings screens.
+  warned.insert(warned.end() - 3, earlier);
+  EXPECT_EQ(BoxesOf(third), warned);
+  // Both seasons in one: twice the points, two starts.
+  EXPECT_NE(drive_.Read("util/01stand.stn").find("Abel Fairweather             370     2 "),
+            std::string::npos)
+      << drive_.Read("util/01stand.stn");
+}
+
 TEST_F(VelmarProgram, RaceAndStandingsBeforeTheirTimeOnlyWarn) {
   RunResult r = RunFirst(" 2 3  {ESC}");
   EXPECT_EQ(r.status, 0);
@@ -244,6 +289,49 @@ TEST_F(VelmarProgram, FailedQualifyingLeftOnNoKeepsTheRaceRefused) {
   EXPECT_EQ(r.reads[7].boxChars, kQualifyFailed);
   EXPECT_EQ(r.reads[9].boxChars, Widest({"Press any key to return to qualify session"}));
   EXPECT_FALSE(drive_.Has("util/01qual_r.stn"));
+}
+
+// The season file of a started season at `race`, "n" to the Busch
+// question, the stand-in as the simulator.
+std::string SeasonFileAt(int race) {
+  const std::string path = "c:\\sim\\" + std::string(demo::kDemoSimExeName);
+  std::string bytes;
+  bytes += static_cast<char>(race + kSeasonFileOffset);
+  bytes += 'n';
+  bytes += static_cast<char>(path.size());
+  return bytes + path;
+}
+
+TEST_F(VelmarProgram, ASeasonThatCannotBeMergedIsToldOnlyByTheScoring) {
+  // Race 2 (30 cars) was run, but the season would outgrow the standings: the
+  // scoring tells it, and velmar must not send the player to run the race.
+  drive_.Write("util/velmar.ini", SeasonFileAt(2));
+  drive_.Write("util/02race.stn", testing_support::TempDrive::ReadHost(
+                                      testing_support::GoldenPath("velmar/01race.stn")));
+  std::string season;
+  for (int i = 1; i <= 100; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line,
+                  "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\r\n", 100, i % 99,
+                  ("Other Driver " + std::to_string(i)).c_str(), 200, 0, 1, 0, 0, 0, 0, 20, 20);
+    season += line;
+  }
+  drive_.Write("util/kaldora.pts", season);
+  RunResult r = Run(" 3 {ESC}");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kGoodBye);
+  EXPECT_EQ(r.keysLeft, 0);
+  const int tooMany =
+      Widest({"Too many drivers in your season !!!", "This race would make 130 drivers",
+              "The standings can hold 100 drivers, the points file was not changed !",
+              "Press any key to continue"});
+  EXPECT_EQ(BoxesOf(r), (std::vector<int>{kInstalled, kNoBox, tooMany, kNoBox}));
+  // The player stays on the standings item, in the menu.
+  EXPECT_EQ(r.reads[3].menuSelection, 2);
+  EXPECT_EQ(r.reads[3].highlighted, 2);
+  EXPECT_EQ(drive_.Read("util/kaldora.pts"), season);
+  EXPECT_FALSE(drive_.Has("util/02stand.stn"));
+  EXPECT_EQ(drive_.Read("util/velmar.ini"), SeasonFileAt(2));
 }
 
 TEST_F(VelmarProgram, MissingCarsAreListedInMissingTxt) {

@@ -292,6 +292,31 @@ TEST_F(WholeRace, AMergeThatFailsIsNotToldAsARaceNotRun) {
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Information !", "Info !"}));
 }
 
+// A points file of an earlier season (its season file removed by hand):
+// race 1 is merged into it as ever, and the player is told so before the
+// standings, with the command that starts a season clean.
+TEST_F(WholeRace, RaceOneOverAnEarlierSeasonIsToldBeforeTheStandings) {
+  const std::string old =
+      testing_support::TempDrive::ReadHost(testing_support::GoldenPath("kaldora/kaldora.pts"));
+  drive_.Write("util/kaldora.pts", old);
+  Script(std::string(kQualify) + kRace);
+  form_.ButtonOption1Click();
+  form_.ButtonOption2Click();
+  form_.Button2Click();
+  dialog_.calls.clear();
+  form_.ButtonOption3Click();
+  EXPECT_TRUE(form_.Context().standingsDone);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Warning !", "Information !", "Info !"}));
+  EXPECT_EQ(dialog_.calls[0].kind, MessageKind::kWarning);
+  EXPECT_NE(dialog_.calls[0].text.find("season_check --new-season"), std::string::npos)
+      << dialog_.calls[0].text;
+  EXPECT_EQ(drive_.Read("util/01points.bak"), old);
+  // The same drivers twice: every one has two starts.
+  for (const std::string& line : LinesOf(drive_.Read("util/kaldora.pts"))) {
+    EXPECT_EQ(line.substr(46, 3), "2  ") << line;
+  }
+}
+
 TEST_F(WholeRace, MissingCarsStopTheQualificationBeforeTheSimulator) {
   Script(kQualify);
   std::filesystem::remove(drive_.Host("sim/cars/kd05.car"));

@@ -47,6 +47,11 @@ const Command kCommands[] = {
      "  --sim=EXE       the simulator whose car files give each car's number and driver\n"
      "                  (default: the one that the season file names)\n",
      RunExport},
+    {"--new-season", "Putting a finished season away (--new-season)", "UTILDIR [--force]",
+     "Moves the season files, the points file, every race's reports and the points\n"
+     "copies of --undo into a new folder seasons/DATE of UTILDIR, so that the next\n"
+     "start of a program begins a new season at race 01. Nothing is deleted.",
+     "  --force         put the season away also when it is not over\n", RunNewSeason},
 };
 
 constexpr std::string_view kProgram = "season_check";
@@ -64,8 +69,8 @@ std::string Help() {
   std::string text = UsageLines();
   text +=
       "Checks a season of kaldora and velmar before it is shared, writes its history,\n"
-      "takes back a scored race, or writes a season from CSV files and back. Paths are\n"
-      "host paths.\n";
+      "takes back a scored race, writes a season from CSV files and back, or puts a\n"
+      "finished season away. Paths are host paths.\n";
   for (const Command& c : kCommands) {
     text += std::string("\n") + c.title + ":\n";
     // Indented under its heading, which help2man makes a subsection.

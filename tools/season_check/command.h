@@ -79,5 +79,7 @@ int RunHistory(const std::vector<std::string>& args, CommandOutput& io);  // his
 int RunUndo(const std::vector<std::string>& args, CommandOutput& io);     // undo_command.cpp
 int RunBuild(const std::vector<std::string>& args, CommandOutput& io);    // sheets_command.cpp
 int RunExport(const std::vector<std::string>& args, CommandOutput& io);   // sheets_command.cpp
+int RunNewSeason(const std::vector<std::string>& args,
+                 CommandOutput& io);  // new_season_command.cpp
 
 }  // namespace season_tools

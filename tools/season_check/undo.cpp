@@ -7,7 +7,6 @@
 #include "engine/paths.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
-#include "engine/season_lock.h"
 #include "engine/standings.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -30,19 +29,8 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
   }
   // The programs' own lock: no undo while a program runs the season, and
   // no program starts while the undo changes it.
-  const std::string lockPath =
-      engine::ToLower(engine::InUtilFolder(utilDir, engine::kLockFileName));
-  platform::LockAttempt lock = platform::TryLockFolder(lockPath, "season_check");
-  if (lock.outcome != platform::LockOutcome::kTaken) {
-    if (lock.outcome == platform::LockOutcome::kHeld) {
-      report += "The season is in use by " +
-                (lock.holder.empty() ? "another program" : lock.holder) + ".\n";
-    } else {
-      report += lockPath + " cannot be written.\n";
-    }
-    report += "Nothing was changed.\n";
-    return 1;
-  }
+  const std::unique_ptr<platform::FolderLock> lock = LockSeasonForChange(utilDir, report);
+  if (!lock) return 1;
 
   // The season files that have gone past the race.
   struct SeasonFile {

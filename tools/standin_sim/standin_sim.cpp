@@ -32,7 +32,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "version.h"
 
 namespace fs = std::filesystem;
 
@@ -251,6 +254,26 @@ int RaceRun(const Race& race, std::istringstream& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the log or the script is touched. The programs start
+  // the simulator with no argument or two, so a lone option is the user's.
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fputs(
+        "Usage: standin_sim\n"
+        "The stand-in for the racing simulator, for tests and the demo season.\n"
+        "Started in the simulator folder, it reads race.cfg and the car files\n"
+        "as the simulator does, then does what the first line of standin.scr\n"
+        "there says (qualify, race, quit, exit STATUS or crash), as a player\n"
+        "would inside the simulator, and logs what it found in standin.log.\n"
+        "\n"
+        "      --help     show this help and exit\n"
+        "      --version  show the version and exit\n",
+        stdout);
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("standin_sim (kaldora-velmar) %s\n", KV_VERSION);
+    return 0;
+  }
   std::ofstream log("standin.log", std::ios::binary | std::ios::app);
 
   // The next action, and the script without it.
