@@ -1,7 +1,9 @@
 #include "engine/qualifying.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -220,13 +222,31 @@ GridResult ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& di
                                        platform::FileMode::kBinary);
   if (!game) return gameFailed();
   FieldEntry& player = table.entries[0];
+  // The field's slots are read in one piece, patched here and written back
+  // in one piece.
+  std::int64_t first = player.savedGameSlot;
+  std::int64_t last = player.savedGameSlot;
+  for (std::size_t i = 0; i < n; ++i) {
+    first = std::min<std::int64_t>(first, table.entries[i].savedGameSlot);
+    last = std::max<std::int64_t>(last, table.entries[i].savedGameSlot);
+  }
+  if (first < 0) return gameFailed();
+  std::string slots(static_cast<std::size_t>(last - first + 4), '\0');
+  if (!game.Seek(first)) return gameFailed();
+  std::size_t held = 0;
+  while (held < slots.size()) {
+    std::size_t got = game.Read(slots.data() + held, slots.size() - held);
+    if (got == 0) break;
+    held += got;
+  }
+  if (game.Failed()) return gameFailed();
+  auto slotAt = [&](const FieldEntry& e) {
+    return reinterpret_cast<unsigned char*>(slots.data()) + (e.savedGameSlot - first);
+  };
   // The simulator writes the slot as 32 bits: a lap of 65.536 s or more
   // needs the upper half, in either program.
-  unsigned char raw[4] = {};
-  if (!game.Seek(player.savedGameSlot) || game.Read(raw, sizeof raw) != sizeof raw) {
-    return gameFailed();
-  }
-  const std::uint32_t ts = GetU32LE(raw);
+  if (static_cast<std::size_t>(player.savedGameSlot - first) + 4 > held) return gameFailed();
+  const std::uint32_t ts = GetU32LE(slotAt(player));
   const float sp = player.qualSpeed;
   const std::uint32_t tp = player.qualTime;
   if (ts == 0 || (byTime ? tp == 0 : !(sp > 0.0f))) return playerMissing();
@@ -282,16 +302,20 @@ GridResult ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& di
     unknownNames += FieldText(table.entries[i].driverName);
   }
 
+  std::size_t end = 0;  // of the bytes to write back
   for (std::size_t i = 0; i < n; ++i) {
     // Slots are 32 bits and the simulator reads them whole: a short time
     // written over the low half of a long one would keep its upper half.
     unsigned char bytes[4];
     PutU32LE(bytes, times[i]);
-    if (!game.Seek(table.entries[i].savedGameSlot) || !game.Write(bytes, sizeof bytes)) {
-      return gameFailed();
-    }
+    std::memcpy(slotAt(table.entries[i]), bytes, sizeof bytes);
+    end = std::max(end, static_cast<std::size_t>(table.entries[i].savedGameSlot - first) + 4);
     table.entries[i].qualTime = times[i];
   }
+  // A saved game that ends before the field's last slot is damaged: no
+  // slot goes past its end.
+  if (end > held) return gameFailed();
+  if (!game.Seek(first) || !game.Write(slots.data(), end)) return gameFailed();
   if (!game.Close()) return gameFailed();
 
   if (!unknownNames.empty()) {

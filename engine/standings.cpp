@@ -276,7 +276,8 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
     platform::File temp =
         platform::Open(kPointsTempName, platform::OpenFor::kCreate, platform::FileMode::kText);
     if (!temp) return tempFailed();
-    bool written = temp.Write(merged) && temp.Sync();
+    // Read back and removed, it needs no sync.
+    bool written = temp.Write(merged);
     if (!temp.Close() || !written) return tempFailed();
   }
   std::vector<std::string> readBack;

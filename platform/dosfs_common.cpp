@@ -1,4 +1,8 @@
-// Host-independent parts of the DOS file layer: the fault seam.
+// Host-independent parts of the DOS file layer: the fault seam, and the
+// choice of backend for each call (a memory drive, else the host's files).
+#include <string>
+
+#include "platform/backend.h"
 #include "platform/dosfs.h"
 
 namespace platform {
@@ -41,9 +45,113 @@ void SetFaultInjector(FaultInjector* injector) {
   g_injector = injector;
 }
 
-// Used by the host implementations before each operation.
 bool InjectedFailure(FsOp op, std::string_view dos_path) {
   return g_injector != nullptr && g_injector->ShouldFail(op, dos_path);
+}
+
+File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
+  if (InjectedFailure(FsOp::kOpen, dos_path)) return File();
+  std::unique_ptr<File::Impl> impl =
+      memory::Handles(dos_path) ? memory::Open(dos_path, how) : host::Open(dos_path, how);
+  if (!impl) return File();
+  impl->mode = mode;
+  impl->dosPath = std::string(dos_path);
+  return File(std::move(impl));
+}
+
+bool Exists(std::string_view dos_path) {
+  // An empty name names no file (it would resolve to the current folder).
+  if (dos_path.empty()) return false;
+  return memory::Handles(dos_path) ? memory::Exists(dos_path) : host::Exists(dos_path);
+}
+
+bool IsLink(std::string_view dos_path) {
+  // A memory drive has no links.
+  if (dos_path.empty() || memory::Handles(dos_path)) return false;
+  return host::IsLink(dos_path);
+}
+
+bool Remove(std::string_view dos_path) {
+  if (InjectedFailure(FsOp::kRemove, dos_path)) return false;
+  return memory::Handles(dos_path) ? memory::Remove(dos_path) : host::Remove(dos_path);
+}
+
+bool MakeWritable(std::string_view dos_path) {
+  if (InjectedFailure(FsOp::kMakeWritable, dos_path)) return false;
+  return memory::Handles(dos_path) ? memory::MakeWritable(dos_path) : host::MakeWritable(dos_path);
+}
+
+bool RenameReplace(std::string_view from, std::string_view to) {
+  if (InjectedFailure(FsOp::kRename, to)) return false;
+  bool in_memory = memory::Handles(to);
+  // No rename moves a file between a memory drive and a host one.
+  if (memory::Handles(from) != in_memory) return false;
+  return in_memory ? memory::RenameReplace(from, to) : host::RenameReplace(from, to);
+}
+
+bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode) {
+  std::string tmp = std::string(target) + ".~" + std::to_string(host::ProcessId());
+  File f = Open(tmp, OpenFor::kCreate, mode);
+  if (!f) return false;
+  bool ok = f.Write(bytes) && f.Sync();
+  ok = f.Close() && ok;
+  if (ok && RenameReplace(tmp, target)) {
+    // Make the rename itself durable.
+    if (memory::Handles(target)) {
+      memory::SyncFolderOf(target);
+    } else {
+      host::SyncFolderOf(target);
+    }
+    return true;
+  }
+  Remove(tmp);
+  return false;
+}
+
+std::string CurrentDirectory() {
+  return memory::Current() ? memory::CurrentDirectory() : host::CurrentDirectory();
+}
+
+bool ChangeDrive(int drive) {
+  if (memory::Mounted(drive)) {
+    if (InjectedFailure(FsOp::kChangeDir, std::string(1, static_cast<char>('A' + drive)) + ":"))
+      return false;
+    return memory::ChangeDrive(drive);
+  }
+  if (!host::ChangeDrive(drive)) return false;
+  memory::LeaveForHost();
+  return true;
+}
+
+bool ChangeDirectory(std::string_view dos_path) {
+  if (InjectedFailure(FsOp::kChangeDir, dos_path)) return false;
+  if (memory::Handles(dos_path)) return memory::ChangeDirectory(dos_path);
+  if (!host::ChangeDirectory(dos_path)) return false;
+  memory::LeaveForHost();
+  return true;
+}
+
+int SpawnAndWait(std::string_view program, const std::vector<std::string>& args) {
+  if (InjectedFailure(FsOp::kSpawn, program)) return -1;
+  // A started program sees the host's files only.
+  if (memory::Current() || memory::Handles(program)) return -1;
+  return host::SpawnAndWait(program, args);
+}
+
+std::string HostPath(std::string_view dos_path) {
+  return memory::Handles(dos_path) ? std::string() : host::HostPath(dos_path);
+}
+
+std::string DosPathOf(std::string_view host_path) {
+  return host::DosPathOf(host_path);
+}
+
+bool MapDrive(char letter, std::string_view host_dir) {
+  return host::MapDrive(letter, host_dir);
+}
+
+void UnmapDrive(char letter) {
+  host::UnmapDrive(letter);
 }
 
 }  // namespace platform

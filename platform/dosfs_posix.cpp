@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,9 +14,11 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
+#include "platform/backend.h"
 #include "platform/dosfs.h"
 #include "platform/file_impl.h"
 
@@ -24,18 +27,6 @@ extern char** environ;  // NOLINT(cppcoreguidelines-avoid-non-const-global-varia
 
 namespace platform {
 namespace {
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
 
 struct DriveTable {
   // Host folder of each mapped drive, without a trailing slash ("" is "/").
@@ -98,22 +89,114 @@ std::string JoinHost(const std::string& root, const std::vector<std::string>& na
   return out.empty() ? "/" : out;
 }
 
+// The names of the folder listed last, kept while nothing changes in it: a
+// name looked up again there, and above all a name that the program is
+// about to create, needs no new scan of a folder that may hold a thousand
+// files. The kernel tells every change in the folder (inotify); the
+// program's own creations, renames and removals are entered in the
+// listing as they are made and their events expected, and any other change
+// makes the next lookup list the folder again.
+struct FolderListing {
+  std::string dir;
+  std::vector<std::string> names;  // in byte order
+  bool valid = false;
+  int fd = -1;  // the inotify instance, made at the first listing
+  int wd = -1;  // its watch of `dir`
+  // Events of this program's own changes not yet read: mask and name.
+  std::vector<std::pair<std::uint32_t, std::string>> expected;
+};
+
+FolderListing& LastListing() {
+  static FolderListing listing;
+  return listing;
+}
+
+constexpr std::uint32_t kFolderEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB;
+
+// Reads the pending events; false when one of them is not of this program's
+// own changes (the listing is then stale).
+bool OnlyOwnEvents(FolderListing& l) {
+  bool own = true;
+  alignas(inotify_event) char buf[4096];
+  for (;;) {
+    ssize_t n = read(l.fd, buf, sizeof buf);
+    if (n <= 0) break;
+    for (char* p = buf; p < buf + n;) {
+      auto* e = reinterpret_cast<inotify_event*>(p);
+      p += sizeof(inotify_event) + e->len;
+      if ((e->mask & IN_Q_OVERFLOW) != 0) own = false;
+      if (e->wd != l.wd) continue;
+      std::string name = e->len > 0 ? std::string(e->name) : std::string();
+      std::uint32_t kind = e->mask & kFolderEvents;
+      if ((kind & IN_ATTRIB) != 0 && !name.empty()) continue;  // a file's own attributes
+      auto it = std::find(l.expected.begin(), l.expected.end(), std::make_pair(kind, name));
+      if (it == l.expected.end()) {
+        own = false;
+      } else {
+        l.expected.erase(it);
+      }
+    }
+  }
+  return own;
+}
+
+void Forget(FolderListing& l) {
+  l.valid = false;
+  l.expected.clear();
+  if (l.wd >= 0) inotify_rm_watch(l.fd, l.wd);
+  l.wd = -1;
+  if (l.fd >= 0) OnlyOwnEvents(l);
+}
+
+// Enters a change that this program made in `dir` into the listing when it
+// is that folder's: `name` added (IN_CREATE, IN_MOVED_TO) or removed
+// (IN_DELETE, IN_MOVED_FROM).
+void NoteOwnChange(const std::string& dir, const std::string& name, std::uint32_t event) {
+  FolderListing& l = LastListing();
+  if (!l.valid || l.dir != dir) return;
+  l.expected.emplace_back(event, name);
+  auto it = std::lower_bound(l.names.begin(), l.names.end(), name);
+  bool present = it != l.names.end() && *it == name;
+  if ((event == IN_CREATE || event == IN_MOVED_TO) && !present) l.names.insert(it, name);
+  if ((event == IN_DELETE || event == IN_MOVED_FROM) && present) l.names.erase(it);
+}
+
+bool ListFolder(FolderListing& l, const std::string& dir) {
+  Forget(l);
+  if (l.fd < 0) l.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  // Watched before it is read: a change while it reads is told.
+  if (l.fd >= 0) l.wd = inotify_add_watch(l.fd, dir.c_str(), kFolderEvents | IN_ONLYDIR);
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) {
+    Forget(l);
+    return false;
+  }
+  l.names.clear();
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n != "." && n != "..") l.names.emplace_back(n);
+  }
+  closedir(d);
+  std::sort(l.names.begin(), l.names.end());
+  l.dir = dir;
+  l.valid = l.wd >= 0;
+  return true;
+}
+
 // Finds `name` in host folder `dir`: the exact name first, otherwise the
 // case-insensitive match that sorts first byte by byte.
 std::optional<std::string> FindEntry(const std::string& dir, const std::string& name) {
   struct stat st;
   std::string exact = (dir == "/" ? "" : dir) + "/" + name;
   if (lstat(exact.c_str(), &st) == 0) return name;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  while (dirent* e = readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (EqualNoCase(n, name) && (!best || n < *best)) best = std::string(n);
+  FolderListing& l = LastListing();
+  bool fresh = l.valid && l.dir == dir && OnlyOwnEvents(l) && l.expected.empty();
+  if (!fresh && !ListFolder(l, dir)) return std::nullopt;
+  for (const std::string& n : l.names) {
+    if (EqualNoCase(n, name)) return n;
   }
-  closedir(d);
-  return best;
+  return std::nullopt;
 }
 
 struct Resolved {
@@ -121,29 +204,26 @@ struct Resolved {
   std::vector<std::string> names;  // below the drive's root, case resolved
 };
 
-int CurrentDrive() {
-  auto cur = DriveOfHost(HostCwd());
-  return cur ? cur->first : 'Z' - 'A';
-}
-
 std::optional<Resolved> Resolve(std::string_view dos_path) {
   Resolved r;
   std::string_view rest = dos_path;
   bool named_drive =
       rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]));
+  if (named_drive) rest.remove_prefix(2);
+  bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  // The host's current directory, asked once.
+  std::optional<std::pair<int, std::vector<std::string>>> cur;
+  if (!named_drive || !absolute) cur = DriveOfHost(HostCwd());
   if (named_drive) {
-    r.drive = Upper(rest[0]) - 'A';
-    rest.remove_prefix(2);
+    r.drive = AsciiUpper(dos_path[0]) - 'A';
   } else {
-    r.drive = CurrentDrive();
+    r.drive = cur ? cur->first : 'Z' - 'A';
   }
   const auto& root = Drives().root[r.drive];
   if (!root) return std::nullopt;
-  bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
   if (!absolute) {
-    auto cur = DriveOfHost(HostCwd());
     if (cur && cur->first == r.drive) {
-      r.names = cur->second;
+      r.names = std::move(cur->second);
     } else {
       r.names = Drives().cwd[r.drive];
     }
@@ -178,9 +258,19 @@ std::string HostOf(const Resolved& r) {
   return JoinHost(*Drives().root[r.drive], r.names);
 }
 
+bool IsReadOnly(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
 bool IsReadOnly(const std::string& host) {
   struct stat st;
-  return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+  return stat(host.c_str(), &st) == 0 && IsReadOnly(st);
+}
+
+// The host folder that holds the last name.
+std::string FolderOf(const Resolved& r) {
+  std::vector<std::string> up(r.names.begin(), r.names.end() - 1);
+  return JoinHost(*Drives().root[r.drive], up);
 }
 
 bool IsLinkHost(const std::string& host) {
@@ -190,39 +280,31 @@ bool IsLinkHost(const std::string& host) {
 
 }  // namespace
 
-bool IsLink(std::string_view dos_path) {
-  if (dos_path.empty()) return false;
-  auto r = Resolve(dos_path);
-  return r && !r->names.empty() && IsLinkHost(HostOf(*r));
+bool StdioFile::RawSeek(std::int64_t offset, bool relative) {
+  return fseeko(f, static_cast<off_t>(offset), relative ? SEEK_CUR : SEEK_SET) == 0;
 }
 
-bool File::Seek(std::int64_t offset) {
-  if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dosPath)) return false;
-  return fseeko(impl_->f, static_cast<off_t>(offset), SEEK_SET) == 0;
-}
-
-std::int64_t File::Length() {
-  if (!impl_ || InjectedFailure(FsOp::kLength, impl_->dosPath)) return -1;
-  if (std::fflush(impl_->f) != 0) return -1;
+std::int64_t StdioFile::RawLength() {
+  if (std::fflush(f) != 0) return -1;
   struct stat st;
-  if (fstat(fileno(impl_->f), &st) != 0) return -1;
+  if (fstat(fileno(f), &st) != 0) return -1;
   return static_cast<std::int64_t>(st.st_size);
 }
 
-bool File::Sync() {
-  if (!impl_ || InjectedFailure(FsOp::kSync, impl_->dosPath)) return false;
-  return std::fflush(impl_->f) == 0 && fsync(fileno(impl_->f)) == 0;
+bool StdioFile::RawSync() {
+  return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
 }
 
-File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
-  if (InjectedFailure(FsOp::kOpen, dos_path)) return File();
+namespace host {
+
+std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
   auto r = Resolve(dos_path);
-  if (!r || r->names.empty()) return File();
+  if (!r || r->names.empty()) return nullptr;
   std::string host = HostOf(*r);
   struct stat st;
   bool exists = stat(host.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return File();
-  if (how != OpenFor::kRead && IsReadOnly(host)) return File();
+  if (exists && S_ISDIR(st.st_mode)) return nullptr;
+  if (how != OpenFor::kRead && exists && IsReadOnly(st)) return nullptr;
   std::FILE* f = nullptr;
   if (how == OpenFor::kRead) {
     // Reading follows links: a season author may link a source file in.
@@ -237,34 +319,34 @@ File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
       if (f == nullptr) close(fd);
     }
   }
-  if (f == nullptr) return File();
-  auto impl = std::make_unique<File::Impl>();
-  impl->f = f;
-  impl->mode = mode;
-  impl->dosPath = std::string(dos_path);
-  return File(std::move(impl));
+  if (f == nullptr) return nullptr;
+  if (!exists) NoteOwnChange(FolderOf(*r), r->names.back(), IN_CREATE);
+  return std::make_unique<StdioFile>(f);
 }
 
 bool Exists(std::string_view dos_path) {
-  // An empty name names no file (it would resolve to the current folder).
-  if (dos_path.empty()) return false;
   auto r = Resolve(dos_path);
   if (!r) return false;
   struct stat st;
   return stat(HostOf(*r).c_str(), &st) == 0;
 }
 
+bool IsLink(std::string_view dos_path) {
+  auto r = Resolve(dos_path);
+  return r && !r->names.empty() && IsLinkHost(HostOf(*r));
+}
+
 bool Remove(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kRemove, dos_path)) return false;
   auto r = Resolve(dos_path);
   if (!r || r->names.empty()) return false;
   std::string host = HostOf(*r);
   if (IsReadOnly(host)) return false;
-  return unlink(host.c_str()) == 0;
+  if (unlink(host.c_str()) != 0) return false;
+  NoteOwnChange(FolderOf(*r), r->names.back(), IN_DELETE);
+  return true;
 }
 
 bool MakeWritable(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kMakeWritable, dos_path)) return false;
   auto r = Resolve(dos_path);
   if (!r) return false;
   std::string host = HostOf(*r);
@@ -275,7 +357,6 @@ bool MakeWritable(std::string_view dos_path) {
 }
 
 bool RenameReplace(std::string_view from, std::string_view to) {
-  if (InjectedFailure(FsOp::kRename, to)) return false;
   auto rf = Resolve(from);
   auto rt = Resolve(to);
   if (!rf || !rt || rt->names.empty()) return false;
@@ -283,30 +364,25 @@ bool RenameReplace(std::string_view from, std::string_view to) {
   // The target's read-only attribute protects it, as on DOS and Windows;
   // a link in the target's place is not replaced.
   if (IsReadOnly(host_to) || IsLinkHost(host_to)) return false;
-  return std::rename(HostOf(*rf).c_str(), host_to.c_str()) == 0;
+  if (std::rename(HostOf(*rf).c_str(), host_to.c_str()) != 0) return false;
+  if (!rf->names.empty()) NoteOwnChange(FolderOf(*rf), rf->names.back(), IN_MOVED_FROM);
+  NoteOwnChange(FolderOf(*rt), rt->names.back(), IN_MOVED_TO);
+  return true;
 }
 
-bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode) {
-  std::string tmp = std::string(target) + ".~" + std::to_string(getpid());
-  File f = Open(tmp, OpenFor::kCreate, mode);
-  if (!f) return false;
-  bool ok = f.Write(bytes) && f.Sync();
-  ok = f.Close() && ok;
-  if (ok && RenameReplace(tmp, target)) {
-    // Make the rename itself durable.
-    auto r = Resolve(target);
-    if (r) {
-      r->names.pop_back();
-      int dfd = open(HostOf(*r).c_str(), O_RDONLY | O_DIRECTORY);
-      if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-      }
-    }
-    return true;
+void SyncFolderOf(std::string_view dos_path) {
+  auto r = Resolve(dos_path);
+  if (!r || r->names.empty()) return;
+  r->names.pop_back();
+  int dfd = open(HostOf(*r).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
   }
-  Remove(tmp);
-  return false;
+}
+
+unsigned long ProcessId() {
+  return static_cast<unsigned long>(getpid());
 }
 
 std::string CurrentDirectory() {
@@ -331,7 +407,6 @@ bool ChangeDrive(int drive) {
 }
 
 bool ChangeDirectory(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kChangeDir, dos_path)) return false;
   auto r = Resolve(dos_path);
   if (!r) return false;
   std::string host = HostOf(*r);
@@ -345,7 +420,8 @@ bool ChangeDirectory(std::string_view dos_path) {
 }
 
 int SpawnAndWait(std::string_view program, const std::vector<std::string>& args) {
-  if (InjectedFailure(FsOp::kSpawn, program)) return -1;
+  // The started program may change any folder.
+  Forget(LastListing());
   auto r = Resolve(program);
   if (!r) return -1;
   std::string host = HostOf(*r);
@@ -380,7 +456,7 @@ std::string DosPathOf(std::string_view host_path) {
 }
 
 bool MapDrive(char letter, std::string_view host_dir) {
-  char up = Upper(letter);
+  char up = AsciiUpper(letter);
   if (up < 'A' || up > 'Z' || host_dir.empty() || host_dir[0] != '/') return false;
   std::string root(host_dir);
   while (!root.empty() && root.back() == '/') root.pop_back();
@@ -390,10 +466,11 @@ bool MapDrive(char letter, std::string_view host_dir) {
 }
 
 void UnmapDrive(char letter) {
-  char up = Upper(letter);
+  char up = AsciiUpper(letter);
   if (up < 'A' || up > 'Z') return;
   Drives().root[up - 'A'].reset();
   Drives().cwd[up - 'A'].clear();
 }
 
+}  // namespace host
 }  // namespace platform

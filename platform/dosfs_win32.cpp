@@ -10,15 +10,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/backend.h"
 #include "platform/dosfs.h"
 #include "platform/file_impl.h"
 
 namespace platform {
 namespace {
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string Z(std::string_view s) {
   return std::string(s);
@@ -50,7 +47,7 @@ std::string HostCwd() {
 
 int DriveOf(const std::string& path) {
   if (path.size() >= 2 && path[1] == ':') {
-    char up = Upper(path[0]);
+    char up = AsciiUpper(path[0]);
     if (up >= 'A' && up <= 'Z') return up - 'A';
   }
   return -1;
@@ -72,7 +69,7 @@ void RememberCurrent() {
 std::string SpelledOnDisk(const std::string& path) {
   if (DriveOf(path) < 0 || path.size() < 3 || path[2] != '\\') return path;
   std::string out = path.substr(0, 3);
-  out[0] = Upper(out[0]);
+  out[0] = AsciiUpper(out[0]);
   std::size_t i = 3;
   while (i < path.size()) {
     std::size_t j = path.find('\\', i);
@@ -125,57 +122,49 @@ bool IsReparsePoint(std::string_view path) {
 
 }  // namespace
 
-bool File::Seek(std::int64_t offset) {
-  if (!impl_ || InjectedFailure(FsOp::kSeek, impl_->dosPath)) return false;
-  return _fseeki64(impl_->f, offset, SEEK_SET) == 0;
+bool StdioFile::RawSeek(std::int64_t offset, bool relative) {
+  return _fseeki64(f, offset, relative ? SEEK_CUR : SEEK_SET) == 0;
 }
 
-std::int64_t File::Length() {
-  if (!impl_ || InjectedFailure(FsOp::kLength, impl_->dosPath)) return -1;
-  if (std::fflush(impl_->f) != 0) return -1;
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(impl_->f)));
+std::int64_t StdioFile::RawLength() {
+  if (std::fflush(f) != 0) return -1;
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
   LARGE_INTEGER size;
   if (h == INVALID_HANDLE_VALUE || !GetFileSizeEx(h, &size)) return -1;
   return static_cast<std::int64_t>(size.QuadPart);
 }
 
-bool File::Sync() {
-  if (!impl_ || InjectedFailure(FsOp::kSync, impl_->dosPath)) return false;
-  if (std::fflush(impl_->f) != 0) return false;
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(impl_->f)));
+bool StdioFile::RawSync() {
+  if (std::fflush(f) != 0) return false;
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
   return h != INVALID_HANDLE_VALUE && FlushFileBuffers(h) != 0;
 }
 
-File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
-  if (InjectedFailure(FsOp::kOpen, dos_path)) return File();
-  if (dos_path.empty() || IsDirectory(dos_path)) return File();
-  if (how != OpenFor::kRead && (IsReadOnly(dos_path) || IsReparsePoint(dos_path))) return File();
+namespace host {
+
+std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
+  if (dos_path.empty() || IsDirectory(dos_path)) return nullptr;
+  if (how != OpenFor::kRead && (IsReadOnly(dos_path) || IsReparsePoint(dos_path))) return nullptr;
   const char* fmode = how == OpenFor::kRead ? "rb" : how == OpenFor::kReadWrite ? "r+b" : "w+b";
   std::FILE* f = std::fopen(Z(dos_path).c_str(), fmode);
-  if (f == nullptr) return File();
-  auto impl = std::make_unique<File::Impl>();
-  impl->f = f;
-  impl->mode = mode;
-  impl->dosPath = std::string(dos_path);
-  return File(std::move(impl));
+  if (f == nullptr) return nullptr;
+  return std::make_unique<StdioFile>(f);
 }
 
 bool IsLink(std::string_view dos_path) {
-  return !dos_path.empty() && IsReparsePoint(dos_path);
+  return IsReparsePoint(dos_path);
 }
 
 bool Exists(std::string_view dos_path) {
-  return !dos_path.empty() && Attributes(dos_path) != INVALID_FILE_ATTRIBUTES;
+  return Attributes(dos_path) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool Remove(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kRemove, dos_path)) return false;
   if (dos_path.empty() || IsReadOnly(dos_path)) return false;
   return DeleteFileA(Z(dos_path).c_str()) != 0;
 }
 
 bool MakeWritable(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kMakeWritable, dos_path)) return false;
   DWORD a = Attributes(dos_path);
   if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return false;
   if ((a & FILE_ATTRIBUTE_READONLY) == 0) return true;
@@ -185,21 +174,16 @@ bool MakeWritable(std::string_view dos_path) {
 }
 
 bool RenameReplace(std::string_view from, std::string_view to) {
-  if (InjectedFailure(FsOp::kRename, to)) return false;
   if (to.empty() || IsReadOnly(to) || IsReparsePoint(to)) return false;
   return MoveFileExA(Z(from).c_str(), Z(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode) {
-  std::string tmp = std::string(target) + ".~" + std::to_string(GetCurrentProcessId());
-  File f = Open(tmp, OpenFor::kCreate, mode);
-  if (!f) return false;
-  bool ok = f.Write(bytes) && f.Sync();
-  ok = f.Close() && ok;
-  if (ok && RenameReplace(tmp, target)) return true;
-  Remove(tmp);
-  return false;
+// MOVEFILE_WRITE_THROUGH has made the rename durable already.
+void SyncFolderOf(std::string_view) {}
+
+unsigned long ProcessId() {
+  return GetCurrentProcessId();
 }
 
 std::string CurrentDirectory() {
@@ -217,7 +201,6 @@ bool ChangeDrive(int drive) {
 }
 
 bool ChangeDirectory(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kChangeDir, dos_path)) return false;
   if (!IsDirectory(dos_path)) return false;
   RememberCurrent();
   if (!SetCurrentDirectoryA(Z(dos_path).c_str())) return false;
@@ -231,7 +214,6 @@ bool ChangeDirectory(std::string_view dos_path) {
 }
 
 int SpawnAndWait(std::string_view program, const std::vector<std::string>& args) {
-  if (InjectedFailure(FsOp::kSpawn, program)) return -1;
   std::string app(program);
   std::string line;
   if (args.empty()) {
@@ -277,4 +259,5 @@ bool MapDrive(char, std::string_view) {
 
 void UnmapDrive(char) {}
 
+}  // namespace host
 }  // namespace platform

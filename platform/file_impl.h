@@ -1,8 +1,12 @@
-// The open file behind platform::File, shared by the host implementations:
-// a C stream in binary mode, the DOS text translation done on top of it.
+// The open file behind platform::File. Each backend supplies the raw byte
+// operations; the shared stream code (dosfs_stream.cpp) does the DOS text
+// mode and a read-ahead buffer on top of them, so every backend reads and
+// writes the same bytes.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/dosfs.h"
@@ -10,7 +14,18 @@
 namespace platform {
 
 struct File::Impl {
-  std::FILE* f = nullptr;
+  virtual ~Impl() = default;
+
+  // Up to `size` bytes at the current position; `error` is set when the
+  // backend failed (the end of the file is no failure).
+  virtual std::size_t RawRead(void* buffer, std::size_t size, bool& error) = 0;
+  virtual bool RawWrite(const void* buffer, std::size_t size) = 0;
+  // To `offset` from the start, or by `offset` from the current position.
+  virtual bool RawSeek(std::int64_t offset, bool relative) = 0;
+  virtual std::int64_t RawLength() = 0;
+  virtual bool RawSync() = 0;
+  virtual bool RawClose() = 0;
+
   FileMode mode = FileMode::kBinary;
   std::string dosPath;
   bool failed = false;
@@ -19,6 +34,28 @@ struct File::Impl {
   bool afterLf = false;
   // Text mode: line ends still to be given for a run of lone CRs.
   int pendingEnds = 0;
+  // Bytes read from the backend but not yet handed out: [aheadPos,
+  // aheadEnd) of a buffer made at the first buffered read.
+  std::unique_ptr<char[]> ahead;
+  std::size_t aheadPos = 0;
+  std::size_t aheadEnd = 0;
+};
+
+// A C stream in binary mode: the hosts' files. Seek, Length and Sync are
+// the host's own (dosfs_posix.cpp, dosfs_win32.cpp).
+struct StdioFile : File::Impl {
+  explicit StdioFile(std::FILE* file) : f(file) {}
+  ~StdioFile() override;
+  std::size_t RawRead(void* buffer, std::size_t size, bool& error) override;
+  bool RawWrite(const void* buffer, std::size_t size) override;
+  bool RawSeek(std::int64_t offset, bool relative) override;
+  std::int64_t RawLength() override;
+  bool RawSync() override;
+  bool RawClose() override;
+
+  std::FILE* f = nullptr;
+  // C streams need a positioning call between a write and a read.
+  enum class Last { kNone, kRead, kWrite } last = Last::kNone;
 };
 
 }  // namespace platform

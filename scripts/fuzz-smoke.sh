@@ -14,15 +14,14 @@ bin=$PWD/build/fuzz/tests/fuzz
 corpus=$PWD/tests/fuzz/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The targets build their seasons on a RAM disk where there is one: the
-# points file is synced on every replace.
-[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 dict_of() {
   case "$1" in
-    fuzz_race_line | fuzz_calendar) echo "-dict=$PWD/tests/fuzz/calendar.dict" ;;
-    fuzz_race_results | fuzz_points_file) echo "-dict=$PWD/tests/fuzz/standings.dict" ;;
+    fuzz_race_line | fuzz_calendar | fuzz_season_check) echo "-dict=$PWD/tests/fuzz/calendar.dict" ;;
+    fuzz_race_results | fuzz_points_file | fuzz_history | fuzz_velmar_reports | fuzz_results_view)
+      echo "-dict=$PWD/tests/fuzz/standings.dict"
+      ;;
     fuzz_qual_export | fuzz_real_qual) echo "-dict=$PWD/tests/fuzz/qualifying.dict" ;;
   esac
 }
@@ -45,5 +44,11 @@ for dir in "$corpus"/*; do
     echo "fuzz target $t failed (inputs kept in build/fuzz/artifacts)" >&2
     exit 1
   fi
-  echo "fuzz $t: $(grep -E '^Done' "$work/$t.log" || echo done)"
+  done_line=$(grep -E '^Done' "$work/$t.log" || echo done)
+  if [ -n "$seconds" ]; then
+    # "Done 123456 runs in 60 second(s)": the executions a second on one core.
+    echo "$done_line" | awk -v t="$t" '{ if ($5 > 0) printf "fuzz %s: %d runs in %d s, %d exec/s\n", t, $2, $5, $2 / $5; else print "fuzz " t ": " $0 }'
+  else
+    echo "fuzz $t: $done_line"
+  fi
 done

@@ -1,13 +1,21 @@
-// The after-race work on a full field, each beside the cost of reading and
-// writing the same files' bytes with plain file I/O:
+// The after-race work on a full field, on the real disk and on a memory
+// drive, each beside the cost of reading and writing the same files' bytes
+// with plain I/O and (for scoring, which replaces files) beside the floor
+// of the syncs and renames that keeping the season whole requires:
 //   - the grid of a 40-car field (both qualifying reads and ComputeGrid);
 //   - a 40-car race scored into a 100-driver season (ScoreRace).
-// The inputs are restored between iterations outside the timed part.
+// The inputs are restored between iterations outside the timed part. The
+// ratios are printed after the table.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/bytes.h"
@@ -15,12 +23,16 @@
 #include "engine/qualifying.h"
 #include "engine/season_layout.h"
 #include "engine/standings.h"
+#include "platform/dosfs.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
 
+using testing_support::Backing;
 using testing_support::TempDrive;
+
+constexpr platform::FileMode kBin = platform::FileMode::kBinary;
 
 constexpr int kCars = 40;
 constexpr int kSeasonDrivers = 100;
@@ -31,25 +43,84 @@ std::string DriverName(int i) {
   return buf;
 }
 
-// Plain C file I/O on host paths: read whole files, write whole files.
-std::string ReadPlain(const std::string& path) {
-  std::string out;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[8192];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
+// Plain I/O of whole files, the yardstick of each drive: on the disk the C
+// library and the POSIX calls on host paths; on the memory drive the
+// layer's own calls, binary, one read or write a file.
+class PlainIo {
+ public:
+  explicit PlainIo(const TempDrive& drive) : drive_(drive) {}
+
+  std::string Read(std::string_view rel) const {
+    std::string out;
+    if (drive_.memory()) {
+      platform::File f = platform::Open(Dos(rel), platform::OpenFor::kRead, kBin);
+      std::int64_t n = f.Length();
+      out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+      out.resize(f.Read(out.data(), out.size()));
+      return out;
+    }
+    if (std::FILE* f = std::fopen(Host(rel).c_str(), "rb")) {
+      char buf[8192];
+      std::size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+      std::fclose(f);
+    }
+    return out;
   }
-  return out;
-}
-void WritePlain(const std::string& path, const std::string& bytes) {
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+  void Write(std::string_view rel, const std::string& bytes, bool sync = false) const {
+    if (drive_.memory()) {
+      platform::File f = platform::Open(Dos(rel), platform::OpenFor::kCreate, kBin);
+      f.Write(bytes);
+      if (sync) f.Sync();
+      return;
+    }
+    if (std::FILE* f = std::fopen(Host(rel).c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fflush(f);
+      if (sync) fsync(fileno(f));
+      std::fclose(f);
+    }
   }
-}
+  void Remove(std::string_view rel) const {
+    if (drive_.memory()) {
+      platform::Remove(Dos(rel));
+    } else {
+      std::remove(Host(rel).c_str());
+    }
+  }
+  // What the crash-safety design asks of a file that is replaced: the new
+  // bytes in a temporary file, synced, renamed over the old one, and the
+  // folder synced.
+  void Replace(std::string_view rel, const std::string& bytes) const {
+    const std::string tmp = std::string(rel) + ".~";
+    Write(tmp, bytes, true);
+    if (drive_.memory()) {
+      platform::RenameReplace(Dos(tmp), Dos(rel));
+      return;
+    }
+    std::rename(Host(tmp).c_str(), Host(rel).c_str());
+    std::string folder = Host(rel);
+    folder.resize(folder.rfind('/'));
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+      fsync(fd);
+      close(fd);
+    }
+  }
+
+ private:
+  std::string Dos(std::string_view rel) const {
+    std::string p(1, '\\');
+    p += rel;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    return drive_.Dos(p);
+  }
+  std::string Host(std::string_view rel) const { return drive_.Host(rel).string(); }
+  const TempDrive& drive_;
+};
 
 struct GridSetup {
+  explicit GridSetup(Backing backing) : drive('C', backing) { Build(); }
   TempDrive drive;
   engine::SeasonContext ctx{engine::KaldoraWindowsProfile()};
   std::unique_ptr<engine::FieldTable> fresh = std::make_unique<engine::FieldTable>();
@@ -57,7 +128,7 @@ struct GridSetup {
   std::string savedGame;
   testing_support::RecordingDialog dialog;
 
-  GridSetup() {
+  void Build() {
     drive.MakeDir("util/races/01");
     drive.MakeDir("sim/tracks/daytona");
     drive.Enter("util");
@@ -89,51 +160,15 @@ struct GridSetup {
   }
 };
 
-void BM_Grid40Cars(benchmark::State& state) {
-  GridSetup s;
-  for (auto _ : state) {
-    state.PauseTiming();
-    s.Restore();
-    state.ResumeTiming();
-    engine::ReadPlayerQualifying(s.ctx, *s.table);
-    engine::ReadRealQualifying(s.ctx, *s.table);
-    if (engine::ComputeGrid(s.ctx, *s.table, s.dialog) != engine::GridResult::kDone) {
-      state.SkipWithError("grid failed");
-      break;
-    }
-  }
-}
-BENCHMARK(BM_Grid40Cars);
-
-void BM_Grid40CarsPlainIO(benchmark::State& state) {
-  GridSetup s;
-  s.Restore();
-  engine::ReadPlayerQualifying(s.ctx, *s.table);
-  engine::ReadRealQualifying(s.ctx, *s.table);
-  engine::ComputeGrid(s.ctx, *s.table, s.dialog);
-  const std::string report = s.drive.Read("util/01qual_r.stn");
-  const std::string root = s.drive.root().string();
-  for (auto _ : state) {
-    state.PauseTiming();
-    s.Restore();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(ReadPlain(root + "/sim/01qual.stn"));
-    benchmark::DoNotOptimize(ReadPlain(root + "/util/races/01/01qual.txt"));
-    std::string game = ReadPlain(root + "/sim/tracks/daytona/racesave.biw");
-    WritePlain(root + "/sim/tracks/daytona/racesave.biw", game);
-    WritePlain(root + "/util/01qual_r.stn", report);
-  }
-}
-BENCHMARK(BM_Grid40CarsPlainIO);
-
 struct SeasonSetup {
+  explicit SeasonSetup(Backing backing) : drive('C', backing) { Build(); }
   TempDrive drive;
   engine::SeasonContext ctx{engine::KaldoraWindowsProfile()};
   std::unique_ptr<engine::FieldTable> table = std::make_unique<engine::FieldTable>();
   std::string points;
   testing_support::RecordingDialog dialog;
 
-  SeasonSetup() {
+  void Build() {
     drive.MakeDir("util");
     drive.Enter("util");
     ctx.utilDir = drive.Dos("\\util");
@@ -163,8 +198,51 @@ struct SeasonSetup {
   void Restore() { drive.Write("util/kaldora.pts", points); }
 };
 
-void BM_ScoreRace40Into100(benchmark::State& state) {
-  SeasonSetup s;
+// The grid: both qualifying reads and ComputeGrid.
+void Grid(benchmark::State& state, Backing backing) {
+  GridSetup s(backing);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Restore();
+    state.ResumeTiming();
+    engine::ReadPlayerQualifying(s.ctx, *s.table);
+    engine::ReadRealQualifying(s.ctx, *s.table);
+    if (engine::ComputeGrid(s.ctx, *s.table, s.dialog) != engine::GridResult::kDone) {
+      state.SkipWithError("grid failed");
+      break;
+    }
+  }
+}
+
+// The same bytes read and written whole. With `floor`, the report is
+// replaced as the crash-safety design asks (the saved game is patched in
+// place).
+void GridPlain(benchmark::State& state, Backing backing, bool floor) {
+  GridSetup s(backing);
+  s.Restore();
+  engine::ReadPlayerQualifying(s.ctx, *s.table);
+  engine::ReadRealQualifying(s.ctx, *s.table);
+  engine::ComputeGrid(s.ctx, *s.table, s.dialog);
+  const std::string report = s.drive.Read("util/01qual_r.stn");
+  const PlainIo io(s.drive);
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Restore();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(io.Read("sim/01qual.stn"));
+    benchmark::DoNotOptimize(io.Read("util/races/01/01qual.txt"));
+    std::string game = io.Read("sim/tracks/daytona/racesave.biw");
+    io.Write("sim/tracks/daytona/racesave.biw", game);
+    if (floor) {
+      io.Replace("util/01qual_r.stn", report);
+    } else {
+      io.Write("util/01qual_r.stn", report);
+    }
+  }
+}
+
+void Score(benchmark::State& state, Backing backing) {
+  SeasonSetup s(backing);
   for (auto _ : state) {
     state.PauseTiming();
     s.Restore();
@@ -176,32 +254,93 @@ void BM_ScoreRace40Into100(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ScoreRace40Into100);
 
-void BM_ScoreRace40Into100PlainIO(benchmark::State& state) {
-  SeasonSetup s;
+// The same bytes: results and season read, the temporary file written and
+// read back, the season, its backup and the standings written. With
+// `floor`, the three files that scoring replaces are replaced as the
+// crash-safety design asks (temporary file synced, renamed, folder
+// synced): the least any scoring that keeps the season whole can cost.
+void ScorePlain(benchmark::State& state, Backing backing, bool floor) {
+  SeasonSetup s(backing);
   s.Restore();
   engine::ScoreRace(s.ctx, *s.table, s.dialog);
   const std::string merged = s.drive.Read("util/kaldora.pts");
   const std::string report = s.drive.Read("util/07stand.stn");
-  const std::string root = s.drive.root().string();
+  const PlainIo io(s.drive);
   for (auto _ : state) {
     state.PauseTiming();
     s.Restore();
     state.ResumeTiming();
-    // The same bytes: results and season read, temporary file written and
-    // read back, season replaced, standings written.
-    benchmark::DoNotOptimize(ReadPlain(root + "/util/07race.stn"));
-    benchmark::DoNotOptimize(ReadPlain(root + "/util/kaldora.pts"));
-    WritePlain(root + "/util/kaldora.tmp", merged);
-    benchmark::DoNotOptimize(ReadPlain(root + "/util/kaldora.tmp"));
-    WritePlain(root + "/util/kaldora.pts", merged);
-    std::remove((root + "/util/kaldora.tmp").c_str());
-    WritePlain(root + "/util/07stand.stn", report);
+    benchmark::DoNotOptimize(io.Read("util/07race.stn"));
+    const std::string before = io.Read("util/kaldora.pts");
+    io.Write("util/kaldora.tmp", merged);
+    benchmark::DoNotOptimize(io.Read("util/kaldora.tmp"));
+    if (floor) {
+      io.Replace("util/07points.bak", before);
+      io.Replace("util/07stand.stn", report);
+      io.Replace("util/kaldora.pts", merged);
+    } else {
+      io.Write("util/07points.bak", before);
+      io.Write("util/07stand.stn", report);
+      io.Write("util/kaldora.pts", merged);
+    }
+    io.Remove("util/kaldora.tmp");
   }
 }
-BENCHMARK(BM_ScoreRace40Into100PlainIO);
+
+// Prints, after the table, each piece of work against its yardsticks.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // With --benchmark_repetitions, the medians.
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto ratio = [&](const std::string& a, const std::string& b) {
+      auto x = times_.find(a);
+      auto y = times_.find(b);
+      if (x == times_.end() || y == times_.end() || y->second <= 0) return;
+      std::printf("%-28s %6.2fx %s\n", a.c_str(), x->second / y->second, b.c_str());
+    };
+    std::printf(
+        "\nAgainst the yardsticks (goals: 1.5x the floor on the disk, 3x plain I/O on\n"
+        "the memory drive):\n");
+    for (const char* work : {"Grid40Cars", "ScoreRace40Into100"}) {
+      const std::string w = work;
+      ratio(w + "/disk", w + "/disk/floor");
+      ratio(w + "/disk", w + "/disk/plain");
+      ratio(w + "/memory", w + "/memory/plain");
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (Backing b : {Backing::kHost, Backing::kMemory}) {
+    const std::string where = b == Backing::kHost ? "/disk" : "/memory";
+    benchmark::RegisterBenchmark(("Grid40Cars" + where).c_str(), Grid, b);
+    benchmark::RegisterBenchmark(("Grid40Cars" + where + "/plain").c_str(), GridPlain, b, false);
+    benchmark::RegisterBenchmark(("Grid40Cars" + where + "/floor").c_str(), GridPlain, b, true);
+    benchmark::RegisterBenchmark(("ScoreRace40Into100" + where).c_str(), Score, b);
+    benchmark::RegisterBenchmark(("ScoreRace40Into100" + where + "/plain").c_str(), ScorePlain, b,
+                                 false);
+    benchmark::RegisterBenchmark(("ScoreRace40Into100" + where + "/floor").c_str(), ScorePlain, b,
+                                 true);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

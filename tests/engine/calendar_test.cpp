@@ -9,6 +9,7 @@
 namespace {
 
 using engine::TrackField;
+using testing_support::Backing;
 using testing_support::TempDrive;
 
 // A race line with each field written from its first column.
@@ -153,7 +154,7 @@ TEST(ReadDecimal, ReadsLikeTheCalendarsNumbers) {
 }
 
 TEST(CalendarFile, ReadsTextLinesInPiecesOf249Characters) {
-  TempDrive drive;
+  TempDrive drive{'C', Backing::kMemory};
   std::string long_line(300, 'a');
   drive.Write("kaldora.cal", "2\r\nheading\r\n" + long_line + "\r\nlast");
   engine::CalendarFile cal;

@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,12 +28,16 @@
 #include <unistd.h>
 #endif
 
+#include "engine/open_season.h"
 #include "engine/season_file.h"
+#include "engine/standings.h"
 #include "platform/dosfs.h"
+#include "platform/memory_drive.h"
 #include "tests/engine/race_season.h"
 
 namespace {
 
+using testing_support::Backing;
 using testing_support::kField;
 using testing_support::kSeasonAfterRace1;
 using testing_support::RaceSeason;
@@ -202,6 +208,123 @@ std::vector<Program> Programs() {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, CrashPoint, ::testing::ValuesIn(Programs()),
+                         [](const ::testing::TestParamInfo<Program>& info) {
+                           return std::string(info.param.name) + "_share" +
+                                  std::to_string(info.param.share + 1) + "of" +
+                                  std::to_string(kShares);
+                         });
+
+// The power cut at every file operation of the step that scores the race
+// and advances the season, on a memory drive: what had not been synced is
+// dropped, or kept up to a byte, and the folder changes that no folder sync
+// made durable are undone or kept. (The rest of a race starts the
+// simulator, which sees only host folders: that part is played by the kills
+// above.) The program then starts again and finishes the step where it is
+// not done, and the race is scored exactly once.
+
+constexpr std::size_t kAllBytes = std::numeric_limits<std::size_t>::max();
+
+// The race as the race session leaves it in the util folder.
+constexpr char kRace2Results[] =
+    "Race results\n Race No 02 at 'Race 2' ('daytona' track)\n\r\n"
+    "Nascar Racing\r\n\r\nUnofficial results\r\nDaytona\r\n\r\n"
+    "Fin St  Car  Driver                     Laps Led\r\n"
+    "--- --- ---- -------------------------- ---- ---\r\n"
+    "1  2    3    Dale Earnhardt             200 150\r\n"
+    "2  1    24   Jeff Gordon                200 50\r\n"
+    "3  4    1    Player One                 199 0\r\n"
+    "4  3    6    Mark Martin                150 0\r\n";
+
+// Counts the operations; at the chosen one the drive crashes, and that
+// operation and every later one fail, as for a program that stopped there.
+class PowerCut : public platform::FaultInjector {
+ public:
+  PowerCut(int at, platform::PowerLoss loss) : at_(at), loss_(loss) {}
+  bool ShouldFail(platform::FsOp, std::string_view) override {
+    if (cut_) return true;
+    if (++seen_ != at_) return false;
+    platform::CrashMemoryDrive('C', loss_);
+    cut_ = true;
+    return true;
+  }
+  int seen() const { return seen_; }
+
+ private:
+  int at_;
+  platform::PowerLoss loss_;
+  int seen_ = 0;
+  bool cut_ = false;
+};
+
+// The step after the race of a started program; through `seam` when given.
+// True when the start-up passed and the step, when it was still to do, was
+// done.
+bool ScoreStep(const engine::SeasonProfile& profile, platform::FaultInjector* seam,
+               int* raceAtStart = nullptr) {
+  engine::SeasonContext context(profile);
+  RecordingDialog dialog;
+  if (engine::OpenSeason(context, dialog) != engine::OpenResult::kOpened) return false;
+  if (raceAtStart != nullptr) *raceAtStart = context.raceNumber;
+  if (context.raceNumber != 2) return true;
+  context.currentRace.carCount = 4;
+  auto table = std::make_unique<engine::FieldTable>();
+  platform::SetFaultInjector(seam);
+  const engine::ScoreAndAdvanceResult result = engine::ScoreAndAdvance(context, *table, dialog);
+  platform::SetFaultInjector(nullptr);
+  return result == engine::ScoreAndAdvanceResult::kDone;
+}
+
+class PowerLossPoint : public ::testing::TestWithParam<Program> {};
+
+TEST_P(PowerLossPoint, APowerCutAtAnyOperationOfTheScoringLeavesTheSeasonWhole) {
+  const engine::SeasonProfile& profile = GetParam().profile();
+  auto season = [&] {
+    auto s = std::make_unique<RaceSeason>(profile, Backing::kMemory);
+    s->drive.Write("util/02race.stn", kRace2Results);
+    s->drive.Enter("util");
+    return s;
+  };
+  std::string points_after;
+  int operations = 0;
+  {
+    auto s = season();
+    PowerCut count(-1, {});
+    ASSERT_TRUE(ScoreStep(profile, &count));
+    operations = count.seen();
+    points_after = s->Util("kaldora.pts");
+    ASSERT_NE(points_after, kSeasonAfterRace1);
+    ASSERT_EQ(s->RaceInSeasonFile(), 3);
+  }
+  ASSERT_GT(operations, 10);
+  const platform::PowerLoss losses[] = {{0, false}, {1, false}, {kAllBytes, false},
+                                        {0, true},  {9, true},  {kAllBytes, true}};
+  for (int n = 1 + GetParam().share; n <= operations; n += kShares) {
+    for (const platform::PowerLoss& loss : losses) {
+      SCOPED_TRACE(testing::Message()
+                   << "power cut at operation " << n << " of " << operations << ", "
+                   << loss.keptBytes << " unsynced bytes kept, "
+                   << (loss.folderChangesKept ? "folder changes kept" : "folder changes undone"));
+      auto s = season();
+      PowerCut cut(n, loss);
+      ScoreStep(profile, &cut);
+      const std::string points = s->Util("kaldora.pts");
+      EXPECT_TRUE(points == kSeasonAfterRace1 || points == points_after) << "a half points file";
+      const int race = s->RaceInSeasonFile();
+      EXPECT_TRUE(race == 2 || race == 3) << race;
+
+      // Started again: the step is finished where it is not done.
+      int race_at_start = -1;
+      EXPECT_TRUE(ScoreStep(profile, nullptr, &race_at_start));
+      EXPECT_TRUE(race_at_start == 2 || race_at_start == 3) << race_at_start;
+      EXPECT_EQ(s->RaceInSeasonFile(), 3);
+      EXPECT_EQ(s->Util("kaldora.pts"), points_after) << "not scored exactly once";
+      EXPECT_FALSE(s->drive.Has("util/kaldora.jnl"));
+      if (HasFailure()) return;  // one cut's story is enough to read
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, PowerLossPoint, ::testing::ValuesIn(Programs()),
                          [](const ::testing::TestParamInfo<Program>& info) {
                            return std::string(info.param.name) + "_share" +
                                   std::to_string(info.param.share + 1) + "of" +

@@ -15,6 +15,7 @@ namespace {
 
 using engine::Emphasis;
 using engine::MessageKind;
+using testing_support::Backing;
 using testing_support::DialogCall;
 using testing_support::RecordingDialog;
 using testing_support::TempDrive;
@@ -64,7 +65,7 @@ std::string SeasonBytes(unsigned race, const std::string& path) {
 // A util directory C:\util at race 1 of three (Daytona, race type 0), and
 // a simulator at C:\nascar with its car set and tracks.
 struct World {
-  TempDrive drive;
+  TempDrive drive{'C', Backing::kMemory};
   std::string util;
   std::string season_file;
 
@@ -83,7 +84,7 @@ struct World {
     drive.Write("nascar/tracks/rocking/rocking.dat", "d");
     drive.Write("nascar/tracks/atlanta/atlanta.dat", "d");
   }
-  void Remove(const std::string& rel) const { std::filesystem::remove(drive.Host(rel)); }
+  void Remove(const std::string& rel) const { drive.Remove(rel); }
   void Calendar1(const std::string& race1) const {
     drive.Write(util + "/kaldora.cal", Calendar("3", {race1, race1, race1}));
   }

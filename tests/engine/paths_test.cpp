@@ -8,6 +8,7 @@
 
 namespace {
 
+using testing_support::Backing;
 using testing_support::RecordingDialog;
 using testing_support::TempDrive;
 
@@ -43,7 +44,7 @@ TEST(AfterLastSeparator, SplitsFileNameFromDirectory) {
 class CopyWholeFileTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(CopyWholeFileTest, CopiesEveryByteOverAReadOnlyDestination) {
-  TempDrive drive;
+  TempDrive drive{'C', Backing::kMemory};
   std::string bytes;
   for (std::size_t i = 0; i < GetParam(); ++i) bytes.push_back(static_cast<char>(i * 7 + 1));
   drive.Write("src.bin", bytes);
@@ -78,7 +79,7 @@ TEST(CopyWholeFile, MissingSourceIsToldInEachProgramsWordsAndLeavesDestination) 
        engine::Emphasis::kSecondLine},
   };
   for (const auto& c : cases) {
-    TempDrive drive;
+    TempDrive drive{'C', Backing::kMemory};
     drive.Write("dst.bin", "keep");
     RecordingDialog dialog;
     EXPECT_EQ(
@@ -94,7 +95,7 @@ TEST(CopyWholeFile, MissingSourceIsToldInEachProgramsWordsAndLeavesDestination) 
 }
 
 TEST(ChangeToDir, LowerCasesAndEntersTheFolderOfAnyCase) {
-  TempDrive drive;
+  TempDrive drive{'C', Backing::kMemory};
   drive.MakeDir("Nascar/Tracks");
   std::string path = drive.Dos("\\NASCAR\\tracks");
   engine::ChangeToDir(path);

@@ -23,6 +23,7 @@ using engine::FieldTable;
 using engine::QualMode;
 using engine::SeasonContext;
 using engine::SeasonProfile;
+using testing_support::Backing;
 using testing_support::kVariants;
 using testing_support::ProgramName;
 using testing_support::RecordingDialog;
@@ -57,7 +58,7 @@ std::string SavedGameBytes(std::uint32_t base, std::uint32_t playerSlot) {
 
 // One race's util folder, simulator folder and field on a temporary drive.
 struct QualRace {
-  TempDrive drive;
+  TempDrive drive{'C', Backing::kMemory};
   SeasonContext ctx;
   std::unique_ptr<FieldTable> table = std::make_unique<FieldTable>();
   RecordingDialog dialog;
@@ -380,13 +381,67 @@ TEST(ComputeGrid, PlayerMessagesOfBothPrograms) {
 TEST(ComputeGrid, MissingSavedGameIsToldAndFails) {
   QualRace race(engine::KaldoraWindowsProfile(), kField, 100);
   race.WriteInputs(SpeedExport(), SpeedQual(), 29500);
-  std::filesystem::remove(race.drive.Host(race.SavedGameRel()));
+  race.drive.Remove(race.SavedGameRel());
   EXPECT_EQ(race.Run(), engine::GridResult::kFailed);
   ASSERT_EQ(race.dialog.calls.size(), 1u);
   EXPECT_EQ(race.dialog.calls[0].text,
             "The following file (saved game) could not be read or written:\n  '" +
                 race.ctx.savedGamePath + "'\nI can't generate the starting grid !\n");
   EXPECT_FALSE(race.drive.Has("util/01qual_r.stn"));
+}
+
+// Counts the operations on one file.
+class CountOps : public platform::FaultInjector {
+ public:
+  explicit CountOps(std::string path) : path_(std::move(path)) {}
+  bool ShouldFail(platform::FsOp op, std::string_view path) override {
+    if (path == path_) ++counts[static_cast<int>(op)];
+    return false;
+  }
+  int counts[16] = {};
+
+ private:
+  std::string path_;
+};
+
+// The field's slots are read once and written once, whatever the field.
+TEST(ComputeGrid, WritesTheSavedGameInOnePass) {
+  for (const Variant& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    QualRace race(v.profile(), kField, 100);
+    race.WriteInputs(SpeedExport(), SpeedQual(), 29500);
+    engine::ReadPlayerQualifying(race.ctx, *race.table);
+    engine::ReadRealQualifying(race.ctx, *race.table);
+    CountOps count(race.ctx.savedGamePath);
+    platform::SetFaultInjector(&count);
+    const engine::GridResult result = engine::ComputeGrid(race.ctx, *race.table, race.dialog);
+    platform::SetFaultInjector(nullptr);
+    EXPECT_EQ(result, engine::GridResult::kDone);
+    EXPECT_EQ(count.counts[static_cast<int>(platform::FsOp::kOpen)], 1);
+    EXPECT_EQ(count.counts[static_cast<int>(platform::FsOp::kSeek)], 2);
+    EXPECT_EQ(count.counts[static_cast<int>(platform::FsOp::kWrite)], 1);
+  }
+}
+
+// A saved game that ends before the field's last slot is damaged: it is
+// told, and no slot is written past its end.
+TEST(ComputeGrid, SavedGameCutShortIsToldAndLeftAlone) {
+  const SeasonProfile& profile = engine::KaldoraWindowsProfile();
+  const std::size_t base = profile.savedGameSlotBase;
+  const std::size_t cuts[] = {base + 4, base + 4 * (kField.size() - 1) + 1};
+  for (std::size_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    QualRace race(profile, kField, 100);
+    race.WriteInputs(SpeedExport(), SpeedQual(), 29500);
+    const std::string game = race.drive.Read(race.SavedGameRel()).substr(0, cut);
+    race.drive.Write(race.SavedGameRel(), game);
+    EXPECT_EQ(race.Run(), engine::GridResult::kFailed);
+    EXPECT_EQ(race.drive.Read(race.SavedGameRel()), game);
+    ASSERT_EQ(race.dialog.calls.size(), 1u);
+    EXPECT_EQ(race.dialog.calls[0].text,
+              "The following file (saved game) could not be read or written:\n  '" +
+                  race.ctx.savedGamePath + "'\nI can't generate the starting grid !\n");
+  }
 }
 
 TEST(SortQualOrder, EqualSpeedsAreExchangedEqualTimesKeepTheirOrder) {

@@ -37,19 +37,26 @@ inline constexpr char kSeasonAfterRace1[] =
 
 // A season at race 2 of 3 on the track daytona, the stand-in as the
 // simulator; race 1's car set is the one installed.
+// On a memory drive the simulator cannot be started: the season serves
+// the steps after the race.
 struct RaceSeason {
-  explicit RaceSeason(const engine::SeasonProfile& p) : profile(p) {
+  explicit RaceSeason(const engine::SeasonProfile& p, Backing backing = Backing::kHost)
+      : profile(p), drive('C', backing) {
     SeasonBuilder b{drive};
     b.cars = kField;
     b.Simulator({"daytona"});
     // Only ever started, never written: a link to the stand-in will do
     // where links need no rights.
 #ifdef _WIN32
-    std::filesystem::copy_file(KV_STANDIN_SIM, drive.Host("sim/nascar.exe"),
-                               std::filesystem::copy_options::overwrite_existing);
+    if (!drive.memory()) {
+      std::filesystem::copy_file(KV_STANDIN_SIM, drive.Host("sim/nascar.exe"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
 #else
-    std::filesystem::remove(drive.Host("sim/nascar.exe"));
-    std::filesystem::create_symlink(KV_STANDIN_SIM, drive.Host("sim/nascar.exe"));
+    if (!drive.memory()) {
+      std::filesystem::remove(drive.Host("sim/nascar.exe"));
+      std::filesystem::create_symlink(KV_STANDIN_SIM, drive.Host("sim/nascar.exe"));
+    }
 #endif
     drive.Write("sim/race.cfg", std::string(100, '\x11'));
     std::vector<std::string> lines;

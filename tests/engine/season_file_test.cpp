@@ -13,6 +13,7 @@ namespace {
 using engine::kSeasonFileOffset;
 using engine::RetryAnswer;
 using engine::SeasonFileResult;
+using testing_support::Backing;
 using testing_support::DialogCall;
 using testing_support::RecordingDialog;
 using testing_support::TempDrive;
@@ -51,7 +52,7 @@ void ExpectCalls(const RecordingDialog& d, const std::vector<DialogCall>& expect
 
 // A util directory C:\util and a simulator at C:\nascar\nascar.exe.
 struct Season {
-  TempDrive drive;
+  TempDrive drive{'C', Backing::kMemory};
   Season() {
     drive.MakeDir("util");
     drive.Write("nascar/nascar.exe", "MZ");

@@ -20,6 +20,7 @@ namespace {
 using engine::FieldTable;
 using engine::SeasonContext;
 using engine::SeasonProfile;
+using testing_support::Backing;
 using testing_support::kVariants;
 using testing_support::ProgramName;
 using testing_support::RecordingDialog;
@@ -64,7 +65,7 @@ std::string PointsLine(int points, int car, const char* name, int laps, int led,
 }
 
 struct Season {
-  TempDrive drive;
+  TempDrive drive{'C', Backing::kMemory};
   SeasonContext ctx;
   std::unique_ptr<FieldTable> table = std::make_unique<FieldTable>();
   RecordingDialog dialog;

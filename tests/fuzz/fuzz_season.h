@@ -1,4 +1,4 @@
-// A season on a temporary drive for the fuzz targets: util directory
+// A season on a memory drive for the fuzz targets: util directory
 // C:\util (current), simulator C:\sim\nascar.exe, race 3 at Daytona 500 on
 // the track daytona with three cars. Each target writes its input into one
 // file of it, runs the real engine code and checks what no input may do.
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,22 +27,41 @@
 
 namespace fuzz_support {
 
+// Code of the harness itself, asked at every file operation: its coverage
+// would only be noise to the fuzzer, and slow.
+#if defined(__clang__)
+#define FUZZ_HARNESS __attribute__((no_sanitize("coverage")))
+#else
+#define FUZZ_HARNESS
+#endif
+
 // Stops the run when the engine asks for a file outside the util directory
 // and the simulator's folders, or for a path that climbs out of a folder.
 class PathGuard : public platform::FaultInjector {
  public:
-  bool ShouldFail(platform::FsOp op, std::string_view path) override {
-    std::string p = engine::ToLower(path);
+  FUZZ_HARNESS bool ShouldFail(platform::FsOp op, std::string_view path) override {
     // A drive's name alone makes that drive current.
-    if (p == "c:") return false;
-    bool relative = p.size() < 2 || p[1] != ':';
-    bool inside = relative || p.starts_with("c:\\util") || p.starts_with("c:\\sim\\");
-    if (!inside || p.find("..") != std::string::npos) {
-      std::fprintf(stderr, "file operation %s outside the season: %s\n", platform::FsOpName(op),
-                   p.c_str());
+    if (StartsNoCase(path, "c:") && path.size() == 2) return false;
+    bool relative = path.size() < 2 || path[1] != ':';
+    bool inside = relative || StartsNoCase(path, "c:\\util") || StartsNoCase(path, "c:\\sim\\");
+    if (!inside || path.find("..") != std::string_view::npos) {
+      std::fprintf(stderr, "file operation %s outside the season: %.*s\n", platform::FsOpName(op),
+                   static_cast<int>(path.size()), path.data());
       std::abort();
     }
     return false;
+  }
+
+ private:
+  // `prefix` is lower case.
+  FUZZ_HARNESS static bool StartsNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      char c = s[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != prefix[i]) return false;
+    }
+    return true;
   }
 };
 
@@ -94,16 +114,8 @@ class Season {
  public:
   Season() {
     drive_.MakeDir("util/races/03");
-    drive_.MakeDir("sim/cars");
-    drive_.MakeDir("sim/tracks/daytona");
     drive_.Write("sim/nascar.exe", "MZ");
     drive_.Write("sim/tracks/daytona/daytona.dat", "track");
-    drive_.Enter("util");
-    platform::SetFaultInjector(&guard_);
-  }
-
-  // Every file of the season as a run starts from it.
-  void Reset() {
     drive_.Write("sim/cars/kaldora.lst", CarList({"t_player.car", "gordon.car", "earnh.car"}));
     drive_.Write("sim/cars/t_player.car", CarFile(7, "Player One", "PONE"));
     drive_.Write("sim/cars/gordon.car", CarFile(24, "Jeff Gordon", "GORDON"));
@@ -117,16 +129,29 @@ class Season {
     drive_.Write("util/races/03/kaldora.lst", CarList({"t_player.car", "gordon.car", "earnh.car"}));
     drive_.Write("util/03race.stn", kRaceResults);
     drive_.Write("util/kaldora.pts", kPoints);
-    std::error_code ec;
-    std::filesystem::remove(drive_.Host("util/kaldora.str"), ec);
+    image_ = platform::ImageOfMemoryDrive('C');
+    platform::SetFaultInjector(&guard_);
+  }
+
+  // Every file of the season as a run starts from it: the whole memory
+  // drive C: put back (nothing a run left behind reaches the next one).
+  void Reset() {
+    platform::RestoreMemoryDrive('C', *image_);
     drive_.Enter("util");
   }
 
-  void Write(std::string_view rel, std::string_view bytes) { drive_.Write(rel, bytes); }
-  void Remove(std::string_view rel) {
-    std::error_code ec;
-    std::filesystem::remove(drive_.Host(rel), ec);
+  // Every file of the drive and its bytes, for the readers that must not
+  // change any.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    AddFiles("", files);
+    return files;
   }
+
+  void Write(std::string_view rel, std::string_view bytes) { drive_.Write(rel, bytes); }
+  void Remove(std::string_view rel) { drive_.Remove(rel); }
+  std::string Read(std::string_view rel) const { return drive_.Read(rel); }
+  bool Has(std::string_view rel) const { return drive_.Has(rel); }
 
   // A context as the start-up leaves it for race 3.
   static engine::SeasonContext Context(const engine::SeasonProfile& profile) {
@@ -145,7 +170,19 @@ class Season {
   }
 
  private:
-  testing_support::TempDrive drive_;
+  void AddFiles(const std::string& folder, std::map<std::string, std::string>& files) const {
+    for (const std::string& name : drive_.List(folder)) {
+      std::string path = folder.empty() ? name : folder + "/" + name;
+      if (std::optional<std::string> bytes = platform::MemoryGet('C', path)) {
+        files[path] = std::move(*bytes);
+      } else {
+        AddFiles(path, files);
+      }
+    }
+  }
+
+  testing_support::TempDrive drive_{'C', testing_support::Backing::kMemory};
+  std::shared_ptr<const platform::MemoryImage> image_;
   PathGuard guard_;
 };
 
@@ -190,12 +227,23 @@ inline void CheckGrid(const engine::SeasonProfile& profile) {
   engine::ReadPlayerQualifying(context, *table);
   engine::ReadRealQualifying(context, *table);
   const std::string before = *engine::ReadWholeFile(context.savedGamePath);
-  engine::ComputeGrid(context, *table, dialog);
+  const engine::GridResult result = engine::ComputeGrid(context, *table, dialog);
   const std::string after = *engine::ReadWholeFile(context.savedGamePath);
   FUZZ_CHECK(after.size() == before.size());
   const std::size_t base = context.profile->savedGameSlotBase;
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (after[i] != before[i]) FUZZ_CHECK(i >= base && i < base + 4 * 3);
+  }
+  if (result != engine::GridResult::kDone) return;
+  // The grid holds every car of the field once: no two cars on one slot.
+  bool taken[3] = {};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::int64_t slot = table->qualOrder[i].savedGameSlot;
+    FUZZ_CHECK(slot >= static_cast<std::int64_t>(base) &&
+               slot < static_cast<std::int64_t>(base) + 12);
+    FUZZ_CHECK((slot - static_cast<std::int64_t>(base)) % 4 == 0);
+    FUZZ_CHECK(!taken[(slot - base) / 4]);
+    taken[(slot - base) / 4] = true;
   }
 }
 

@@ -1,102 +1,267 @@
+// One table of tests for every backend of the DOS file layer: the host's
+// files (POSIX, or Win32 in the Windows build) and the memory drive. Each
+// test runs on both, so the backends cannot drift apart.
 #include "platform/dosfs.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/support/temp_drive.h"
 
 namespace {
 
+using testing_support::Backing;
 using testing_support::TempDrive;
 
-TEST(DosPaths, LowerCasePathsFindNamesOfAnyCase) {
-  TempDrive drive;
+constexpr platform::FileMode kBin = platform::FileMode::kBinary;
+constexpr platform::FileMode kText = platform::FileMode::kText;
+
+class DosFs : public testing::TestWithParam<Backing> {
+ protected:
+  bool OnHost() const { return GetParam() == Backing::kHost; }
+};
+
+std::string ReadAll(platform::File& f) {
+  std::string out;
+  char buf[100];
+  while (std::size_t n = f.Read(buf, sizeof buf)) out.append(buf, n);
+  return out;
+}
+
+std::string ReadFile(const std::string& path, platform::FileMode mode = kBin) {
+  platform::File f = platform::Open(path, platform::OpenFor::kRead, mode);
+  return f ? ReadAll(f) : "<none>";
+}
+
+TEST_P(DosFs, LowerCasePathsFindNamesOfAnyCase) {
+  TempDrive drive('C', GetParam());
   drive.Write("Races/03/03Grid.TXT", "grid");
-  platform::File f = platform::Open(drive.Dos("\\races\\03\\03grid.txt"), platform::OpenFor::kRead,
-                                    platform::FileMode::kBinary);
+  platform::File f =
+      platform::Open(drive.Dos("\\races\\03\\03grid.txt"), platform::OpenFor::kRead, kBin);
   ASSERT_TRUE(f);
   char buf[8] = {};
   EXPECT_EQ(f.Read(buf, sizeof buf), 4u);
   EXPECT_STREQ(buf, "grid");
 }
 
-#ifndef _WIN32
-// Names that differ only in case exist on POSIX hosts only.
-TEST(DosPaths, ExactNameWinsThenFirstInByteOrder) {
-  TempDrive drive;
+TEST_P(DosFs, ExactNameWinsThenFirstInByteOrder) {
+#ifdef _WIN32
+  // Names that differ only in case exist on POSIX hosts and memory drives.
+  if (OnHost()) GTEST_SKIP();
+#endif
+  TempDrive drive('C', GetParam());
   drive.Write("a/README", "upper");
   drive.Write("a/ReadMe", "mixed");
   drive.Write("a/readme", "lower");
-  EXPECT_EQ(platform::HostPath(drive.Dos("\\A\\ReadMe")), drive.Host("a/ReadMe").string());
-  EXPECT_EQ(platform::HostPath(drive.Dos("\\a\\rEADME")), drive.Host("a/README").string());
+  EXPECT_EQ(ReadFile(drive.Dos("\\A\\ReadMe")), "mixed");
+  EXPECT_EQ(ReadFile(drive.Dos("\\a\\rEADME")), "upper");
+  EXPECT_EQ(ReadFile(drive.Dos("\\a\\readme")), "lower");
 }
-#endif
 
-TEST(DosPaths, NewFileKeepsTheGivenCase) {
-  TempDrive drive;
+TEST_P(DosFs, NewFileKeepsTheGivenCase) {
+  TempDrive drive('C', GetParam());
   drive.MakeDir("Util");
-  platform::File f = platform::Open(drive.Dos("\\util\\NEW.Txt"), platform::OpenFor::kCreate,
-                                    platform::FileMode::kBinary);
+  platform::File f = platform::Open(drive.Dos("\\util\\NEW.Txt"), platform::OpenFor::kCreate, kBin);
   ASSERT_TRUE(f);
   f.Close();
-  EXPECT_TRUE(drive.Has("Util/NEW.Txt"));
+  EXPECT_EQ(drive.List("Util"), std::vector<std::string>{"NEW.Txt"});
   EXPECT_FALSE(platform::Exists(""));
   std::optional<platform::File> none;
   none.emplace();
   EXPECT_FALSE(*none);
 }
 
-TEST(TextMode, WritesCrLfAndReadsLinesWithoutCarriageReturns) {
-  TempDrive drive;
+// Names resolved part by part: "..", "." and doubled separators, a missing
+// folder on the way, a file used as a folder.
+TEST_P(DosFs, PathsResolvePartByPart) {
+  TempDrive drive('C', GetParam());
+  drive.Write("Util/Races/01/01.set", "set");
+  drive.Write("Util/kaldora.cal", "cal");
+  struct Case {
+    const char* path;
+    bool exists;
+  } cases[] = {
+      {"\\util\\races\\..\\KALDORA.CAL", true},
+      {"\\util\\.\\races\\\\01\\01.SET", true},
+      {"/util/races/01/01.set", true},
+      {"\\util\\missing\\..\\kaldora.cal", true},
+      {"\\util\\kaldora.cal\\x", false},
+      {"\\util\\races\\02\\01.set", false},
+      {"\\..\\util\\kaldora.cal", true},
+      {"\\util", true},
+      {"\\", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::Exists(drive.Dos(c.path)), c.exists) << c.path;
+  }
+  EXPECT_FALSE(platform::Open(drive.Dos("\\util\\races"), platform::OpenFor::kRead, kBin));
+  EXPECT_FALSE(
+      platform::Open(drive.Dos("\\util\\nodir\\new.txt"), platform::OpenFor::kCreate, kBin));
+  EXPECT_FALSE(platform::Open(drive.Dos("\\util\\none.txt"), platform::OpenFor::kReadWrite, kBin));
+  EXPECT_FALSE(platform::Open(drive.Dos("\\util\\none.txt"), platform::OpenFor::kRead, kBin));
+  EXPECT_FALSE(platform::Remove(drive.Dos("\\util\\none.txt")));
+  EXPECT_FALSE(platform::Remove(drive.Dos("\\util\\races")));
+  EXPECT_FALSE(platform::ChangeDirectory(drive.Dos("\\util\\kaldora.cal")));
+}
+
+// Lookups after a folder was listed: names that others make, remove or
+// shadow there are seen at once, and so are the layer's own changes.
+TEST_P(DosFs, LookupsSeeEveryChangeAfterAListing) {
+  TempDrive drive('C', GetParam());
+  for (int i = 0; i < 50; ++i) drive.Write("util/f" + std::to_string(i) + ".txt", "x");
+  const std::string util = drive.Dos("\\util\\");
+  EXPECT_FALSE(platform::Exists(util + "nothing"));
+  drive.Write("util/Late.TXT", "late");
+  EXPECT_EQ(ReadFile(util + "late.txt"), "late");
+  platform::File made = platform::Open(util + "new.tmp", platform::OpenFor::kCreate, kBin);
+  ASSERT_TRUE(made.Write("mine"));
+  made.Close();
+  EXPECT_TRUE(platform::Exists(util + "NEW.TMP"));
+  drive.Remove("util/Late.TXT");
+  EXPECT_FALSE(platform::Exists(util + "LATE.txt"));
+  ASSERT_TRUE(platform::RenameReplace(util + "new.tmp", util + "Kaldora.PTS"));
+  EXPECT_FALSE(platform::Exists(util + "new.TMP"));
+  EXPECT_EQ(ReadFile(util + "kaldora.pts"), "mine");
+  ASSERT_TRUE(platform::Remove(util + "KALDORA.PTS"));
+  EXPECT_FALSE(platform::Exists(util + "kaldora.pts"));
+#ifdef _WIN32
+  if (OnHost()) return;
+#endif
+  drive.Write("util/Kaldora.PTS", "mine");
+  EXPECT_EQ(ReadFile(util + "kaldora.pts"), "mine");
+  // Another name of the same letters that sorts first takes over.
+  drive.Write("util/KALDORA.pts", "theirs");
+  EXPECT_EQ(ReadFile(util + "kaldora.pts"), "theirs");
+}
+
+TEST_P(DosFs, TextModeWritesCrLfAndReadsLinesWithoutCarriageReturns) {
+  TempDrive drive('C', GetParam());
   {
-    platform::File f =
-        platform::Open(drive.Dos("\\t.txt"), platform::OpenFor::kCreate, platform::FileMode::kText);
+    platform::File f = platform::Open(drive.Dos("\\t.txt"), platform::OpenFor::kCreate, kText);
     ASSERT_TRUE(f.Write("one\ntwo\n"));
   }
   EXPECT_EQ(drive.Read("t.txt"), "one\r\ntwo\r\n");
   drive.Write("u.txt", "abcdefgh\r\nxy\r\r\n");
-  platform::File f =
-      platform::Open(drive.Dos("\\u.txt"), platform::OpenFor::kRead, platform::FileMode::kText);
+  platform::File f = platform::Open(drive.Dos("\\u.txt"), platform::OpenFor::kRead, kText);
   std::string line;
   std::vector<std::string> got;
   while (f.ReadLine(line, 5)) got.push_back(line);
   EXPECT_EQ(got, (std::vector<std::string>{"abcde", "fgh\n", "xy\n"}));
 }
 
-TEST(TextMode, CtrlZEndsATextFileButNotABinaryOne) {
-  TempDrive drive;
+TEST_P(DosFs, CtrlZEndsATextFileButNotABinaryOne) {
+  TempDrive drive('C', GetParam());
   drive.Write("dos.txt", std::string("one\r\ntwo\r\n\x1a\x1a junk\r\n"));
-  platform::File lines =
-      platform::Open(drive.Dos("\\dos.txt"), platform::OpenFor::kRead, platform::FileMode::kText);
+  platform::File lines = platform::Open(drive.Dos("\\dos.txt"), platform::OpenFor::kRead, kText);
   std::string line;
   std::vector<std::string> got;
   while (lines.ReadLine(line, 100)) got.push_back(line);
   EXPECT_EQ(got, (std::vector<std::string>{"one\n", "two\n"}));
   EXPECT_FALSE(lines.Failed());
 
-  platform::File text =
-      platform::Open(drive.Dos("\\dos.txt"), platform::OpenFor::kRead, platform::FileMode::kText);
+  platform::File text = platform::Open(drive.Dos("\\dos.txt"), platform::OpenFor::kRead, kText);
   char buf[64];
   EXPECT_EQ(std::string(buf, text.Read(buf, sizeof buf)), "one\ntwo\n");
   EXPECT_EQ(text.Read(buf, sizeof buf), 0u);
 
-  platform::File raw =
-      platform::Open(drive.Dos("\\dos.txt"), platform::OpenFor::kRead, platform::FileMode::kBinary);
+  platform::File raw = platform::Open(drive.Dos("\\dos.txt"), platform::OpenFor::kRead, kBin);
   EXPECT_EQ(raw.Read(buf, sizeof buf), 19u);
 }
 
-TEST(CurrentDirectory, ReportsTheHostFolderOnItsDrive) {
-  TempDrive drive('D');
+// Text read in blocks: lines and CR LF pairs that straddle the blocks, a
+// Ctrl-Z far into the file, and a write after a partial read, which lands
+// right after what was read.
+TEST_P(DosFs, TextModeReadsLongFilesWhole) {
+  TempDrive drive('C', GetParam());
+  std::string disk;
+  std::string lines;
+  for (int i = 0; i < 900; ++i) {
+    std::string l = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7), '.');
+    disk += l + "\r\n";
+    lines += l + "\n";
+  }
+  drive.Write("long.txt", disk + "\x1a" + "after\r\n");
+  platform::File f = platform::Open(drive.Dos("\\long.txt"), platform::OpenFor::kRead, kText);
+  EXPECT_EQ(ReadAll(f), lines);
+  platform::File g = platform::Open(drive.Dos("\\long.txt"), platform::OpenFor::kRead, kText);
+  std::string line;
+  std::string joined;
+  while (g.ReadLine(line, 9)) joined += line;
+  EXPECT_EQ(joined, lines);
+
+  drive.Write("rw.txt", "first\r\nsecond\r\nthird\r\n");
+  platform::File rw = platform::Open(drive.Dos("\\rw.txt"), platform::OpenFor::kReadWrite, kText);
+  ASSERT_TRUE(rw.ReadLine(line, 100));
+  EXPECT_EQ(line, "first\n");
+  ASSERT_TRUE(rw.Write("SECOND\n"));
+  ASSERT_TRUE(rw.ReadLine(line, 100));
+  EXPECT_EQ(line, "third\n");
+  rw.Close();
+  EXPECT_EQ(drive.Read("rw.txt"), "first\r\nSECOND\r\nthird\r\n");
+}
+
+// Binary files: writes at a position, past the end (the gap reads as
+// zeros), the length, a read after a write, and a read-only handle that
+// refuses writes.
+TEST_P(DosFs, BinaryReadsAndWritesAtAPosition) {
+  TempDrive drive('C', GetParam());
+  drive.Write("save.bin", "abcde");
+  platform::File f = platform::Open(drive.Dos("\\SAVE.BIN"), platform::OpenFor::kReadWrite, kBin);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f.Length(), 5);
+  ASSERT_TRUE(f.Seek(2));
+  ASSERT_TRUE(f.Write("XY"));
+  char c = 0;
+  EXPECT_EQ(f.Read(&c, 1), 1u);
+  EXPECT_EQ(c, 'e');
+  ASSERT_TRUE(f.Seek(7));
+  ASSERT_TRUE(f.Write("Z"));
+  EXPECT_EQ(f.Length(), 8);
+  ASSERT_TRUE(f.Seek(0));
+  EXPECT_EQ(ReadAll(f), std::string("abXYe\0\0Z", 8));
+  EXPECT_FALSE(f.Seek(-1));
+  ASSERT_TRUE(f.Sync());
+  ASSERT_TRUE(f.Close());
+  EXPECT_EQ(drive.Read("save.bin"), std::string("abXYe\0\0Z", 8));
+
+  platform::File ro = platform::Open(drive.Dos("\\save.bin"), platform::OpenFor::kRead, kBin);
+  EXPECT_FALSE(ro.Write("no"));
+  EXPECT_TRUE(ro.Failed());
+  platform::File fresh = platform::Open(drive.Dos("\\save.bin"), platform::OpenFor::kCreate, kBin);
+  EXPECT_EQ(fresh.Length(), 0);
+}
+
+TEST_P(DosFs, RenameReplacesTheTarget) {
+  TempDrive drive('C', GetParam());
+  drive.Write("util/new.tmp", "new");
+  drive.Write("util/Kaldora.Pts", "old");
+  ASSERT_TRUE(
+      platform::RenameReplace(drive.Dos("\\util\\new.tmp"), drive.Dos("\\util\\kaldora.pts")));
+  EXPECT_EQ(drive.List("util"), std::vector<std::string>{"Kaldora.Pts"});
+  EXPECT_EQ(drive.Read("util/Kaldora.Pts"), "new");
+  EXPECT_FALSE(platform::RenameReplace(drive.Dos("\\util\\new.tmp"), drive.Dos("\\util\\x")));
+  EXPECT_FALSE(platform::RenameReplace(drive.Dos("\\util\\kaldora.pts"), drive.Dos("\\no\\x")));
+  drive.Write("util/a", "a");
+  drive.SetReadOnly("util/Kaldora.Pts");
+  EXPECT_FALSE(platform::RenameReplace(drive.Dos("\\util\\a"), drive.Dos("\\util\\kaldora.pts")));
+  EXPECT_EQ(drive.Read("util/Kaldora.Pts"), "new");
+  ASSERT_TRUE(platform::MakeWritable(drive.Dos("\\util\\kaldora.pts")));
+}
+
+TEST_P(DosFs, CurrentDirectoryIsReportedOnItsDrive) {
+  TempDrive drive('D', GetParam());
   drive.MakeDir("home/ann/season");
   drive.Enter("home/ann/season");
   EXPECT_EQ(platform::CurrentDirectory(), "D:\\home\\ann\\season");
+  drive.Enter();
+  EXPECT_EQ(platform::CurrentDirectory(), "D:\\");
 #ifndef _WIN32
   EXPECT_EQ(platform::DosPathOf("/"), "Z:\\");
 #endif
 }
-
-}  // namespace
-
-namespace {
 
 class FailOn : public platform::FaultInjector {
  public:
@@ -115,23 +280,23 @@ struct InjectorScope {
   ~InjectorScope() { platform::SetFaultInjector(nullptr); }
 };
 
-TEST(ReadOnlyAttribute, ProtectsAFileUntilMadeWritable) {
-  TempDrive drive;
+TEST_P(DosFs, ReadOnlyAttributeProtectsAFileUntilMadeWritable) {
+  TempDrive drive('C', GetParam());
   drive.Write("ro.bin", "data");
   drive.SetReadOnly("ro.bin");
   std::string p = drive.Dos("\\RO.BIN");
-  EXPECT_TRUE(platform::Open(p, platform::OpenFor::kRead, platform::FileMode::kBinary));
-  EXPECT_FALSE(platform::Open(p, platform::OpenFor::kReadWrite, platform::FileMode::kBinary));
-  EXPECT_FALSE(platform::Open(p, platform::OpenFor::kCreate, platform::FileMode::kBinary));
+  EXPECT_TRUE(platform::Open(p, platform::OpenFor::kRead, kBin));
+  EXPECT_FALSE(platform::Open(p, platform::OpenFor::kReadWrite, kBin));
+  EXPECT_FALSE(platform::Open(p, platform::OpenFor::kCreate, kBin));
   EXPECT_FALSE(platform::Remove(p));
-  EXPECT_FALSE(platform::ReplaceFileAtomically(p, "new", platform::FileMode::kBinary));
+  EXPECT_FALSE(platform::ReplaceFileAtomically(p, "new", kBin));
   EXPECT_EQ(drive.Read("ro.bin"), "data");
   ASSERT_TRUE(platform::MakeWritable(p));
   EXPECT_TRUE(platform::Remove(p));
   EXPECT_FALSE(drive.Has("ro.bin"));
 }
 
-TEST(ReplaceFileAtomically, ReplacesWholeOrLeavesTheOldFile) {
+TEST_P(DosFs, ReplaceFileAtomicallyReplacesWholeOrLeavesTheOldFile) {
   struct Case {
     platform::FsOp op;
     bool replaced;
@@ -141,26 +306,59 @@ TEST(ReplaceFileAtomically, ReplacesWholeOrLeavesTheOldFile) {
       {platform::FsOp::kRename, false}, {platform::FsOp::kRead, true},
   };
   for (const auto& c : cases) {
-    TempDrive drive;
+    TempDrive drive('C', GetParam());
     drive.Write("util/kaldora.pts", "old\r\n");
     FailOn fail(c.op, "kaldora.pts");
     bool ok;
     {
       InjectorScope scope(&fail);
-      ok = platform::ReplaceFileAtomically(drive.Dos("\\util\\kaldora.pts"), "new\nlines\n",
-                                           platform::FileMode::kText);
+      ok = platform::ReplaceFileAtomically(drive.Dos("\\util\\kaldora.pts"), "new\nlines\n", kText);
     }
     EXPECT_EQ(ok, c.replaced) << platform::FsOpName(c.op);
     EXPECT_EQ(drive.Read("util/kaldora.pts"), c.replaced ? "new\r\nlines\r\n" : "old\r\n")
         << platform::FsOpName(c.op);
-    std::size_t files = 0;
-    for (auto& e : std::filesystem::directory_iterator(drive.Host("util"))) {
-      (void)e;
-      ++files;
-    }
-    EXPECT_EQ(files, 1u) << "temporary file left by " << platform::FsOpName(c.op);
+    EXPECT_EQ(drive.List("util"), std::vector<std::string>{"kaldora.pts"})
+        << "temporary file left by " << platform::FsOpName(c.op);
   }
 }
+
+TEST_P(DosFs, EachDriveKeepsItsOwnDirectory) {
+  TempDrive c('C', GetParam());
+  TempDrive d('D', GetParam());
+  c.MakeDir("util");
+  d.MakeDir("nascar/cars");
+  ASSERT_TRUE(platform::ChangeDirectory(c.Dos("\\util")));
+  ASSERT_TRUE(platform::ChangeDirectory(d.Dos("\\nascar\\cars")));
+  EXPECT_EQ(platform::CurrentDirectory(), "D:\\nascar\\cars");
+  ASSERT_TRUE(platform::ChangeDrive('C' - 'A'));
+  EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
+  // A relative name is looked up in the current directory.
+  c.Write("util/Kaldora.Cal", "3\r\n");
+  EXPECT_TRUE(platform::Exists("kaldora.cal"));
+  EXPECT_TRUE(platform::Exists("..\\UTIL\\kaldora.cal"));
+  EXPECT_FALSE(platform::ChangeDirectory(c.Dos("\\missing")));
+  EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
+  EXPECT_FALSE(platform::ChangeDrive('Q' - 'A'));
+  ASSERT_TRUE(platform::ChangeDirectory(d.Dos("\\nascar")));
+  EXPECT_TRUE(platform::Exists("cars"));
+  EXPECT_FALSE(platform::Exists("kaldora.cal"));
+}
+
+TEST_P(DosFs, FaultSeamFailsTheChosenOperationOnly) {
+  TempDrive drive('C', GetParam());
+  drive.Write("a.txt", "x");
+  FailOn fail(platform::FsOp::kOpen, "a.txt");
+  InjectorScope scope(&fail);
+  EXPECT_FALSE(platform::Open(drive.Dos("\\a.txt"), platform::OpenFor::kRead, kBin));
+  EXPECT_TRUE(platform::Exists(drive.Dos("\\a.txt")));
+  drive.Write("b.txt", "y");
+  EXPECT_TRUE(platform::Open(drive.Dos("\\b.txt"), platform::OpenFor::kRead, kBin));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DosFs, testing::Values(Backing::kHost, Backing::kMemory),
+                         [](const testing::TestParamInfo<Backing>& info) {
+                           return testing_support::BackingName(info.param);
+                         });
 
 #ifdef _WIN32
 // The command interpreter of the system, as the tests' shell.
@@ -188,6 +386,8 @@ TEST(SpawnAndWait, StartsTheProgramInTheCurrentDirectory) {
   EXPECT_EQ(drive.Read("Sim/ran.txt"), "here\r\n");
 }
 #else
+constexpr const char* kShell = "Z:\\bin\\sh";
+
 TEST(SpawnAndWait, ReturnsTheExitStatusOrMinusOne) {
   struct Case {
     std::vector<std::string> args;
@@ -199,7 +399,7 @@ TEST(SpawnAndWait, ReturnsTheExitStatusOrMinusOne) {
       {{"sh", "-c", "kill -SEGV $$"}, -1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::SpawnAndWait("Z:\\bin\\sh", c.args), c.expected) << c.args[2];
+    EXPECT_EQ(platform::SpawnAndWait(kShell, c.args), c.expected) << c.args[2];
   }
   EXPECT_EQ(platform::SpawnAndWait("Z:\\no\\such\\program", {"program"}), -1);
 }
@@ -208,41 +408,19 @@ TEST(SpawnAndWait, StartsTheProgramInTheCurrentDirectory) {
   TempDrive drive;
   drive.MakeDir("Sim");
   ASSERT_TRUE(platform::ChangeDirectory(drive.Dos("\\sim")));
-  EXPECT_EQ(platform::SpawnAndWait("Z:\\bin\\sh", {"sh", "-c", "echo here > ran.txt"}), 0);
+  EXPECT_EQ(platform::SpawnAndWait(kShell, {"sh", "-c", "echo here > ran.txt"}), 0);
   EXPECT_EQ(drive.Read("Sim/ran.txt"), "here\n");
 }
 #endif
 
-TEST(CurrentDirectory, EachDriveKeepsItsOwnDirectory) {
-  TempDrive c('C');
-  TempDrive d('D');
-  c.MakeDir("util");
-  d.MakeDir("nascar/cars");
-  ASSERT_TRUE(platform::ChangeDirectory(c.Dos("\\util")));
-  ASSERT_TRUE(platform::ChangeDirectory(d.Dos("\\nascar\\cars")));
-  EXPECT_EQ(platform::CurrentDirectory(), "D:\\nascar\\cars");
-  ASSERT_TRUE(platform::ChangeDrive('C' - 'A'));
-  EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
-  // A relative name is looked up in the current directory.
-  c.Write("util/Kaldora.Cal", "3\r\n");
-  EXPECT_TRUE(platform::Exists("kaldora.cal"));
-  EXPECT_TRUE(platform::Exists("..\\UTIL\\kaldora.cal"));
-  EXPECT_FALSE(platform::ChangeDirectory(c.Dos("\\missing")));
-  EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
-  EXPECT_FALSE(platform::ChangeDrive('Q' - 'A'));
-}
-
-TEST(FaultSeam, FailsTheChosenOperationOnly) {
-  TempDrive drive;
-  drive.Write("a.txt", "x");
-  FailOn fail(platform::FsOp::kOpen, "a.txt");
-  InjectorScope scope(&fail);
-  EXPECT_FALSE(
-      platform::Open(drive.Dos("\\a.txt"), platform::OpenFor::kRead, platform::FileMode::kBinary));
-  EXPECT_TRUE(platform::Exists(drive.Dos("\\a.txt")));
-  drive.Write("b.txt", "y");
-  EXPECT_TRUE(
-      platform::Open(drive.Dos("\\b.txt"), platform::OpenFor::kRead, platform::FileMode::kBinary));
+// No program starts from a memory drive, nor while one is current: the
+// started program would not see its files.
+TEST(SpawnAndWait, RefusesMemoryDrives) {
+  TempDrive mem('M', Backing::kMemory);
+  mem.Write("sim/nascar.exe", "MZ");
+  EXPECT_EQ(platform::SpawnAndWait(mem.Dos("\\sim\\nascar.exe"), {"nascar"}), -1);
+  mem.Enter("sim");
+  EXPECT_EQ(platform::SpawnAndWait(kShell, {"sh", "-c", "exit 0"}), -1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A fresh host folder for one test, mapped as a DOS drive, removed again
-// afterwards. Tests build their input files here and compare the bytes that
+// afterwards; or, with Backing::kMemory, a fresh memory drive of that
+// letter. Tests build their input files here and compare the bytes that
 // the real code wrote.
 //
 // On Windows drive letters cannot be mapped from inside a program, so the
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,15 +24,30 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dosfs.h"
+#include "platform/memory_drive.h"
 
 namespace testing_support {
 
+enum class Backing { kHost, kMemory };
+
+inline const char* BackingName(Backing b) {
+  return b == Backing::kMemory ? "Memory" : "Host";
+}
+
 class TempDrive {
  public:
-  explicit TempDrive(char letter = 'C') : letter_(letter) {
+  explicit TempDrive(char letter = 'C', Backing backing = Backing::kHost)
+      : letter_(letter), memory_(backing == Backing::kMemory) {
     old_cwd_ = std::filesystem::current_path();
+    if (memory_) {
+      // A second drive of a letter hides the first, as a second mapping
+      // does on POSIX.
+      if (!platform::MountMemoryDrive(letter_)) std::abort();
+      return;
+    }
 #ifdef _WIN32
     int drive = (letter_ | 0x20) - 'a';
     if (drive < 0 || drive >= 26 || (GetLogicalDrives() & (1u << drive)) == 0) {
@@ -57,6 +74,10 @@ class TempDrive {
 #endif
   }
   ~TempDrive() {
+    if (memory_) {
+      platform::UnmountMemoryDrive(letter_);
+      return;
+    }
     std::error_code ec;
     std::filesystem::current_path(old_cwd_, ec);
     platform::UnmapDrive(letter_);
@@ -73,7 +94,12 @@ class TempDrive {
   TempDrive(const TempDrive&) = delete;
   TempDrive& operator=(const TempDrive&) = delete;
 
+  bool memory() const {
+    return memory_;
+  }
+  // The host folder of a host-backed drive (a memory drive has none).
   const std::filesystem::path& root() const {
+    RequireHost();
     return root_;
   }
   // "C:" followed by `rest` ("\\util" gives "C:\\util").
@@ -81,34 +107,74 @@ class TempDrive {
     return std::string(1, letter_) + ":" + std::string(rest);
   }
   std::filesystem::path Host(std::string_view rel) const {
+    RequireHost();
     return root_ / std::string(rel);
   }
 
   // Writes bytes exactly as given (tests spell CR LF themselves).
   void Write(std::string_view rel, std::string_view bytes) const {
+    if (memory_) {
+      if (!platform::MemoryPut(letter_, rel, bytes)) std::abort();
+      return;
+    }
     std::filesystem::path p = Host(rel);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
   }
+  // The file's bytes ("" when there is none).
   std::string Read(std::string_view rel) const {
+    if (memory_) return platform::MemoryGet(letter_, rel).value_or("");
     return ReadHost(Host(rel));
   }
   bool Has(std::string_view rel) const {
+    if (memory_) return platform::MemoryHas(letter_, rel);
     return std::filesystem::exists(Host(rel));
   }
+  void Remove(std::string_view rel) const {
+    if (memory_) {
+      platform::MemoryRemove(letter_, rel);
+      return;
+    }
+    std::error_code ec;
+    std::filesystem::remove(Host(rel), ec);
+  }
   void MakeDir(std::string_view rel) const {
+    if (memory_) {
+      if (!platform::MemoryMakeFolder(letter_, rel)) std::abort();
+      return;
+    }
     std::filesystem::create_directories(Host(rel));
   }
+  // The names in folder `rel`, in byte order.
+  std::vector<std::string> List(std::string_view rel = "") const {
+    if (memory_) return platform::MemoryList(letter_, rel);
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(Host(rel), ec)) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   void SetReadOnly(std::string_view rel) const {
+    if (memory_) {
+      platform::MemorySetReadOnly(letter_, rel, true);
+      return;
+    }
     std::filesystem::permissions(Host(rel),
                                  std::filesystem::perms::owner_write |
                                      std::filesystem::perms::group_write |
                                      std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
   }
-  // Makes host folder `rel` the current directory.
+  // Makes folder `rel` of the drive the current directory.
   void Enter(std::string_view rel = "") const {
+    if (memory_) {
+      if (!platform::MemoryEnter(letter_, rel)) std::abort();
+      return;
+    }
     std::filesystem::current_path(Host(rel));
+    platform::UseHostCurrentDirectory();
   }
 
   static std::string ReadHost(const std::filesystem::path& p) {
@@ -117,6 +183,12 @@ class TempDrive {
   }
 
  private:
+  void RequireHost() const {
+    if (memory_) {
+      std::fprintf(stderr, "TempDrive: a memory drive has no host folder\n");
+      std::abort();
+    }
+  }
 #ifdef _WIN32
   static TempDrive** Holders() {
     static TempDrive* holders[26] = {};
@@ -152,6 +224,7 @@ class TempDrive {
   }
 
   char letter_;
+  bool memory_;
   std::set<std::string> before_;  // Windows: what the drive held before
   std::filesystem::path root_;
   std::filesystem::path old_cwd_;

@@ -41,7 +41,7 @@ class ReportScreen : public ::testing::Test {
     return pages;
   }
 
-  testing_support::TempDrive drive_{'C'};
+  testing_support::TempDrive drive_{'C', testing_support::Backing::kMemory};
   velmar::Velmar v_;
 };
 

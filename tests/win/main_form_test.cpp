@@ -18,6 +18,7 @@ namespace {
 using engine::MessageKind;
 using kaldora::ControlId;
 using kaldora::Report;
+using testing_support::Backing;
 using testing_support::DialogCall;
 using testing_support::FakeControls;
 using testing_support::RecordingDialog;
@@ -42,7 +43,7 @@ std::string RaceLine(const std::string& event, const std::string& track) {
 // A util directory C:\util at race 7 of eight (the Daytona 500 at daytona)
 // and a simulator at C:\nascar; the util directory is current.
 struct Season {
-  TempDrive drive;
+  TempDrive drive{'C', Backing::kMemory};
 
   explicit Season(int race = 7) {
     std::string cal =
@@ -95,7 +96,7 @@ TEST(StartUp, TitlesNameTheRaceEventAndTrack) {
 }
 
 TEST(StartUp, FirstStartAsksForTheSimulatorAndEndsWhenCancelled) {
-  TempDrive drive;
+  TempDrive drive{'C', Backing::kMemory};
   drive.MakeDir("util");
   drive.Enter("util");
   RecordingDialog dialog;

@@ -1,0 +1,77 @@
+// The two backends behind the DOS file layer: the host's files (POSIX or
+// Win32, one implementation file each) and the memory drive. The public
+// functions of dosfs.h ask the fault seam, then hand each call to the
+// backend of the path's drive.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dosfs.h"
+#include "platform/file_impl.h"
+
+namespace platform {
+
+// DOS names compare ignoring ASCII case only.
+inline char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+inline bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace platform
+
+namespace platform::host {
+
+std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how);
+bool Exists(std::string_view dos_path);
+bool IsLink(std::string_view dos_path);
+bool Remove(std::string_view dos_path);
+bool MakeWritable(std::string_view dos_path);
+bool RenameReplace(std::string_view from, std::string_view to);
+// Makes the last rename into the folder of `dos_path` durable.
+void SyncFolderOf(std::string_view dos_path);
+std::string CurrentDirectory();
+// The fault seam is asked inside, after the drive was found to exist.
+bool ChangeDrive(int drive);
+bool ChangeDirectory(std::string_view dos_path);
+int SpawnAndWait(std::string_view program, const std::vector<std::string>& args);
+std::string HostPath(std::string_view dos_path);
+std::string DosPathOf(std::string_view host_path);
+bool MapDrive(char letter, std::string_view host_dir);
+void UnmapDrive(char letter);
+unsigned long ProcessId();
+
+}  // namespace platform::host
+
+namespace platform::memory {
+
+// True when `dos_path` names a memory drive, or is relative while one is
+// the current drive.
+bool Handles(std::string_view dos_path);
+bool Mounted(int drive);
+// True while a memory drive is the current drive.
+bool Current();
+// Leaves the memory drive for the host's current directory.
+void LeaveForHost();
+
+std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how);
+bool Exists(std::string_view dos_path);
+bool Remove(std::string_view dos_path);
+bool MakeWritable(std::string_view dos_path);
+bool RenameReplace(std::string_view from, std::string_view to);
+void SyncFolderOf(std::string_view dos_path);
+std::string CurrentDirectory();
+bool ChangeDrive(int drive);
+bool ChangeDirectory(std::string_view dos_path);
+
+}  // namespace platform::memory

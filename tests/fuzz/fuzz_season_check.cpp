@@ -1,0 +1,49 @@
+// season_check over a season one of whose files is the input: the
+// calendar, a race folder's strengths file, real qualifying or car set
+// list, or the season file. The checker must not change any file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "tests/fuzz/fuzz_season.h"
+#include "tools/season_check/season_check.h"
+
+namespace {
+
+constexpr const char* kCalendar =
+    "3\r\n"
+    "    Event                Track       Cars  AI     Real    Type   Temp  Wind  Dir\r\n"
+    "    Daytona 500          daytona     3     98     100     0      25    10    NE\r\n"
+    "    Rockingham           daytona     3     98     100     1      25    10    NE\r\n"
+    "    Atlanta              daytona     3     98     100     0      25    10    N\r\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto& season = fuzz_support::TheSeason();
+  season.Reset();
+  const engine::SeasonProfile& profile = fuzz_support::PickProfile(data, size);
+  const std::string exe = "c:\\sim\\nascar.exe";
+  std::string seasonFile = "\x04\x01";
+  seasonFile.push_back(static_cast<char>(exe.size()));
+  season.Write(std::string("util/") + profile.seasonFileName, seasonFile + exe);
+  season.Write("util/kaldora.cal", kCalendar);
+  const char* files[] = {"util/kaldora.cal", "util/races/03/03.set", "util/races/03/03qual.txt",
+                         "util/races/03/kaldora.lst", nullptr};
+  const char* target = files[size == 0 ? 0 : data[0] / 3 % 5];
+  season.Write(target != nullptr ? target : std::string("util/") + profile.seasonFileName,
+               fuzz_support::FileOf(data, size));
+  const auto before = season.Files();
+  season_tools::CheckInput input;
+  input.utilDir = "C:\\util";
+  input.simExePath = size > 0 && data[0] % 2 ? "" : exe;
+  input.profile = &profile;
+  const season_tools::CheckReport report = season_tools::CheckSeason(input);
+  const std::string text = season_tools::FormatReport(report);
+  FUZZ_CHECK(season.Files() == before);
+  for (const auto& problem : report.problems) {
+    FUZZ_CHECK(problem.race >= 0 && problem.race <= report.races);
+    FUZZ_CHECK(text.find(problem.text.substr(0, problem.text.find('\n'))) != std::string::npos);
+  }
+  return 0;
+}
