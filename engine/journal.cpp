@@ -113,6 +113,19 @@ std::optional<Journal> Parse(const std::string& bytes) {
         j.scoring = intent;
         break;
       }
+      case 'U': {
+        Reader u(rest);
+        std::string race, remain;
+        UndoIntent intent;
+        if (!u.Bytes(1, race) || !u.Bytes(1, remain) || !u.U32(intent.pointsLength) ||
+            !u.U32(intent.pointsChecksum)) {
+          return std::nullopt;
+        }
+        intent.raceNumber = static_cast<std::uint8_t>(race[0]);
+        intent.pointsRemain = remain[0] != 0;
+        j.undo = intent;
+        break;
+      }
       default:
         return std::nullopt;  // a kind this program does not know
     }
@@ -131,6 +144,13 @@ std::string Serialize(const Journal& j) {
     AppendI32LE(rest, static_cast<std::int32_t>(j.scoring->pointsLength));
     AppendI32LE(rest, static_cast<std::int32_t>(j.scoring->pointsChecksum));
     AppendRecord(out, 'P', rest);
+  }
+  if (j.undo) {
+    std::string rest(1, static_cast<char>(j.undo->raceNumber));
+    rest.push_back(j.undo->pointsRemain ? 1 : 0);
+    AppendI32LE(rest, static_cast<std::int32_t>(j.undo->pointsLength));
+    AppendI32LE(rest, static_cast<std::int32_t>(j.undo->pointsChecksum));
+    AppendRecord(out, 'U', rest);
   }
   AppendI32LE(out, static_cast<std::int32_t>(Checksum(out)));
   return out;
@@ -170,6 +190,29 @@ bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j)
           (j.raceCfg->path == sim.raceCfgPath && j.raceCfg->bytes.size() <= kRaceConfigSize)) &&
          (!j.strengthsCarsDir || *j.strengthsCarsDir == CarsDirectory(sim)) &&
          (!j.carSet || j.carSet->path == sim.carSetPath);
+}
+
+// Whether the points file is the one of `length` and `checksum` (as the
+// programs wrote it, CR LF after every line). An editor that saved it since
+// with other line ends, or without the last one, has not made it another
+// season: it is compared with its lines ended as the programs end them too.
+bool PointsFileIs(const SeasonContext& context, std::uint32_t length, std::uint32_t checksum) {
+  const std::string path = UtilFilePath(context, kPointsFileName);
+  std::optional<std::string> raw = ReadWholeFile(path);
+  if (!raw) return false;
+  if (raw->size() == length && Checksum(*raw) == checksum) return true;
+  platform::File f = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
+  if (!f) return false;
+  std::string text, piece;
+  while (f.ReadLine(piece, 4096)) text += piece;
+  if (f.Failed()) return false;
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  std::string own;
+  for (char c : text) {
+    if (c == '\n') own += '\r';
+    own += c;
+  }
+  return own.size() == length && Checksum(own) == checksum;
 }
 
 }  // namespace
@@ -213,20 +256,32 @@ RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     dialog.EndProgram(1);
     return RecoveryResult::kEnded;
   };
-  if (platform::IsLink(path)) {
-    dialog.Tell(Compose(texts.fileIsLink, {path}));
+  auto refuseLink = [&](const std::string& file) {
+    if (!platform::IsLink(file)) return false;
+    dialog.Tell(Compose(texts.fileIsLink, {file}));
     dialog.EndProgram(1);
-    return RecoveryResult::kEnded;
-  }
+    return true;
+  };
+  if (refuseLink(path)) return RecoveryResult::kEnded;
   std::optional<Journal> read = ReadJournal(context);
-  if (read && !NamesOnlyTheSimulatorsFiles(context, *read)) read.reset();
-  if (!read) {
-    // Not one of ours, or damaged: what it held cannot be trusted. It is
-    // kept aside for the user rather than acted on.
+  std::vector<std::string> done;
+  if (!read || !NamesOnlyTheSimulatorsFiles(context, *read)) {
+    // Not one of ours, or damaged: the files it names cannot be trusted. It
+    // is kept aside for the user rather than acted on.
     const std::string aside = path + ".bad";
     if (!platform::RenameReplace(path, aside)) return fail(path);
-    dialog.Tell(Compose(texts.recovered, {"(" + aside + " could not be read)"}));
-    return RecoveryResult::kRecovered;
+    dialog.Tell(Compose(texts.journalSetAside, {aside}));
+    // A whole journal that names other simulator files (the season file
+    // now names another simulator) still holds this season's own steps:
+    // they touch only the util folder and are checked against its points
+    // file, and dropping one would score or take back a race twice.
+    Journal own;
+    if (read) {
+      own.scoring = read->scoring;
+      own.undo = read->undo;
+    }
+    if (!own.Empty() && !WriteJournal(context, own)) return fail(path);
+    read = own;
   }
   Journal j = *read;
   if (j.Empty()) {
@@ -234,11 +289,25 @@ RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog) {
     return RecoveryResult::kRecovered;
   }
 
+  // What the steps below read or write must be the season's and the
+  // simulator's own files: a link in the place of one would lead a restore
+  // (or the bytes it restores) out of the season.
+  std::vector<std::string> written;
+  if (j.raceCfg) written.push_back(j.raceCfg->path);
+  if (j.strengthsCarsDir) written.push_back(KeptStrengthsPath(context));
+  if (j.carSet) written.push_back(j.carSet->path);
+  if (j.scoring || j.undo) {
+    for (const char* name : kSeasonFileNames) {
+      written.push_back(UtilFilePath(context, name));
+    }
+  }
+  for (const std::string& file : written) {
+    if (refuseLink(file)) return RecoveryResult::kEnded;
+  }
   if ((j.raceCfg || j.strengthsCarsDir || j.carSet) && !j.simDir.empty() &&
       LockSimulator(context, j.simDir, dialog) != LockResult::kLocked) {
     return RecoveryResult::kEnded;
   }
-  std::vector<std::string> done;
   if (j.raceCfg) {
     if (!PutBack(*j.raceCfg)) return fail(j.raceCfg->path);
     done.push_back(j.raceCfg->path);
@@ -263,9 +332,7 @@ RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog) {
   }
   if (j.scoring) {
     const ScoringIntent& intent = *j.scoring;
-    std::optional<std::string> points = ReadWholeFile(UtilFilePath(context, kPointsFileName));
-    const bool scored = points && points->size() == intent.pointsLength &&
-                        Checksum(*points) == intent.pointsChecksum;
+    const bool scored = PointsFileIs(context, intent.pointsLength, intent.pointsChecksum);
     const std::string seasonFile = UtilFilePath(context, context.profile->seasonFileName);
     std::optional<SeasonFileData> season = PeekSeasonFile(seasonFile);
     const std::string race = RaceText(intent.raceNumber);
@@ -277,6 +344,26 @@ RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog) {
       done.push_back("race " + race + " scored, the season file moved on");
     } else if (!scored) {
       done.push_back("race " + race + " not scored");
+    }
+  }
+  if (j.undo) {
+    const UndoIntent& intent = *j.undo;
+    const bool putBack = intent.pointsRemain
+                             ? PointsFileIs(context, intent.pointsLength, intent.pointsChecksum)
+                             : !platform::Exists(UtilFilePath(context, kPointsFileName));
+    const std::string race = RaceText(intent.raceNumber);
+    if (putBack) {
+      // The points file is the one from before the race: the season files
+      // go back to the race too.
+      for (const char* name : kSeasonFileNames) {
+        const std::string seasonFile = UtilFilePath(context, name);
+        std::optional<SeasonFileData> season = PeekSeasonFile(seasonFile);
+        if (!season || season->raceNumber <= intent.raceNumber) continue;
+        if (!SetSeasonFileRace(seasonFile, intent.raceNumber)) return fail(seasonFile);
+      }
+      done.push_back("race " + race + " taken back, the season file set back");
+    } else {
+      done.push_back("race " + race + " not taken back");
     }
   }
   if (!WriteJournal(context, Journal{})) return fail(path);

@@ -20,6 +20,10 @@
 //         the list's old bytes
 //     'P' a race being scored: u8 race number, u32 length and u32 checksum
 //         of the new points file as it is on disk
+//     'U' a race being taken back (season_check --undo): u8 race number,
+//         u8 1 when the points file is put back (0 when it is moved aside,
+//         as after race 1), u32 length and u32 checksum of the points file
+//         put back
 //   u32 checksum of every byte before it
 // The checksum is 32-bit FNV-1a.
 #pragma once
@@ -46,14 +50,24 @@ struct ScoringIntent {
   std::uint32_t pointsChecksum = 0;
 };
 
+// The season files go back to `raceNumber` once the points file is the one
+// put back (or, with `pointsRemain` false, is gone).
+struct UndoIntent {
+  std::uint8_t raceNumber = 0;
+  bool pointsRemain = true;
+  std::uint32_t pointsLength = 0;
+  std::uint32_t pointsChecksum = 0;
+};
+
 struct Journal {
   std::string simDir;
   std::optional<LentFile> raceCfg;
   std::optional<std::string> strengthsCarsDir;
   std::optional<LentFile> carSet;
   std::optional<ScoringIntent> scoring;
+  std::optional<UndoIntent> undo;
 
-  bool Empty() const { return !raceCfg && !strengthsCarsDir && !carSet && !scoring; }
+  bool Empty() const { return !raceCfg && !strengthsCarsDir && !carSet && !scoring && !undo; }
 };
 
 std::uint32_t Checksum(std::string_view bytes);
@@ -74,10 +88,10 @@ bool UpdateJournal(const SeasonContext& context, const std::function<void(Journa
 // back whatever a dead run left on loan (race.cfg's bytes, the cars' own
 // strengths, the car set list), finishes a scoring whose new points file is
 // on disk (the season file then names the next race) or drops one whose
-// points file is the old one, removes the journal and tells the user in one
-// message. kRecovered when nothing was left or all of it is done; kEnded
-// after telling what could not be put back and calling EndProgram(1) (the
-// journal then stays, for the next start).
+// points file is the old one (and likewise a race being taken back), removes
+// the journal and tells the user in one message. kRecovered when nothing was
+// left or all of it is done; kEnded after telling what could not be put back
+// and calling EndProgram(1) (the journal then stays, for the next start).
 RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog);
 
 }  // namespace engine

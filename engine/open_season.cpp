@@ -108,7 +108,10 @@ OpenResult Startup::Run() {
 
   DeriveSimulatorPaths(c_);
   if (!platform::Exists(c_.carSetPath)) return End(StartupFailure::kCarSetMissing);
-  if (LockSimulator(c_, c_.simDir, dialog_) == LockResult::kEnded) return OpenResult::kEnded;
+  if (RefuseSimulatorLentElsewhere(c_, c_.simDir, dialog_) == LockResult::kEnded ||
+      LockSimulator(c_, c_.simDir, dialog_) == LockResult::kEnded) {
+    return OpenResult::kEnded;
+  }
   if (OpenResult r = RefuseLinks({c_.carSetPath, c_.raceCfgPath}); r != OpenResult::kOpened) {
     return r;
   }

@@ -44,10 +44,11 @@ SeasonFileResult Damaged(platform::File& file, SeasonContext& context, UserDialo
 }
 
 // A season file that cannot be written is no damaged one: it is told with
-// its path and left as it is.
-SeasonFileResult NotWritable(SeasonContext& context, UserDialog& dialog) {
+// its path and left as it is (`text` tells one that could not be made).
+SeasonFileResult NotWritable(SeasonContext& context, UserDialog& dialog,
+                             const MessageText* text = nullptr) {
   const SeasonProfile& profile = *context.profile;
-  dialog.Tell(Compose(profile.texts->startup.seasonFileNotWritable,
+  dialog.Tell(Compose(text != nullptr ? *text : profile.texts->startup.seasonFileNotWritable,
                       {UtilFilePath(context, profile.seasonFileName)}));
   dialog.EndProgram(1);
   return SeasonFileResult::kEnded;
@@ -58,7 +59,7 @@ SeasonFileResult CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const StartupTexts& texts = profile.texts->startup;
   platform::File file = platform::Open(profile.seasonFileName, platform::OpenFor::kCreate,
                                        platform::FileMode::kBinary);
-  if (!file) return NotWritable(context, dialog);
+  if (!file) return NotWritable(context, dialog, &texts.seasonFileNotCreated);
   context.raceNumber = 1;
   std::string first;
   EncodeRaceNumber(first, context.raceNumber);
@@ -67,7 +68,7 @@ SeasonFileResult CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   if (!file.Write(first) || !file.Sync()) {
     file.Close();
     platform::Remove(profile.seasonFileName);
-    return NotWritable(context, dialog);
+    return NotWritable(context, dialog, &texts.seasonFileNotCreated);
   }
 
   for (;;) {

@@ -33,6 +33,10 @@ std::string PointsUndoneName(std::string_view raceText) {
   return std::string(raceText) + "points.und";
 }
 
+std::string RebuiltPointsCopyName(std::string_view stamp) {
+  return "kaldora-" + std::string(stamp) + ".pts";
+}
+
 std::string UtilFilePath(const SeasonContext& context, std::string_view name) {
   std::string path = context.utilDir;
   if (!path.empty() && path.back() != '\\') path += '\\';

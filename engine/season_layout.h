@@ -46,6 +46,9 @@ std::string ReportName(std::string_view raceText, RaceReport report);
 std::string PointsBackupName(std::string_view raceText);
 // Where taking back race 1, which created the points file, moves it.
 std::string PointsUndoneName(std::string_view raceText);
+// Where rebuilding the season from its race archives keeps the points file
+// it replaces: "kaldora-20261230-101502.pts" for the time stamp given.
+std::string RebuiltPointsCopyName(std::string_view stamp);
 
 // A file of the util folder by its name, lower case.
 std::string UtilFilePath(const SeasonContext& context, std::string_view name);

@@ -1,7 +1,9 @@
 #include "engine/season_lock.h"
 
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/texts.h"
+#include "engine/whole_file.h"
 
 namespace engine {
 namespace {
@@ -23,12 +25,15 @@ LockResult Take(SeasonContext& context, std::string_view folder, bool simulator,
                 std::unique_ptr<platform::FolderLock>& held, UserDialog& dialog) {
   const SafetyTexts& texts = context.profile->texts->safety;
   const std::string path = InFolder(folder, kLockFileName);
-  platform::LockAttempt attempt = platform::TryLockFolder(path, LockHolderName(*context.profile));
+  std::string holderLines = LockHolderName(*context.profile);
+  if (simulator) holderLines += "\r\n" + context.utilDir;
+  platform::LockAttempt attempt = platform::TryLockFolder(path, holderLines);
   if (attempt.outcome == platform::LockOutcome::kTaken) {
     held = std::move(attempt.lock);
     return LockResult::kLocked;
   }
-  const std::string holder = attempt.holder.empty() ? "?" : attempt.holder;
+  const std::string name = attempt.holder.substr(0, attempt.holder.find_first_of("\r\n"));
+  const std::string holder = name.empty() ? "?" : name;
   if (attempt.outcome == platform::LockOutcome::kHeld) {
     dialog.Tell(simulator ? Compose(texts.simulatorInUse, {holder, folder})
                           : Compose(texts.seasonInUse, {holder}));
@@ -59,6 +64,26 @@ LockResult LockSimulator(SeasonContext& context, std::string_view simDir, UserDi
   if (Take(context, dir, true, locks.sim, dialog) == LockResult::kEnded) return LockResult::kEnded;
   locks.simDir = dir;
   return LockResult::kLocked;
+}
+
+LockResult RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
+                                        UserDialog& dialog) {
+  std::optional<std::string> lock = ReadWholeFile(InFolder(simDir, kLockFileName));
+  if (!lock) return LockResult::kLocked;
+  const std::size_t first = lock->find("\r\n");
+  if (first == std::string::npos) return LockResult::kLocked;
+  const std::string rest = lock->substr(first + 2);
+  SeasonContext other(*context.profile);
+  other.utilDir = rest.substr(0, rest.find_first_of("\r\n"));
+  if (other.utilDir.empty() || ToLower(other.utilDir) == ToLower(context.utilDir))
+    return LockResult::kLocked;
+  std::optional<Journal> j = ReadJournal(other);
+  if (!j || j->simDir != ToLower(simDir) || !(j->raceCfg || j->strengthsCarsDir || j->carSet)) {
+    return LockResult::kLocked;
+  }
+  dialog.Tell(Compose(context.profile->texts->safety.simulatorLent, {other.utilDir}));
+  dialog.EndProgram(1);
+  return LockResult::kEnded;
 }
 
 }  // namespace engine

@@ -34,6 +34,18 @@ LockResult LockSeason(SeasonContext& context, UserDialog& dialog);
 // Locks the simulator folder `simDir` (with its trailing backslash), the
 // same way. A run holds one simulator folder: a lock taken on another one
 // before is let go.
+// The simulator's lock file also names the util folder of the run that
+// took it last.
 LockResult LockSimulator(SeasonContext& context, std::string_view simDir, UserDialog& dialog);
+
+// Before this season's run takes the simulator folder `simDir`: when the
+// util folder of the run that held it last is another one whose journal
+// still lends the simulator's files (that season was stopped before it had
+// finished), this run would take the lent race settings and strengths for
+// the simulator's own. kEnded after naming that util folder and calling
+// EndProgram(1); kLocked when that is not so (the lock itself is
+// LockSimulator's).
+LockResult RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
+                                        UserDialog& dialog);
 
 }  // namespace engine

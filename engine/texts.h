@@ -38,6 +38,9 @@ struct StartupTexts {
   // The season file is there but cannot be opened for writing: "{}" is its
   // path. It is left as it is.
   MessageText seasonFileNotWritable;
+  // No season file is there and none can be made (a full disk, a read-only
+  // folder): "{}" is its path.
+  MessageText seasonFileNotCreated;
 
   // The start-up checks.
   MessageText utilDirTooLong;  // "{}": the util directory
@@ -137,10 +140,17 @@ struct SafetyTexts {
   MessageText seasonInUse;
   // Another program holds the simulator: "{}" its folder, "{}" its name.
   MessageText simulatorInUse;
+  // The simulator's files are lent to the season of another util folder
+  // (running, or stopped before it had finished): "{}" is that folder.
+  MessageText simulatorLent;
   // A lock file cannot be opened for writing: "{}" is its path.
   MessageText lockNotWritable;
   // The last run died; what it left was put back: "{}" lists it.
   MessageText recovered;
+  // The journal of a dead run could not be read or names files that are
+  // not this season's; it was kept aside as "{}" and nothing it names was
+  // put back.
+  MessageText journalSetAside;
   // What a dead run left could not be put back: "{}" is the file.
   MessageText notRecovered;
   // A file could not be written before the simulator started; nothing is

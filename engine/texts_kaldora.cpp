@@ -34,6 +34,11 @@ const ProgramTexts kTexts = {
                                       "It was left as it is. Make it writable and start the "
                                       "util again !\n",
                                       E::kNone},
+            .seasonFileNotCreated = {K::kError, "Error !",
+                                     "The following file cannot be created:\n  '{}'\n"
+                                     "The disk may be full or the util directory read only. "
+                                     "Make room and start the util again !\n",
+                                     E::kNone},
             .utilDirTooLong = {K::kError, "Error !",
                                "The path of the util directory is too long:\n  '{}'\n"
                                "Exit, move the util to a shorter path and start it again !",
@@ -252,6 +257,13 @@ const ProgramTexts kTexts = {
                                "util ('{}'):\n  '{}'\n"
                                "Exit, finish the other one and start again !\n",
                                E::kNone},
+            .simulatorLent = {K::kError, "Error !",
+                              "The simulator is in use by the util of another season, or still "
+                              "holds its race settings or strengths because that util was "
+                              "stopped before it had finished:\n  '{}'\n"
+                              "Exit, let that util finish or start it again, and then start "
+                              "this one again !\n",
+                              E::kNone},
             .lockNotWritable = {K::kError, "Error !",
                                 "The following file cannot be written:\n  '{}'\n"
                                 "Nothing was changed. Exit and make the directory writable !\n",
@@ -260,6 +272,14 @@ const ProgramTexts kTexts = {
                           "The last run of the util was stopped before it had finished !\n"
                           "What it had left was put back:\n  {}\n",
                           E::kNone},
+            .journalSetAside = {K::kWarning, "Warning !",
+                                "The last run of the util was stopped before it had finished, "
+                                "and the journal of what it had lent the simulator could not be "
+                                "read or names files that are not this season's. It was kept "
+                                "as:\n  '{}'\n"
+                                "Nothing it names was put back: check the simulator's race.cfg "
+                                "and the strengths of its cars !\n",
+                                E::kNone},
             .notRecovered = {K::kError, "Error !",
                              "The last run of the util was stopped before it had finished, and "
                              "the following file could not be put back:\n  '{}'\n"

@@ -62,6 +62,11 @@ const ProgramTexts kTexts = {
                                       "It was left as it is, make it writable !\n"
                                       "Press any key to exit",
                                       E::kSecondLine},
+            .seasonFileNotCreated = {K::kError, "Error !!!",
+                                     "The following file cannot be created:\n{}\n"
+                                     "Is the disk full or the directory read only ?\n"
+                                     "Press any key to exit",
+                                     E::kSecondLine},
             .utilDirTooLong = {K::kError, "Error !!!",
                                "The path of the util directory is too long !!!\n{}\n"
                                "Move the util to a shorter path and run it again !\n"
@@ -292,6 +297,11 @@ const ProgramTexts kTexts = {
                                "The simulator is in use by another util ({}) !!!\n{}\n"
                                "Finish the other one first\nPress any key to exit",
                                E::kSecondLine},
+            .simulatorLent = {K::kError, "Error !!!",
+                              "The simulator is in use by, or lent to, another season !!!\n{}\n"
+                              "Let the util there finish, or start it again first\n"
+                              "Press any key to exit",
+                              E::kSecondLine},
             .lockNotWritable = {K::kError, "Error !!!",
                                 "The following file cannot be written:\n{}\n"
                                 "Nothing was changed\nPress any key to exit",
@@ -300,6 +310,11 @@ const ProgramTexts kTexts = {
                           "The last run was stopped before it had finished !!!\n"
                           "Put back: {}\nPress any key to continue",
                           E::kSecondLine},
+            .journalSetAside = {K::kWarning, "Warning !!!",
+                                "The last run left a journal that can't be used !!!\n{}\n"
+                                "Check race.cfg and the cars' strengths by hand\n"
+                                "Press any key to continue",
+                                E::kSecondLine},
             .notRecovered = {K::kError, "Error !!!",
                              "The last run left a file that could not be put back:\n{}\n"
                              "Make it writable and start again\nPress any key to exit",

@@ -27,7 +27,13 @@ const std::map<std::string_view, std::pair<int, int>>& NamedKeys() {
 
 std::string NameOf(int code, int scan) {
   for (const auto& [name, keys] : NamedKeys()) {
-    if (keys.first == code && keys.second == scan) return "{" + std::string(name) + "}";
+    if (keys.first == code && keys.second == scan) {
+      // Appended piece by piece: g++ 12 at -O3 warns (falsely) on "{" + name.
+      std::string text = "{";
+      text.append(name);
+      text += '}';
+      return text;
+    }
   }
   return "";
 }

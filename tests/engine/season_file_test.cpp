@@ -226,29 +226,44 @@ TEST(OpenSeasonFile, ASeasonFileThatCannotBeWrittenIsToldAndKept) {
   const std::string dos_text =
       "The following file cannot be written:\nc:\\util\\velmar.ini\n"
       "It was left as it is, make it writable !\nPress any key to exit";
+  const std::string win_new_text =
+      "The following file cannot be created:\n  'c:\\util\\kaldora.ini'\n"
+      "The disk may be full or the util directory read only. Make room and start the util "
+      "again !\n";
+  const std::string dos_new_text =
+      "The following file cannot be created:\nc:\\util\\velmar.ini\n"
+      "Is the disk full or the directory read only ?\nPress any key to exit";
   struct Case {
     const engine::SeasonProfile* profile;
     bool exists;  // false: none can be created
     const char* title;
     const std::string& text;
     engine::Emphasis emphasis;
+    bool disk_full = false;  // the file is made, but its first byte cannot be written
   } cases[] = {
       {&engine::KaldoraWindowsProfile(), true, "Error !", win_text, engine::Emphasis::kNone},
       {&engine::VelmarProfile(), true, "Error !!!", dos_text, engine::Emphasis::kSecondLine},
-      {&engine::KaldoraWindowsProfile(), false, "Error !", win_text, engine::Emphasis::kNone},
-      {&engine::VelmarProfile(), false, "Error !!!", dos_text, engine::Emphasis::kSecondLine},
+      {&engine::KaldoraWindowsProfile(), false, "Error !", win_new_text, engine::Emphasis::kNone},
+      {&engine::VelmarProfile(), false, "Error !!!", dos_new_text, engine::Emphasis::kSecondLine},
+      {&engine::KaldoraWindowsProfile(), false, "Error !", win_new_text, engine::Emphasis::kNone,
+       true},
+      {&engine::VelmarProfile(), false, "Error !!!", dos_new_text, engine::Emphasis::kSecondLine,
+       true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.profile->seasonFileName) + (c.exists ? "" : ", no file"));
+    SCOPED_TRACE(std::string(c.profile->seasonFileName) + (c.exists ? "" : ", no file") +
+                 (c.disk_full ? ", disk full" : ""));
     Season s;
     std::string file = std::string("util/") + c.profile->seasonFileName;
     const std::string bytes = SeasonBytes(4, 1, "c:\\nascar\\nascar.exe");
     // A folder where no file can be made: every create fails.
     struct NoCreate : platform::FaultInjector {
+      explicit NoCreate(bool full) : full(full) {}
       bool ShouldFail(platform::FsOp op, std::string_view) override {
-        return op == platform::FsOp::kOpen;
+        return op == (full ? platform::FsOp::kWrite : platform::FsOp::kOpen);
       }
-    } no_create;
+      bool full;
+    } no_create(c.disk_full);
     if (c.exists) {
       s.drive.Write(file, bytes);
       s.drive.SetReadOnly(file);

@@ -12,9 +12,11 @@
 #include "engine/season_lock.h"
 #include "engine/texts.h"
 #include "tests/engine/race_season.h"
+#include "tests/support/dies_at.h"
 
 namespace {
 
+using testing_support::DiesAt;
 using testing_support::kField;
 using testing_support::kSeasonAfterRace1;
 using testing_support::RaceSeason;
@@ -111,6 +113,22 @@ TEST(SeasonLock, ASecondProgramOnTheSeasonIsToldWhoHoldsItAndTouchesNothing) {
   }
 }
 
+// velmar started on a season in "other" whose season file names the same
+// simulator as the season in "util": refused with `told`, its season file
+// the only file that changed.
+void ExpectTheOtherSeasonRefused(RaceSeason& s, const std::string& told) {
+  s.drive.Enter("other");
+  const Files before = AllFiles(s.drive);
+  RecordingDialog dialog;
+  engine::SeasonContext second(engine::VelmarProfile());
+  s.drive.Write("other/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
+  const Files with_season = AllFiles(s.drive);
+  EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
+  EXPECT_EQ(Told(dialog), std::vector<std::string>{told});
+  EXPECT_EQ(AllFiles(s.drive), with_season);
+  EXPECT_NE(with_season, before);
+}
+
 TEST(SeasonLock, TwoSeasonsOnOneSimulatorRunOneAtATime) {
   RaceSeason s(engine::KaldoraWindowsProfile());
   std::filesystem::copy(s.drive.Host("util"), s.drive.Host("other"),
@@ -120,18 +138,49 @@ TEST(SeasonLock, TwoSeasonsOnOneSimulatorRunOneAtATime) {
   engine::SeasonContext first(engine::KaldoraWindowsProfile());
   ASSERT_EQ(engine::OpenSeason(first, first_dialog), engine::OpenResult::kOpened);
 
+  ExpectTheOtherSeasonRefused(
+      s, Text(engine::VelmarProfile().texts->safety.simulatorInUse, {"kaldora", "c:\\sim\\"}));
+}
+
+// A season stopped while it lent the simulator its race settings and
+// strengths: another season that started on the simulator now would keep
+// them as the simulator's own, and put them back after the first season's
+// start had put the real ones back. It is told to start that season first.
+TEST(SeasonLock, ASimulatorLentToAStoppedSeasonWaitsForItsStart) {
+  RaceSeason s(engine::KaldoraWindowsProfile());
+  std::filesystem::copy(s.drive.Host("util"), s.drive.Host("other"),
+                        std::filesystem::copy_options::recursive);
+  std::string util_dir;
+  {
+    // The first season's run takes the simulator and dies with race.cfg
+    // lent.
+    s.drive.Enter("util");
+    RecordingDialog dialog;
+    engine::SeasonContext dead(engine::KaldoraWindowsProfile());
+    ASSERT_EQ(engine::OpenSeason(dead, dialog), engine::OpenResult::kOpened);
+    util_dir = dead.utilDir;
+    engine::Journal j;
+    j.simDir = "c:\\sim\\";
+    j.raceCfg = engine::LentFile{"c:\\sim\\race.cfg", kOwnRaceCfg.substr(0, 94)};
+    ASSERT_TRUE(engine::WriteJournal(dead, j));
+    s.drive.Write("sim/race.cfg", std::string(94, '\x22') + kOwnRaceCfg.substr(94));
+  }
+  ExpectTheOtherSeasonRefused(
+      s, Text(engine::VelmarProfile().texts->safety.simulatorLent, {util_dir}));
+
+  // The first season's start puts race.cfg back; the other season then runs.
+  {
+    s.drive.Enter("util");
+    RecordingDialog first_dialog;
+    engine::SeasonContext first(engine::KaldoraWindowsProfile());
+    ASSERT_EQ(engine::OpenSeason(first, first_dialog), engine::OpenResult::kOpened);
+  }
+  ExpectOwnSimulatorFiles(s);
   s.drive.Enter("other");
-  const Files before = AllFiles(s.drive);
-  RecordingDialog dialog;
-  engine::SeasonContext second(engine::VelmarProfile());
-  s.drive.Write("other/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
-  const Files with_season = AllFiles(s.drive);
-  EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
-  EXPECT_EQ(Told(dialog),
-            (std::vector<std::string>{Text(engine::VelmarProfile().texts->safety.simulatorInUse,
-                                           {"kaldora", "c:\\sim\\"})}));
-  EXPECT_EQ(AllFiles(s.drive), with_season);
-  EXPECT_NE(with_season, before);
+  RecordingDialog again;
+  engine::SeasonContext third(engine::VelmarProfile());
+  EXPECT_EQ(engine::OpenSeason(third, again), engine::OpenResult::kOpened);
+  EXPECT_EQ(Told(again), std::vector<std::string>{});
 }
 
 // ---- links
@@ -322,28 +371,83 @@ std::string KeptStrengths(const std::string& car_file, const std::string& own_ca
   return out + car_file + own_car.substr(31, 32);
 }
 
+// The journal of a run that died scoring race 2 into `points`, with
+// race.cfg of the simulator in `sim_dir` lent (and, with `strengths`, the
+// strengths of its cars).
+void WriteDeadJournal(const engine::SeasonProfile& profile, const std::string& sim_dir,
+                      bool strengths, const std::string& points) {
+  engine::SeasonContext dead(profile);
+  dead.utilDir = "C:\\util";
+  engine::Journal j;
+  j.simDir = sim_dir;
+  j.raceCfg = engine::LentFile{sim_dir + "race.cfg", std::string(94, '\x11')};
+  if (strengths) j.strengthsCarsDir = sim_dir + "cars\\";
+  j.scoring =
+      engine::ScoringIntent{2, static_cast<std::uint32_t>(points.size()), engine::Checksum(points)};
+  ASSERT_TRUE(engine::WriteJournal(dead, j));
+}
+
+// A run that died in the standings step of race 2, its new points file
+// committed, while the race's settings and strengths were still lent.
+void LeaveADeadRun(RaceSeason& s, const engine::SeasonProfile& profile,
+                   const std::string& new_points) {
+  s.drive.Write("util/kaldora.pts", new_points);
+  s.drive.Write("sim/race.cfg", std::string(94, '\x22') + std::string(6, '\x11'));
+  std::string raced = s.cars[1];
+  raced.replace(31, 32, std::string(32, '\x33'));
+  s.drive.Write("sim/cars/gordon.car", raced);
+  s.drive.Write("util/kaldora.str", KeptStrengths("gordon.car", s.cars[1]));
+  WriteDeadJournal(profile, "c:\\sim\\", true, new_points);
+}
+
+// The start that puts back what a dead run left is itself stopped at every
+// one of its file operations; the start after it still finds everything to
+// put back, and the race is scored once.
+TEST(Recovery, AStartStoppedWhilePuttingBackIsFinishedByTheNextOne) {
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    SCOPED_TRACE(profile->seasonFileName);
+    const std::string new_points = std::string(kSeasonAfterRace1) + "150  9  New Driver   \r\n";
+    int count = 0;
+    {
+      RaceSeason s(*profile);
+      LeaveADeadRun(s, *profile, new_points);
+      s.drive.Enter("util");
+      RecordingDialog dialog;
+      engine::SeasonContext context(*profile);
+      DiesAt counting(0);
+      ASSERT_EQ(engine::RecoverLoans(context, dialog), engine::RecoveryResult::kRecovered);
+      count = counting.seen();
+    }
+    ASSERT_GT(count, 0);
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE("stopped from operation " + std::to_string(n));
+      RaceSeason s(*profile);
+      LeaveADeadRun(s, *profile, new_points);
+      s.drive.Enter("util");
+      {
+        RecordingDialog dialog;
+        engine::SeasonContext stopped(*profile);
+        DiesAt dead(n);
+        engine::OpenSeason(stopped, dialog);
+      }
+      RecordingDialog dialog;
+      engine::SeasonContext context(*profile);
+      ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
+      EXPECT_EQ(context.raceNumber, 3);
+      ExpectOwnSimulatorFiles(s);
+      EXPECT_EQ(s.Util("kaldora.pts"), new_points);
+      EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+      EXPECT_FALSE(s.drive.Has("util/kaldora.str"));
+    }
+  }
+}
+
 TEST(Recovery, TheStartPutsBackWhatADeadRunLeftAndTellsItOnce) {
   for (const engine::SeasonProfile* profile : kPrograms) {
     SCOPED_TRACE(profile->seasonFileName);
     RaceSeason s(*profile);
-    // A run that died in the standings step of race 2, its new points file
-    // committed, while the race's settings and strengths were still lent.
     const std::string new_points = std::string(kSeasonAfterRace1) + "150  9  New Driver   \r\n";
-    s.drive.Write("util/kaldora.pts", new_points);
-    s.drive.Write("sim/race.cfg", std::string(94, '\x22') + std::string(6, '\x11'));
-    std::string raced = s.cars[1];
-    raced.replace(31, 32, std::string(32, '\x33'));
-    s.drive.Write("sim/cars/gordon.car", raced);
-    s.drive.Write("util/kaldora.str", KeptStrengths("gordon.car", s.cars[1]));
-    engine::SeasonContext dead(*profile);
-    dead.utilDir = "C:\\util";
-    engine::Journal j;
-    j.simDir = "c:\\sim\\";
-    j.raceCfg = engine::LentFile{"c:\\sim\\race.cfg", std::string(94, '\x11')};
-    j.strengthsCarsDir = "c:\\sim\\cars\\";
-    j.scoring = engine::ScoringIntent{2, static_cast<std::uint32_t>(new_points.size()),
-                                      engine::Checksum(new_points)};
-    ASSERT_TRUE(engine::WriteJournal(dead, j));
+    LeaveADeadRun(s, *profile, new_points);
 
     s.drive.Enter("util");
     RecordingDialog dialog;
@@ -381,6 +485,50 @@ TEST(Recovery, AScoringWhoseNewPointsFileIsNotOnDiskIsDropped) {
         (std::vector<std::string>{Text(profile->texts->safety.recovered, {"race 02 not scored"})}));
     EXPECT_EQ(s.Util("kaldora.pts"), kSeasonAfterRace1);
     EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+  }
+}
+
+// The run died between the points file and the season file, and the points
+// file was then opened and saved in another editor: its line ends changed,
+// it is still the season with the race in it (and the old one still the
+// old one), so the race is counted once.
+TEST(Recovery, APointsFileSavedByAnotherEditorAfterADeadRunIsStillKnown) {
+  const std::string new_points = std::string(kSeasonAfterRace1) + "150  9  New Driver   \r\n";
+  struct Case {
+    const char* what;
+    std::string points;
+    int race;  // after the start
+    const char* told;
+  } cases[] = {
+      {"the new season, LF", WithLineEnds(new_points, "\n"), 3,
+       "race 02 scored, the season file moved on"},
+      {"the new season, CR", WithLineEnds(new_points, "\r"), 3,
+       "race 02 scored, the season file moved on"},
+      {"the new season, no last line end", new_points.substr(0, new_points.size() - 2), 3,
+       "race 02 scored, the season file moved on"},
+      {"the old season, LF", WithLineEnds(kSeasonAfterRace1, "\n"), 2, "race 02 not scored"},
+  };
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(profile->seasonFileName) + ": " + c.what);
+      RaceSeason s(*profile);
+      engine::SeasonContext dead(*profile);
+      dead.utilDir = "C:\\util";
+      engine::Journal j;
+      j.scoring = engine::ScoringIntent{2, static_cast<std::uint32_t>(new_points.size()),
+                                        engine::Checksum(new_points)};
+      ASSERT_TRUE(engine::WriteJournal(dead, j));
+      s.drive.Write("util/kaldora.pts", c.points);
+      s.drive.Enter("util");
+      RecordingDialog dialog;
+      engine::SeasonContext context(*profile);
+      ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
+      EXPECT_EQ(context.raceNumber, c.race);
+      EXPECT_EQ(Told(dialog),
+                (std::vector<std::string>{Text(profile->texts->safety.recovered, {c.told})}));
+      EXPECT_EQ(s.Util("kaldora.pts"), c.points);
+      EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+    }
   }
 }
 
@@ -422,8 +570,8 @@ TEST(Recovery, AJournalThatCannotBeTrustedIsKeptAsideAndTold) {
     engine::SeasonContext context(engine::KaldoraWindowsProfile());
     ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(Told(dialog),
-              (std::vector<std::string>{Text(engine::KaldoraTexts().safety.recovered,
-                                             {"(c:\\util\\kaldora.jnl.bad could not be read)"})}));
+              (std::vector<std::string>{Text(engine::KaldoraTexts().safety.journalSetAside,
+                                             {"c:\\util\\kaldora.jnl.bad"})}));
     EXPECT_EQ(s.Util("kaldora.jnl.bad"), c.bytes);
     EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
     EXPECT_EQ(s.drive.Read("outside/file"), "someone else's");
@@ -431,5 +579,90 @@ TEST(Recovery, AJournalThatCannotBeTrustedIsKeptAsideAndTold) {
     ExpectOwnSimulatorFiles(s);
   }
 }
+
+// A journal that names another simulator (the season file was pointed at
+// a new one after the run died) is set aside, but its scoring step touches
+// only this season and is checked against its points file: it is finished,
+// not dropped, or the race would be scored a second time.
+TEST(Recovery, AJournalSetAsideStillFinishesItsScoring) {
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    SCOPED_TRACE(profile->seasonFileName);
+    RaceSeason s(*profile);
+    const std::string new_points = std::string(kSeasonAfterRace1) + "150  9  New Driver   \r\n";
+    s.drive.Write("util/kaldora.pts", new_points);
+    s.drive.Write("outside/race.cfg", "someone else's");
+    WriteDeadJournal(*profile, "c:\\outside\\", false, new_points);
+    const std::string journal = s.Util("kaldora.jnl");
+
+    s.drive.Enter("util");
+    RecordingDialog dialog;
+    engine::SeasonContext context(*profile);
+    ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
+    EXPECT_EQ(context.raceNumber, 3);
+    EXPECT_EQ(
+        Told(dialog),
+        (std::vector<std::string>{
+            Text(profile->texts->safety.journalSetAside, {"c:\\util\\kaldora.jnl.bad"}),
+            Text(profile->texts->safety.recovered, {"race 02 scored, the season file moved on"})}));
+    EXPECT_EQ(s.Util("kaldora.pts"), new_points);
+    EXPECT_EQ(s.Util("kaldora.jnl.bad"), journal);
+    EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+    EXPECT_EQ(s.drive.Read("outside/race.cfg"), "someone else's");
+    ExpectOwnSimulatorFiles(s);
+  }
+}
+
+#ifndef _WIN32
+// What the start puts back goes through no link: one where a file that the
+// journal has the start read or write should be stops it, named, with the
+// journal kept for the start after the link is gone.
+TEST(Recovery, ALinkWhereAFileOnLoanShouldBeIsRefusedByName) {
+  struct Case {
+    const char* what;
+    const char* file;     // below the drive's root; "" for the season file
+    const char* dosPath;  // as the message names it; "" for the season file
+  } cases[] = {
+      {"race.cfg lent", "sim/race.cfg", "c:\\sim\\race.cfg"},
+      {"strengths lent", "util/kaldora.str", "c:\\util\\kaldora.str"},
+      {"a race being scored", "", ""},
+  };
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(profile->seasonFileName) + ": " + c.what);
+      RaceSeason s(*profile);
+      const std::string file =
+          *c.file != 0 ? std::string(c.file) : std::string("util/") + profile->seasonFileName;
+      const std::string dos_path = *c.dosPath != 0
+                                       ? std::string(c.dosPath)
+                                       : std::string("c:\\util\\") + profile->seasonFileName;
+      std::string raced = s.cars[1];
+      raced.replace(31, 32, std::string(32, '\x33'));
+      s.drive.Write("sim/cars/gordon.car", raced);
+      std::string outside = KeptStrengths("gordon.car", raced);
+      if (file != "util/kaldora.str") {
+        s.drive.Write("util/kaldora.str", KeptStrengths("gordon.car", s.cars[1]));
+        outside = s.drive.Read(file);
+      }
+      s.drive.Write("outside/file", outside);
+      std::filesystem::remove(s.drive.Host(file));
+      std::filesystem::create_symlink(s.drive.Host("outside/file"), s.drive.Host(file));
+      const std::string points = s.Util("kaldora.pts");
+      WriteDeadJournal(*profile, "c:\\sim\\", true, points);
+      const std::string journal = s.Util("kaldora.jnl");
+
+      s.drive.Enter("util");
+      RecordingDialog dialog;
+      engine::SeasonContext context(*profile);
+      EXPECT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kEnded);
+      EXPECT_EQ(Told(dialog),
+                (std::vector<std::string>{Text(profile->texts->safety.fileIsLink, {dos_path})}));
+      EXPECT_EQ(s.drive.Read("outside/file"), outside);
+      EXPECT_EQ(s.drive.Read("sim/cars/gordon.car"), raced);
+      EXPECT_EQ(s.Util("kaldora.jnl"), journal);
+      EXPECT_EQ(SimulatorRuns(s), 0);
+    }
+  }
+}
+#endif
 
 }  // namespace

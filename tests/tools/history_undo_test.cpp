@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/journal.h"
 #include "engine/paths.h"
 #include "engine/season.h"
 #include "engine/season_file.h"
@@ -14,6 +15,7 @@
 #include "platform/dosfs.h"
 #include "platform/folder_lock.h"
 #include "tests/engine/golden_files.h"
+#include "tests/support/dies_at.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 #include "tests/tools/played_season.h"
@@ -22,6 +24,7 @@
 
 namespace {
 
+using testing_support::DiesAt;
 using testing_support::PlayedSeason;
 using testing_support::RecordingDialog;
 using testing_support::Result;
@@ -258,6 +261,59 @@ TEST(UndoRace, ScoringStopsWhenTheCopyCannotBeWritten) {
   EXPECT_EQ(s.dialog.calls[0].text,
             "The following file could not be written:\n  '02points.bak'\nThe season points file "
             "was not changed !\n");
+}
+
+// The undo changes the points file and then the season file: stopped dead
+// between any two of its operations, the next start of a program finds the
+// race taken back or still scored, never the season file past a race whose
+// points are gone (which would lose it) nor the reverse.
+TEST(UndoRace, AnUndoStoppedAtAnyOperationIsWholeAfterTheNextStart) {
+  struct Case {
+    const char* race;
+    int racesPlayed;
+  } cases[] = {{"3", 3}, {"1", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("undo of race ") + c.race);
+    auto play = [&](PlayedSeason& s) {
+      const std::vector<Result>* races[] = {&kRace1, &kRace2, &kRace3};
+      for (int i = 0; i < c.racesPlayed; ++i)
+        ASSERT_EQ(s.Score("Race", "daytona", *races[i]), engine::ScoreResult::kScored);
+    };
+    int count = 0;
+    std::string before, after;
+    {
+      PlayedSeason s;
+      play(s);
+      after = s.drive.Read("util/kaldora.pts");
+      before = c.racesPlayed > 1 ? s.drive.Read("util/0" + std::string(c.race) + "points.bak")
+                                 : std::string();
+      DiesAt counting(0);
+      ASSERT_EQ(Tool({"--undo", s.Util(), c.race}).status, 0);
+      count = counting.seen();
+    }
+    ASSERT_GT(count, 0);
+    const int race = std::stoi(c.race);
+    for (int n = 1; n <= count; ++n) {
+      SCOPED_TRACE("dead from operation " + std::to_string(n));
+      PlayedSeason s;
+      play(s);
+      {
+        DiesAt dead(n);
+        Tool({"--undo", s.Util(), c.race});
+      }
+      ASSERT_EQ(engine::RecoverLoans(s.ctx, s.dialog), engine::RecoveryResult::kRecovered);
+      EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+      const bool hasPoints = s.drive.Has("util/kaldora.pts");
+      const std::string points = hasPoints ? s.drive.Read("util/kaldora.pts") : "";
+      if (s.SeasonRace() == race) {
+        EXPECT_EQ(hasPoints, c.racesPlayed > 1);
+        EXPECT_EQ(points, before);
+      } else {
+        EXPECT_EQ(s.SeasonRace(), c.racesPlayed + 1);
+        EXPECT_EQ(points, after);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// A season played with the Windows program on a TempDrive: each race's
-// results written as the race session archives them, scored by the real
-// standings step, and the season file advanced after it.
+// A season played with one program (the Windows program unless told) on a
+// TempDrive: each race's results written as the race session archives
+// them, scored by the real standings step, and the season file advanced
+// after it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,13 +48,16 @@ inline std::string RaceFile(const std::vector<Result>& results) {
 
 struct PlayedSeason {
   TempDrive drive;
-  engine::SeasonContext ctx{engine::KaldoraWindowsProfile()};
+  engine::SeasonContext ctx;
   std::unique_ptr<engine::FieldTable> table = std::make_unique<engine::FieldTable>();
   RecordingDialog dialog;
-  std::optional<Car> player;  // set: the simulator and each race's car set name him first
+  std::optional<Car> player;          // set: the simulator and each race's car set name him first
+  std::vector<std::string> calendar;  // the race lines of the races scored so far
 
-  PlayedSeason() {
-    drive.Write("util/kaldora.ini", SeasonFileBytes(1, "c:\\sim\\nascar.exe"));
+  explicit PlayedSeason(const engine::SeasonProfile& profile = engine::KaldoraWindowsProfile())
+      : ctx(profile) {
+    drive.Write(std::string("util/") + profile.seasonFileName,
+                SeasonFileBytes(1, "c:\\sim\\nascar.exe"));
     drive.Enter("util");
     ctx.utilDir = drive.Dos("\\util");
     ctx.raceNumber = 1;
@@ -64,12 +68,19 @@ struct PlayedSeason {
     drive.Write("sim/nascar.exe", "MZ");
     drive.Write("sim/cars/" + car.file, CarFile(car));
   }
+  // Also writes the calendar with the race's line (its number of cars
+  // `cars`), as the author prepared it.
   engine::ScoreResult Score(const std::string& event, const std::string& track,
-                            const std::vector<Result>& results) {
+                            const std::vector<Result>& results, int cars = 40) {
     ctx.raceText = engine::RaceText(ctx.raceNumber);
     ctx.currentRace.eventName = event;
     ctx.currentRace.trackName = track;
-    ctx.currentRace.carCount = 40;
+    ctx.currentRace.carCount = cars;
+    if (calendar.size() < ctx.raceNumber) calendar.resize(ctx.raceNumber);
+    calendar[ctx.raceNumber - 1u] = RaceLine(event, track, cars, 0);
+    std::string cal = std::to_string(calendar.size()) + "\r\n    Event                Track\r\n";
+    for (const std::string& l : calendar) cal += l + "\r\n";
+    drive.Write("util/kaldora.cal", cal);
     if (player) drive.Write("util/races/" + ctx.raceText + "/kaldora.lst", CarSetList({*player}));
     drive.Write("util/" + ctx.raceText + "race.stn", RaceFile(results));
     engine::ScoreResult r = engine::ScoreRace(ctx, *table, dialog);
@@ -83,7 +94,9 @@ struct PlayedSeason {
   // A file of the util folder as the tool tells it: under the path typed.
   std::string In(const std::string& name) const { return Util() + "/" + name; }
   int SeasonRace() const {
-    return static_cast<std::uint8_t>(drive.Read("util/kaldora.ini")[0] - engine::kSeasonFileOffset);
+    return static_cast<std::uint8_t>(
+        drive.Read(std::string("util/") + ctx.profile->seasonFileName)[0] -
+        engine::kSeasonFileOffset);
   }
 };
 

@@ -389,6 +389,8 @@ TEST(SeasonCheck, HelpAndVersion) {
         "[--program=kaldora|velmar]\n"
         "  or:  season_check --export UTILDIR CSVDIR [--sim=EXE]\n"
         "  or:  season_check --new-season UTILDIR [--force]\n"
+        "  or:  season_check --verify [--program=kaldora|velmar] UTILDIR\n"
+        "  or:  season_check --rebuild [--program=kaldora|velmar] UTILDIR\n"
         "  or:  season_check --help | --version\n"))
         << r.out;
     for (const char* option : {"--sim=EXE", "--program=NAME", "--csv=FILE", "--html=FILE", "--help",

@@ -8,6 +8,7 @@
 
 #include "platform/dosfs.h"
 #include "tests/engine/golden_files.h"
+#include "tests/tools/tool_run.h"
 #include "tests/velmar/velmar_harness.h"
 #include "tools/season_check/cli.h"
 
@@ -148,6 +149,59 @@ TEST_F(VelmarProgram, FirstStartPlaysRaceOneThroughAndTheNextStartIsOnRaceTwo) {
   EXPECT_EQ(next.finalSelection, 3);
   EXPECT_EQ(drive_.Read("sim/cars/kaldora.lst"), drive_.Read("util/races/02/kaldora.lst"));
   EXPECT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(2 + kSeasonFileOffset));
+}
+
+// The demo season played through from its first race to its last, then
+// verified against its race archives by season_check with velmar's scoring.
+TEST_F(VelmarProgram, AWholeSeasonPlayedThroughVerifiesAsConsistentWithItsArchives) {
+  Script(std::string(kRace1Script) +
+         "qualify 02 ostvale racesave.bin time 151.250 0:35.120 35120\n"
+         "race 02 ostvale racesave.bin 11\n"
+         "qualify 03 carrow racesave.bin speed 177.125 0:31.400 31400\n"
+         "race 03 carrow racesave.bin 3\n");
+  const std::string race = " 1 {ENTER}  y {ENTER}  y   ";
+  RunResult first = RunFirst(race);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.keysLeft, 0);
+  for (int r = 2; r <= 3; ++r) {
+    SCOPED_TRACE(r);
+    RunResult next = Run(race);
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(next.out, kGoodBye);
+    EXPECT_EQ(next.keysLeft, 0);
+  }
+  ASSERT_EQ(drive_.Read("util/velmar.ini")[0], static_cast<char>(4 + kSeasonFileOffset));
+  ASSERT_TRUE(drive_.Has("util/03stand.stn"));
+  testing_support::ToolRun v = testing_support::Tool({"--verify", drive_.Host("util").string()});
+  EXPECT_EQ(v.status, 0) << v.out << v.err;
+  EXPECT_EQ(v.out,
+            "Races 01 to 03 replayed from their archives with velmar's scoring (16-bit "
+            "counts).\nconsistent\n");
+
+  // The season file set back, as a program that ended between scoring
+  // race 03 and moving the season on left it: the standings command scores
+  // race 03 again. Found, and rebuilt to the bytes of the season played
+  // once.
+  const std::string points = drive_.Read("util/kaldora.pts");
+  const std::string standings = drive_.Read("util/03stand.stn");
+  std::string seasonFile = drive_.Read("util/velmar.ini");
+  seasonFile[0] = static_cast<char>(3 + kSeasonFileOffset);
+  drive_.Write("util/velmar.ini", seasonFile);
+  RunResult again = Run(" 3   ");
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.keysLeft, 0);
+  EXPECT_EQ(BoxesOf(again).back(), kStandingsDone);
+  ASSERT_NE(drive_.Read("util/kaldora.pts"), points);
+  testing_support::ToolRun twice =
+      testing_support::Tool({"--verify", drive_.Host("util").string()});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_NE(twice.out.find("The season departs from its archives at race 03 (Carrow Autumn 400): "
+                           "race 03 was scored twice.\n"),
+            std::string::npos)
+      << twice.out;
+  EXPECT_EQ(testing_support::Tool({"--rebuild", drive_.Host("util").string()}).status, 0);
+  EXPECT_EQ(drive_.Read("util/kaldora.pts"), points);
+  EXPECT_EQ(drive_.Read("util/03stand.stn"), standings);
 }
 
 // A season put away by the authors' tool: the next first race starts clean,

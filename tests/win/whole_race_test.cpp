@@ -11,6 +11,7 @@
 #include "tests/engine/golden_files.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
+#include "tests/tools/tool_run.h"
 #include "tests/win/fake_controls.h"
 #include "tools/demo_season/demo_season.h"
 #include "win/forms/form_description.h"
@@ -135,6 +136,43 @@ TEST_F(WholeRace, QualificationRaceAndStandingsEachShowTheirReport) {
     testing_support::ExpectGolden(std::string("kaldora/") + name,
                                   drive_.Read(std::string("util/") + name));
   }
+}
+
+// The demo season played through from its first race to its last, each race
+// in a run of its own, then verified against its race archives by
+// season_check with kaldora's scoring.
+TEST_F(WholeRace, AWholeSeasonPlayedThroughVerifiesAsConsistentWithItsArchives) {
+  Script(std::string(kQualify) + kRace +
+         "qualify 02 ostvale racesave.biw time 151.250 0:35.120 35120\n"
+         "race 02 ostvale racesave.biw 11\n"
+         "qualify 03 carrow racesave.biw speed 177.125 0:31.400 31400\n"
+         "race 03 carrow racesave.biw 3\n");
+  auto play = [](kaldora::TMainForm& form) {
+    form.ButtonOption1Click();
+    form.Button2Click();
+    form.ButtonOption2Click();
+    form.Button2Click();
+    form.ButtonOption3Click();
+    EXPECT_TRUE(form.Context().standingsDone);
+    // The run ends: its season lock goes.
+    form.Context().locks.reset();
+  };
+  play(form_);
+  for (int race = 2; race <= 3; ++race) {
+    SCOPED_TRACE(race);
+    RecordingDialog dialog;
+    FakeControls controls{kaldora::MainFormDescription(engine::SimEdition::kWindows)};
+    kaldora::TMainForm form{engine::KaldoraWindowsProfile(), dialog, controls};
+    ASSERT_EQ(form.Construct(), 0);
+    ASSERT_EQ(form.FormCreate(), 0);
+    play(form);
+  }
+  ASSERT_EQ(static_cast<unsigned char>(drive_.Read("util/kaldora.ini")[0]),
+            4 + engine::kSeasonFileOffset);
+  testing_support::ToolRun v = testing_support::Tool({"--verify", drive_.Host("util").string()});
+  EXPECT_EQ(v.status, 0) << v.out << v.err;
+  EXPECT_EQ(v.out,
+            "Races 01 to 03 replayed from their archives with kaldora's scoring.\nconsistent\n");
 }
 
 TEST_F(WholeRace, AFailedQualificationIsRunAgainOnRetryAndLeftOnCancel) {

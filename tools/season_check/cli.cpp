@@ -52,6 +52,22 @@ const Command kCommands[] = {
      "copies of --undo into a new folder seasons/DATE of UTILDIR, so that the next\n"
      "start of a program begins a new season at race 01. Nothing is deleted.",
      "  --force         put the season away also when it is not over\n", RunNewSeason},
+    {"--verify", "Verifying a season against its race archives (--verify)",
+     "[--program=kaldora|velmar] UTILDIR",
+     "Scores every scored race again, in memory, from its results NNrace.stn and\n"
+     "its calendar line, and compares what that gives with the points file and each\n"
+     "race's standings report. Prints \"consistent\", or the first race where the\n"
+     "season departs from its archives, how, and the lines that differ. Writes\n"
+     "nothing.",
+     "  --program=NAME  kaldora or velmar: whose scoring (default: the program whose\n"
+     "                  season file names the latest race)\n",
+     RunVerify},
+    {"--rebuild", "Rebuilding a season from its race archives (--rebuild)",
+     "[--program=kaldora|velmar] UTILDIR",
+     "Writes the points file and the standings reports as the race archives give\n"
+     "them, keeping the old points file beside it under a dated name, and tells what\n"
+     "changed. A race whose archive is missing stops it before anything is written.",
+     "  --program=NAME  as for --verify\n", RunRebuild},
 };
 
 constexpr std::string_view kProgram = "season_check";
@@ -69,8 +85,9 @@ std::string Help() {
   std::string text = UsageLines();
   text +=
       "Checks a season of kaldora and velmar before it is shared, writes its history,\n"
-      "takes back a scored race, writes a season from CSV files and back, or puts a\n"
-      "finished season away. Paths are host paths.\n";
+      "takes back a scored race, writes a season from CSV files and back, puts a\n"
+      "finished season away, or verifies and rebuilds its standings from its race\n"
+      "archives. Paths are host paths.\n";
   for (const Command& c : kCommands) {
     text += std::string("\n") + c.title + ":\n";
     // Indented under its heading, which help2man makes a subsection.

@@ -81,5 +81,7 @@ int RunBuild(const std::vector<std::string>& args, CommandOutput& io);    // she
 int RunExport(const std::vector<std::string>& args, CommandOutput& io);   // sheets_command.cpp
 int RunNewSeason(const std::vector<std::string>& args,
                  CommandOutput& io);  // new_season_command.cpp
+int RunVerify(const std::vector<std::string>& args, CommandOutput& io);   // verify_command.cpp
+int RunRebuild(const std::vector<std::string>& args, CommandOutput& io);  // verify_command.cpp
 
 }  // namespace season_tools
