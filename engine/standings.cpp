@@ -1,5 +1,6 @@
 #include "engine/standings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -263,6 +264,10 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
   std::string merged;
   std::size_t seasonDrivers = 0;
   std::vector<std::string_view> seasonNames;
+  // The field's names, trimmed once rather than at every line.
+  std::vector<std::string_view> fieldNames(n);
+  for (std::size_t i = 0; i < n; ++i)
+    fieldNames[i] = TrimBlanks(FieldText(table.entries[i].driverName));
   for (const std::string& line : lines) {
     std::string_view content = Content(line);
     if (!HasNameField(content)) {
@@ -274,7 +279,7 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
     seasonNames.push_back(name);
     FieldEntry* owner = nullptr;
     for (std::size_t i = 0; i < n && owner == nullptr; ++i) {
-      if (TrimBlanks(FieldText(table.entries[i].driverName)) == name) owner = &table.entries[i];
+      if (fieldNames[i] == name) owner = &table.entries[i];
     }
     if (owner == nullptr) {
       merged += line;
@@ -284,7 +289,7 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
     merged += PointsLine(*owner);
   }
   for (std::size_t i = 0; i < n; ++i) {
-    std::string_view name = TrimBlanks(FieldText(table.entries[i].driverName));
+    std::string_view name = fieldNames[i];
     bool inSeason = false;
     for (std::string_view s : seasonNames) inSeason = inSeason || s == name;
     if (inSeason) continue;
@@ -337,11 +342,10 @@ void SortByLapsLed(FieldEntry* entries, std::size_t n) {
 }
 
 void SortByPoints(FieldEntry* entries, std::size_t n) {
-  for (std::size_t a = 0; a + 1 < n; ++a) {
-    for (std::size_t k = n - 1; k > a; --k) {
-      if (entries[k].points > entries[k - 1].points) std::swap(entries[k], entries[k - 1]);
-    }
-  }
+  // Stable, as the DOS program's exchange sort is: equal points keep their
+  // order.
+  std::stable_sort(entries, entries + n,
+                   [](const FieldEntry& a, const FieldEntry& b) { return a.points > b.points; });
 }
 
 namespace {
