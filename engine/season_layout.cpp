@@ -1,15 +1,16 @@
 #include "engine/season_layout.h"
 
-#include <cstdio>
+#include <string>
 
 #include "engine/paths.h"
 
 namespace engine {
 
 std::string RaceText(int raceNumber) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", raceNumber);
-  return buf;
+  // "%02d", without printf: asked for every race of a season's files.
+  if (raceNumber >= 0 && raceNumber < 10)
+    return std::string{'0', static_cast<char>('0' + raceNumber)};
+  return std::to_string(raceNumber);
 }
 
 std::string ReportName(std::string_view raceText, RaceReport report) {
