@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kTitle = "Velmar";
 // How long the window's title tells where a screenshot went.
 constexpr Uint64 kNoticeMs = 4000;
+// How often a key read looks for events: short enough not to be felt.
+constexpr Uint32 kPollMs = 5;
 
 class SdlBackend : public Backend {
  public:
@@ -153,7 +155,15 @@ class SdlBackend : public Backend {
         ms = ms < 0 ? left : std::min(ms, left);
       }
     }
-    return ms < 0 ? SDL_WaitEvent(e) != 0 : SDL_WaitEventTimeout(e, ms) != 0;
+    // Polled, not waited for: SDL 2.26 wakes a wait by an event sent to the
+    // window over a second X connection, and one still on its way when the
+    // window closes around a simulator run ends the program (BadWindow).
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms < 0 ? 0 : ms);
+    for (;;) {
+      if (SDL_PollEvent(e) != 0) return true;
+      if (ms >= 0 && SDL_GetTicks64() >= end) return false;
+      SDL_Delay(kPollMs);
+    }
   }
 
   void Handle(const SDL_Event& e, const Framebuffer& page) {
