@@ -3,7 +3,9 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -57,9 +59,16 @@ inline void AppendInt(std::string& out, long long value, std::size_t width, bool
   AppendPadded(out, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)), width, left);
 }
 
-// Exact and rounded as printf rounds (to_chars gives the same digits).
+// Exact and rounded as printf rounds (to_chars gives the same digits). A
+// NaN or an infinity goes to printf, whose words for them differ between C
+// libraries ("-nan" here, "nan" in the Windows one).
 inline void AppendFixed3(std::string& out, double value) {
   char buf[400];  // the largest double has 309 digits before the point
+  if (!std::isfinite(value)) {
+    std::snprintf(buf, sizeof buf, "%.3f", value);
+    out += buf;
+    return;
+  }
   const std::to_chars_result r =
       std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 3);
   out.append(buf, static_cast<std::size_t>(r.ptr - buf));
