@@ -96,25 +96,22 @@ bool WriteReport(const SeasonContext& context, const FieldTable& table, std::siz
                    "---------------------------------------------------------------------\n"
                  : "Pos.  Driver                                qual_time\n"
                    "-----------------------------------------------------\n";
+  char buf[160];
   for (std::size_t i = 0; i < n; ++i) {
     const FieldEntry& e = table.qualOrder[i];
-    // "%-2d     %-25s              ", then "%3.3f" (a blank before under
-    // 100) and "       %3.3f\n", or " %3.3f\n".
-    AppendInt(out, static_cast<int>(i + 1), 2, true);
-    out += "     ";
-    AppendPadded(out, FieldText(e.driverName), 25, true);
-    out += "              ";
+    std::snprintf(buf, sizeof buf, "%-2d     %-25s              ", static_cast<int>(i + 1),
+                  std::string(FieldText(e.driverName)).c_str());
+    out += buf;
     double seconds = static_cast<float>(static_cast<double>(e.qualTime) * 0.001);
     if (bySpeed) {
       double speed = e.qualSpeed;
-      if (!(speed >= 100.0)) out += ' ';
-      AppendFixed3(out, speed);
-      out += "       ";
+      std::snprintf(buf, sizeof buf, speed >= 100.0 ? "%3.3f" : " %3.3f", speed);
+      out += buf;
+      std::snprintf(buf, sizeof buf, "       %3.3f\n", seconds);
     } else {
-      out += ' ';
+      std::snprintf(buf, sizeof buf, " %3.3f\n", seconds);
     }
-    AppendFixed3(out, seconds);
-    out += '\n';
+    out += buf;
   }
   // Whole or not at all: a report that a full disk cut short would let the
   // race start from a grid that is not the one in the saved game.

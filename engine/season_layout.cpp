@@ -1,16 +1,15 @@
 #include "engine/season_layout.h"
 
-#include <string>
+#include <cstdio>
 
 #include "engine/paths.h"
 
 namespace engine {
 
 std::string RaceText(int raceNumber) {
-  // "%02d", without printf: asked for every race of a season's files.
-  if (raceNumber >= 0 && raceNumber < 10)
-    return std::string{'0', static_cast<char>('0' + raceNumber)};
-  return std::to_string(raceNumber);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", raceNumber);
+  return buf;
 }
 
 std::string ReportName(std::string_view raceText, RaceReport report) {

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,28 +97,12 @@ FieldEntry ReadPointsLine(std::string_view content, bool dos) {
 }
 
 std::string PointsLine(const FieldEntry& e) {
-  // "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n"
-  std::string out;
-  out.reserve(80);
-  AppendInt(out, e.points, 4, true);
-  out += ' ';
-  AppendInt(out, e.carNumber, 2, true);
-  out += ' ';
-  AppendPadded(out, FieldText(e.driverName), 25, true);
-  for (auto [value, width] : {std::pair{e.lapsCompleted, 5},
-                              {e.lapsLed, 5},
-                              {e.starts, 2},
-                              {e.wins, 2},
-                              {e.poles, 2},
-                              {e.top5, 2},
-                              {e.top10, 2},
-                              {e.bestFinish, 2},
-                              {e.worstFinish, 2}}) {
-    out += ' ';
-    AppendInt(out, value, static_cast<std::size_t>(width), true);
-  }
-  out += '\n';
-  return out;
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n",
+                e.points, e.carNumber, std::string(FieldText(e.driverName)).c_str(),
+                e.lapsCompleted, e.lapsLed, e.starts, e.wins, e.poles, e.top5, e.top10,
+                e.bestFinish, e.worstFinish);
+  return buf;
 }
 
 // Fills entries from the race results; returns how many were scored.
@@ -182,29 +165,15 @@ bool WriteStandings(const SeasonContext& context, const FieldTable& table) {
                     "\n               at '" + context.currentRace.eventName + "' ('" +
                     context.currentRace.trackName + "' track)\n\n";
   out += texts.reportHeading;
-  out.reserve(out.size() + 100 * table.count);
+  char buf[200];
   for (std::uint32_t i = 0; i < table.count; ++i) {
     const FieldEntry& e = table.entries[i];
-    // "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n"
-    AppendInt(out, static_cast<int>(i + 1), 2, false);
-    out += "   ";
-    AppendInt(out, e.carNumber, 2, false);
-    out += "    ";
-    AppendPadded(out, FieldText(e.driverName), 25, true);
-    for (auto [gap, value, width] : {std::tuple{"   ", e.points, 4},
-                                     {"    ", e.starts, 2},
-                                     {"    ", e.wins, 2},
-                                     {"   ", e.poles, 2},
-                                     {" ", e.lapsCompleted, 5},
-                                     {" ", e.lapsLed, 5},
-                                     {"   ", e.top5, 2},
-                                     {"   ", e.top10, 2},
-                                     {"    ", e.bestFinish, 2},
-                                     {"   ", e.worstFinish, 2}}) {
-      out += gap;
-      AppendInt(out, value, static_cast<std::size_t>(width), false);
-    }
-    out += '\n';
+    std::snprintf(buf, sizeof buf,
+                  "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
+                  static_cast<int>(i + 1), e.carNumber,
+                  std::string(FieldText(e.driverName)).c_str(), e.points, e.starts, e.wins, e.poles,
+                  e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish);
+    out += buf;
   }
   return platform::ReplaceFileAtomically(ReportName(context.raceText, RaceReport::kStandings), out,
                                          platform::FileMode::kText);

@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/bytes.h"
 #include "engine/paths.h"
 #include "engine/season_layout.h"
-#include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "tests/engine/golden_files.h"
 #include "tests/engine/program_variants.h"
@@ -533,49 +529,6 @@ TEST(ComputeGrid, AFullFieldOfFortyCarsIsGriddedWhole) {
     const std::string& line = lines[4 + k];
     EXPECT_EQ(line.rfind(std::to_string(k + 1) + " ", 0), 0u) << line;
     EXPECT_NE(line.find(names[order[k]]), std::string::npos) << k << ": " << line;
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// The reports' columns are written without printf; they must be its bytes,
-// rounding ties, signs, NaN, infinities and the widest values included.
-TEST(ReportColumns, AreWhatPrintfWrites) {
-  const double reals[] = {0.0,           -0.0,    0.0625,    0.1875,   2.0625,   181.577f,
-                          99.9995,       100.0,   -1.5,      1e-7,     -0.0004,  0.0005,
-                          123456789.125, 3.4e38f, 1.7e308,   -1.7e308, HUGE_VAL, -HUGE_VAL,
-                          NAN,           -NAN,    4294967.5, 30.123f,  1.0 / 3.0};
-  for (double v : reals) {
-    char want[400];
-    std::snprintf(want, sizeof want, "%3.3f", v);
-    std::string got;
-    engine::AppendFixed3(got, v);
-    EXPECT_EQ(got, want) << v;
-  }
-  const long long ints[] = {0, 7, -7, 12, 123, 12345, -12345, 2147483647, -2147483647 - 1};
-  for (long long v : ints) {
-    for (std::size_t width : {2u, 4u, 5u}) {
-      char want[64];
-      std::snprintf(want, sizeof want, "%*lld|%-*lld", static_cast<int>(width), v,
-                    static_cast<int>(width), v);
-      std::string got;
-      engine::AppendInt(got, v, width, false);
-      got += '|';
-      engine::AppendInt(got, v, width, true);
-      EXPECT_EQ(got, want) << v << " " << width;
-    }
-  }
-  for (std::string_view text : {"", "Jeff Gordon", "A name longer than the twenty-five"}) {
-    char want[128];
-    std::snprintf(want, sizeof want, "%-25s|%25s", std::string(text).c_str(),
-                  std::string(text).c_str());
-    std::string got;
-    engine::AppendPadded(got, text, 25, true);
-    got += '|';
-    engine::AppendPadded(got, text, 25, false);
-    EXPECT_EQ(got, want) << text;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -173,20 +172,6 @@ TEST(SeasonFileCodec, EncodedDataDecodesAsItWasAndTheRaceByteAloneIsRewritten) {
     engine::EncodeRaceNumber(bytes, static_cast<std::uint8_t>(race + 1));
     EXPECT_EQ(bytes.substr(1), before.substr(1));
     EXPECT_EQ(engine::DecodeSeasonFile(bytes)->raceNumber, static_cast<std::uint8_t>(race + 1));
-  }
-}
-
-}  // namespace
-
-namespace {
-
-// The race's two digits, as "%02d" writes them, for every number a file
-// may give.
-TEST(SeasonLayout, RaceTextIsWhatPrintfWrites) {
-  for (int race : {0, 1, 9, 10, 42, 99, 100, 254, -1, -12, 2147483647, -2147483647 - 1}) {
-    char want[16];
-    std::snprintf(want, sizeof want, "%02d", race);
-    EXPECT_EQ(engine::RaceText(race), want) << race;
   }
 }
 
