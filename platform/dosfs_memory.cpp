@@ -36,7 +36,8 @@ bool SameBytes(std::string_view a, std::string_view b) {
 }
 
 struct ByteLess {
-  using is_transparent = void;
+  // The standard library's name for a comparator that takes views.
+  using is_transparent = void;  // NOLINT(readability-identifier-naming)
   static bool Less(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
