@@ -94,7 +94,10 @@ in_prefix() {
 status=0
 if [ "${KV_WINE_GUI_ONLY:-0}" != 1 ]; then
   echo "wine-tests: the unit tests and the window test of kaldora.exe, side by side"
-  in_prefix units ctest --preset win >"$scratch/units.log" 2>&1 &
+  # Now and then Wine fails to start a test program at all (it ends in
+  # 0.01 s with no output): such a test runs once more. A test that fails
+  # for real fails twice.
+  in_prefix units ctest --preset win --repeat until-pass:2 >"$scratch/units.log" 2>&1 &
   units=$!
 fi
 gui_status=0
