@@ -62,18 +62,27 @@ struct Change {
   bool truncate = false;
 };
 
+// A folder change since the folder's last sync: entry `name` held
+// `before` (nullptr: there was none).
+struct Undo {
+  std::string name;
+  NodePtr before;
+};
+
 struct Node {
   explicit Node(bool is_folder) : folder(is_folder) {}
   bool folder;
-  // A file: its bytes as reads see them, as of its last sync, and the
-  // changes between the two, in order.
+  // A file: its bytes as reads see them, and the changes since its last
+  // sync, in order. Only while there are some is `durable` the bytes as of
+  // that sync (otherwise they are `data`): a sync then copies nothing.
   std::string data;
   std::string durable;
   std::vector<Change> unsynced;
   bool readOnly = false;
-  // A folder: its entries now and as of its last sync.
+  // A folder: its entries now, and the way back to them as of its last
+  // sync (the latest change last), so that a sync copies nothing.
   Entries entries;
-  Entries durableEntries;
+  std::vector<Undo> undo;
   std::size_t folderChanges = 0;
   // The last restore that put this node back in place (see RestoreInto).
   std::uint64_t restoredAt = 0;
@@ -111,14 +120,14 @@ Drive* DriveAt(int index) {
 }
 
 // The exact name first, otherwise the case-insensitive match that sorts
-// first byte by byte (the map's order).
-const std::string* FindEntry(const Node& folder, std::string_view name) {
+// first byte by byte (the map's order); end() when there is none.
+Entries::iterator FindEntry(Node& folder, std::string_view name) {
   auto exact = folder.entries.find(name);
-  if (exact != folder.entries.end()) return &exact->first;
-  for (const auto& [entry, node] : folder.entries) {
-    if (EqualNoCase(entry, name)) return &entry;
+  if (exact != folder.entries.end()) return exact;
+  for (auto it = folder.entries.begin(); it != folder.entries.end(); ++it) {
+    if (EqualNoCase(it->first, name)) return it;
   }
-  return nullptr;
+  return folder.entries.end();
 }
 
 Node* Child(Node* folder, std::string_view name) {
@@ -127,14 +136,27 @@ Node* Child(Node* folder, std::string_view name) {
   return it == folder->entries.end() ? nullptr : it->second.get();
 }
 
+// The folder of the current directory of `d`, nullptr when it is gone.
+Node* CurrentFolder(const Drive& d) {
+  Node* at = d.root.get();
+  for (std::size_t k = 0; k < d.cwd.size() && at != nullptr; ++k) at = Child(at, d.cwd[k]);
+  return at;
+}
+
 struct Resolved {
   Drive* drive = nullptr;
   int index = -1;
-  std::vector<std::string> names;  // below the root, case resolved
-  // Whether every name exists, and then the nodes of the names, the root
-  // first.
-  bool exists = false;
+  // Below the root, case resolved: views of the entries' own names, of the
+  // drive's current directory and of the path given, valid for the call.
+  std::vector<std::string_view> names;
+  // The root, then the node of each of the first `known` names.
   std::vector<Node*> nodes;
+  std::size_t known = 0;
+  // Whether every name exists; then `last` is the entry of the last name
+  // when `lastKnown`.
+  bool exists = false;
+  bool lastKnown = false;
+  Entries::iterator last;
 };
 
 bool IsSeparator(char c) {
@@ -163,16 +185,20 @@ Resolved* Resolve(std::string_view dos_path, int which = 0) {
   r.drive = DriveAt(r.index);
   if (r.drive == nullptr) return nullptr;
   r.names.clear();
-  std::vector<Node*>& path = r.nodes;
-  path.clear();
-  path.push_back(r.drive->root.get());
+  r.nodes.clear();
+  r.nodes.push_back(r.drive->root.get());
+  r.lastKnown = false;
   bool exists_so_far = true;
   if (rest.empty() || !IsSeparator(rest[0])) {
-    for (const auto& n : r.drive->cwd) {
-      r.names.push_back(n);
-      Node* next = exists_so_far ? Child(path.back(), n) : nullptr;
-      if (next == nullptr) exists_so_far = false;
-      if (exists_so_far) path.push_back(next);
+    for (const std::string& n : r.drive->cwd) {
+      r.names.emplace_back(n);
+      if (!exists_so_far) continue;
+      Node* next = Child(r.nodes.back(), n);
+      if (next == nullptr) {
+        exists_so_far = false;
+      } else {
+        r.nodes.push_back(next);
+      }
     }
   }
   std::size_t i = 0;
@@ -185,60 +211,84 @@ Resolved* Resolve(std::string_view dos_path, int which = 0) {
     if (SameBytes(name, "..")) {
       if (!r.names.empty()) {
         r.names.pop_back();
-        if (exists_so_far) path.pop_back();
+        r.lastKnown = false;
+        // Past a missing name the nodes stop: they stay those of the
+        // names still in front.
+        if (r.nodes.size() > r.names.size() + 1) r.nodes.pop_back();
       }
       continue;
     }
     if (exists_so_far) {
-      Node* at = path.back();
-      const std::string* found = at->folder ? FindEntry(*at, name) : nullptr;
-      if (found != nullptr) {
-        r.names.push_back(*found);
-        path.push_back(at->entries.find(*found)->second.get());
-        continue;
+      Node* at = r.nodes.back();
+      if (at->folder) {
+        auto found = FindEntry(*at, name);
+        if (found != at->entries.end()) {
+          r.names.emplace_back(found->first);
+          r.nodes.push_back(found->second.get());
+          r.last = found;
+          r.lastKnown = true;
+          continue;
+        }
       }
       exists_so_far = false;
     }
-    r.names.emplace_back(name);
+    r.names.push_back(name);
   }
   r.exists = exists_so_far;
+  r.known = r.nodes.size() - 1;
   return &r;
 }
 
-// The folder that holds the last name, and the entry itself (nullptr when
-// missing).
-struct Place {
-  Node* parent = nullptr;
-  NodePtr node;
-};
-
-Node* Walk(Node* root, const std::vector<std::string>& names, std::size_t count) {
-  Node* at = root;
-  for (std::size_t k = 0; k < count && at != nullptr; ++k) at = Child(at, names[k]);
+// The node of the first `count` names of `r` looked up as spelled (the
+// known ones are not looked up again); nullptr when missing.
+Node* Walk(const Resolved& r, std::size_t count) {
+  if (count <= r.known) return r.nodes[count];
+  Node* at = r.nodes[r.known];
+  for (std::size_t k = r.known; k < count && at != nullptr; ++k) at = Child(at, r.names[k]);
   return at;
 }
 
 // The node that `r` names, nullptr when missing.
 Node* Target(const Resolved& r) {
-  return r.exists ? r.nodes.back() : Walk(r.drive->root.get(), r.names, r.names.size());
+  return r.exists ? r.nodes.back() : Walk(r, r.names.size());
 }
+
+// The folder that holds the last name, and the entry itself (`node`
+// nullptr when missing).
+struct Place {
+  Node* parent = nullptr;
+  Entries::iterator at;
+  NodePtr node;
+};
 
 Place Locate(const Resolved& r) {
   Place p;
   if (r.names.empty()) return p;
-  p.parent = r.exists ? r.nodes[r.nodes.size() - 2]
-                      : Walk(r.drive->root.get(), r.names, r.names.size() - 1);
+  p.parent = Walk(r, r.names.size() - 1);
   if (p.parent == nullptr || !p.parent->folder) {
     p.parent = nullptr;
     return p;
   }
-  auto it = p.parent->entries.find(r.names.back());
-  if (it != p.parent->entries.end()) p.node = it->second;
+  p.at = r.exists && r.lastKnown ? r.last : p.parent->entries.find(r.names.back());
+  if (p.at != p.parent->entries.end()) p.node = p.at->second;
   return p;
+}
+
+// Notes in `folder` that its entry `name` changes from `before`.
+void FolderChange(Node& folder, std::string_view name, NodePtr before) {
+  folder.undo.push_back({std::string(name), std::move(before)});
+  ++folder.folderChanges;
+}
+
+// The set-up helpers' changes are durable at once: no crash undoes what
+// the folder's entry `name` is now.
+void Durable(Node& folder, std::string_view name) {
+  std::erase_if(folder.undo, [name](const Undo& u) { return SameBytes(u.name, name); });
 }
 
 void WriteAt(Node& file, std::size_t pos, const char* bytes, std::size_t size) {
   ++S().changes;
+  if (file.unsynced.empty()) file.durable.assign(file.data);
   if (file.data.size() < pos) file.data.resize(pos, '\0');
   file.data.replace(pos, std::min(size, file.data.size() - pos), bytes, size);
   Change* last = file.unsynced.empty() ? nullptr : &file.unsynced.back();
@@ -251,12 +301,13 @@ void WriteAt(Node& file, std::size_t pos, const char* bytes, std::size_t size) {
 
 void Truncate(Node& file) {
   ++S().changes;
+  // The bytes as of the last sync are the ones cut: they move aside.
+  if (file.unsynced.empty()) file.durable.swap(file.data);
   file.data.clear();
   file.unsynced.push_back({0, {}, true});
 }
 
 void SyncFile(Node& file) {
-  file.durable = file.data;
   file.unsynced.clear();
 }
 
@@ -308,7 +359,8 @@ struct MemoryFile : File::Impl {
 
 // What of a file survives `loss`.
 void CrashFile(Node& file, const PowerLoss& loss) {
-  std::string out = file.durable;
+  if (file.unsynced.empty()) return;
+  std::string out = std::move(file.durable);
   std::size_t budget = loss.keptBytes;
   for (const Change& c : file.unsynced) {
     if (budget == 0) break;
@@ -326,8 +378,17 @@ void CrashFile(Node& file, const PowerLoss& loss) {
 }
 
 void CrashFolder(Node& folder, const PowerLoss& loss) {
-  if (!loss.folderChangesKept) folder.entries = folder.durableEntries;
-  folder.durableEntries = folder.entries;
+  if (!loss.folderChangesKept) {
+    for (auto u = folder.undo.rbegin(); u != folder.undo.rend(); ++u) {
+      if (u->before) {
+        folder.entries[u->name] = u->before;
+      } else {
+        auto it = folder.entries.find(u->name);
+        if (it != folder.entries.end()) folder.entries.erase(it);
+      }
+    }
+  }
+  folder.undo.clear();
   folder.folderChanges = 0;
   for (auto& [name, node] : folder.entries) {
     if (node->folder) {
@@ -349,28 +410,47 @@ void CountUnsynced(const Node& folder, Unsynced& out) {
   }
 }
 
-// Names below a drive's root, spelled exactly, for the test helpers.
-std::vector<std::string> SplitExact(std::string_view path) {
-  std::vector<std::string> names;
-  std::size_t i = 0;
-  while (i <= path.size()) {
-    std::size_t j = path.find_first_of("\\/", i);
-    if (j == std::string_view::npos) j = path.size();
-    if (j > i) names.emplace_back(path.substr(i, j - i));
-    i = j + 1;
-  }
-  return names;
+// The next name of a path below a drive's root spelled exactly, for the
+// test helpers: false when there is none left.
+bool NextName(std::string_view& rest, std::string_view& name) {
+  while (!rest.empty() && IsSeparator(rest.front())) rest.remove_prefix(1);
+  if (rest.empty()) return false;
+  std::size_t j = 0;
+  while (j < rest.size() && !IsSeparator(rest[j])) ++j;
+  name = rest.substr(0, j);
+  rest.remove_prefix(j);
+  return true;
 }
 
-// The folder at `names`, made (durable) where missing; nullptr when a file
+// `path` split before its last name; false when it has no name.
+bool SplitLast(std::string_view path, std::string_view& folder, std::string_view& name) {
+  while (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);
+  if (path.empty()) return false;
+  std::size_t at = path.size();
+  while (at > 0 && !IsSeparator(path[at - 1])) --at;
+  folder = path.substr(0, at);
+  name = path.substr(at);
+  return true;
+}
+
+// The node at `path` spelled exactly; nullptr when missing.
+Node* WalkExact(Node* root, std::string_view path) {
+  Node* at = root;
+  std::string_view name;
+  while (at != nullptr && NextName(path, name)) at = Child(at, name);
+  return at;
+}
+
+// The folder at `path`, made (durable) where missing; nullptr when a file
 // is in the way.
-Node* MakeFolders(Node* at, const std::vector<std::string>& names, std::size_t count) {
-  for (std::size_t k = 0; k < count; ++k) {
-    auto it = at->entries.find(names[k]);
+Node* MakeFolders(Node* at, std::string_view path) {
+  std::string_view name;
+  while (NextName(path, name)) {
+    auto it = at->entries.find(name);
     if (it == at->entries.end()) {
       auto made = std::make_shared<Node>(true);
-      at->entries[names[k]] = made;
-      at->durableEntries[names[k]] = made;
+      at->entries.emplace(std::string(name), made);
+      Durable(*at, name);
       at = made.get();
     } else if (it->second->folder) {
       at = it->second.get();
@@ -384,34 +464,29 @@ Node* MakeFolders(Node* at, const std::vector<std::string>& names, std::size_t c
 NodePtr Clone(const Node& node) {
   auto copy = std::make_shared<Node>(node.folder);
   copy->data = node.data;
-  copy->durable = node.durable;
+  if (!node.unsynced.empty()) copy->durable = node.durable;
   copy->unsynced = node.unsynced;
   copy->readOnly = node.readOnly;
   copy->folderChanges = node.folderChanges;
-  // A node both in the entries and the durable entries is cloned once.
+  if (node.undo.empty()) {
+    for (const auto& [name, child] : node.entries) {
+      copy->entries.emplace_hint(copy->entries.end(), name, Clone(*child));
+    }
+    return copy;
+  }
+  // A node both in the entries and in the way back is cloned once.
   std::map<const Node*, NodePtr> made;
   auto clone_of = [&made](const NodePtr& child) {
+    if (!child) return child;
     NodePtr& c = made[child.get()];
     if (!c) c = Clone(*child);
     return c;
   };
-  for (const auto& [name, child] : node.entries) copy->entries.emplace(name, clone_of(child));
-  for (const auto& [name, child] : node.durableEntries) {
-    copy->durableEntries.emplace(name, clone_of(child));
+  for (const auto& [name, child] : node.entries) {
+    copy->entries.emplace_hint(copy->entries.end(), name, clone_of(child));
   }
+  for (const Undo& u : node.undo) copy->undo.push_back({u.name, clone_of(u.before)});
   return copy;
-}
-
-// The image's folder has the same entries now and as of its last sync, as
-// the set-up helpers leave every folder.
-bool Mirrors(const Node& folder) {
-  if (folder.entries.size() != folder.durableEntries.size()) return false;
-  auto d = folder.durableEntries.begin();
-  for (const auto& [name, child] : folder.entries) {
-    if (d->second != child || !SameBytes(d->first, name)) return false;
-    ++d;
-  }
-  return true;
 }
 
 // Puts `now` back to `image` in place, keeping the nodes and buffers of
@@ -424,14 +499,16 @@ void RestoreInto(Node& now, const Node& image, std::uint64_t pass) {
   now.folderChanges = image.folderChanges;
   if (!image.folder) {
     now.data = image.data;
-    now.durable = image.durable;
+    if (!image.unsynced.empty()) now.durable = image.durable;
     now.unsynced = image.unsynced;
     return;
   }
-  if (!Mirrors(image)) {
+  // An image's folder with changes since its last sync is cloned whole;
+  // the set-up helpers leave none.
+  if (!image.undo.empty()) {
     NodePtr fresh = Clone(image);
     now.entries = std::move(fresh->entries);
-    now.durableEntries = std::move(fresh->durableEntries);
+    now.undo = std::move(fresh->undo);
     return;
   }
   auto at = now.entries.begin();
@@ -450,7 +527,7 @@ void RestoreInto(Node& now, const Node& image, std::uint64_t pass) {
     ++at;
   }
   now.entries.erase(at, now.entries.end());
-  now.durableEntries = now.entries;
+  now.undo.clear();
 }
 
 }  // namespace
@@ -480,8 +557,8 @@ void LeaveForHost() {
 }
 
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
-  auto r = Resolve(dos_path);
-  if (!r) return nullptr;
+  Resolved* r = Resolve(dos_path);
+  if (r == nullptr) return nullptr;
   Place p = Locate(*r);
   if (p.parent == nullptr) return nullptr;
   if (p.node && (p.node->folder || (how != OpenFor::kRead && p.node->readOnly))) return nullptr;
@@ -490,35 +567,35 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
       Truncate(*p.node);
     } else {
       p.node = std::make_shared<Node>(false);
-      p.parent->entries[r->names.back()] = p.node;
-      ++p.parent->folderChanges;
+      FolderChange(*p.parent, r->names.back(), nullptr);
+      p.parent->entries.emplace_hint(p.at, std::string(r->names.back()), p.node);
       ++S().changes;
     }
   } else if (!p.node) {
     return nullptr;
   }
-  return std::make_unique<MemoryFile>(p.node, r->drive->epoch, how != OpenFor::kRead);
+  return std::make_unique<MemoryFile>(std::move(p.node), r->drive->epoch, how != OpenFor::kRead);
 }
 
 bool Exists(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
-  return r && Target(*r) != nullptr;
+  Resolved* r = Resolve(dos_path);
+  return r != nullptr && Target(*r) != nullptr;
 }
 
 bool Remove(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
-  if (!r) return false;
+  Resolved* r = Resolve(dos_path);
+  if (r == nullptr) return false;
   Place p = Locate(*r);
   if (!p.node || p.node->folder || p.node->readOnly) return false;
-  p.parent->entries.erase(r->names.back());
-  ++p.parent->folderChanges;
+  FolderChange(*p.parent, p.at->first, std::move(p.node));
+  p.parent->entries.erase(p.at);
   ++S().changes;
   return true;
 }
 
 bool MakeWritable(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
-  if (!r) return false;
+  Resolved* r = Resolve(dos_path);
+  if (r == nullptr) return false;
   Node* node = Target(*r);
   if (node == nullptr) return false;
   node->readOnly = false;
@@ -528,29 +605,33 @@ bool MakeWritable(std::string_view dos_path) {
 
 // Files only: the programs never rename a folder.
 bool RenameReplace(std::string_view from, std::string_view to) {
-  auto rf = Resolve(from);
-  auto rt = Resolve(to, 1);
-  if (!rf || !rt || rf->drive != rt->drive) return false;
+  Resolved* rf = Resolve(from);
+  Resolved* rt = Resolve(to, 1);
+  if (rf == nullptr || rt == nullptr || rf->drive != rt->drive) return false;
   Place pf = Locate(*rf);
   Place pt = Locate(*rt);
   if (!pf.node || pf.node->folder || pt.parent == nullptr) return false;
   // The target's read-only attribute protects it, as on DOS and Windows.
   if (pt.node && (pt.node->folder || pt.node->readOnly)) return false;
   if (pt.node == pf.node) return true;
-  pt.parent->entries[rt->names.back()] = pf.node;
-  pf.parent->entries.erase(rf->names.back());
-  ++pt.parent->folderChanges;
-  ++pf.parent->folderChanges;
+  FolderChange(*pt.parent, rt->names.back(), pt.node);
+  if (pt.node) {
+    pt.at->second = pf.node;
+  } else {
+    pt.parent->entries.emplace_hint(pt.at, std::string(rt->names.back()), pf.node);
+  }
+  FolderChange(*pf.parent, pf.at->first, pf.node);
+  pf.parent->entries.erase(pf.at);
   ++S().changes;
   return true;
 }
 
 void SyncFolderOf(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
-  if (!r) return;
+  Resolved* r = Resolve(dos_path);
+  if (r == nullptr) return;
   Place p = Locate(*r);
   if (p.parent == nullptr) return;
-  p.parent->durableEntries = p.parent->entries;
+  p.parent->undo.clear();
   p.parent->folderChanges = 0;
 }
 
@@ -559,7 +640,10 @@ std::string CurrentDirectory() {
   std::string out(1, static_cast<char>('A' + S().current));
   out += ':';
   if (d == nullptr || d->cwd.empty()) return out + "\\";
-  for (const auto& n : d->cwd) out += "\\" + n;
+  for (const auto& n : d->cwd) {
+    out += '\\';
+    out += n;
+  }
   return out;
 }
 
@@ -567,18 +651,20 @@ bool ChangeDrive(int drive) {
   Drive* d = DriveAt(drive);
   if (d == nullptr) return false;
   // A current directory that is gone leaves the drive's root current.
-  Node* cwd = Walk(d->root.get(), d->cwd, d->cwd.size());
+  Node* cwd = CurrentFolder(*d);
   if (cwd == nullptr || !cwd->folder) d->cwd.clear();
   S().current = drive;
   return true;
 }
 
 bool ChangeDirectory(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
-  if (!r) return false;
+  Resolved* r = Resolve(dos_path);
+  if (r == nullptr) return false;
   Node* node = Target(*r);
   if (node == nullptr || !node->folder) return false;
-  r->drive->cwd = r->names;
+  // The names may be views of the current directory itself.
+  std::vector<std::string> cwd(r->names.begin(), r->names.end());
+  r->drive->cwd.swap(cwd);
   S().current = r->index;
   return true;
 }
@@ -617,7 +703,7 @@ bool CrashMemoryDrive(char letter, const PowerLoss& loss) {
   ++*d->epoch;
   ++S().changes;
   CrashFolder(*d->root, loss);
-  Node* cwd = Walk(d->root.get(), d->cwd, d->cwd.size());
+  Node* cwd = CurrentFolder(*d);
   if (cwd == nullptr || !cwd->folder) d->cwd.clear();
   return true;
 }
@@ -653,31 +739,34 @@ bool MemoryMakeFolder(char letter, std::string_view path) {
   ++S().changes;
   Drive* d = DriveAt(DriveIndex(letter));
   if (d == nullptr) return false;
-  std::vector<std::string> names = SplitExact(path);
-  return MakeFolders(d->root.get(), names, names.size()) != nullptr;
+  return MakeFolders(d->root.get(), path) != nullptr;
 }
 
 bool MemoryPut(char letter, std::string_view path, std::string_view bytes) {
   ++S().changes;
   Drive* d = DriveAt(DriveIndex(letter));
-  std::vector<std::string> names = SplitExact(path);
-  if (d == nullptr || names.empty()) return false;
-  Node* folder = MakeFolders(d->root.get(), names, names.size() - 1);
+  std::string_view parent;
+  std::string_view name;
+  if (d == nullptr || !SplitLast(path, parent, name)) return false;
+  Node* folder = MakeFolders(d->root.get(), parent);
   if (folder == nullptr) return false;
-  NodePtr& entry = folder->entries[names.back()];
-  if (entry && entry->folder) return false;
-  if (!entry) entry = std::make_shared<Node>(false);
-  folder->durableEntries[names.back()] = entry;
-  entry->data = std::string(bytes);
-  SyncFile(*entry);
+  auto it = folder->entries.find(name);
+  if (it == folder->entries.end()) {
+    it = folder->entries.emplace(std::string(name), std::make_shared<Node>(false)).first;
+  } else if (it->second->folder) {
+    return false;
+  }
+  Durable(*folder, name);
+  Node& file = *it->second;
+  file.data.assign(bytes);
+  SyncFile(file);
   return true;
 }
 
 std::optional<std::string> MemoryGet(char letter, std::string_view path) {
   Drive* d = DriveAt(DriveIndex(letter));
   if (d == nullptr) return std::nullopt;
-  std::vector<std::string> names = SplitExact(path);
-  Node* node = Walk(d->root.get(), names, names.size());
+  Node* node = WalkExact(d->root.get(), path);
   if (node == nullptr || node->folder) return std::nullopt;
   return node->data;
 }
@@ -685,19 +774,21 @@ std::optional<std::string> MemoryGet(char letter, std::string_view path) {
 bool MemoryHas(char letter, std::string_view path) {
   Drive* d = DriveAt(DriveIndex(letter));
   if (d == nullptr) return false;
-  std::vector<std::string> names = SplitExact(path);
-  return Walk(d->root.get(), names, names.size()) != nullptr;
+  return WalkExact(d->root.get(), path) != nullptr;
 }
 
 bool MemoryRemove(char letter, std::string_view path) {
   ++S().changes;
   Drive* d = DriveAt(DriveIndex(letter));
-  std::vector<std::string> names = SplitExact(path);
-  if (d == nullptr || names.empty()) return false;
-  Node* folder = Walk(d->root.get(), names, names.size() - 1);
+  std::string_view parent;
+  std::string_view name;
+  if (d == nullptr || !SplitLast(path, parent, name)) return false;
+  Node* folder = WalkExact(d->root.get(), parent);
   if (folder == nullptr || !folder->folder) return false;
-  bool had = folder->entries.erase(names.back()) > 0;
-  folder->durableEntries.erase(names.back());
+  auto it = folder->entries.find(name);
+  bool had = it != folder->entries.end();
+  if (had) folder->entries.erase(it);
+  Durable(*folder, name);
   return had;
 }
 
@@ -705,8 +796,7 @@ bool MemorySetReadOnly(char letter, std::string_view path, bool read_only) {
   ++S().changes;
   Drive* d = DriveAt(DriveIndex(letter));
   if (d == nullptr) return false;
-  std::vector<std::string> names = SplitExact(path);
-  Node* node = Walk(d->root.get(), names, names.size());
+  Node* node = WalkExact(d->root.get(), path);
   if (node == nullptr) return false;
   node->readOnly = read_only;
   return true;
@@ -716,8 +806,7 @@ std::vector<std::string> MemoryList(char letter, std::string_view path) {
   std::vector<std::string> out;
   Drive* d = DriveAt(DriveIndex(letter));
   if (d == nullptr) return out;
-  std::vector<std::string> names = SplitExact(path);
-  Node* node = Walk(d->root.get(), names, names.size());
+  Node* node = WalkExact(d->root.get(), path);
   if (node == nullptr || !node->folder) return out;
   for (const auto& [name, child] : node->entries) out.push_back(name);
   return out;
@@ -727,10 +816,12 @@ bool MemoryEnter(char letter, std::string_view path) {
   int i = DriveIndex(letter);
   Drive* d = DriveAt(i);
   if (d == nullptr) return false;
-  std::vector<std::string> names = SplitExact(path);
-  Node* node = Walk(d->root.get(), names, names.size());
+  Node* node = WalkExact(d->root.get(), path);
   if (node == nullptr || !node->folder) return false;
-  d->cwd = names;
+  // Filled in place: a fuzz target enters its folder before every input.
+  d->cwd.clear();
+  std::string_view name;
+  while (NextName(path, name)) d->cwd.emplace_back(name);
   S().current = i;
   return true;
 }
