@@ -1,6 +1,8 @@
 #include "engine/paths.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "engine/texts.h"
@@ -9,12 +11,47 @@
 
 namespace engine {
 
+namespace {
+
+// Eight bytes at a time, with no comparison per byte: every path goes
+// through here, and the fuzz builds trace each comparison. A byte is an
+// upper-case letter when its low seven bits are at least 'A' and not past
+// 'Z' and its top bit is clear; adding to the seven bits never carries
+// into the next byte.
+void LowerInPlace(std::string& text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kLow7 = 0x7f * kOnes;
+  constexpr std::uint64_t kTop = 0x80 * kOnes;
+  char* p = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    const std::uint64_t low = x & kLow7;
+    const std::uint64_t from_a = low + (0x80 - 'A') * kOnes;
+    const std::uint64_t past_z = low + (0x7f - 'Z') * kOnes;
+    const std::uint64_t upper = (from_a ^ past_z) & ~x & kTop;
+    x |= upper >> 2;
+    std::memcpy(p + i, &x, 8);
+  }
+  for (; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    p[i] = static_cast<char>(c | (static_cast<unsigned>(c - unsigned{'A'} < 26u) << 5));
+  }
+}
+
+}  // namespace
+
 std::string ToLower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  LowerInPlace(out);
   return out;
+}
+
+std::string ToLower(std::string&& text) {
+  LowerInPlace(text);
+  return std::move(text);
 }
 
 void ConcatInto(std::string& dst, std::string_view first, std::string_view second) {
@@ -30,7 +67,7 @@ void SaveCurrentDir(SeasonContext& context) {
 }
 
 void ChangeToDir(std::string& path) {
-  path = ToLower(path);
+  LowerInPlace(path);
   if (path.empty()) return;
   platform::ChangeDrive(path[0] - 'a');
   platform::ChangeDirectory(path);

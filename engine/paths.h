@@ -9,8 +9,13 @@
 
 namespace engine {
 
-// ASCII lower case; every path the programs build is lower-cased.
+// ASCII lower case; every path the programs build is lower-cased. A
+// string built for the call is lowered where it is, with no copy.
 std::string ToLower(std::string_view text);
+std::string ToLower(std::string&& text);
+inline std::string ToLower(const char* text) {
+  return ToLower(std::string_view(text));
+}
 
 // dst becomes first followed by second.
 void ConcatInto(std::string& dst, std::string_view first, std::string_view second);

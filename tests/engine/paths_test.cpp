@@ -33,6 +33,29 @@ TEST(RaceFilePath, FolderAndPrefixFollowTheRaceNumber) {
   }
 }
 
+// Every byte value at every position of a block of eight and of the tail:
+// only 'A'..'Z' change, never the bytes beside them ('@', '[', '`', '{')
+// nor those past 0x7f whose low seven bits spell a letter (0xC1 is 'A'
+// with the top bit set).
+TEST(ToLower, ChangesOnlyAsciiCapitalsAtAnyPosition) {
+  for (std::size_t size : {1u, 7u, 8u, 9u, 16u, 21u}) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (int b = 0; b < 256; ++b) {
+        std::string text(size, 'Q');
+        text[at] = static_cast<char>(b);
+        std::string expected(size, 'q');
+        expected[at] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+        ASSERT_EQ(engine::ToLower(std::string_view(text)), expected)
+            << size << " " << at << " " << b;
+        // A string built for the call is lowered in place, to the same.
+        ASSERT_EQ(engine::ToLower(std::string(text)), expected) << size << " " << at << " " << b;
+      }
+    }
+  }
+  EXPECT_EQ(engine::ToLower("C:\\UTIL\\Races\\03\\03QUAL.txt"), "c:\\util\\races\\03\\03qual.txt");
+  EXPECT_EQ(engine::ToLower(""), "");
+}
+
 TEST(AfterLastSeparator, SplitsFileNameFromDirectory) {
   std::string path = "c:\\nascar\\nascar.exe";
   std::size_t at = engine::AfterLastSeparator(path, "\\");
