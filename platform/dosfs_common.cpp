@@ -55,7 +55,7 @@ File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
       memory::Handles(dos_path) ? memory::Open(dos_path, how) : host::Open(dos_path, how);
   if (!impl) return File();
   impl->mode = mode;
-  impl->dosPath = std::string(dos_path);
+  impl->dosPath.assign(dos_path);
   return File(std::move(impl));
 }
 

@@ -3,6 +3,7 @@
 // a power loss leaves kept beside the current one (see memory_drive.h).
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -24,15 +25,33 @@ namespace {
 // A write past this size fails, as on a full disk: a file is a string here.
 constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
 
-// Byte order, compared here by hand: the library's comparison calls
-// memcmp, which the fuzz builds' sanitizers intercept at every call, and
-// every path of every file operation is looked up through these maps.
+// Byte order, compared here by hand, eight bytes at a time: the library's
+// comparison calls memcmp, which the fuzz builds' sanitizers intercept at
+// every call, and every path of every file operation is looked up through
+// these maps.
+std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// The eight bytes as one number in byte order.
+std::uint64_t InByteOrder(std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+  return v;
+}
+
+// The length of the common start of a and b, eight bytes at a time.
+std::size_t CommonPrefix(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  std::size_t i = 0;
+  while (i + 8 <= n && Load8(a.data() + i) == Load8(b.data() + i)) i += 8;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
 bool SameBytes(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
+  return a.size() == b.size() && CommonPrefix(a, b) == a.size();
 }
 
 struct ByteLess {
@@ -40,7 +59,13 @@ struct ByteLess {
   using is_transparent = void;  // NOLINT(readability-identifier-naming)
   static bool Less(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const std::uint64_t x = Load8(a.data() + i);
+      const std::uint64_t y = Load8(b.data() + i);
+      if (x != y) return InByteOrder(x) < InByteOrder(y);
+    }
+    for (; i < n; ++i) {
       if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
     }
     return a.size() < b.size();
@@ -312,8 +337,17 @@ void SyncFile(Node& file) {
 }
 
 struct MemoryFile : File::Impl {
-  MemoryFile(NodePtr n, std::shared_ptr<std::uint64_t> e, bool w)
-      : node(std::move(n)), epoch(std::move(e)), atOpen(*epoch), writable(w) {}
+  void Start(NodePtr n, const std::shared_ptr<std::uint64_t>& e, bool w) {
+    node = std::move(n);
+    epoch = e;
+    atOpen = *epoch;
+    writable = w;
+    pos = 0;
+    failed = false;
+    afterLf = false;
+    pendingEnds = 0;
+    aheadPos = aheadEnd = 0;
+  }
   bool Live() const { return *epoch == atOpen; }
 
   std::size_t RawRead(void* buffer, std::size_t size, bool& error) override {
@@ -349,13 +383,43 @@ struct MemoryFile : File::Impl {
     return true;
   }
   bool RawClose() override { return Live(); }
+  void Recycle() override;
 
   NodePtr node;
   std::shared_ptr<std::uint64_t> epoch;
-  std::uint64_t atOpen;
-  bool writable;
+  std::uint64_t atOpen = 0;
+  bool writable = false;
   std::size_t pos = 0;
 };
+
+// Closed files kept for the next opens with their path and read-ahead
+// buffers: the programs open files one or two at a time, thousands of
+// times a run.
+constexpr std::size_t kSpareFiles = 8;
+
+std::vector<std::unique_ptr<MemoryFile>>& SpareFiles() {
+  static std::vector<std::unique_ptr<MemoryFile>> spares;
+  return spares;
+}
+
+void MemoryFile::Recycle() {
+  node.reset();
+  epoch.reset();
+  std::vector<std::unique_ptr<MemoryFile>>& spares = SpareFiles();
+  if (spares.size() < kSpareFiles) {
+    spares.emplace_back(this);
+  } else {
+    delete this;
+  }
+}
+
+std::unique_ptr<MemoryFile> NewFile() {
+  std::vector<std::unique_ptr<MemoryFile>>& spares = SpareFiles();
+  if (spares.empty()) return std::make_unique<MemoryFile>();
+  std::unique_ptr<MemoryFile> f = std::move(spares.back());
+  spares.pop_back();
+  return f;
+}
 
 // What of a file survives `loss`.
 void CrashFile(Node& file, const PowerLoss& loss) {
@@ -574,7 +638,9 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
   } else if (!p.node) {
     return nullptr;
   }
-  return std::make_unique<MemoryFile>(std::move(p.node), r->drive->epoch, how != OpenFor::kRead);
+  std::unique_ptr<MemoryFile> f = NewFile();
+  f->Start(std::move(p.node), r->drive->epoch, how != OpenFor::kRead);
+  return f;
 }
 
 bool Exists(std::string_view dos_path) {

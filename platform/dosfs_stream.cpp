@@ -234,7 +234,7 @@ bool File::Close() {
   if (!impl_) return true;
   bool injected = InjectedFailure(FsOp::kClose, impl_->dosPath);
   bool ok = impl_->RawClose();
-  impl_.reset();
+  impl_.release()->Recycle();
   return ok && !injected;
 }
 
