@@ -1,5 +1,6 @@
 // Host-independent parts of the DOS file layer: the fault seam, and the
 // choice of backend for each call (a memory drive, else the host's files).
+#include <cstdio>
 #include <string>
 
 #include "platform/backend.h"
@@ -90,7 +91,12 @@ bool RenameReplace(std::string_view from, std::string_view to) {
 }
 
 bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode) {
-  std::string tmp = std::string(target) + ".~" + std::to_string(host::ProcessId());
+  char pid[24];
+  const int n = std::snprintf(pid, sizeof pid, ".~%lu", host::ProcessId());
+  std::string tmp;
+  tmp.reserve(target.size() + static_cast<std::size_t>(n));
+  tmp.append(target);
+  tmp.append(pid, static_cast<std::size_t>(n));
   File f = Open(tmp, OpenFor::kCreate, mode);
   if (!f) return false;
   bool ok = f.Write(bytes) && f.Sync();

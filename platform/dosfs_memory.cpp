@@ -79,12 +79,16 @@ struct Node;
 using NodePtr = std::shared_ptr<Node>;
 using Entries = std::map<std::string, NodePtr, ByteLess>;
 
-// One change to a file since its last sync: `bytes` written at `offset`,
-// or the file cut to `offset` bytes.
+// One change to a file since its last sync: `size` bytes written at
+// `offset`, or the file cut to `offset` bytes. The bytes written are
+// still those of the file there until a later change would overwrite
+// them; only then are they copied into `bytes` (`own`).
 struct Change {
   std::size_t offset = 0;
-  std::string bytes;
+  std::size_t size = 0;
   bool truncate = false;
+  bool own = false;
+  std::string bytes;
 };
 
 // A folder change since the folder's last sync: entry `name` held
@@ -103,6 +107,8 @@ struct Node {
   std::string data;
   std::string durable;
   std::vector<Change> unsynced;
+  // The end of the furthest change whose bytes are still the file's.
+  std::size_t sharedEnd = 0;
   bool readOnly = false;
   // A folder: its entries now, and the way back to them as of its last
   // sync (the latest change last), so that a sync copies nothing.
@@ -311,29 +317,51 @@ void Durable(Node& folder, std::string_view name) {
   std::erase_if(folder.undo, [name](const Undo& u) { return SameBytes(u.name, name); });
 }
 
+// Copies out the bytes of the changes that the file's bytes [from, to)
+// are about to overwrite.
+void KeepOverwritten(Node& file, std::size_t from, std::size_t to) {
+  if (from >= file.sharedEnd || from >= to) return;
+  for (Change& c : file.unsynced) {
+    if (c.truncate || c.own || c.offset >= to || c.offset + c.size <= from) continue;
+    c.bytes.assign(file.data, c.offset, c.size);
+    c.own = true;
+  }
+}
+
+// The bytes of change `c`.
+const char* BytesOf(const Node& file, const Change& c) {
+  return c.own ? c.bytes.data() : file.data.data() + c.offset;
+}
+
 void WriteAt(Node& file, std::size_t pos, const char* bytes, std::size_t size) {
   ++S().changes;
   if (file.unsynced.empty()) file.durable.assign(file.data);
   if (file.data.size() < pos) file.data.resize(pos, '\0');
+  KeepOverwritten(file, pos, std::min(pos + size, file.data.size()));
   file.data.replace(pos, std::min(size, file.data.size() - pos), bytes, size);
   Change* last = file.unsynced.empty() ? nullptr : &file.unsynced.back();
-  if (last != nullptr && !last->truncate && last->offset + last->bytes.size() == pos) {
-    last->bytes.append(bytes, size);
+  if (last != nullptr && !last->truncate && last->offset + last->size == pos) {
+    if (last->own) last->bytes.append(bytes, size);
+    last->size += size;
   } else {
-    file.unsynced.push_back({pos, std::string(bytes, size), false});
+    file.unsynced.push_back({pos, size, false, false, {}});
   }
+  if (!file.unsynced.back().own) file.sharedEnd = std::max(file.sharedEnd, pos + size);
 }
 
 void Truncate(Node& file) {
   ++S().changes;
   // The bytes as of the last sync are the ones cut: they move aside.
   if (file.unsynced.empty()) file.durable.swap(file.data);
+  KeepOverwritten(file, 0, file.data.size());
   file.data.clear();
-  file.unsynced.push_back({0, {}, true});
+  file.sharedEnd = 0;
+  file.unsynced.push_back({0, 0, true, false, {}});
 }
 
 void SyncFile(Node& file) {
   file.unsynced.clear();
+  file.sharedEnd = 0;
 }
 
 struct MemoryFile : File::Impl {
@@ -396,6 +424,7 @@ struct MemoryFile : File::Impl {
 // buffers: the programs open files one or two at a time, thousands of
 // times a run.
 constexpr std::size_t kSpareFiles = 8;
+constexpr std::size_t kKeptTranslation = std::size_t{1} << 15;
 
 std::vector<std::unique_ptr<MemoryFile>>& SpareFiles() {
   static std::vector<std::unique_ptr<MemoryFile>> spares;
@@ -405,6 +434,8 @@ std::vector<std::unique_ptr<MemoryFile>>& SpareFiles() {
 void MemoryFile::Recycle() {
   node.reset();
   epoch.reset();
+  // A huge text write's buffer is not worth keeping.
+  if (translated.capacity() > kKeptTranslation) std::string().swap(translated);
   std::vector<std::unique_ptr<MemoryFile>>& spares = SpareFiles();
   if (spares.size() < kSpareFiles) {
     spares.emplace_back(this);
@@ -432,9 +463,9 @@ void CrashFile(Node& file, const PowerLoss& loss) {
       out.resize(c.offset);
       continue;
     }
-    std::size_t take = std::min(budget, c.bytes.size());
+    std::size_t take = std::min(budget, c.size);
     if (out.size() < c.offset + take) out.resize(c.offset + take, '\0');
-    std::memcpy(out.data() + c.offset, c.bytes.data(), take);
+    std::memcpy(out.data() + c.offset, BytesOf(file, c), take);
     budget -= take;
   }
   file.data = std::move(out);
@@ -469,7 +500,7 @@ void CountUnsynced(const Node& folder, Unsynced& out) {
     if (node->folder) {
       CountUnsynced(*node, out);
     } else {
-      for (const Change& c : node->unsynced) out.bytes += c.bytes.size();
+      for (const Change& c : node->unsynced) out.bytes += c.size;
     }
   }
 }
@@ -530,6 +561,7 @@ NodePtr Clone(const Node& node) {
   copy->data = node.data;
   if (!node.unsynced.empty()) copy->durable = node.durable;
   copy->unsynced = node.unsynced;
+  copy->sharedEnd = node.sharedEnd;
   copy->readOnly = node.readOnly;
   copy->folderChanges = node.folderChanges;
   if (node.undo.empty()) {
@@ -565,6 +597,7 @@ void RestoreInto(Node& now, const Node& image, std::uint64_t pass) {
     now.data = image.data;
     if (!image.unsynced.empty()) now.durable = image.durable;
     now.unsynced = image.unsynced;
+    now.sharedEnd = image.sharedEnd;
     return;
   }
   // An image's folder with changes since its last sync is cloned whole;

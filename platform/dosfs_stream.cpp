@@ -167,7 +167,8 @@ bool File::Write(const void* buffer, std::size_t size) {
   if (ok && impl_->mode == FileMode::kBinary) {
     ok = impl_->RawWrite(in, size);
   } else if (ok) {
-    std::string out;
+    std::string& out = impl_->translated;
+    out.clear();
     out.reserve(size + size / 16 + 2);
     const char* end = in + size;
     for (const char* p = in; p < end;) {

@@ -42,6 +42,8 @@ struct File::Impl {
   std::unique_ptr<char[]> ahead;
   std::size_t aheadPos = 0;
   std::size_t aheadEnd = 0;
+  // Text mode: a write's bytes as they go to disk, kept between writes.
+  std::string translated;
 };
 
 // A C stream in binary mode: the hosts' files. Seek, Length and Sync are

@@ -98,6 +98,44 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
        {4, false},
        before,
        "abcd"},
+      // A later write over bytes not yet synced: the crash keeps the
+      // bytes of the first write as it wrote them.
+      {"written over before a sync, cut inside the first write",
+       [&] {
+         platform::File f = platform::Open(pts, platform::OpenFor::kCreate, kBin);
+         f.Write("abcdef");
+         f.Seek(2);
+         f.Write("XY");
+       },
+       {4, false},
+       before,
+       "abcd"},
+      {"written over before a sync, cut inside the second write",
+       [&] {
+         platform::File f = platform::Open(pts, platform::OpenFor::kCreate, kBin);
+         f.Write("abcdef");
+         f.Seek(2);
+         f.Write("XY");
+       },
+       {7, false},
+       before,
+       "abXdef"},
+      {"recreated twice before a sync, cut inside the first",
+       [&] {
+         WriteFile(pts, platform::OpenFor::kCreate, "first", false);
+         WriteFile(pts, platform::OpenFor::kCreate, "2nd", false);
+       },
+       {3, false},
+       before,
+       "fir"},
+      {"recreated twice before a sync, everything reached the disk",
+       [&] {
+         WriteFile(pts, platform::OpenFor::kCreate, "first", false);
+         WriteFile(pts, platform::OpenFor::kCreate, "2nd", false);
+       },
+       {kAll, false},
+       before,
+       "2nd"},
       {"recreated, everything reached the disk",
        [&] { WriteFile(pts, platform::OpenFor::kCreate, "short", false); },
        {kAll, true},
