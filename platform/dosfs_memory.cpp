@@ -107,7 +107,9 @@ struct Node {
   std::string data;
   std::string durable;
   std::vector<Change> unsynced;
-  // The end of the furthest change whose bytes are still the file's.
+  // The changes whose bytes may still be the file's: from `sharedFrom`
+  // on, up to `sharedEnd` in the file.
+  std::size_t sharedFrom = 0;
   std::size_t sharedEnd = 0;
   bool readOnly = false;
   // A folder: its entries now, and the way back to them as of its last
@@ -236,7 +238,7 @@ Resolved* Resolve(std::string_view dos_path, int which = 0) {
   while (i <= rest.size()) {
     std::size_t j = i;
     while (j < rest.size() && !IsSeparator(rest[j])) ++j;
-    std::string_view name = rest.substr(i, j - i);
+    const std::string_view name(rest.data() + i, j - i);
     i = j + 1;
     if (name.empty() || SameBytes(name, ".")) continue;
     if (SameBytes(name, "..")) {
@@ -321,10 +323,17 @@ void Durable(Node& folder, std::string_view name) {
 // are about to overwrite.
 void KeepOverwritten(Node& file, std::size_t from, std::size_t to) {
   if (from >= file.sharedEnd || from >= to) return;
-  for (Change& c : file.unsynced) {
+  for (std::size_t k = file.sharedFrom; k < file.unsynced.size(); ++k) {
+    Change& c = file.unsynced[k];
     if (c.truncate || c.own || c.offset >= to || c.offset + c.size <= from) continue;
     c.bytes.assign(file.data, c.offset, c.size);
     c.own = true;
+  }
+  // A file rewritten again and again before a sync: the changes copied
+  // out are not looked at again.
+  while (file.sharedFrom < file.unsynced.size() &&
+         (file.unsynced[file.sharedFrom].own || file.unsynced[file.sharedFrom].truncate)) {
+    ++file.sharedFrom;
   }
 }
 
@@ -357,11 +366,12 @@ void Truncate(Node& file) {
   file.data.clear();
   file.sharedEnd = 0;
   file.unsynced.push_back({0, 0, true, false, {}});
+  file.sharedFrom = file.unsynced.size();
 }
 
 void SyncFile(Node& file) {
   file.unsynced.clear();
-  file.sharedEnd = 0;
+  file.sharedFrom = file.sharedEnd = 0;
 }
 
 struct MemoryFile : File::Impl {
@@ -561,6 +571,7 @@ NodePtr Clone(const Node& node) {
   copy->data = node.data;
   if (!node.unsynced.empty()) copy->durable = node.durable;
   copy->unsynced = node.unsynced;
+  copy->sharedFrom = node.sharedFrom;
   copy->sharedEnd = node.sharedEnd;
   copy->readOnly = node.readOnly;
   copy->folderChanges = node.folderChanges;
@@ -597,6 +608,7 @@ void RestoreInto(Node& now, const Node& image, std::uint64_t pass) {
     now.data = image.data;
     if (!image.unsynced.empty()) now.durable = image.durable;
     now.unsynced = image.unsynced;
+    now.sharedFrom = image.sharedFrom;
     now.sharedEnd = image.sharedEnd;
     return;
   }

@@ -171,6 +171,47 @@ TEST_P(DosFs, CtrlZEndsATextFileButNotABinaryOne) {
   EXPECT_EQ(raw.Read(buf, sizeof buf), 19u);
 }
 
+// A line end, a Ctrl-Z or a byte that only looks like one (the same low
+// bits with the top bit set, a neighbour) at every offset of a line's
+// first blocks of eight, read as lines in text and in binary mode.
+TEST_P(DosFs, LineEndsAreFoundAtEveryOffset) {
+  TempDrive drive('C', GetParam());
+  struct Case {
+    char byte;
+    // The lines before "yz" in text mode ("" for none), and whether the
+    // byte ends the file there.
+    const char* textEnd;
+    bool endsFile;
+  };
+  const Case cases[] = {{'\n', "\n", false},     {'\r', "\n", false},     {'\x1a', "", true},
+                        {'\x8a', "\x8a", false}, {'\x8d', "\x8d", false}, {'\x9a', "\x9a", false},
+                        {'\x0b', "\x0b", false}, {'\x0c', "\x0c", false}, {'\x1b', "\x1b", false}};
+  for (const Case& c : cases) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      const std::string head(at, 'x');
+      drive.Write("l.txt", head + c.byte + "yz\r\n");
+      for (platform::FileMode mode : {kText, kBin}) {
+        platform::File f = platform::Open(drive.Dos("\\l.txt"), platform::OpenFor::kRead, mode);
+        std::string line;
+        std::string got;
+        while (f.ReadLine(line, 100)) got += line + "|";
+        std::string expected;
+        if (mode == kBin) {
+          expected = c.byte == '\n' ? head + "\n|yz\r\n|" : head + c.byte + "yz\r\n|";
+        } else if (c.endsFile) {
+          expected = at > 0 ? head + "|" : "";
+        } else if (c.byte == '\n' || c.byte == '\r') {
+          expected = head + "\n|yz\n|";
+        } else {
+          expected = head + c.textEnd + "yz\n|";
+        }
+        EXPECT_EQ(got, expected) << static_cast<int>(c.byte) << " at " << at
+                                 << (mode == kBin ? " binary" : " text");
+      }
+    }
+  }
+}
+
 // Text read in blocks: lines and CR LF pairs that straddle the blocks, a
 // Ctrl-Z far into the file, and a write after a partial read, which lands
 // right after what was read.
