@@ -75,7 +75,9 @@ class PathGuard : public platform::FaultInjector {
 };
 
 inline std::string CarFile(int number, std::string_view driver, std::string_view second) {
-  std::string out(28, '\x40');
+  std::string out;
+  out.reserve(28 + 3 + 8 * 4 + 4 + driver.size() + 4 + second.size() + 4);
+  out.assign(28, '\x40');
   out.push_back(static_cast<char>(number));
   out += "\x5d\x5e";
   for (int k = 0; k < 8; ++k) engine::AppendI32LE(out, 90 + k);
@@ -83,7 +85,8 @@ inline std::string CarFile(int number, std::string_view driver, std::string_view
   out += driver;
   engine::AppendI32LE(out, static_cast<std::int32_t>(second.size()));
   out += second;
-  return out + "TAIL";
+  out += "TAIL";
+  return out;
 }
 
 inline std::string CarList(std::initializer_list<std::string_view> names) {
@@ -159,8 +162,19 @@ class Season {
   std::string Read(std::string_view rel) const { return drive_.Read(rel); }
   bool Has(std::string_view rel) const { return drive_.Has(rel); }
 
-  // A context as the start-up leaves it for race 3.
+  // A context as the start-up leaves it for race 3: made once for each
+  // program, copied for each input.
   static engine::SeasonContext Context(const engine::SeasonProfile& profile) {
+    static std::optional<engine::SeasonContext> made[3];
+    for (std::optional<engine::SeasonContext>& m : made) {
+      if (!m) m = MakeContext(profile);
+      if (m->profile == &profile) return *m;
+    }
+    return MakeContext(profile);
+  }
+
+ private:
+  static engine::SeasonContext MakeContext(const engine::SeasonProfile& profile) {
     engine::SeasonContext c(profile);
     c.raceNumber = 3;
     c.utilDir = "C:\\util";
@@ -175,7 +189,6 @@ class Season {
     return c;
   }
 
- private:
   testing_support::TempDrive drive_{'C', testing_support::Backing::kMemory};
   std::shared_ptr<const platform::MemoryImage> image_;
   PathGuard guard_;
