@@ -1,6 +1,7 @@
 // Host-independent parts of the DOS file layer: the fault seam, and the
 // choice of backend for each call (a memory drive, else the host's files).
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/backend.h"
@@ -92,11 +93,23 @@ bool RenameReplace(std::string_view from, std::string_view to) {
 
 bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode) {
   char pid[24];
-  const int n = std::snprintf(pid, sizeof pid, ".~%lu", host::ProcessId());
-  std::string tmp;
-  tmp.reserve(target.size() + static_cast<std::size_t>(n));
-  tmp.append(target);
-  tmp.append(pid, static_cast<std::size_t>(n));
+  const auto n =
+      static_cast<std::size_t>(std::snprintf(pid, sizeof pid, ".~%lu", host::ProcessId()));
+  // The temporary name, on the stack unless the path is unusually long:
+  // replacing a file is the programs' commonest write.
+  char buffer[300];
+  std::string heap;
+  std::string_view tmp;
+  if (target.size() + n <= sizeof buffer) {
+    target.copy(buffer, target.size());
+    std::memcpy(buffer + target.size(), pid, n);
+    tmp = std::string_view(buffer, target.size() + n);
+  } else {
+    heap.reserve(target.size() + n);
+    heap.append(target);
+    heap.append(pid, n);
+    tmp = heap;
+  }
   File f = Open(tmp, OpenFor::kCreate, mode);
   if (!f) return false;
   bool ok = f.Write(bytes) && f.Sync();

@@ -75,9 +75,58 @@ struct ByteLess {
   bool operator()(std::string_view a, const std::string& b) const { return Less(a, b); }
 };
 
+// An allocator that keeps freed blocks of one object for the next: the
+// files and folders of a fuzz target's season, and their entries, come and
+// go with every input. The blocks kept are never given back (they stay
+// reachable, no leak).
+template <typename T>
+class Recycling {
+ public:
+  using value_type = T;  // NOLINT(readability-identifier-naming)
+  Recycling() = default;
+  template <typename U>
+  explicit Recycling(const Recycling<U>& /*other*/) noexcept {}
+
+  T* allocate(std::size_t n) {  // NOLINT(readability-identifier-naming)
+    std::vector<void*>& spare = Spare();
+    if (n == 1 && !spare.empty()) {
+      void* p = spare.back();
+      spare.pop_back();
+      return static_cast<T*>(p);
+    }
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {  // NOLINT(readability-identifier-naming)
+    std::vector<void*>& spare = Spare();
+    if (n == 1 && spare.size() < kMostKept) {
+      spare.push_back(p);
+      return;
+    }
+    std::allocator<T>().deallocate(p, n);
+  }
+  friend bool operator==(const Recycling& /*a*/, const Recycling& /*b*/) { return true; }
+
+ private:
+  static constexpr std::size_t kMostKept = 256;
+  static std::vector<void*>& Spare() {
+    // Made once and never destroyed, so that nodes freed after the other
+    // statics at exit still have somewhere to go; reserved, so that
+    // keeping a block never allocates.
+    static std::vector<void*>* spare = [] {
+      auto* v = new std::vector<void*>();
+      v->reserve(kMostKept);
+      return v;
+    }();
+    return *spare;
+  }
+};
+
 struct Node;
 using NodePtr = std::shared_ptr<Node>;
-using Entries = std::map<std::string, NodePtr, ByteLess>;
+using Entries =
+    std::map<std::string, NodePtr, ByteLess, Recycling<std::pair<const std::string, NodePtr>>>;
+
+NodePtr NewNode(bool folder);
 
 // One change to a file since its last sync: `size` bytes written at
 // `offset`, or the file cut to `offset` bytes. The bytes written are
@@ -91,10 +140,12 @@ struct Change {
   std::string bytes;
 };
 
-// A folder change since the folder's last sync: entry `name` held
-// `before` (nullptr: there was none).
+// A folder change since the folder's last sync: the entry named by
+// `size` bytes at `at` of the folder's undoNames held `before` (nullptr:
+// there was none).
 struct Undo {
-  std::string name;
+  std::size_t at = 0;
+  std::size_t size = 0;
   NodePtr before;
 };
 
@@ -116,13 +167,18 @@ struct Node {
   // sync (the latest change last), so that a sync copies nothing.
   Entries entries;
   std::vector<Undo> undo;
+  std::string undoNames;  // one buffer for the names, kept from sync to sync
   std::size_t folderChanges = 0;
   // The last restore that put this node back in place (see RestoreInto).
   std::uint64_t restoredAt = 0;
 };
 
+NodePtr NewNode(bool folder) {
+  return std::allocate_shared<Node>(Recycling<Node>(), folder);
+}
+
 struct Drive {
-  NodePtr root = std::make_shared<Node>(true);
+  NodePtr root = NewNode(true);
   std::vector<std::string> cwd;
   // Changes at each crash and at the unmount: files opened before fail.
   std::shared_ptr<std::uint64_t> epoch = std::make_shared<std::uint64_t>(0);
@@ -307,16 +363,28 @@ Place Locate(const Resolved& r) {
   return p;
 }
 
+std::string_view NameOf(const Node& folder, const Undo& u) {
+  return std::string_view(folder.undoNames).substr(u.at, u.size);
+}
+
+// Forgets the way back: the folder is as of its last sync.
+void ForgetUndo(Node& folder) {
+  folder.undo.clear();
+  folder.undoNames.clear();
+}
+
 // Notes in `folder` that its entry `name` changes from `before`.
 void FolderChange(Node& folder, std::string_view name, NodePtr before) {
-  folder.undo.push_back({std::string(name), std::move(before)});
+  folder.undo.push_back({folder.undoNames.size(), name.size(), std::move(before)});
+  folder.undoNames.append(name);
   ++folder.folderChanges;
 }
 
 // The set-up helpers' changes are durable at once: no crash undoes what
 // the folder's entry `name` is now.
 void Durable(Node& folder, std::string_view name) {
-  std::erase_if(folder.undo, [name](const Undo& u) { return SameBytes(u.name, name); });
+  std::erase_if(folder.undo,
+                [&folder, name](const Undo& u) { return SameBytes(NameOf(folder, u), name); });
 }
 
 // Copies out the bytes of the changes that the file's bytes [from, to)
@@ -485,15 +553,18 @@ void CrashFile(Node& file, const PowerLoss& loss) {
 void CrashFolder(Node& folder, const PowerLoss& loss) {
   if (!loss.folderChangesKept) {
     for (auto u = folder.undo.rbegin(); u != folder.undo.rend(); ++u) {
-      if (u->before) {
-        folder.entries[u->name] = u->before;
-      } else {
-        auto it = folder.entries.find(u->name);
+      const std::string_view name = NameOf(folder, *u);
+      auto it = folder.entries.find(name);
+      if (!u->before) {
         if (it != folder.entries.end()) folder.entries.erase(it);
+      } else if (it != folder.entries.end()) {
+        it->second = u->before;
+      } else {
+        folder.entries.emplace(std::string(name), u->before);
       }
     }
   }
-  folder.undo.clear();
+  ForgetUndo(folder);
   folder.folderChanges = 0;
   for (auto& [name, node] : folder.entries) {
     if (node->folder) {
@@ -553,7 +624,7 @@ Node* MakeFolders(Node* at, std::string_view path) {
   while (NextName(path, name)) {
     auto it = at->entries.find(name);
     if (it == at->entries.end()) {
-      auto made = std::make_shared<Node>(true);
+      auto made = NewNode(true);
       at->entries.emplace(std::string(name), made);
       Durable(*at, name);
       at = made.get();
@@ -567,7 +638,7 @@ Node* MakeFolders(Node* at, std::string_view path) {
 }
 
 NodePtr Clone(const Node& node) {
-  auto copy = std::make_shared<Node>(node.folder);
+  auto copy = NewNode(node.folder);
   copy->data = node.data;
   if (!node.unsynced.empty()) copy->durable = node.durable;
   copy->unsynced = node.unsynced;
@@ -592,7 +663,8 @@ NodePtr Clone(const Node& node) {
   for (const auto& [name, child] : node.entries) {
     copy->entries.emplace_hint(copy->entries.end(), name, clone_of(child));
   }
-  for (const Undo& u : node.undo) copy->undo.push_back({u.name, clone_of(u.before)});
+  for (const Undo& u : node.undo) copy->undo.push_back({u.at, u.size, clone_of(u.before)});
+  copy->undoNames = node.undoNames;
   return copy;
 }
 
@@ -618,6 +690,7 @@ void RestoreInto(Node& now, const Node& image, std::uint64_t pass) {
     NodePtr fresh = Clone(image);
     now.entries = std::move(fresh->entries);
     now.undo = std::move(fresh->undo);
+    now.undoNames = std::move(fresh->undoNames);
     return;
   }
   auto at = now.entries.begin();
@@ -636,7 +709,7 @@ void RestoreInto(Node& now, const Node& image, std::uint64_t pass) {
     ++at;
   }
   now.entries.erase(at, now.entries.end());
-  now.undo.clear();
+  ForgetUndo(now);
 }
 
 }  // namespace
@@ -675,7 +748,7 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
     if (p.node) {
       Truncate(*p.node);
     } else {
-      p.node = std::make_shared<Node>(false);
+      p.node = NewNode(false);
       FolderChange(*p.parent, r->names.back(), nullptr);
       p.parent->entries.emplace_hint(p.at, std::string(r->names.back()), p.node);
       ++S().changes;
@@ -742,7 +815,7 @@ void SyncFolderOf(std::string_view dos_path) {
   if (r == nullptr) return;
   Place p = Locate(*r);
   if (p.parent == nullptr) return;
-  p.parent->undo.clear();
+  ForgetUndo(*p.parent);
   p.parent->folderChanges = 0;
 }
 
@@ -863,7 +936,7 @@ bool MemoryPut(char letter, std::string_view path, std::string_view bytes) {
   if (folder == nullptr) return false;
   auto it = folder->entries.find(name);
   if (it == folder->entries.end()) {
-    it = folder->entries.emplace(std::string(name), std::make_shared<Node>(false)).first;
+    it = folder->entries.emplace(std::string(name), NewNode(false)).first;
   } else if (it->second->folder) {
     return false;
   }
