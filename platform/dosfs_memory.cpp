@@ -88,18 +88,14 @@ class Recycling {
   explicit Recycling(const Recycling<U>& /*other*/) noexcept {}
 
   T* allocate(std::size_t n) {  // NOLINT(readability-identifier-naming)
-    std::vector<void*>& spare = Spare();
-    if (n == 1 && !spare.empty()) {
-      void* p = spare.back();
-      spare.pop_back();
-      return static_cast<T*>(p);
-    }
+    Kept& kept = Spare();
+    if (n == 1 && kept.count > 0) return static_cast<T*>(kept.blocks[--kept.count]);
     return std::allocator<T>().allocate(n);
   }
   void deallocate(T* p, std::size_t n) noexcept {  // NOLINT(readability-identifier-naming)
-    std::vector<void*>& spare = Spare();
-    if (n == 1 && spare.size() < kMostKept) {
-      spare.push_back(p);
+    Kept& kept = Spare();
+    if (n == 1 && kept.count < kMostKept) {
+      kept.blocks[kept.count++] = p;
       return;
     }
     std::allocator<T>().deallocate(p, n);
@@ -108,16 +104,15 @@ class Recycling {
 
  private:
   static constexpr std::size_t kMostKept = 256;
-  static std::vector<void*>& Spare() {
-    // Made once and never destroyed, so that nodes freed after the other
-    // statics at exit still have somewhere to go; reserved, so that
-    // keeping a block never allocates.
-    static std::vector<void*>* spare = [] {
-      auto* v = new std::vector<void*>();
-      v->reserve(kMostKept);
-      return v;
-    }();
-    return *spare;
+  // Trivially destructible, so that nodes freed after it at exit, by the
+  // other statics, still have somewhere to go.
+  struct Kept {
+    void* blocks[kMostKept];
+    std::size_t count;
+  };
+  static Kept& Spare() {
+    static Kept kept{};
+    return kept;
   }
 };
 
