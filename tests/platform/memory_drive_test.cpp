@@ -43,6 +43,17 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
   const std::vector<std::string> with_new = {"kaldora.pts", "keep.txt", "new.txt"};
   const std::string pts = "C:\\util\\kaldora.pts";
   const std::string fresh = "C:\\util\\new.txt";
+  // Writes over bytes not yet synced.
+  const auto written_over = [&] {
+    platform::File f = platform::Open(pts, platform::OpenFor::kCreate, kBin);
+    f.Write("abcdef");
+    f.Seek(2);
+    f.Write("XY");
+  };
+  const auto recreated_twice = [&] {
+    WriteFile(pts, platform::OpenFor::kCreate, "first", false);
+    WriteFile(pts, platform::OpenFor::kCreate, "2nd", false);
+  };
   const CrashCase cases[] = {
       {"created, not synced",
        [&] { WriteFile(fresh, platform::OpenFor::kCreate, "abc", false); },
@@ -101,38 +112,22 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
       // A later write over bytes not yet synced: the crash keeps the
       // bytes of the first write as it wrote them.
       {"written over before a sync, cut inside the first write",
-       [&] {
-         platform::File f = platform::Open(pts, platform::OpenFor::kCreate, kBin);
-         f.Write("abcdef");
-         f.Seek(2);
-         f.Write("XY");
-       },
+       written_over,
        {4, false},
        before,
        "abcd"},
       {"written over before a sync, cut inside the second write",
-       [&] {
-         platform::File f = platform::Open(pts, platform::OpenFor::kCreate, kBin);
-         f.Write("abcdef");
-         f.Seek(2);
-         f.Write("XY");
-       },
+       written_over,
        {7, false},
        before,
        "abXdef"},
       {"recreated twice before a sync, cut inside the first",
-       [&] {
-         WriteFile(pts, platform::OpenFor::kCreate, "first", false);
-         WriteFile(pts, platform::OpenFor::kCreate, "2nd", false);
-       },
+       recreated_twice,
        {3, false},
        before,
        "fir"},
       {"recreated twice before a sync, everything reached the disk",
-       [&] {
-         WriteFile(pts, platform::OpenFor::kCreate, "first", false);
-         WriteFile(pts, platform::OpenFor::kCreate, "2nd", false);
-       },
+       recreated_twice,
        {kAll, false},
        before,
        "2nd"},
