@@ -70,9 +70,7 @@ struct ByteLess {
     }
     return a.size() < b.size();
   }
-  bool operator()(const std::string& a, const std::string& b) const { return Less(a, b); }
-  bool operator()(const std::string& a, std::string_view b) const { return Less(a, b); }
-  bool operator()(std::string_view a, const std::string& b) const { return Less(a, b); }
+  bool operator()(std::string_view a, std::string_view b) const { return Less(a, b); }
 };
 
 // An allocator that keeps freed blocks of one object for the next: the
@@ -368,8 +366,29 @@ void ForgetUndo(Node& folder) {
   folder.undoNames.clear();
 }
 
+// The way back made short again: one record for each name whose entry
+// differs from the last sync, what it was then.
+void Compact(Node& folder) {
+  std::map<std::string_view, const NodePtr*, ByteLess> then;
+  for (const Undo& u : folder.undo) then.emplace(NameOf(folder, u), &u.before);
+  std::vector<Undo> undo;
+  std::string names;
+  for (const auto& [name, before] : then) {
+    auto it = folder.entries.find(name);
+    const NodePtr now = it == folder.entries.end() ? nullptr : it->second;
+    if (now == *before) continue;
+    undo.push_back({names.size(), name.size(), *before});
+    names.append(name);
+  }
+  folder.undo = std::move(undo);
+  folder.undoNames = std::move(names);
+}
+
 // Notes in `folder` that its entry `name` changes from `before`.
 void FolderChange(Node& folder, std::string_view name, NodePtr before) {
+  // A folder changed again and again without a sync keeps a way back no
+  // longer than its entries.
+  if (folder.undo.size() > 2 * folder.entries.size() + 16) Compact(folder);
   folder.undo.push_back({folder.undoNames.size(), name.size(), std::move(before)});
   folder.undoNames.append(name);
   ++folder.folderChanges;

@@ -50,6 +50,20 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
     f.Seek(2);
     f.Write("XY");
   };
+  // A folder changed many times over without a sync: renames over the
+  // points file, files made and removed, one removed for good.
+  const auto changed_often = [&] {
+    for (int i = 0; i < 100; ++i) {
+      const std::string n = std::to_string(i);
+      WriteFile(fresh, platform::OpenFor::kCreate, "points " + n, true);
+      platform::RenameReplace(fresh, pts);
+      const std::string other = "C:\\util\\t" + n + ".tmp";
+      WriteFile(other, platform::OpenFor::kCreate, n, true);
+      if (i != 50) platform::Remove(other);
+    }
+    platform::Remove("C:\\util\\keep.txt");
+    WriteFile("C:\\util\\keep.txt", platform::OpenFor::kCreate, "kept", true);
+  };
   const auto recreated_twice = [&] {
     WriteFile(pts, platform::OpenFor::kCreate, "first", false);
     WriteFile(pts, platform::OpenFor::kCreate, "2nd", false);
@@ -152,6 +166,12 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
        {0, true},
        before,
        "renamed"},
+      {"changed often, folder not synced", changed_often, {}, before, "old points"},
+      {"changed often, folder changes kept",
+       changed_often,
+       {kAll, true},
+       {"kaldora.pts", "keep.txt", "t50.tmp"},
+       "points 99"},
       {"removed, folder not synced", [&] { platform::Remove(pts); }, {}, before, "old points"},
       {"removed, folder change kept", [&] { platform::Remove(pts); }, {0, true}, {"keep.txt"}, "-"},
   };
