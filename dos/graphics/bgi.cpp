@@ -1,6 +1,8 @@
 #include "dos/graphics/bgi.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -22,9 +24,19 @@ constexpr int kStrokeDivisor = 8;
 constexpr int kStrokeCapTop = -12;
 constexpr int kStrokeCapHeight = 21;
 
+// The part of the page drawn on since it was last cleared, in page
+// coordinates; empty when right < left.
+struct Dirty {
+  int left = kWidth;
+  int top = kHeight;
+  int right = -1;
+  int bottom = -1;
+};
+
 struct State {
   std::unique_ptr<Backend> backend;
   Framebuffer page;
+  Dirty dirty;
   bool open = false;
   bool changed = true;
   int result = grOk;
@@ -39,9 +51,29 @@ State& S() {
   return s;
 }
 
+std::uint8_t Ink(int colour) {
+  return static_cast<std::uint8_t>(colour & 15);
+}
+
+bool InPage(int x, int y) {
+  return x >= 0 && y >= 0 && x < kWidth && y < kHeight;
+}
+
+// Notes that the rectangle (corners included, any part of it off the page)
+// may have been drawn on, so that the next clear reaches it.
+void MarkDrawn(int left, int top, int right, int bottom) {
+  if (left > right || top > bottom || right < 0 || bottom < 0 || left >= kWidth || top >= kHeight)
+    return;
+  Dirty& d = S().dirty;
+  d.left = std::min(d.left, std::max(left, 0));
+  d.top = std::min(d.top, std::max(top, 0));
+  d.right = std::max(d.right, std::min(right, kWidth - 1));
+  d.bottom = std::max(d.bottom, std::min(bottom, kHeight - 1));
+}
+
 void Plot(int x, int y, int colour) {
-  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-  S().page.pixels[y * kWidth + x] = static_cast<std::uint8_t>(colour & 15);
+  if (!InPage(x, y)) return;
+  S().page.pixels[y * kWidth + x] = Ink(colour);
 }
 
 void HorizontalRun(int x1, int x2, int y, int colour) {
@@ -49,16 +81,18 @@ void HorizontalRun(int x1, int x2, int y, int colour) {
   x1 = std::max(x1, 0);
   x2 = std::min(x2, kWidth - 1);
   if (x1 > x2) return;
-  std::memset(&S().page.pixels[y * kWidth + x1], colour & 15, x2 - x1 + 1);
+  std::memset(&S().page.pixels[y * kWidth + x1], Ink(colour), x2 - x1 + 1);
 }
 
-void DrawLine(int x1, int y1, int x2, int y2, int colour) {
-  S().changed = true;
+// Bresenham's line from (x1, y1) to (x2, y2), both ends included: `put`
+// gets each pixel.
+template <typename Put>
+void LineSteps(int x1, int y1, int x2, int y2, Put put) {
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    Plot(x1, y1, colour);
+    put(x1, y1);
     if (x1 == x2 && y1 == y2) break;
     int e2 = 2 * err;
     if (e2 >= dy) {
@@ -72,13 +106,60 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour) {
   }
 }
 
+// Bresenham's line, both ends included. The same steps whether the line
+// is clipped or not: a line wholly on the page is written without a test
+// per pixel, and straight lines as runs.
+void DrawLine(int x1, int y1, int x2, int y2, int colour) {
+  S().changed = true;
+  MarkDrawn(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  if (y1 == y2) {
+    HorizontalRun(std::min(x1, x2), std::max(x1, x2), y1, colour);
+    return;
+  }
+  if (!InPage(x1, y1) || !InPage(x2, y2)) {
+    LineSteps(x1, y1, x2, y2, [colour](int x, int y) { Plot(x, y, colour); });
+    return;
+  }
+  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  const std::uint8_t ink = Ink(colour);
+  std::uint8_t* p = &S().page.pixels[y1 * kWidth + x1];
+  const int row_step = sy * kWidth;
+  if (dx == 0) {
+    for (int n = -dy; n >= 0; --n, p += row_step) *p = ink;
+    return;
+  }
+  // Counted along the longer axis, which every step advances.
+  int err = dx + dy;
+  for (int n = std::max(dx, -dy); n > 0; --n) {
+    *p = ink;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      p += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      p += row_step;
+    }
+  }
+  *p = ink;
+}
+
 bool Stroked() {
   return S().text.font == SMALL_FONT;
 }
 
+// units * charsize / 8 rounded half away from zero, as lround gives it:
+// the quotient is exact, so whole numbers give the same result.
+int ScaleUnits(int units, int charsize) {
+  const int n = units * charsize;
+  return n >= 0 ? (n + kStrokeDivisor / 2) / kStrokeDivisor
+                : -((kStrokeDivisor / 2 - n) / kStrokeDivisor);
+}
+
 int StrokeScale(int units) {
-  return static_cast<int>(
-      std::lround(static_cast<double>(units) * S().text.charsize / kStrokeDivisor));
+  return ScaleUnits(units, S().text.charsize);
 }
 
 const StrokeGlyph& GlyphOf(unsigned char c) {
@@ -92,41 +173,218 @@ int StrokeUnits(std::string_view text) {
   return units;
 }
 
+// For each byte of a glyph row of the 8x8 font, its eight pixels as bytes,
+// leftmost first: 0xFF where the byte has its bit set.
+constexpr std::array<std::uint64_t, 256> MakeRowMasks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 8> bytes{};
+    for (int col = 0; col < 8; ++col) bytes[col] = (bits & (0x80 >> col)) ? 0xFF : 0;
+    masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+  }
+  return masks;
+}
+constexpr std::array<std::uint64_t, 256> kRowMasks = MakeRowMasks();
+
+// Eight pixels at `at` set to `ink` (a colour in every byte) where `mask`
+// has 0xFF, the others kept.
+void Blend8(std::uint8_t* at, std::uint64_t mask, std::uint64_t ink) {
+  std::uint64_t pixels;
+  std::memcpy(&pixels, at, sizeof pixels);
+  pixels = (pixels & ~mask) | (ink & mask);
+  std::memcpy(at, &pixels, sizeof pixels);
+}
+
+std::uint64_t InkBytes(std::uint8_t ink) {
+  return ink * 0x0101010101010101ULL;
+}
+
+int FloorDiv8(int n) {
+  return n >= 0 ? n / 8 : -((7 - n) / 8);
+}
+
+// The strokes of one glyph at `size`, line by line from point to point:
+// `x_of` gives the pixel column of a point `units` right of the glyph's
+// left side, and rows count from y at the capitals' top.
+template <typename XOf, typename Line>
+void StrokesOf(const StrokeGlyph& g, int size, XOf x_of, int y, Line line) {
+  bool pen_down = false;
+  int px = 0, py = 0;
+  for (int i = 0; i < g.count; ++i) {
+    const std::int8_t* p = kStrokePoints[g.first + i];
+    if (p[0] == kPenUp) {
+      pen_down = false;
+      continue;
+    }
+    int nx = x_of(p[0] - g.left);
+    int ny = y + ScaleUnits(p[1] - kStrokeCapTop, size);
+    if (pen_down) line(px, py, nx, ny);
+    px = nx;
+    py = ny;
+    pen_down = true;
+  }
+}
+
+// A stroked glyph drawn once, as the mask of the pixels that its lines
+// cover: `height` rows of `stride` bytes (a multiple of 8), 0xFF where a
+// pixel is set, the first at (left, top) from the glyph's pen position.
+struct StrokeMask {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Where a glyph starts at advance * size = 8 q + r (0 <= r < 8) in scaled
+// units, each of its x positions rounds to q plus what it rounds to from r,
+// as long as none of them is below zero (rounding halves away from zero
+// turns round there). Its mask is drawn for the r, the size and the glyph.
+StrokeMask MakeStrokeMask(const StrokeGlyph& g, int size, int r) {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  std::vector<std::array<int, 4>> lines;
+  auto x_of = [&](int units) { return FloorDiv8(r + units * size + kStrokeDivisor / 2); };
+  StrokesOf(g, size, x_of, 0, [&](int x1, int y1, int x2, int y2) {
+    if (right < left) {
+      left = right = x1;
+      top = bottom = y1;
+    }
+    left = std::min({left, x1, x2});
+    right = std::max({right, x1, x2});
+    top = std::min({top, y1, y2});
+    bottom = std::max({bottom, y1, y2});
+    lines.push_back({x1, y1, x2, y2});
+  });
+  StrokeMask m;
+  if (lines.empty()) return m;
+  m.left = left;
+  m.top = top;
+  m.width = right - left + 1;
+  m.height = bottom - top + 1;
+  m.stride = (m.width + 7) / 8 * 8;
+  m.bytes.assign(static_cast<std::size_t>(m.stride) * m.height, 0);
+  for (auto [x1, y1, x2, y2] : lines) {
+    LineSteps(x1, y1, x2, y2, [&m, left, top](int x, int y) {
+      m.bytes[static_cast<std::size_t>((y - top) * m.stride + (x - left))] = 0xFF;
+    });
+  }
+  return m;
+}
+
+constexpr int kStrokeSizes = 10;  // the character sizes settextstyle allows
+
+const StrokeMask& StrokeMaskOf(unsigned char c, int size, int r) {
+  static std::array<std::unique_ptr<StrokeMask>, 96 * kStrokeSizes * 8> cache;
+  const int index = (((c >= 32 && c < 128) ? c - 32 : 0) * kStrokeSizes + size - 1) * 8 + r;
+  std::unique_ptr<StrokeMask>& m = cache[static_cast<std::size_t>(index)];
+  if (!m) m = std::make_unique<StrokeMask>(MakeStrokeMask(GlyphOf(c), size, r));
+  return *m;
+}
+
+void DrawStrokeMask(const StrokeMask& m, int x, int y, std::uint8_t ink) {
+  x += m.left;
+  y += m.top;
+  MarkDrawn(x, y, x + m.width - 1, y + m.height - 1);
+  const std::uint8_t* mask = m.bytes.data();
+  if (x >= 0 && y >= 0 && x + m.stride <= kWidth && y + m.height <= kHeight) {
+    const std::uint64_t ink8 = InkBytes(ink);
+    std::uint8_t* row = &S().page.pixels[y * kWidth + x];
+    for (int my = 0; my < m.height; ++my, row += kWidth) {
+      for (int mx = 0; mx < m.stride; mx += 8, mask += 8) {
+        std::uint64_t bits;
+        std::memcpy(&bits, mask, sizeof bits);
+        Blend8(row + mx, bits, ink8);
+      }
+    }
+    return;
+  }
+  const int from_x = std::max(x, 0), to_x = std::min(x + m.width, kWidth);
+  const int from_y = std::max(y, 0), to_y = std::min(y + m.height, kHeight);
+  for (int py = from_y; py < to_y; ++py) {
+    const std::uint8_t* bits = mask + static_cast<std::ptrdiff_t>(py - y) * m.stride;
+    std::uint8_t* line = &S().page.pixels[py * kWidth];
+    for (int px = from_x; px < to_x; ++px)
+      if (bits[px - x]) line[px] = ink;
+  }
+}
+
+// The fewest units that a glyph's points stand right of its left side
+// (below zero for a point left of it).
+int LeastUnits(unsigned char c) {
+  static const std::array<int, 96> least = [] {
+    std::array<int, 96> units{};
+    for (int k = 0; k < 96; ++k) {
+      const StrokeGlyph& g = kStrokeGlyphs[k];
+      units[k] = 0;
+      for (int i = 0; i < g.count; ++i) {
+        const std::int8_t* p = kStrokePoints[g.first + i];
+        if (p[0] != kPenUp) units[k] = std::min(units[k], p[0] - g.left);
+      }
+    }
+    return units;
+  }();
+  return least[(c >= 32 && c < 128) ? c - 32 : 0];
+}
+
 void DrawStroked(int x, int y, std::string_view text, int colour) {
+  const int size = S().text.charsize;
+  const std::uint8_t ink = Ink(colour);
   int advance = 0;
   for (unsigned char c : text) {
     const StrokeGlyph& g = GlyphOf(c);
-    bool pen_down = false;
-    int px = 0, py = 0;
-    for (int i = 0; i < g.count; ++i) {
-      const std::int8_t* p = kStrokePoints[g.first + i];
-      if (p[0] == kPenUp) {
-        pen_down = false;
-        continue;
-      }
-      int nx = x + StrokeScale(advance + p[0] - g.left);
-      int ny = y + StrokeScale(p[1] - kStrokeCapTop);
-      if (pen_down) DrawLine(px, py, nx, ny, colour);
-      px = nx;
-      py = ny;
-      pen_down = true;
+    const int start = advance * size;
+    if (start + LeastUnits(c) * size >= 0) {
+      DrawStrokeMask(StrokeMaskOf(c, size, start & 7), x + FloorDiv8(start), y, ink);
+    } else {
+      auto x_of = [&](int units) { return x + ScaleUnits(advance + units, size); };
+      StrokesOf(g, size, x_of, y,
+                [colour](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, colour); });
     }
     advance += g.right - g.left;
   }
 }
 
+// One glyph at size 1 wholly on the page: each row's eight pixels at once.
+void DrawGlyphWhole(std::uint8_t* at, const std::uint8_t* rows, std::uint64_t ink) {
+  for (int row = 0; row < 8; ++row, at += kWidth) Blend8(at, kRowMasks[rows[row]], ink);
+}
+
+// One glyph at `size` (an 8 * size square at x, y), only the part of it in
+// columns [from_x, to_x) and rows [from_y, to_y) of the page.
+void DrawGlyphClipped(int x, int y, const std::uint8_t* rows, int size, int from_x, int to_x,
+                      int from_y, int to_y, std::uint8_t ink) {
+  for (int py = from_y; py < to_y; ++py) {
+    const std::uint8_t bits = rows[(py - y) / size];
+    if (bits == 0) continue;
+    std::uint8_t* line = &S().page.pixels[py * kWidth];
+    for (int px = from_x; px < to_x; ++px)
+      if (bits & (0x80 >> ((px - x) / size))) line[px] = ink;
+  }
+}
+
 void DrawBitmap(int x, int y, std::string_view text, int colour) {
   const int size = S().text.charsize;
+  const int cell = 8 * size;
+  // The rows of the page that the text reaches, the same for every glyph.
+  const int from_y = std::max(y, 0);
+  const int to_y = std::min(y + cell, kHeight);
+  if (from_y >= to_y) return;
+  const std::uint8_t ink = Ink(colour);
+  const bool whole_rows = size == 1 && from_y == y && to_y == y + cell;
   for (unsigned char c : text) {
-    for (int row = 0; row < 8; ++row) {
-      std::uint8_t bits = kFont8x8[c][row];
-      for (int col = 0; col < 8; ++col) {
-        if (!(bits & (0x80 >> col))) continue;
-        for (int dy = 0; dy < size; ++dy)
-          for (int dx = 0; dx < size; ++dx) Plot(x + col * size + dx, y + row * size + dy, colour);
+    // Glyphs only move right: the first one past the page ends the text.
+    if (x >= kWidth) break;
+    if (x + cell > 0) {
+      const std::uint8_t* rows = kFont8x8[c];
+      if (whole_rows && x >= 0 && x + cell <= kWidth) {
+        DrawGlyphWhole(&S().page.pixels[y * kWidth + x], rows, InkBytes(ink));
+      } else {
+        DrawGlyphClipped(x, y, rows, size, std::max(x, 0), std::min(x + cell, kWidth), from_y, to_y,
+                         ink);
       }
     }
-    x += 8 * size;
+    x += cell;
   }
 }
 
@@ -209,8 +467,19 @@ void getfillsettings(fillsettingstype* settings) {
 }
 
 void cleardevice() {
-  std::memset(S().page.pixels, BLACK, sizeof S().page.pixels);
-  S().changed = true;
+  // Only what was drawn since the last clear: the rest is black already.
+  State& s = S();
+  const Dirty& d = s.dirty;
+  if (d.left == 0 && d.right == kWidth - 1) {
+    std::memset(&s.page.pixels[d.top * kWidth], BLACK,
+                static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
+  } else if (d.left <= d.right) {
+    for (int y = d.top; y <= d.bottom; ++y)
+      std::memset(&s.page.pixels[y * kWidth + d.left], BLACK,
+                  static_cast<std::size_t>(d.right - d.left + 1));
+  }
+  s.dirty = {};
+  s.changed = true;
 }
 
 void clearviewport() {
@@ -218,6 +487,7 @@ void clearviewport() {
 }
 
 void putpixel(int x, int y, int colour) {
+  MarkDrawn(x, y, x, y);
   Plot(x, y, colour);
   S().changed = true;
 }
@@ -246,6 +516,12 @@ void fillpoly(int count, const int* points) {
     min_y = std::min(min_y, points[2 * i + 1]);
     max_y = std::max(max_y, points[2 * i + 1]);
   }
+  int min_x = points[0], max_x = points[0];
+  for (int i = 1; i < count; ++i) {
+    min_x = std::min(min_x, points[2 * i]);
+    max_x = std::max(max_x, points[2 * i]);
+  }
+  MarkDrawn(min_x, min_y, max_x, max_y);
   min_y = std::max(min_y, 0);
   max_y = std::min(max_y, kHeight - 1);
   // Even-odd scan lines through the pixel rows; the outline below covers
@@ -306,8 +582,11 @@ void outtextxy(int x, int y, std::string_view text) {
   if (t.vert == 1) y -= textheight(text) / 2;
   if (t.vert == BOTTOM_TEXT) y -= textheight(text);
   if (Stroked()) {
-    DrawStroked(x, y, text, S().colour);
+    DrawStroked(x, y, text, S().colour);  // its lines mark what they cover
   } else {
+    const int cell = 8 * t.charsize;
+    const long long end = x + static_cast<long long>(text.size()) * cell;
+    MarkDrawn(x, y, static_cast<int>(std::min<long long>(end, kWidth)) - 1, y + cell - 1);
     DrawBitmap(x, y, text, S().colour);
   }
   S().changed = true;
@@ -338,6 +617,7 @@ void putimage(int left, int top, const void* bitmap, int op) {
   const auto* in = static_cast<const std::uint8_t*>(bitmap);
   int w = in[0] | (in[1] << 8), h = in[2] | (in[3] << 8);
   const std::uint8_t* p = in + 4;
+  MarkDrawn(left, top, left + w - 1, top + h - 1);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x, ++p) {
       int sx = left + x, sy = top + y;
