@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/graphics/fonts.h"
@@ -173,26 +174,55 @@ int StrokeUnits(std::string_view text) {
   return units;
 }
 
-// For each byte of a glyph row of the 8x8 font, its eight pixels as bytes,
-// leftmost first: 0xFF where the byte has its bit set.
-constexpr std::array<std::uint64_t, 256> MakeRowMasks() {
-  std::array<std::uint64_t, 256> masks{};
+// A glyph row of the 8x8 font (bit 7 the leftmost pixel) as its eight
+// pixels in memory order: 0xFF where the row has its bit set.
+constexpr std::uint64_t RowMask(std::uint64_t bits) {
+  bits = (bits | bits << 28) & 0x0000000F0000000FULL;
+  bits = (bits | bits << 14) & 0x0003000300030003ULL;
+  bits = (bits | bits << 7) & 0x0101010101010101ULL;  // bit k in byte k
+  if constexpr (std::endian::native == std::endian::little) bits = __builtin_bswap64(bits);
+  return bits * 0xFF;
+}
+
+constexpr bool RowMasksAreRight() {
   for (int bits = 0; bits < 256; ++bits) {
     std::array<std::uint8_t, 8> bytes{};
     for (int col = 0; col < 8; ++col) bytes[col] = (bits & (0x80 >> col)) ? 0xFF : 0;
-    masks[bits] = std::bit_cast<std::uint64_t>(bytes);
+    if (RowMask(bits) != std::bit_cast<std::uint64_t>(bytes)) return false;
   }
-  return masks;
+  return true;
 }
-constexpr std::array<std::uint64_t, 256> kRowMasks = MakeRowMasks();
+static_assert(RowMasksAreRight());
+
+// Row `row` of a glyph whose eight rows were read as one number.
+constexpr std::uint64_t GlyphRow(std::uint64_t rows, int row) {
+  return (rows >> (std::endian::native == std::endian::little ? 8 * row : 56 - 8 * row)) & 0xFF;
+}
+
+std::uint64_t Blend(std::uint64_t pixels, std::uint64_t mask, std::uint64_t ink) {
+  return (pixels & ~mask) | (ink & mask);
+}
 
 // Eight pixels at `at` set to `ink` (a colour in every byte) where `mask`
 // has 0xFF, the others kept.
 void Blend8(std::uint8_t* at, std::uint64_t mask, std::uint64_t ink) {
   std::uint64_t pixels;
   std::memcpy(&pixels, at, sizeof pixels);
-  pixels = (pixels & ~mask) | (ink & mask);
+  pixels = Blend(pixels, mask, ink);
   std::memcpy(at, &pixels, sizeof pixels);
+}
+
+// `height` rows of a mask `W` words wide blended into the page from `at`.
+template <std::size_t W>
+void BlendMaskRows(std::uint8_t* at, const std::uint8_t* mask, int height, std::uint64_t ink) {
+  for (int row = 0; row < height; ++row, at += kWidth, mask += 8 * W) {
+    // Word by word: a longer copy would be a call under the sanitizers.
+    for (std::size_t k = 0; k < W; ++k) {
+      std::uint64_t bits;
+      std::memcpy(&bits, mask + 8 * k, sizeof bits);
+      Blend8(at + 8 * k, bits, ink);
+    }
+  }
 }
 
 std::uint64_t InkBytes(std::uint8_t ink) {
@@ -285,19 +315,29 @@ const StrokeMask& StrokeMaskOf(unsigned char c, int size, int r) {
 void DrawStrokeMask(const StrokeMask& m, int x, int y, std::uint8_t ink) {
   x += m.left;
   y += m.top;
-  MarkDrawn(x, y, x + m.width - 1, y + m.height - 1);
   const std::uint8_t* mask = m.bytes.data();
   if (x >= 0 && y >= 0 && x + m.stride <= kWidth && y + m.height <= kHeight) {
     const std::uint64_t ink8 = InkBytes(ink);
     std::uint8_t* row = &S().page.pixels[y * kWidth + x];
-    for (int my = 0; my < m.height; ++my, row += kWidth) {
-      for (int mx = 0; mx < m.stride; mx += 8, mask += 8) {
-        std::uint64_t bits;
-        std::memcpy(&bits, mask, sizeof bits);
-        Blend8(row + mx, bits, ink8);
-      }
+    switch (m.stride / 8) {
+      case 1:
+        return BlendMaskRows<1>(row, mask, m.height, ink8);
+      case 2:
+        return BlendMaskRows<2>(row, mask, m.height, ink8);
+      case 3:
+        return BlendMaskRows<3>(row, mask, m.height, ink8);
+      case 4:
+        return BlendMaskRows<4>(row, mask, m.height, ink8);
+      default:
+        for (int my = 0; my < m.height; ++my, row += kWidth) {
+          for (int mx = 0; mx < m.stride; mx += 8, mask += 8) {
+            std::uint64_t bits;
+            std::memcpy(&bits, mask, sizeof bits);
+            Blend8(row + mx, bits, ink8);
+          }
+        }
+        return;
     }
-    return;
   }
   const int from_x = std::max(x, 0), to_x = std::min(x + m.width, kWidth);
   const int from_y = std::max(y, 0), to_y = std::min(y + m.height, kHeight);
@@ -330,12 +370,21 @@ int LeastUnits(unsigned char c) {
 void DrawStroked(int x, int y, std::string_view text, int colour) {
   const int size = S().text.charsize;
   const std::uint8_t ink = Ink(colour);
+  Dirty drawn;  // what the masks cover, marked once for the text
   int advance = 0;
   for (unsigned char c : text) {
     const StrokeGlyph& g = GlyphOf(c);
     const int start = advance * size;
     if (start + LeastUnits(c) * size >= 0) {
-      DrawStrokeMask(StrokeMaskOf(c, size, start & 7), x + FloorDiv8(start), y, ink);
+      const StrokeMask& m = StrokeMaskOf(c, size, start & 7);
+      const int gx = x + FloorDiv8(start);
+      if (m.width > 0) {
+        drawn.left = std::min(drawn.left, gx + m.left);
+        drawn.top = std::min(drawn.top, y + m.top);
+        drawn.right = std::max(drawn.right, gx + m.left + m.width - 1);
+        drawn.bottom = std::max(drawn.bottom, y + m.top + m.height - 1);
+      }
+      DrawStrokeMask(m, gx, y, ink);
     } else {
       auto x_of = [&](int units) { return x + ScaleUnits(advance + units, size); };
       StrokesOf(g, size, x_of, y,
@@ -343,11 +392,26 @@ void DrawStroked(int x, int y, std::string_view text, int colour) {
     }
     advance += g.right - g.left;
   }
+  MarkDrawn(drawn.left, drawn.top, drawn.right, drawn.bottom);
 }
 
-// One glyph at size 1 wholly on the page: each row's eight pixels at once.
-void DrawGlyphWhole(std::uint8_t* at, const std::uint8_t* rows, std::uint64_t ink) {
-  for (int row = 0; row < 8; ++row, at += kWidth) Blend8(at, kRowMasks[rows[row]], ink);
+// `G` glyphs side by side at size 1, wholly on the page from `at`, row by
+// row, eight pixels at once.
+template <std::size_t G, std::size_t... K>
+void DrawGlyphRun(std::uint8_t* at, const char* text, std::uint64_t ink,
+                  std::index_sequence<K...>) {
+  std::array<std::uint64_t, G> rows;  // each glyph's eight rows as one number
+  (std::memcpy(&rows[K], kFont8x8[static_cast<unsigned char>(text[K])], sizeof rows[K]), ...);
+  // Rows blank in all of them (blanks, the rows below most letters) are
+  // left alone.
+  const std::uint64_t any = (rows[K] | ...);
+  for (int row = 0; row < 8; ++row, at += kWidth)
+    if (GlyphRow(any, row) != 0) (Blend8(at + 8 * K, RowMask(GlyphRow(rows[K], row)), ink), ...);
+}
+
+template <std::size_t G>
+void DrawGlyphRun(std::uint8_t* at, const char* text, std::uint64_t ink) {
+  DrawGlyphRun<G>(at, text, ink, std::make_index_sequence<G>());
 }
 
 // One glyph at `size` (an 8 * size square at x, y), only the part of it in
@@ -371,21 +435,41 @@ void DrawBitmap(int x, int y, std::string_view text, int colour) {
   const int to_y = std::min(y + cell, kHeight);
   if (from_y >= to_y) return;
   const std::uint8_t ink = Ink(colour);
-  const bool whole_rows = size == 1 && from_y == y && to_y == y + cell;
-  for (unsigned char c : text) {
+  auto clipped = [&](long long i) {
+    const long long at = x + i * cell;
+    if (at >= kWidth || at + cell <= 0) return;
+    const int gx = static_cast<int>(at);
+    DrawGlyphClipped(gx, y, kFont8x8[static_cast<unsigned char>(text[i])], size, std::max(gx, 0),
+                     std::min(gx + cell, kWidth), from_y, to_y, ink);
+  };
+  const long long n = static_cast<long long>(text.size());
+  if (size != 1 || from_y != y || to_y != y + cell) {
     // Glyphs only move right: the first one past the page ends the text.
-    if (x >= kWidth) break;
-    if (x + cell > 0) {
-      const std::uint8_t* rows = kFont8x8[c];
-      if (whole_rows && x >= 0 && x + cell <= kWidth) {
-        DrawGlyphWhole(&S().page.pixels[y * kWidth + x], rows, InkBytes(ink));
-      } else {
-        DrawGlyphClipped(x, y, rows, size, std::max(x, 0), std::min(x + cell, kWidth), from_y, to_y,
-                         ink);
-      }
-    }
-    x += cell;
+    for (long long i = 0; i < n && x + i * cell < kWidth; ++i) clipped(i);
+    return;
   }
+  // The glyphs [lo, hi) are wholly on the page; at most one more shows on
+  // each side of them.
+  const long long lo = std::min(n, x >= 0 ? 0 : (7 - static_cast<long long>(x)) / 8);
+  const long long hi = std::max(
+      lo, std::min(n, x > kWidth - 8 ? 0 : (kWidth - 8 - static_cast<long long>(x)) / 8 + 1));
+  if (lo > 0) clipped(lo - 1);
+  if (hi < n) clipped(hi);
+  if (lo == hi) return;
+  std::uint8_t* at = &S().page.pixels[y * kWidth + x + lo * 8];
+  const char* glyphs = text.data() + lo;
+  const std::uint64_t ink8 = InkBytes(ink);
+  long long left = hi - lo;
+  for (; left >= 8; left -= 8, at += 64, glyphs += 8) DrawGlyphRun<8>(at, glyphs, ink8);
+  if (left >= 4) {
+    DrawGlyphRun<4>(at, glyphs, ink8);
+    left -= 4, at += 32, glyphs += 4;
+  }
+  if (left >= 2) {
+    DrawGlyphRun<2>(at, glyphs, ink8);
+    left -= 2, at += 16, glyphs += 2;
+  }
+  if (left >= 1) DrawGlyphRun<1>(at, glyphs, ink8);
 }
 
 }  // namespace
