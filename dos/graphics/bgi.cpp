@@ -163,14 +163,39 @@ int StrokeScale(int units) {
   return ScaleUnits(units, S().text.charsize);
 }
 
-const StrokeGlyph& GlyphOf(unsigned char c) {
-  // The stroked font has characters 32 to 127 only; others show as a blank.
-  return kStrokeGlyphs[(c >= 32 && c < 128) ? c - 32 : 0];
+// What the stroked font has for a character code: its glyph, how far it
+// moves the pen, and the fewest units that its points stand right of its
+// left side (below zero for a point left of it).
+struct StrokeChar {
+  int glyph = 0;
+  int advance = 0;
+  int least = 0;
+};
+
+const std::array<StrokeChar, 256>& StrokeChars() {
+  static const std::array<StrokeChar, 256> chars = [] {
+    std::array<StrokeChar, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+      // The stroked font has characters 32 to 127 only; others show as a
+      // blank.
+      const int k = (c >= 32 && c < 128) ? c - 32 : 0;
+      const StrokeGlyph& g = kStrokeGlyphs[k];
+      t[c].glyph = k;
+      t[c].advance = g.right - g.left;
+      for (int i = 0; i < g.count; ++i) {
+        const std::int8_t* p = kStrokePoints[g.first + i];
+        if (p[0] != kPenUp) t[c].least = std::min(t[c].least, p[0] - g.left);
+      }
+    }
+    return t;
+  }();
+  return chars;
 }
 
 int StrokeUnits(std::string_view text) {
+  const std::array<StrokeChar, 256>& chars = StrokeChars();
   int units = 0;
-  for (unsigned char c : text) units += GlyphOf(c).right - GlyphOf(c).left;
+  for (unsigned char c : text) units += chars[c].advance;
   return units;
 }
 
@@ -304,11 +329,11 @@ StrokeMask MakeStrokeMask(const StrokeGlyph& g, int size, int r) {
 
 constexpr int kStrokeSizes = 10;  // the character sizes settextstyle allows
 
-const StrokeMask& StrokeMaskOf(unsigned char c, int size, int r) {
+const StrokeMask& StrokeMaskOf(int glyph, int size, int r) {
   static std::array<std::unique_ptr<StrokeMask>, 96 * kStrokeSizes * 8> cache;
-  const int index = (((c >= 32 && c < 128) ? c - 32 : 0) * kStrokeSizes + size - 1) * 8 + r;
-  std::unique_ptr<StrokeMask>& m = cache[static_cast<std::size_t>(index)];
-  if (!m) m = std::make_unique<StrokeMask>(MakeStrokeMask(GlyphOf(c), size, r));
+  std::unique_ptr<StrokeMask>& m =
+      cache[static_cast<std::size_t>((glyph * kStrokeSizes + size - 1) * 8 + r)];
+  if (!m) m = std::make_unique<StrokeMask>(MakeStrokeMask(kStrokeGlyphs[glyph], size, r));
   return *m;
 }
 
@@ -349,34 +374,17 @@ void DrawStrokeMask(const StrokeMask& m, int x, int y, std::uint8_t ink) {
   }
 }
 
-// The fewest units that a glyph's points stand right of its left side
-// (below zero for a point left of it).
-int LeastUnits(unsigned char c) {
-  static const std::array<int, 96> least = [] {
-    std::array<int, 96> units{};
-    for (int k = 0; k < 96; ++k) {
-      const StrokeGlyph& g = kStrokeGlyphs[k];
-      units[k] = 0;
-      for (int i = 0; i < g.count; ++i) {
-        const std::int8_t* p = kStrokePoints[g.first + i];
-        if (p[0] != kPenUp) units[k] = std::min(units[k], p[0] - g.left);
-      }
-    }
-    return units;
-  }();
-  return least[(c >= 32 && c < 128) ? c - 32 : 0];
-}
-
 void DrawStroked(int x, int y, std::string_view text, int colour) {
   const int size = S().text.charsize;
   const std::uint8_t ink = Ink(colour);
+  const std::array<StrokeChar, 256>& chars = StrokeChars();
   Dirty drawn;  // what the masks cover, marked once for the text
   int advance = 0;
   for (unsigned char c : text) {
-    const StrokeGlyph& g = GlyphOf(c);
+    const StrokeChar& sc = chars[c];
     const int start = advance * size;
-    if (start + LeastUnits(c) * size >= 0) {
-      const StrokeMask& m = StrokeMaskOf(c, size, start & 7);
+    if (start + sc.least * size >= 0) {
+      const StrokeMask& m = StrokeMaskOf(sc.glyph, size, start & 7);
       const int gx = x + FloorDiv8(start);
       if (m.width > 0) {
         drawn.left = std::min(drawn.left, gx + m.left);
@@ -387,10 +395,10 @@ void DrawStroked(int x, int y, std::string_view text, int colour) {
       DrawStrokeMask(m, gx, y, ink);
     } else {
       auto x_of = [&](int units) { return x + ScaleUnits(advance + units, size); };
-      StrokesOf(g, size, x_of, y,
+      StrokesOf(kStrokeGlyphs[sc.glyph], size, x_of, y,
                 [colour](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, colour); });
     }
-    advance += g.right - g.left;
+    advance += sc.advance;
   }
   MarkDrawn(drawn.left, drawn.top, drawn.right, drawn.bottom);
 }
