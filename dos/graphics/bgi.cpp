@@ -562,7 +562,9 @@ void cleardevice() {
   // Only what was drawn since the last clear: the rest is black already.
   State& s = S();
   const Dirty& d = s.dirty;
-  if (d.left == 0 && d.right == kWidth - 1) {
+  // Wide enough, the rows are cleared whole in one go (the rest of them is
+  // black already).
+  if (d.left <= d.right && d.right - d.left >= kWidth / 2) {
     std::memset(&s.page.pixels[d.top * kWidth], BLACK,
                 static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
   } else if (d.left <= d.right) {
