@@ -338,6 +338,7 @@ const StrokeMask& StrokeMaskOf(int glyph, int size, int r) {
 }
 
 void DrawStrokeMask(const StrokeMask& m, int x, int y, std::uint8_t ink) {
+  if (m.height == 0) return;  // a blank
   x += m.left;
   y += m.top;
   const std::uint8_t* mask = m.bytes.data();
