@@ -245,7 +245,7 @@ void BlendMaskRows(std::uint8_t* at, const std::uint8_t* mask, int height, std::
     for (std::size_t k = 0; k < W; ++k) {
       std::uint64_t bits;
       std::memcpy(&bits, mask + 8 * k, sizeof bits);
-      Blend8(at + 8 * k, bits, ink);
+      if (bits != 0) Blend8(at + 8 * k, bits, ink);
     }
   }
 }
@@ -414,6 +414,7 @@ void DrawGlyphRun(std::uint8_t* at, const char* text, std::uint64_t ink,
   // Rows blank in all of them (blanks, the rows below most letters) are
   // left alone.
   const std::uint64_t any = (rows[K] | ...);
+  if (any == 0) return;
   for (int row = 0; row < 8; ++row, at += kWidth)
     if (GlyphRow(any, row) != 0) (Blend8(at + 8 * K, RowMask(GlyphRow(rows[K], row)), ink), ...);
 }
