@@ -157,56 +157,43 @@ std::vector<std::string> Texts() {
   return texts;
 }
 
+// The texts drawn in `font` at `size` at every place along the edges, each
+// drawn plainly as well by `plain_draw`; the pages compared after each row
+// of places.
+void DrawEverywhere(int font, int size,
+                    void (PlainPage::*plain_draw)(int, int, std::string_view, int, int)) {
+  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
+  bgi::settextstyle(font, bgi::HORIZ_DIR, size);
+  const std::vector<std::string> texts = Texts();
+  PlainPage plain;
+  Pattern(plain);
+  int colour = 1;
+  std::size_t k = 0;
+  const int height = font == bgi::DEFAULT_FONT ? 8 * size : bgi::textheight("H");
+  for (int y : PlacesAlong(kH, height)) {
+    // Each place with the next text, ending at the places right of the
+    // middle.
+    for (const int place : PlacesAlong(kW, 0)) {
+      const std::string& text = texts[k++ % texts.size()];
+      const int x = place - (place > kW / 2 ? bgi::textwidth(text) : 0);
+      colour = colour % 31 + 1;  // the high bit of 16 + n must go
+      bgi::setcolor(colour);
+      bgi::outtextxy(x, y, text);
+      (plain.*plain_draw)(x, y, text, size, colour);
+    }
+    ASSERT_EQ(FirstDifference(plain), "") << "size " << size << " y " << y;
+  }
+}
+
 TEST(GraphicsPixelExact, BitmapTextAtEverySizeAndEdge) {
   StartHeadless();
-  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
-  const std::vector<std::string> texts = Texts();
   // Size 1 is drawn row by row, the others pixel by pixel.
-  for (int size : {1, 2, 5, 10}) {
-    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, size);
-    PlainPage plain;
-    Pattern(plain);
-    int colour = 1;
-    std::size_t k = 0;
-    for (int y : PlacesAlong(kH, 8 * size)) {
-      // Each place with the next text.
-      for (const int place : PlacesAlong(kW, 0)) {
-        const std::string& text = texts[k++ % texts.size()];
-        const int width = bgi::textwidth(text);
-        const int x = place - (place > kW / 2 ? width : 0);
-        colour = colour % 31 + 1;  // the high bit of 16 + n must go
-        bgi::setcolor(colour);
-        bgi::outtextxy(x, y, text);
-        plain.Bitmap(x, y, text, size, colour);
-      }
-      ASSERT_EQ(FirstDifference(plain), "") << "size " << size << " y " << y;
-    }
-  }
+  for (int size : {1, 2, 5, 10}) DrawEverywhere(bgi::DEFAULT_FONT, size, &PlainPage::Bitmap);
 }
 
 TEST(GraphicsPixelExact, StrokedTextAtEverySizeAndEdge) {
   StartHeadless();
-  bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
-  const std::vector<std::string> texts = Texts();
-  for (int size = 1; size <= 10; ++size) {
-    bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, size);
-    PlainPage plain;
-    Pattern(plain);
-    int colour = 1;
-    std::size_t k = 0;
-    for (int y : PlacesAlong(kH, bgi::textheight("H"))) {
-      for (const int place : PlacesAlong(kW, 0)) {
-        const std::string& text = texts[k++ % texts.size()];
-        const int width = bgi::textwidth(text);
-        const int x = place - (place > kW / 2 ? width : 0);
-        colour = colour % 31 + 1;
-        bgi::setcolor(colour);
-        bgi::outtextxy(x, y, text);
-        plain.Stroked(x, y, text, size, colour);
-      }
-      ASSERT_EQ(FirstDifference(plain), "") << "size " << size << " y " << y;
-    }
-  }
+  for (int size = 1; size <= 10; ++size) DrawEverywhere(bgi::SMALL_FONT, size, &PlainPage::Stroked);
 }
 
 TEST(GraphicsPixelExact, LinesInEveryDirectionOnAndOffThePage) {
