@@ -237,19 +237,6 @@ void Blend8(std::uint8_t* at, std::uint64_t mask, std::uint64_t ink) {
   std::memcpy(at, &pixels, sizeof pixels);
 }
 
-// `height` rows of a mask `W` words wide blended into the page from `at`.
-template <std::size_t W>
-void BlendMaskRows(std::uint8_t* at, const std::uint8_t* mask, int height, std::uint64_t ink) {
-  for (int row = 0; row < height; ++row, at += kWidth, mask += 8 * W) {
-    // Word by word: a longer copy would be a call under the sanitizers.
-    for (std::size_t k = 0; k < W; ++k) {
-      std::uint64_t bits;
-      std::memcpy(&bits, mask + 8 * k, sizeof bits);
-      if (bits != 0) Blend8(at + 8 * k, bits, ink);
-    }
-  }
-}
-
 std::uint64_t InkBytes(std::uint8_t ink) {
   return ink * 0x0101010101010101ULL;
 }
@@ -290,6 +277,14 @@ struct StrokeMask {
   int height = 0;
   int stride = 0;
   std::vector<std::uint8_t> bytes;
+  // The same mask as its words of eight pixels that have any set, each
+  // with its place in the page from the mask's first pixel: a glyph wholly
+  // on the page is these words blended in.
+  struct Word {
+    std::ptrdiff_t offset;
+    std::uint64_t bits;
+  };
+  std::vector<Word> words;
 };
 
 // Where a glyph starts at advance * size = 8 q + r (0 <= r < 8) in scaled
@@ -324,6 +319,13 @@ StrokeMask MakeStrokeMask(const StrokeGlyph& g, int size, int r) {
       m.bytes[static_cast<std::size_t>((y - top) * m.stride + (x - left))] = 0xFF;
     });
   }
+  for (int row = 0; row < m.height; ++row) {
+    for (int col = 0; col < m.stride; col += 8) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &m.bytes[static_cast<std::size_t>(row * m.stride + col)], sizeof bits);
+      if (bits != 0) m.words.push_back({static_cast<std::ptrdiff_t>(row) * kWidth + col, bits});
+    }
+  }
   return m;
 }
 
@@ -344,26 +346,9 @@ void DrawStrokeMask(const StrokeMask& m, int x, int y, std::uint8_t ink) {
   const std::uint8_t* mask = m.bytes.data();
   if (x >= 0 && y >= 0 && x + m.stride <= kWidth && y + m.height <= kHeight) {
     const std::uint64_t ink8 = InkBytes(ink);
-    std::uint8_t* row = &S().page.pixels[y * kWidth + x];
-    switch (m.stride / 8) {
-      case 1:
-        return BlendMaskRows<1>(row, mask, m.height, ink8);
-      case 2:
-        return BlendMaskRows<2>(row, mask, m.height, ink8);
-      case 3:
-        return BlendMaskRows<3>(row, mask, m.height, ink8);
-      case 4:
-        return BlendMaskRows<4>(row, mask, m.height, ink8);
-      default:
-        for (int my = 0; my < m.height; ++my, row += kWidth) {
-          for (int mx = 0; mx < m.stride; mx += 8, mask += 8) {
-            std::uint64_t bits;
-            std::memcpy(&bits, mask, sizeof bits);
-            Blend8(row + mx, bits, ink8);
-          }
-        }
-        return;
-    }
+    std::uint8_t* first = &S().page.pixels[y * kWidth + x];
+    for (const StrokeMask::Word& w : m.words) Blend8(first + w.offset, w.bits, ink8);
+    return;
   }
   const int from_x = std::max(x, 0), to_x = std::min(x + m.width, kWidth);
   const int from_y = std::max(y, 0), to_y = std::min(y + m.height, kHeight);
