@@ -174,10 +174,25 @@ class TextLines {
     ends_.clear();
     platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
     if (!file) return false;
-    std::string line;
-    while (file.ReadLine(line, kPointsLineChars)) {
-      text_ += line;
-      ends_.push_back(text_.size());
+    // The text whole, then cut as C's fgets would read it: each line ends
+    // after its line feed or after kPointsLineChars characters. Text mode
+    // never gives more characters than the file has bytes.
+    const std::int64_t length = file.Length();
+    text_.resize(length > 0 ? static_cast<std::size_t>(length) : 512);
+    std::size_t got = 0;
+    for (;;) {
+      if (got == text_.size()) text_.resize(2 * got);
+      const std::size_t n = file.Read(text_.data() + got, text_.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+    text_.resize(got);
+    std::size_t lf = text_.find('\n');
+    for (std::size_t at = 0; at < got;) {
+      if (lf < at) lf = text_.find('\n', at);
+      const std::size_t most = std::min(got, at + kPointsLineChars);
+      at = lf < most ? lf + 1 : most;
+      ends_.push_back(at);
     }
     // A file that ends without a line break still ends its last line: the
     // lines after it in the merged season must not join it.

@@ -177,6 +177,24 @@ TEST(ScoreRace, LastSeasonLineWithoutLineFeedStaysApart) {
   EXPECT_STREQ(s.table->entries[1].driverName, "Labonte");
 }
 
+// The points file is read as C's fgets reads it, 119 characters at most a
+// piece: a longer line comes in pieces, each a line of its own (a driver
+// when it reaches the name column), and every line end an editor leaves
+// (a lone CR, LF CR) ends one line. The lines are copied as they were read.
+TEST(ScoreRace, LongLinesComeInPiecesAndEveryLineEndEndsOne) {
+  Season s(engine::KaldoraWindowsProfile());
+  const std::string bodine = PointsLine(200, 7, "Geoff Bodine", 400, 0, 2, 0, 0, 0, 0, 12, 20);
+  s.drive.Write("util/kaldora.pts", bodine + std::string(300, 'x') + "\r\n" +
+                                        std::string(119, 'y') + "\r\n" +
+                                        "An old Mac editor's line\r" + "next\n\r");
+  ASSERT_EQ(s.Score(2, {{3, 3, 9, "Labonte", 190, 0}}), engine::ScoreResult::kScored);
+  EXPECT_EQ(s.Points(), bodine + std::string(300, 'x') + "\r\n" + std::string(119, 'y') + "\r\n" +
+                            "An old Mac editor's line\r\n" + "next\r\n" +
+                            PointsLine(180, 9, "Labonte", 190, 0, 1, 0, 0, 1, 1, 3, 3));
+  // Bodine, three pieces of x, the first piece of y, the Mac line, Labonte.
+  EXPECT_EQ(s.table->count, 7u);
+}
+
 TEST(ScoreRace, PointsBonusesAndCountersOfAFirstRace) {
   Season s(engine::KaldoraWindowsProfile());
   ASSERT_EQ(s.Score(1, kRace1), engine::ScoreResult::kScored);
