@@ -64,6 +64,23 @@ const unsigned char* Bytes(const std::string& s, std::size_t at = 0) {
   return reinterpret_cast<const unsigned char*>(s.data()) + at;
 }
 
+// The car files' paths of one call, as CarFilePath forms them, built in
+// one buffer rather than a new string for every car.
+class CarPaths {
+ public:
+  explicit CarPaths(const SeasonContext& context)
+      : path_(CarsDirectory(context)), dirSize_(path_.size()) {}
+  const std::string& Of(std::string_view carFileName) {
+    path_.resize(dirSize_);
+    path_ += carFileName;
+    return path_;
+  }
+
+ private:
+  std::string path_;
+  std::size_t dirSize_;
+};
+
 // The fields of a car file, or nothing when it is missing or ends before
 // its names do.
 std::optional<CarFileFields> ReadCarFile(std::string_view path) {
@@ -97,6 +114,7 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     missing += name;
   };
   const int wanted = RaceCarCount(context);
+  CarPaths paths(context);
   cars.clear();
   cars.reserve(static_cast<std::size_t>(wanted));
   missing.clear();
@@ -117,7 +135,7 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     // record cannot hold whole, never names a file to read or write.
     std::optional<CarFileFields> car;
     if (IsPlainName(name) && name.size() < profile.carFileNameBufferSize) {
-      car = ReadCarFile(CarFilePath(context, name));
+      car = ReadCarFile(paths.Of(name));
     }
     if (!car) {
       add_missing(Upper(name));
@@ -318,8 +336,9 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
   }
   set.Close();
 
+  CarPaths paths(context);
   for (int i = 0; i < count; ++i) {
-    const std::string path = CarFilePath(context, table.cars[i].carFileName);
+    const std::string& path = paths.Of(table.cars[i].carFileName);
     if (!WriteStrengths(path, table.cars[i].strengths)) {
       // A race with some cars on their own values is not the race: the
       // caller puts back what was written and does not start it.
@@ -353,11 +372,12 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   std::vector<KeptCar> kept = read_kept ? std::move(*read_kept) : std::vector<KeptCar>();
   const std::size_t kept_before = kept.size();
   bool all = true;
+  CarPaths paths(context);
   for (int i = 0; i < RaceCarCount(context); ++i) {
     const CarRecord& saved = table.savedCars[i];
     if (saved.carFileName[0] == '\0') continue;
     // A second try for a file that was busy for a moment.
-    const std::string path = CarFilePath(context, saved.carFileName);
+    const std::string& path = paths.Of(saved.carFileName);
     if (!WriteStrengths(path, saved.strengths) && !WriteStrengths(path, saved.strengths)) {
       all = false;
       continue;
