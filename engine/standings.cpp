@@ -239,7 +239,7 @@ class FieldNames {
   // A line of the season names entry `first` (a result of First).
   void MarkInSeason(std::size_t first) { inSeason_[first] = true; }
   // Whether a line of the season names entry i.
-  bool InSeason(std::size_t i) const { return inSeason_[*First(names_[i])]; }
+  bool InSeason(std::size_t i) const { return i < n_ && inSeason_[*First(names_[i])]; }
 
  private:
   std::size_t n_;
@@ -466,7 +466,7 @@ ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog&
 
   if (!platform::Exists(kPointsFileName)) {
     std::string season;
-    season.reserve(n * 70);
+    season.reserve(n * kLongestLine);
     for (std::size_t i = 0; i < n; ++i) AppendPointsLine(season, table.entries[i]);
     table.count = static_cast<std::uint32_t>(n);
     return ReportThenStore(context, table, season, dialog, beforeStore);
