@@ -20,6 +20,8 @@ namespace {
 constexpr std::size_t kLineChars = kQualifyingLineChars;
 constexpr std::size_t kExportSpeedColumn = 35;
 constexpr std::size_t kExportTimeColumn = 47;
+// A number is read from at most this many characters.
+constexpr std::size_t kNumberChars = 64;
 
 bool IsNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
@@ -31,10 +33,12 @@ bool IsNumberChar(char c) {
 double ReadDecimal(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;
-  std::string number;
-  while (i < text.size() && IsNumberChar(text[i]) && number.size() < 64) number += text[i++];
-  if (number.empty()) return 0.0;
-  return std::strtod(number.c_str(), nullptr);
+  char number[kNumberChars + 1];
+  std::size_t n = 0;
+  while (i < text.size() && IsNumberChar(text[i]) && n < kNumberChars) number[n++] = text[i++];
+  if (n == 0) return 0.0;
+  number[n] = '\0';
+  return std::strtod(number, nullptr);
 }
 
 // The two characters before the first colon are the minutes (fewer when
@@ -96,22 +100,30 @@ bool WriteReport(const SeasonContext& context, const FieldTable& table, std::siz
                    "---------------------------------------------------------------------\n"
                  : "Pos.  Driver                                qual_time\n"
                    "-----------------------------------------------------\n";
+  // A line is at most 2 + 5 + 29 + 15 characters before the speed, which
+  // a float holds to 39 digits, a sign and ".000", and 7 + 11 + 1 after it.
   char buf[160];
+  out.reserve(out.size() + n * 80);
   for (std::size_t i = 0; i < n; ++i) {
     const FieldEntry& e = table.qualOrder[i];
-    std::snprintf(buf, sizeof buf, "%-2d     %-25s              ", static_cast<int>(i + 1),
-                  std::string(FieldText(e.driverName)).c_str());
-    out += buf;
+    // The field need not end in a zero.
+    char name[sizeof e.driverName + 1];
+    std::memcpy(name, e.driverName, sizeof e.driverName);
+    name[sizeof e.driverName] = '\0';
+    const int place = static_cast<int>(i + 1);
     double seconds = static_cast<float>(static_cast<double>(e.qualTime) * 0.001);
+    int length;
     if (bySpeed) {
       double speed = e.qualSpeed;
-      std::snprintf(buf, sizeof buf, speed >= 100.0 ? "%3.3f" : " %3.3f", speed);
-      out += buf;
-      std::snprintf(buf, sizeof buf, "       %3.3f\n", seconds);
+      length = std::snprintf(buf, sizeof buf,
+                             speed >= 100.0 ? "%-2d     %-25s              %3.3f       %3.3f\n"
+                                            : "%-2d     %-25s               %3.3f       %3.3f\n",
+                             place, name, speed, seconds);
     } else {
-      std::snprintf(buf, sizeof buf, " %3.3f\n", seconds);
+      length = std::snprintf(buf, sizeof buf, "%-2d     %-25s               %3.3f\n", place, name,
+                             seconds);
     }
-    out += buf;
+    out.append(buf, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buf) - 1)));
   }
   // Whole or not at all: a report that a full disk cut short would let the
   // race start from a grid that is not the one in the saved game.
@@ -153,6 +165,64 @@ double RealQualifyingSeconds(std::string_view value) {
   return RealSeconds(value);
 }
 
+QualifyingNames::QualifyingNames(const FieldTable& table, std::size_t lookup) {
+  first_.fill(-1);
+  std::size_t chars = 0;
+  for (std::size_t i = 1; i < lookup; ++i) chars += FieldText(table.entries[i].driverName).size();
+  nodes_.reserve(chars);
+  auto add = [&](char byte) {
+    nodes_.push_back(Node{-1, -1, 0, byte});
+    return static_cast<std::int32_t>(nodes_.size() - 1);
+  };
+  for (std::size_t i = 1; i < lookup; ++i) {
+    std::string_view name = FieldText(table.entries[i].driverName);
+    // An empty name owns no line.
+    if (name.empty()) continue;
+    std::int32_t at = first_[static_cast<unsigned char>(name[0])];
+    if (at < 0) {
+      at = add(name[0]);
+      first_[static_cast<unsigned char>(name[0])] = at;
+    }
+    for (std::size_t k = 1; k < name.size(); ++k) {
+      std::int32_t next = nodes_[at].child;
+      while (next >= 0 && nodes_[next].byte != name[k]) next = nodes_[next].sibling;
+      if (next < 0) {
+        next = add(name[k]);
+        nodes_[next].sibling = nodes_[at].child;
+        nodes_[at].child = next;
+      }
+      at = next;
+    }
+    // Of drivers with the same name, the first in car set order.
+    if (nodes_[at].owner == 0) nodes_[at].owner = static_cast<std::uint32_t>(i);
+  }
+}
+
+std::size_t QualifyingNames::Owner(std::string_view line) const {
+  std::size_t owner = 0;
+  std::size_t ownerLength = 0;
+  if (nodes_.empty()) return owner;
+  // Every name that starts at a position lies along one path of the tree.
+  for (std::size_t from = 0; from < line.size(); ++from) {
+    // What starts here is too short to beat the owner, or to tie with it.
+    if (line.size() - from < ownerLength) break;
+    std::int32_t at = first_[static_cast<unsigned char>(line[from])];
+    for (std::size_t length = 1; at >= 0; ++length) {
+      const Node& node = nodes_[at];
+      if (node.owner != 0 &&
+          (length > ownerLength || (length == ownerLength && node.owner < owner))) {
+        owner = node.owner;
+        ownerLength = length;
+      }
+      if (from + length >= line.size()) break;
+      const char next = line[from + length];
+      at = node.child;
+      while (at >= 0 && nodes_[at].byte != next) at = nodes_[at].sibling;
+    }
+  }
+  return owner;
+}
+
 std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup,
                                 std::string_view line) {
   // One name may lie inside another: the longest name found owns the line,
@@ -187,9 +257,10 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
   platform::File file =
       platform::Open(context.qualPath, platform::OpenFor::kRead, platform::FileMode::kText);
   if (!file) return;
+  const QualifyingNames names(table, lookup);
   std::string line;
   while (file.ReadLine(line, kLineChars)) {
-    const std::size_t owner = QualifyingLineOwner(table, lookup, line);
+    const std::size_t owner = names.Owner(line);
     if (owner == 0) continue;
     FieldEntry& e = table.entries[owner];
     std::string_view value = Columns(line, kQualValueColumn);

@@ -8,8 +8,11 @@
 // has failed and the race must not be offered.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/season.h"
 
@@ -37,6 +40,25 @@ double RealQualifyingSeconds(std::string_view value);
 // longest name that occurs in it, the first in car set order among equally
 // long ones; 0 when no name occurs.
 std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup, std::string_view line);
+
+// The same owner for the many lines of one file: the names are put once
+// into a tree of their characters, and each line is walked along it from
+// every position instead of searched once for every name.
+class QualifyingNames {
+ public:
+  QualifyingNames(const FieldTable& table, std::size_t lookup);
+  std::size_t Owner(std::string_view line) const;
+
+ private:
+  struct Node {
+    std::int32_t child = -1;    // the first node one character further
+    std::int32_t sibling = -1;  // the next node at the same depth and prefix
+    std::uint32_t owner = 0;    // the first driver whose name ends here
+    char byte = 0;
+  };
+  std::array<std::int32_t, 256> first_;  // the node of a name's first character
+  std::vector<Node> nodes_;
+};
 
 // Reads qualPath into the real drivers' speeds or times and gives every car
 // i its slot base + 4 x i. A driver without a line keeps speed and time 0.

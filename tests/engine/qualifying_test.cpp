@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -249,6 +250,100 @@ TEST(ReadQualifying, LongestContainedNameOwnsTheLineAndEmptyNamesNone) {
   EXPECT_EQ(race.table->entries[2].qualSpeed, 0.0f);  // only inside longer names
   EXPECT_FLOAT_EQ(race.table->entries[3].qualSpeed, 150.0f);
   EXPECT_FLOAT_EQ(race.table->entries[4].qualSpeed, 151.0f);
+}
+
+// The tree of names that a whole NNqual.txt is read with finds, for every
+// line, the owner that searching the line for every name finds.
+TEST(QualifyingNames, FindTheOwnerThatSearchingForEveryNameFinds) {
+  auto table = std::make_unique<FieldTable>();
+  const std::vector<std::string> names = {"Player",
+                                          "Ken Schrader",
+                                          "Ken Schrader Jr",
+                                          "Ken Schrader Sr",
+                                          "",
+                                          "Ken Schrader",
+                                          "Ken",
+                                          "Ken S",
+                                          "rader J",
+                                          "r Jr",
+                                          "Al",
+                                          std::string(29, 'z')};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    engine::SetFixedText(table->entries[i].driverName, names[i]);
+  }
+  // A field that fills every byte has no terminating zero.
+  std::memcpy(table->entries[names.size()].driverName, std::string(30, 'y').data(), 30);
+  const std::size_t lookup = names.size() + 1;
+  const engine::QualifyingNames tree(*table, lookup);
+
+  struct Case {
+    std::string line;
+    std::size_t owner;
+  } cases[] = {
+      {"", 0},
+      {"nobody here", 0},
+      {"Ken Schrader Jr  150.000  Ken Schrader Sr", 2},  // equally long: the first
+      {"Ken Schrader Sr  150.000  Ken Schrader Jr", 2},
+      {"Ken Schrader Sr  151.000  Ken Schrader", 3},
+      {"Ken Schrader 179.900", 1},  // the first of two drivers with one name
+      {"Ken Schrade", 7},           // names cut short are not found
+      {"xx Ken", 6},                // at the very end of the line
+      {"Ken Schrader Jx", 1},
+      {"Ken Schrader J", 1},  // "rader J" is shorter
+      {"Schrader Jr Al", 8},
+      {"Player", 0},  // the player owns no line
+      {"AlAl", 10},
+      {std::string(29, 'z'), 11},
+      {std::string(28, 'z') + "\n", 0},
+      {std::string(31, 'y') + "zz", 12},
+      {std::string(30, 'y'), 12},
+      {std::string(29, 'y'), 0},
+      {std::string("Ken\0Schrader", 12), 6},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tree.Owner(c.line), c.owner) << c.line;
+    EXPECT_EQ(engine::QualifyingLineOwner(*table, lookup, c.line), c.owner) << c.line;
+  }
+
+  // Random lines over the names' own letters, with names that lie in one
+  // another at any place.
+  std::uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  const std::string letters = "ab ";
+  for (int round = 0; round < 200; ++round) {
+    auto small = std::make_unique<FieldTable>();
+    const std::size_t count = 2 + next() % 12;
+    for (std::size_t i = 1; i < count; ++i) {
+      std::string name(next() % 6, ' ');
+      for (char& ch : name) ch = letters[next() % letters.size()];
+      engine::SetFixedText(small->entries[i].driverName, name);
+    }
+    const engine::QualifyingNames smallTree(*small, count);
+    for (int k = 0; k < 20; ++k) {
+      std::string line(next() % 16, ' ');
+      for (char& ch : line) ch = letters[next() % letters.size()];
+      ASSERT_EQ(smallTree.Owner(line), engine::QualifyingLineOwner(*small, count, line))
+          << "round " << round << " line '" << line << "'";
+    }
+  }
+}
+
+// A driver's name that fills its whole field stands whole in the report.
+TEST(ComputeGrid, ANameFillingItsWholeFieldStandsWholeInTheReport) {
+  QualRace race(engine::KaldoraWindowsProfile(), kField, 100);
+  const std::string longName = "Bobby Labonte Jr of Texas 1234";  // 30 characters
+  std::memcpy(race.table->entries[6].driverName, longName.data(), longName.size());
+  auto qual = SpeedQual();
+  // A name longer than the value's column stands after the value.
+  qual.back() = Columns({{0, "Car 20"}, {25, "178.250  " + longName}});
+  race.WriteInputs(SpeedExport(), qual, 29500);
+  ASSERT_EQ(race.Run(), engine::GridResult::kDone);
+  const std::string report = race.drive.Read("util/01qual_r.stn");
+  EXPECT_NE(report.find("     " + longName + "              178.250       "), std::string::npos)
+      << report;
 }
 
 TEST(ComputeGrid, ByTimeExactValuesPerVariant) {
