@@ -123,7 +123,8 @@ bool WriteReport(const SeasonContext& context, const FieldTable& table, std::siz
       length = std::snprintf(buf, sizeof buf, "%-2d     %-25s               %3.3f\n", place, name,
                              seconds);
     }
-    out.append(buf, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buf) - 1)));
+    out.append(buf,
+               static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buf) - 1)));
   }
   // Whole or not at all: a report that a full disk cut short would let the
   // race start from a grid that is not the one in the saved game.
@@ -169,32 +170,63 @@ QualifyingNames::QualifyingNames(const FieldTable& table, std::size_t lookup) {
   first_.fill(-1);
   std::size_t chars = 0;
   for (std::size_t i = 1; i < lookup; ++i) chars += FieldText(table.entries[i].driverName).size();
-  nodes_.reserve(chars);
-  auto add = [&](char byte) {
-    nodes_.push_back(Node{-1, -1, 0, byte});
+  names_.reserve(chars);
+  // A name adds at most a node of its own and one that it splits.
+  nodes_.reserve(2 * lookup);
+  for (std::size_t i = 1; i < lookup; ++i) {
+    const std::string_view name = FieldText(table.entries[i].driverName);
+    // An empty name owns no line.
+    if (!name.empty()) Add(name, static_cast<std::uint32_t>(i));
+  }
+}
+
+void QualifyingNames::Add(std::string_view name, std::uint32_t driver) {
+  const auto at = static_cast<std::uint32_t>(names_.size());
+  const auto size = static_cast<std::uint32_t>(name.size());
+  names_ += name;
+  auto leaf = [&](std::uint32_t depth, std::int32_t sibling) {
+    nodes_.push_back(Node{-1, sibling, driver, at + depth, size - depth});
     return static_cast<std::int32_t>(nodes_.size() - 1);
   };
-  for (std::size_t i = 1; i < lookup; ++i) {
-    std::string_view name = FieldText(table.entries[i].driverName);
-    // An empty name owns no line.
-    if (name.empty()) continue;
-    std::int32_t at = first_[static_cast<unsigned char>(name[0])];
-    if (at < 0) {
-      at = add(name[0]);
-      first_[static_cast<unsigned char>(name[0])] = at;
+  std::int32_t& root = first_[static_cast<unsigned char>(name[0])];
+  if (root < 0) {
+    root = leaf(0, -1);
+    return;
+  }
+  std::int32_t node = root;
+  std::uint32_t depth = 0;
+  for (;;) {
+    // How far the node's characters and the rest of the name agree.
+    const std::uint32_t labelAt = nodes_[node].labelAt;
+    const std::uint32_t labelLength = nodes_[node].labelLength;
+    std::uint32_t same = 0;
+    while (same < labelLength && depth + same < size &&
+           names_[labelAt + same] == names_[at + depth + same]) {
+      ++same;
     }
-    for (std::size_t k = 1; k < name.size(); ++k) {
-      std::int32_t next = nodes_[at].child;
-      while (next >= 0 && nodes_[next].byte != name[k]) next = nodes_[next].sibling;
-      if (next < 0) {
-        next = add(name[k]);
-        nodes_[next].sibling = nodes_[at].child;
-        nodes_[at].child = next;
-      }
-      at = next;
+    if (same < labelLength) {
+      // The name leaves the node inside it: the node ends where they part
+      // and its rest goes below it.
+      nodes_.push_back(
+          Node{nodes_[node].child, -1, nodes_[node].owner, labelAt + same, labelLength - same});
+      nodes_[node].child = static_cast<std::int32_t>(nodes_.size() - 1);
+      nodes_[node].labelLength = same;
+      nodes_[node].owner = 0;
     }
-    // Of drivers with the same name, the first in car set order.
-    if (nodes_[at].owner == 0) nodes_[at].owner = static_cast<std::uint32_t>(i);
+    depth += same;
+    if (depth == size) {
+      // Of drivers with the same name, the first in car set order.
+      if (nodes_[node].owner == 0) nodes_[node].owner = driver;
+      return;
+    }
+    std::int32_t next = nodes_[node].child;
+    while (next >= 0 && names_[nodes_[next].labelAt] != name[depth]) next = nodes_[next].sibling;
+    if (next < 0) {
+      const std::int32_t added = leaf(depth, nodes_[node].child);
+      nodes_[node].child = added;
+      return;
+    }
+    node = next;
   }
 }
 
@@ -206,18 +238,23 @@ std::size_t QualifyingNames::Owner(std::string_view line) const {
   for (std::size_t from = 0; from < line.size(); ++from) {
     // What starts here is too short to beat the owner, or to tie with it.
     if (line.size() - from < ownerLength) break;
-    std::int32_t at = first_[static_cast<unsigned char>(line[from])];
-    for (std::size_t length = 1; at >= 0; ++length) {
-      const Node& node = nodes_[at];
-      if (node.owner != 0 &&
-          (length > ownerLength || (length == ownerLength && node.owner < owner))) {
-        owner = node.owner;
+    std::int32_t node = first_[static_cast<unsigned char>(line[from])];
+    std::size_t length = 0;
+    while (node >= 0) {
+      const Node& n = nodes_[node];
+      if (line.size() - from - length < n.labelLength ||
+          std::memcmp(line.data() + from + length, names_.data() + n.labelAt, n.labelLength) != 0) {
+        break;
+      }
+      length += n.labelLength;
+      if (n.owner != 0 && (length > ownerLength || (length == ownerLength && n.owner < owner))) {
+        owner = n.owner;
         ownerLength = length;
       }
-      if (from + length >= line.size()) break;
+      if (from + length == line.size()) break;
       const char next = line[from + length];
-      at = node.child;
-      while (at >= 0 && nodes_[at].byte != next) at = nodes_[at].sibling;
+      node = n.child;
+      while (node >= 0 && names_[nodes_[node].labelAt] != next) node = nodes_[node].sibling;
     }
   }
   return owner;
@@ -408,13 +445,18 @@ void SortQualOrder(FieldTable& table) {
   if (n < 2) return;
   const bool bySpeed = table.qualMode == QualMode::kBySpeed;
   for (std::size_t a = 0; a + 1 < n; ++a) {
+    bool exchanged = false;
     for (std::size_t k = n - 1; k > a; --k) {
       FieldEntry& later = table.qualOrder[k];
       FieldEntry& earlier = table.qualOrder[k - 1];
       bool exchange =
           bySpeed ? later.qualSpeed >= earlier.qualSpeed : later.qualTime < earlier.qualTime;
       if (exchange) std::swap(later, earlier);
+      exchanged = exchanged || exchange;
     }
+    // The later passes compare fewer of the same neighbours: none of them
+    // would exchange either.
+    if (!exchanged) break;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,21 +43,28 @@ double RealQualifyingSeconds(std::string_view value);
 std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup, std::string_view line);
 
 // The same owner for the many lines of one file: the names are put once
-// into a tree of their characters, and each line is walked along it from
-// every position instead of searched once for every name.
+// into a tree of their characters (names with a common start share it),
+// and each line is walked along it from every position instead of searched
+// once for every name.
 class QualifyingNames {
  public:
   QualifyingNames(const FieldTable& table, std::size_t lookup);
   std::size_t Owner(std::string_view line) const;
 
  private:
+  // A run of characters of one or more names: those of every node on the
+  // way from the root to it are the start of each name below it.
   struct Node {
-    std::int32_t child = -1;    // the first node one character further
-    std::int32_t sibling = -1;  // the next node at the same depth and prefix
+    std::int32_t child = -1;    // the first node below
+    std::int32_t sibling = -1;  // the next node below the same parent
     std::uint32_t owner = 0;    // the first driver whose name ends here
-    char byte = 0;
+    std::uint32_t labelAt = 0;  // the characters, in names_
+    std::uint32_t labelLength = 0;
   };
+  void Add(std::string_view name, std::uint32_t driver);
+
   std::array<std::int32_t, 256> first_;  // the node of a name's first character
+  std::string names_;                    // every name, one after another
   std::vector<Node> nodes_;
 };
 

@@ -567,6 +567,46 @@ TEST(SortQualOrder, EqualSpeedsAreExchangedEqualTimesKeepTheirOrder) {
   EXPECT_EQ(order(), "CABD");
 }
 
+// Fields of few distinct values, many of them equal, in every order the
+// generator gives: the sort ends with the order of the plain neighbour
+// exchange over every pass.
+TEST(SortQualOrder, OrdersLikeEveryPassOfTheNeighbourExchange) {
+  std::uint32_t seed = 777;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  auto table = std::make_unique<FieldTable>();
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t n = 1 + next() % static_cast<std::uint32_t>(engine::kMaxCars);
+    table->count = static_cast<std::uint32_t>(n);
+    table->qualMode = round % 2 == 0 ? QualMode::kBySpeed : QualMode::kByTime;
+    // Each car's place in the field as its number, to follow it.
+    for (std::size_t i = 0; i < n; ++i) {
+      table->qualOrder[i].carNumber = static_cast<std::int32_t>(i);
+      table->qualOrder[i].qualSpeed = static_cast<float>(next() % 4);
+      table->qualOrder[i].qualTime = next() % 4;
+    }
+    std::vector<std::size_t> expected(n);
+    for (std::size_t i = 0; i < n; ++i) expected[i] = i;
+    const bool bySpeed = table->qualMode == QualMode::kBySpeed;
+    for (std::size_t a = 0; a + 1 < n; ++a) {
+      for (std::size_t k = n - 1; k > a; --k) {
+        const engine::FieldEntry& later = table->qualOrder[expected[k]];
+        const engine::FieldEntry& earlier = table->qualOrder[expected[k - 1]];
+        if (bySpeed ? later.qualSpeed >= earlier.qualSpeed : later.qualTime < earlier.qualTime) {
+          std::swap(expected[k], expected[k - 1]);
+        }
+      }
+    }
+    engine::SortQualOrder(*table);
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(table->qualOrder[i].carNumber, static_cast<std::int32_t>(expected[i]))
+          << "round " << round << " place " << i;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
