@@ -1,11 +1,13 @@
 #include "engine/qualifying.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "engine/bytes.h"
@@ -37,6 +39,11 @@ double ReadDecimal(std::string_view text) {
   std::size_t n = 0;
   while (i < text.size() && IsNumberChar(text[i]) && n < kNumberChars) number[n++] = text[i++];
   if (n == 0) return 0.0;
+  // from_chars gives the same correctly rounded value as strtod without
+  // its multiple-precision work; what it does not read (a leading '+', no
+  // number at all, a value beyond a double's range) strtod reads as ever.
+  double value = 0.0;
+  if (std::from_chars(number, number + n, value).ec == std::errc()) return value;
   number[n] = '\0';
   return std::strtod(number, nullptr);
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/bytes.h"
@@ -250,6 +252,67 @@ TEST(ReadQualifying, LongestContainedNameOwnsTheLineAndEmptyNamesNone) {
   EXPECT_EQ(race.table->entries[2].qualSpeed, 0.0f);  // only inside longer names
   EXPECT_FLOAT_EQ(race.table->entries[3].qualSpeed, 150.0f);
   EXPECT_FLOAT_EQ(race.table->entries[4].qualSpeed, 151.0f);
+}
+
+// A real driver's value reads as strtod reads the number characters it
+// starts with (at most 64), bit for bit.
+TEST(RealQualifyingSpeed, ReadsTheNumberAsStrtodDoes) {
+  auto reference = [](const std::string& text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos) return 0.0;
+    std::string number;
+    while (i < text.size() && number.size() < 64 &&
+           std::string_view("0123456789.+-eE").find(text[i]) != std::string_view::npos) {
+      number += text[i++];
+    }
+    return number.empty() ? 0.0 : std::strtod(number.c_str(), nullptr);
+  };
+  std::vector<std::string> texts = {
+      "185.000",
+      "  99.5",
+      "0.1",
+      "-0",
+      "+1.5",
+      "+-1",
+      "++1",
+      "-.5",
+      ".",
+      "-",
+      "e5",
+      "1e",
+      "1e+",
+      "1e-5x",
+      "1.5E3",
+      "1e400",
+      "-1e400",
+      "1e-400",
+      "4.9e-324",
+      "2.2250738585072011e-308",
+      "179769313486231570000000000000000000000000000000000000000000000000000000000000000",
+      "0.30000000000000004441",
+      "9007199254740993",
+      "1.00000000000000011102230246251565404",
+      std::string(70, '9'),
+      "12:34",
+      "181.577     30.123"};
+  // Random ones: digits, points, signs and exponents in any order.
+  std::uint32_t seed = 4242;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  const std::string chars = "0123456789012345678901234567890123456789..eE+-";
+  for (int k = 0; k < 20000; ++k) {
+    std::string text(1 + next() % 30, '0');
+    for (char& c : text) c = chars[next() % chars.size()];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const double expected = reference(text);
+    const double got = engine::RealQualifyingSpeed(text);
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+        << "'" << text << "': " << got << " instead of " << expected;
+  }
 }
 
 // The tree of names that a whole NNqual.txt is read with finds, for every
