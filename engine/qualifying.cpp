@@ -203,10 +203,15 @@ void QualifyingNames::Add(std::string_view name, std::uint32_t driver) {
   std::int32_t node = root;
   std::uint32_t depth = 0;
   for (;;) {
-    // How far the node's characters and the rest of the name agree.
+    // How far the node's characters and the rest of the name agree (the
+    // node was found by the first of them).
     const std::uint32_t labelAt = nodes_[node].labelAt;
     const std::uint32_t labelLength = nodes_[node].labelLength;
-    std::uint32_t same = 0;
+    std::uint32_t same = 1;
+    if (labelLength <= size - depth &&
+        std::memcmp(names_.data() + labelAt, names_.data() + at + depth, labelLength) == 0) {
+      same = labelLength;
+    }
     while (same < labelLength && depth + same < size &&
            names_[labelAt + same] == names_[at + depth + same]) {
       ++same;
@@ -248,9 +253,12 @@ std::size_t QualifyingNames::Owner(std::string_view line) const {
     std::int32_t node = first_[static_cast<unsigned char>(line[from])];
     std::size_t length = 0;
     while (node >= 0) {
+      // The node was found by its first character.
       const Node& n = nodes_[node];
       if (line.size() - from - length < n.labelLength ||
-          std::memcmp(line.data() + from + length, names_.data() + n.labelAt, n.labelLength) != 0) {
+          (n.labelLength > 1 &&
+           std::memcmp(line.data() + from + length + 1, names_.data() + n.labelAt + 1,
+                       n.labelLength - 1) != 0)) {
         break;
       }
       length += n.labelLength;
