@@ -175,11 +175,7 @@ double RealQualifyingSeconds(std::string_view value) {
 
 QualifyingNames::QualifyingNames(const FieldTable& table, std::size_t lookup) {
   first_.fill(-1);
-  std::size_t chars = 0;
-  for (std::size_t i = 1; i < lookup; ++i) chars += FieldText(table.entries[i].driverName).size();
-  names_.reserve(chars);
-  // A name adds at most a node of its own and one that it splits.
-  nodes_.reserve(2 * lookup);
+  lookup = std::min<std::size_t>(lookup, kMaxCars);
   for (std::size_t i = 1; i < lookup; ++i) {
     const std::string_view name = FieldText(table.entries[i].driverName);
     // An empty name owns no line.
@@ -188,12 +184,13 @@ QualifyingNames::QualifyingNames(const FieldTable& table, std::size_t lookup) {
 }
 
 void QualifyingNames::Add(std::string_view name, std::uint32_t driver) {
-  const auto at = static_cast<std::uint32_t>(names_.size());
+  const std::uint32_t at = namesSize_;
   const auto size = static_cast<std::uint32_t>(name.size());
-  names_ += name;
+  std::memcpy(names_.data() + at, name.data(), size);
+  namesSize_ += size;
   auto leaf = [&](std::uint32_t depth, std::int32_t sibling) {
-    nodes_.push_back(Node{-1, sibling, driver, at + depth, size - depth});
-    return static_cast<std::int32_t>(nodes_.size() - 1);
+    nodes_[nodeCount_] = Node{-1, sibling, driver, at + depth, size - depth};
+    return static_cast<std::int32_t>(nodeCount_++);
   };
   std::int32_t& root = first_[static_cast<unsigned char>(name[0])];
   if (root < 0) {
@@ -219,9 +216,9 @@ void QualifyingNames::Add(std::string_view name, std::uint32_t driver) {
     if (same < labelLength) {
       // The name leaves the node inside it: the node ends where they part
       // and its rest goes below it.
-      nodes_.push_back(
-          Node{nodes_[node].child, -1, nodes_[node].owner, labelAt + same, labelLength - same});
-      nodes_[node].child = static_cast<std::int32_t>(nodes_.size() - 1);
+      nodes_[nodeCount_] =
+          Node{nodes_[node].child, -1, nodes_[node].owner, labelAt + same, labelLength - same};
+      nodes_[node].child = static_cast<std::int32_t>(nodeCount_++);
       nodes_[node].labelLength = same;
       nodes_[node].owner = 0;
     }
@@ -245,7 +242,7 @@ void QualifyingNames::Add(std::string_view name, std::uint32_t driver) {
 std::size_t QualifyingNames::Owner(std::string_view line) const {
   std::size_t owner = 0;
   std::size_t ownerLength = 0;
-  if (nodes_.empty()) return owner;
+  if (nodeCount_ == 0) return owner;
   // Every name that starts at a position lies along one path of the tree.
   for (std::size_t from = 0; from < line.size(); ++from) {
     // What starts here is too short to beat the owner, or to tie with it.

@@ -11,9 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/season.h"
 
@@ -48,6 +46,7 @@ std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup, std
 // once for every name.
 class QualifyingNames {
  public:
+  // The first kMaxCars drivers at most: a race's field.
   QualifyingNames(const FieldTable& table, std::size_t lookup);
   std::size_t Owner(std::string_view line) const;
 
@@ -55,17 +54,23 @@ class QualifyingNames {
   // A run of characters of one or more names: those of every node on the
   // way from the root to it are the start of each name below it.
   struct Node {
-    std::int32_t child = -1;    // the first node below
-    std::int32_t sibling = -1;  // the next node below the same parent
-    std::uint32_t owner = 0;    // the first driver whose name ends here
-    std::uint32_t labelAt = 0;  // the characters, in names_
-    std::uint32_t labelLength = 0;
+    std::int32_t child;     // the first node below, -1 for none
+    std::int32_t sibling;   // the next node below the same parent, -1 for none
+    std::uint32_t owner;    // the first driver whose name ends here, 0 for none
+    std::uint32_t labelAt;  // the characters, in names_
+    std::uint32_t labelLength;
   };
   void Add(std::string_view name, std::uint32_t driver);
 
+  // A race's field: kept here whole, for the tree is made for every file
+  // read and a heap allocation would cost more than the search it saves.
+  static constexpr std::size_t kNames = kMaxCars - 1;
   std::array<std::int32_t, 256> first_;  // the node of a name's first character
-  std::string names_;                    // every name, one after another
-  std::vector<Node> nodes_;
+  std::array<char, kNames * sizeof(FieldEntry::driverName)> names_;  // one after another
+  std::uint32_t namesSize_ = 0;
+  // A name adds at most a node of its own and one that it splits.
+  std::array<Node, 2 * kNames> nodes_;
+  std::uint32_t nodeCount_ = 0;
 };
 
 // Reads qualPath into the real drivers' speeds or times and gives every car

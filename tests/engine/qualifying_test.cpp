@@ -368,6 +368,21 @@ TEST(QualifyingNames, FindTheOwnerThatSearchingForEveryNameFinds) {
     EXPECT_EQ(engine::QualifyingLineOwner(*table, lookup, c.line), c.owner) << c.line;
   }
 
+  // A full field of names that fill their fields and part at every
+  // character.
+  auto full = std::make_unique<FieldTable>();
+  for (int i = 1; i < engine::kMaxCars; ++i) {
+    std::string name(30, 'a');
+    name[static_cast<std::size_t>(i % 30)] = static_cast<char>('b' + i / 30);
+    std::memcpy(full->entries[i].driverName, name.data(), name.size());
+  }
+  const engine::QualifyingNames fullTree(*full, engine::kMaxCars);
+  for (std::size_t i = 1; i < engine::kMaxCars; ++i) {
+    const std::string line = "x " + std::string(full->entries[i].driverName, 30) + " 181.000";
+    EXPECT_EQ(fullTree.Owner(line), i);
+    EXPECT_EQ(engine::QualifyingLineOwner(*full, engine::kMaxCars, line), i);
+  }
+
   // Random lines over the names' own letters, with names that lie in one
   // another at any place.
   std::uint32_t seed = 12345;
