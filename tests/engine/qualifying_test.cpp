@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -296,11 +297,7 @@ TEST(RealQualifyingSpeed, ReadsTheNumberAsStrtodDoes) {
       "12:34",
       "181.577     30.123"};
   // Random ones: digits, points, signs and exponents in any order.
-  std::uint32_t seed = 4242;
-  auto next = [&] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7fff;
-  };
+  std::minstd_rand next(4242);
   const std::string chars = "0123456789012345678901234567890123456789..eE+-";
   for (int k = 0; k < 20000; ++k) {
     std::string text(1 + next() % 30, '0');
@@ -385,11 +382,7 @@ TEST(QualifyingNames, FindTheOwnerThatSearchingForEveryNameFinds) {
 
   // Random lines over the names' own letters, with names that lie in one
   // another at any place.
-  std::uint32_t seed = 12345;
-  auto next = [&] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7fff;
-  };
+  std::minstd_rand next(12345);
   const std::string letters = "ab ";
   for (int round = 0; round < 200; ++round) {
     auto small = std::make_unique<FieldTable>();
@@ -649,11 +642,7 @@ TEST(SortQualOrder, EqualSpeedsAreExchangedEqualTimesKeepTheirOrder) {
 // generator gives: the sort ends with the order of the plain neighbour
 // exchange over every pass.
 TEST(SortQualOrder, OrdersLikeEveryPassOfTheNeighbourExchange) {
-  std::uint32_t seed = 777;
-  auto next = [&] {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) & 0x7fff;
-  };
+  std::minstd_rand next(777);
   auto table = std::make_unique<FieldTable>();
   for (int round = 0; round < 300; ++round) {
     const std::size_t n = 1 + next() % static_cast<std::uint32_t>(engine::kMaxCars);
