@@ -361,9 +361,14 @@ std::string Chart(const std::vector<RaceStandings>& history, const std::string& 
 
 std::vector<RaceStandings> ReadSeasonHistory(const std::string& utilDir, int lastRace) {
   std::vector<RaceStandings> history;
+  // The folder's part of the path lower-cased once; the report names are
+  // lower case already, and a season without a season file asks for every
+  // race's.
+  std::string path = engine::ToLower(engine::InUtilFolder(utilDir, ""));
+  const std::size_t folder = path.size();
   for (int race = 1; race <= std::min(lastRace, kMostRaces); ++race) {
-    const std::string path = engine::ToLower(engine::InUtilFolder(
-        utilDir, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings)));
+    path.resize(folder);
+    path += engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings);
     if (std::optional<RaceStandings> r = ReadReport(path, race)) history.push_back(std::move(*r));
   }
   return history;
