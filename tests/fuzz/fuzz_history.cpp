@@ -1,6 +1,6 @@
 // The standings reports NNstand.stn of a season under way as
-// season_check --history reads them, written as CSV and HTML. Nothing is changed; no text of a
-// report gets into the page as markup.
+// season_check --history reads them, written as CSV and HTML. Nothing is
+// changed; no text of a report gets into the page as markup.
 #include <cstddef>
 #include <cstdint>
 #include <string>
