@@ -1,14 +1,26 @@
 // The standings reports NNstand.stn of a season under way as
 // season_check --history reads them, written as CSV and HTML. Nothing is
 // changed; no text of a report gets into the page as markup.
+#include <string.h>  // memmem
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
 #include "tests/fuzz/fuzz_season.h"
 #include "tools/season_check/history.h"
+
+namespace {
+
+// One search of the page: a find stops at every '<' of it.
+bool Holds(const std::string& text, std::string_view what) {
+  return memmem(text.data(), text.size(), what.data(), what.size()) != nullptr;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
@@ -42,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(history[i].race <= last);
     if (i + 1 < history.size()) FUZZ_CHECK(history[i].race < history[i + 1].race);
   }
-  FUZZ_CHECK(html.find("<script") == std::string::npos);
+  FUZZ_CHECK(!Holds(html, "<script"));
   // A report's text may say "javascript:" as text; no attribute may start
   // with it.
-  FUZZ_CHECK(html.find("=\"javascript:") == std::string::npos);
-  FUZZ_CHECK(html.find("='javascript:") == std::string::npos);
+  FUZZ_CHECK(!Holds(html, "=\"javascript:"));
+  FUZZ_CHECK(!Holds(html, "='javascript:"));
   return 0;
 }
