@@ -294,6 +294,11 @@ void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
     return races == 1 ? left + kPlotW / 2
                       : left + kPlotW * static_cast<double>(i) / static_cast<double>(races - 1);
   };
+  // Each race's x as the chart writes it, once: every line passes it.
+  std::vector<std::array<char, 32>> xTexts(races);
+  for (std::size_t i = 0; i < races; ++i) {
+    std::snprintf(xTexts[i].data(), xTexts[i].size(), "%.1f", x(i));
+  }
 
   Appendf(out,
           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.1f\" height=\"%.1f\" "
@@ -359,15 +364,15 @@ void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
               "stroke-linejoin=\"round\" points=\"",
               colour, strokeWidth);
       for (std::size_t k = 0; k < line.points.size(); ++k) {
-        Appendf(out, k == 0 ? "%.1f,%.1f" : " %.1f,%.1f", x(line.points[k].first),
+        Appendf(out, k == 0 ? "%s,%.1f" : " %s,%.1f", xTexts[line.points[k].first].data(),
                 y(line.points[k].second));
       }
       out += "\"/>";
     }
     if (line.player && line.points.size() > 1) {
       for (const auto& [race, points] : line.points) {
-        Appendf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3.5\" fill=\"%s\"/>", x(race), y(points),
-                colour);
+        Appendf(out, "<circle cx=\"%s\" cy=\"%.1f\" r=\"3.5\" fill=\"%s\"/>", xTexts[race].data(),
+                y(points), colour);
       }
     }
     out += "</g>\n";
