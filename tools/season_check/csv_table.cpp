@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace season_tools {
 namespace {
@@ -18,15 +19,21 @@ struct ParseState {
 
 void OnField(void* data, std::size_t length, void* state) {
   auto* s = static_cast<ParseState*>(state);
-  std::string field(static_cast<const char*>(data), length);
-  s->breaksInRow += static_cast<int>(std::count(field.begin(), field.end(), '\n'));
-  s->fields.push_back(std::move(field));
+  const char* text = static_cast<const char*>(data);
+  // Only a quoted field holds a line feed: most need no count.
+  if (length > 0 && std::memchr(text, '\n', length) != nullptr) {
+    s->breaksInRow += static_cast<int>(std::count(text, text + length, '\n'));
+  }
+  s->fields.emplace_back(text, length);
 }
 
 void OnRowEnd(int, void* state) {
   auto* s = static_cast<ParseState*>(state);
+  const std::size_t width = s->fields.size();
   s->table.rows.push_back({s->line - s->breaksInRow, std::move(s->fields)});
-  s->fields.clear();
+  // The rows of a sheet mostly have as many fields as the one before.
+  s->fields = {};
+  s->fields.reserve(width);
   s->breaksInRow = 0;
   s->lastRowEnd = s->line;
 }
@@ -93,7 +100,16 @@ constexpr const char* kNotUtf8 = "it is not UTF-8 text (save the sheet as CSV UT
 
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why) {
   std::string out;
+  out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
+    // A run of plain ASCII goes in whole.
+    std::size_t plain = i;
+    while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F) ++plain;
+    if (plain > i) {
+      out.append(utf8.substr(i, plain - i));
+      i = plain;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     unsigned code = 0;
     std::size_t length = 0;
