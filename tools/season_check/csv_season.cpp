@@ -172,24 +172,26 @@ class Sheet {
       Problem(0, "", "The file is empty: its first row must name the columns.");
       return false;
     }
-    header_ = std::move(table->rows.front());
-    if (std::any_of(header_.fields.begin(), header_.fields.end(), [](const std::string& f) {
-          return f.find_first_of(";\t") != std::string::npos;
-        })) {
-      Problem(header_.line, "",
-              "The columns are not separated by commas: save the sheet as CSV with commas.");
-      return false;
-    }
-    // Spreadsheets save rows that hold nothing but commas below the data.
-    for (auto row = table->rows.begin() + 1; row != table->rows.end(); ++row) {
-      if (std::any_of(row->fields.begin(), row->fields.end(),
-                      [](const std::string& f) { return !f.empty(); })) {
-        rows_.push_back(std::move(*row));
+    table_ = std::move(*table);
+    header_ = table_.rows.front();
+    for (std::size_t i = 0; i < header_.fields; ++i) {
+      if (table_.Field(header_, i).find_first_of(";\t") != std::string_view::npos) {
+        Problem(header_.line, "",
+                "The columns are not separated by commas: save the sheet as CSV with commas.");
+        return false;
       }
     }
-    for (std::size_t i = 0; i < header_.fields.size(); ++i) {
+    // Spreadsheets save rows that hold nothing but commas below the data.
+    for (auto row = table_.rows.begin() + 1; row != table_.rows.end(); ++row) {
+      for (std::size_t i = 0; i < row->fields; ++i) {
+        if (table_.Field(*row, i).empty()) continue;
+        rows_.push_back(*row);
+        break;
+      }
+    }
+    for (std::size_t i = 0; i < header_.fields; ++i) {
       std::string why;
-      std::optional<std::string> name = Latin1FromUtf8(header_.fields[i], why);
+      std::optional<std::string> name = Latin1FromUtf8(table_.Field(header_, i), why);
       if (!name || name->empty()) continue;
       auto at = Lookup(*name);
       if (at != columns_.end() && at->first == *name) {
@@ -286,10 +288,10 @@ class Sheet {
   // its conversion in `converted`; nothing (told) when it cannot be.
   std::optional<std::string_view> Cell(const CsvRow& row, const Column& column,
                                        std::string& converted) {
-    if (column.field >= row.fields.size()) return std::string_view();
-    const std::string& field = row.fields[column.field];
+    if (column.field >= row.fields) return std::string_view();
+    const std::string_view field = table_.Field(row, column.field);
     if (std::all_of(field.begin(), field.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
-      return std::string_view(field);
+      return field;
     }
     std::string why;
     std::optional<std::string> text = Latin1FromUtf8(field, why);
@@ -309,8 +311,9 @@ class Sheet {
 
   std::string file_;
   std::vector<SheetProblem>& problems_;
+  CsvTable table_;
   CsvRow header_;
-  std::vector<CsvRow> rows_;
+  std::vector<CsvRow> rows_;  // those that hold anything
   Columns columns_;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 struct ParseState {
   CsvTable table;
-  std::vector<std::string> fields;
+  CsvRow row;           // the row being read
   int line = 1;         // the physical line being fed
   int breaksInRow = 0;  // line feeds inside the quoted fields of the row
   int lastRowEnd = 0;   // the line on which the last row ended
@@ -24,16 +24,16 @@ void OnField(void* data, std::size_t length, void* state) {
   if (length > 0 && std::memchr(text, '\n', length) != nullptr) {
     s->breaksInRow += static_cast<int>(std::count(text, text + length, '\n'));
   }
-  s->fields.emplace_back(text, length);
+  s->table.fields.emplace_back(s->table.text.size(), length);
+  s->table.text.append(text, length);
+  ++s->row.fields;
 }
 
 void OnRowEnd(int, void* state) {
   auto* s = static_cast<ParseState*>(state);
-  const std::size_t width = s->fields.size();
-  s->table.rows.push_back({s->line - s->breaksInRow, std::move(s->fields)});
-  // The rows of a sheet mostly have as many fields as the one before.
-  s->fields = {};
-  s->fields.reserve(width);
+  s->row.line = s->line - s->breaksInRow;
+  s->table.rows.push_back(s->row);
+  s->row = {0, s->table.fields.size(), 0};
   s->breaksInRow = 0;
   s->lastRowEnd = s->line;
 }
@@ -55,6 +55,7 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error) {
     return std::nullopt;
   }
   ParseState state;
+  state.table.text.reserve(bytes.size());
   bool ok = true;
   // Fed line by line, so that every row knows the line it ends on.
   std::size_t at = 0;
