@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -88,6 +89,17 @@ std::string Format(const char* fmt, auto... args) {
   char buf[512];
   std::snprintf(buf, sizeof buf, fmt, args...);
   return buf;
+}
+
+// The parts one after another, in one string made at its size: a sheet
+// may hold a problem in every cell.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view part : parts) out += part;
+  return out;
 }
 
 std::string RStrip(std::string_view text) {
@@ -205,10 +217,11 @@ class Sheet {
 
   // Every column the file names must be one of these.
   void Known(const std::vector<std::string>& names) {
+    std::string text;  // the same for every column, made at the first
     for (const auto& [name, index] : columns_) {
-      if (std::find(names.begin(), names.end(), name) == names.end()) {
-        Problem(header_.line, name, "No such column; the columns are " + Join(names) + ".");
-      }
+      if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+      if (text.empty()) text = "No such column; the columns are " + Join(names) + ".";
+      Problem(header_.line, name, text);
     }
   }
   bool Has(std::string_view column) const {
@@ -238,6 +251,14 @@ class Sheet {
     return std::string(*text);
   }
 
+  // True when the cell holds text (a cell that cannot be read is told, as
+  // Text tells it).
+  bool Given(const CsvRow& row, const Column& column) {
+    std::string converted;
+    std::optional<std::string_view> text = Cell(row, column, converted);
+    return text && !text->empty();
+  }
+
   // A whole number in [min, max]; empty cells give nothing, without a word
   // when they may be empty.
   std::optional<std::int32_t> Number(const CsvRow& row, const Column& column, long long min,
@@ -262,8 +283,8 @@ class Sheet {
     }
     if (!whole || value < min || value > max) {
       Problem(row.line, column.name,
-              "\"" + Utf8FromLatin1(t) + "\" is not a whole number from " + std::to_string(min) +
-                  " to " + std::to_string(max) + ".");
+              Joined({"\"", Utf8FromLatin1(t), "\" is not a whole number from ",
+                      std::to_string(min), " to ", std::to_string(max), "."}));
       return std::nullopt;
     }
     return static_cast<std::int32_t>(value);
@@ -296,7 +317,7 @@ class Sheet {
     std::string why;
     std::optional<std::string> text = Latin1FromUtf8(field, why);
     if (!text) {
-      Problem(row.line, column.name, "The text cannot be written: " + why + ".");
+      Problem(row.line, column.name, Joined({"The text cannot be written: ", why, "."}));
       return std::nullopt;
     }
     converted = std::move(*text);
@@ -317,12 +338,15 @@ class Sheet {
   Columns columns_;
 };
 
-std::vector<std::string> CalendarColumns() {
-  std::vector<std::string> names = {"race", "event", "track"};
-  for (const NumberColumn& n : kCalendarNumbers) names.push_back(n.name);
-  names.push_back("wind_direction");
-  names.push_back("heading");
-  return names;
+const std::vector<std::string>& CalendarColumns() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names = {"race", "event", "track"};
+    for (const NumberColumn& n : kCalendarNumbers) names.push_back(n.name);
+    names.push_back("wind_direction");
+    names.push_back("heading");
+    return names;
+  }();
+  return kNames;
 }
 
 constexpr const char* kStrengthNames[8] = {"strength_0", "strength_1", "strength_2", "strength_3",
@@ -332,12 +356,15 @@ std::string StrengthColumn(int k) {
   return kStrengthNames[k];
 }
 
-std::vector<std::string> RaceColumns() {
-  std::vector<std::string> names = {"car_file", "car_number", "driver"};
-  for (const char* q : kQualColumns) names.push_back(q);
-  names.push_back("qual_order");
-  for (int k = 0; k < 8; ++k) names.push_back(StrengthColumn(k));
-  return names;
+const std::vector<std::string>& RaceColumns() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names = {"car_file", "car_number", "driver"};
+    for (const char* q : kQualColumns) names.push_back(q);
+    names.push_back("qual_order");
+    for (int k = 0; k < 8; ++k) names.push_back(StrengthColumn(k));
+    return names;
+  }();
+  return kNames;
 }
 
 // The largest and smallest number that a field of this many characters holds.
@@ -438,11 +465,12 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
                                                         return *dir == d;
                                                       }) != std::end(kDirections);
       if (!known) {
-        sheet.Problem(row.line, "wind_direction",
-                      "\"" + Utf8FromLatin1(*dir) +
-                          "\" is no wind direction: E, NE, N, NW, W, SW, S or SE (or empty).");
+        sheet.Problem(
+            row.line, "wind_direction",
+            Joined({"\"", Utf8FromLatin1(*dir),
+                    "\" is no wind direction: E, NE, N, NW, W, SW, S or SE (or empty)."}));
       }
-      race.direction = *dir;
+      race.direction = std::move(*dir);
     }
     calendar.races.push_back(std::move(race));
   }
@@ -543,8 +571,8 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
         } else if (!(engine::RealQualifyingSpeed(car.qual) > 0.0) &&
                    !(engine::RealQualifyingSeconds(car.qual) > 0.0)) {
           sheet.Problem(row.line, qualColumn,
-                        "\"" + Utf8FromLatin1(car.qual) +
-                            "\" is neither a speed nor a lap time (29.734 or 0:29.734).");
+                        Joined({"\"", Utf8FromLatin1(car.qual),
+                                "\" is neither a speed nor a lap time (29.734 or 0:29.734)."}));
         }
       }
       if (orderColumn.Present()) {
@@ -560,8 +588,7 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
         std::optional<std::int32_t> s =
             sheet.Number(row, strengthCells[k], kStrengthMin, kStrengthMax, true);
         car.strengths[k] = s.value_or(0);
-        std::optional<std::string> t = sheet.Text(row, strengthCells[k]);
-        given += t && !t->empty() ? 1 : 0;
+        given += sheet.Given(row, strengthCells[k]) ? 1 : 0;
       }
       car.hasStrengths = given > 0;
       if (given != 0 && given != 8) {
@@ -583,18 +610,24 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
   }
   // One line of NNqual.txt and one of NN.set must reach each car, as the
   // programs find them: by the name in the line, by the car number.
-  // On the stack: a table on the heap for the names alone is a large
-  // allocation for each sheet.
-  engine::FieldTable table;
-  for (std::size_t i = 0; i < out.cars.size(); ++i) {
-    const std::string& name = out.cars[i].driver;
-    std::copy_n(name.begin(), std::min(name.size(), kDriverChars), table.entries[i].driverName);
-  }
+  // Only when a car has a line, and on the stack: a table on the heap for
+  // the names alone is a large allocation for each sheet.
+  std::optional<engine::FieldTable> table;
+  auto names = [&]() -> const engine::FieldTable& {
+    if (table) return *table;
+    table.emplace();
+    for (std::size_t i = 0; i < out.cars.size(); ++i) {
+      const std::string& name = out.cars[i].driver;
+      std::copy_n(name.begin(), std::min(name.size(), kDriverChars), table->entries[i].driverName);
+    }
+    return *table;
+  };
   std::vector<int> orders;
   for (std::size_t i = 1; i < out.cars.size(); ++i) {
     const CarRow& car = out.cars[i];
     if (!car.qual.empty()) {
-      const std::size_t owner = engine::QualifyingLineOwner(table, out.cars.size(), QualLine(car));
+      const std::size_t owner =
+          engine::QualifyingLineOwner(names(), out.cars.size(), QualLine(car));
       if (owner != i) {
         sheet.Problem(car.line, "driver",
                       "The programs would give this driver's qualifying line to " +

@@ -170,7 +170,10 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
 }
 
 std::string Utf8FromLatin1(std::string_view latin1) {
+  std::size_t size = latin1.size();
+  for (char ch : latin1) size += static_cast<unsigned char>(ch) >= 0x80 ? 1 : 0;
   std::string out;
+  out.reserve(size);
   for (char ch : latin1) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
