@@ -139,7 +139,9 @@ struct CarRow {
 
 // A car's line of NNqual.txt: the driver's name, the value from column 25.
 std::string QualLine(const CarRow& car) {
-  std::string line = car.driver;
+  std::string line;
+  line.reserve(std::max(car.driver.size(), engine::kQualValueColumn) + car.qual.size());
+  line = car.driver;
   Place(line, engine::kQualValueColumn, car.qual);
   return line;
 }
@@ -194,6 +196,7 @@ class Sheet {
       }
     }
     // Spreadsheets save rows that hold nothing but commas below the data.
+    rows_.reserve(table_.rows.size() - 1);
     for (auto row = table_.rows.begin() + 1; row != table_.rows.end(); ++row) {
       for (std::size_t i = 0; i < row->fields; ++i) {
         if (table_.Field(*row, i).empty()) continue;
@@ -201,6 +204,7 @@ class Sheet {
         break;
       }
     }
+    columns_.reserve(header_.fields);
     for (std::size_t i = 0; i < header_.fields; ++i) {
       std::string why;
       std::optional<std::string> name = Latin1FromUtf8(table_.Field(header_, i), why);

@@ -55,7 +55,10 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error) {
     return std::nullopt;
   }
   ParseState state;
+  // Room for the fields at once; a sheet's cells are a few bytes each.
   state.table.text.reserve(bytes.size());
+  state.table.fields.reserve(bytes.size() / 4 + 16);
+  state.table.rows.reserve(bytes.size() / 32 + 4);
   bool ok = true;
   // Fed line by line, so that every row knows the line it ends on.
   std::size_t at = 0;
