@@ -358,14 +358,19 @@ void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
     if (line.points.size() == 1) {
       Appendf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" fill=\"%s\"/>",
               x(line.points[0].first), y(line.points[0].second), strokeWidth + 1, colour);
-    } else {
+    } else if (line.points.empty()) {
       Appendf(out,
               "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" "
-              "stroke-linejoin=\"round\" points=\"",
+              "stroke-linejoin=\"round\" points=\"\"/>",
               colour, strokeWidth);
-      for (std::size_t k = 0; k < line.points.size(); ++k) {
-        Appendf(out, k == 0 ? "%s,%.1f" : " %s,%.1f", xTexts[line.points[k].first].data(),
-                y(line.points[k].second));
+    } else {
+      // The first point in the element's own call.
+      Appendf(out,
+              "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" "
+              "stroke-linejoin=\"round\" points=\"%s,%.1f",
+              colour, strokeWidth, xTexts[line.points[0].first].data(), y(line.points[0].second));
+      for (std::size_t k = 1; k < line.points.size(); ++k) {
+        Appendf(out, " %s,%.1f", xTexts[line.points[k].first].data(), y(line.points[k].second));
       }
       out += "\"/>";
     }
