@@ -175,6 +175,7 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
 std::string Utf8FromLatin1(std::string_view latin1) {
   std::size_t size = latin1.size();
   for (char ch : latin1) size += static_cast<unsigned char>(ch) >= 0x80 ? 1 : 0;
+  if (size == latin1.size()) return std::string(latin1);  // ASCII, as most are
   std::string out;
   out.reserve(size);
   for (char ch : latin1) {
