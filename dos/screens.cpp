@@ -178,9 +178,14 @@ void DrawBanner() {
 }
 
 void DrawCentredLine(std::int16_t y, std::string_view caption, std::string_view value) {
-  std::string joined = std::string(caption).append(value);
-  if (joined.size() > 79) joined.resize(79);
-  const Coord x = static_cast<Coord>(Half(ScreenMaxX()) - Half(Width(joined)));
+  // Centred as the two joined in a line of at most 79 characters.
+  char joined[79];
+  const std::size_t head = std::min(caption.size(), sizeof joined);
+  const std::size_t tail = std::min(value.size(), sizeof joined - head);
+  std::copy_n(caption.data(), head, joined);
+  std::copy_n(value.data(), tail, joined + head);
+  const Coord x =
+      static_cast<Coord>(Half(ScreenMaxX()) - Half(Width(std::string_view(joined, head + tail))));
   bgi::outtextxy(x, y, caption);
   if (!value.empty()) {
     bgi::setcolor(bgi::RED);

@@ -41,21 +41,45 @@ int RaceCarCount(const SeasonContext& context) {
   return std::clamp(context.currentRace.carCount, 0, kMaxCars);
 }
 
+char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 std::string Upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = UpperAscii(c);
   return out;
 }
 
+// Car file names compared as DOS compares them, without copies.
 bool SameName(std::string_view a, std::string_view b) {
-  return Upper(a) == Upper(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
 }
 
 const unsigned char* Bytes(const std::string& s, std::size_t at = 0) {
   return reinterpret_cast<const unsigned char*>(s.data()) + at;
 }
+
+// The car files' paths of one call, as CarFilePath forms them, built in
+// one buffer rather than a new string for every car.
+class CarPaths {
+ public:
+  explicit CarPaths(const SeasonContext& context)
+      : path_(CarsDirectory(context)), dirSize_(path_.size()) {}
+  const std::string& Of(std::string_view carFileName) {
+    path_.resize(dirSize_);
+    path_ += carFileName;
+    return path_;
+  }
+
+ private:
+  std::string path_;
+  std::size_t dirSize_;
+};
 
 // The fields of a car file, or nothing when it is missing or ends before
 // its names do.
@@ -90,7 +114,9 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     missing += name;
   };
   const int wanted = RaceCarCount(context);
+  CarPaths paths(context);
   cars.clear();
+  cars.reserve(static_cast<std::size_t>(wanted));
   missing.clear();
 
   platform::File list =
@@ -109,7 +135,7 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     // record cannot hold whole, never names a file to read or write.
     std::optional<CarFileFields> car;
     if (IsPlainName(name) && name.size() < profile.carFileNameBufferSize) {
-      car = ReadCarFile(CarFilePath(context, name));
+      car = ReadCarFile(paths.Of(name));
     }
     if (!car) {
       add_missing(Upper(name));
@@ -146,9 +172,8 @@ struct KeptCar {
 
 // Nothing when the file exists but cannot be read whole: the values in it
 // are then in no other place.
-std::optional<std::vector<KeptCar>> ReadKept(const SeasonContext& context) {
+std::optional<std::vector<KeptCar>> ReadKept(const std::string& path) {
   std::vector<KeptCar> kept;
-  const std::string path = KeptStrengthsPath(context);
   std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) {
     if (platform::Exists(path)) return std::nullopt;
@@ -162,7 +187,7 @@ std::optional<std::vector<KeptCar>> ReadKept(const SeasonContext& context) {
     std::size_t strengths_at = name_at + static_cast<std::size_t>(length);
     if (strengths_at + kStrengthsBytes > bytes->size()) break;
     KeptCar car;
-    car.name = bytes->substr(name_at, static_cast<std::size_t>(length));
+    car.name.assign(*bytes, name_at, static_cast<std::size_t>(length));
     for (int k = 0; k < 8; ++k) car.strengths[k] = GetI32LE(Bytes(*bytes, strengths_at + 4 * k));
     kept.push_back(std::move(car));
     at = strengths_at + kStrengthsBytes;
@@ -170,10 +195,12 @@ std::optional<std::vector<KeptCar>> ReadKept(const SeasonContext& context) {
   return kept;
 }
 
-bool WriteKept(const SeasonContext& context, const std::vector<KeptCar>& kept) {
-  std::string path = KeptStrengthsPath(context);
+bool WriteKept(const std::string& path, const std::vector<KeptCar>& kept) {
   if (kept.empty()) return !platform::Exists(path) || platform::Remove(path);
   std::string bytes;
+  std::size_t size = 0;
+  for (const KeptCar& car : kept) size += 4 + car.name.size() + kStrengthsBytes;
+  bytes.reserve(size);
   for (const KeptCar& car : kept) {
     AppendI32LE(bytes, static_cast<std::int32_t>(car.name.size()));
     bytes += car.name;
@@ -262,15 +289,16 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
   // the util directory before they were first overwritten.
   // The race strengths go into no car file before the cars' own values
   // are safe in the kept file.
+  const std::string kept_path = KeptStrengthsPath(context);
   auto not_kept = [&] {
-    dialog.Tell(
-        Compose(context.profile->texts->safety.strengthsNotKept, {KeptStrengthsPath(context)}));
+    dialog.Tell(Compose(context.profile->texts->safety.strengthsNotKept, {kept_path}));
     return StrengthsResult::kNotKept;
   };
-  std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
+  std::optional<std::vector<KeptCar>> read_kept = ReadKept(kept_path);
   if (!read_kept) return not_kept();
   const std::vector<KeptCar>& kept = *read_kept;
   std::vector<KeptCar> still_kept;
+  still_kept.reserve(kept.size() + static_cast<std::size_t>(count));
   for (const KeptCar& k : kept) {
     bool in_field = false;
     for (int i = 0; i < count && !in_field; ++i) {
@@ -289,7 +317,7 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
               mine.strengths);
     still_kept.push_back(std::move(mine));
   }
-  if (!WriteKept(context, still_kept)) return not_kept();
+  if (!WriteKept(kept_path, still_kept)) return not_kept();
 
   std::string set_path = RaceStrengthsPath(context);
   platform::File set =
@@ -308,8 +336,9 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
   }
   set.Close();
 
+  CarPaths paths(context);
   for (int i = 0; i < count; ++i) {
-    const std::string path = CarFilePath(context, table.cars[i].carFileName);
+    const std::string& path = paths.Of(table.cars[i].carFileName);
     if (!WriteStrengths(path, table.cars[i].strengths)) {
       // A race with some cars on their own values is not the race: the
       // caller puts back what was written and does not start it.
@@ -321,7 +350,8 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
 }
 
 bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir) {
-  std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
+  const std::string kept_path = KeptStrengthsPath(context);
+  std::optional<std::vector<KeptCar>> read_kept = ReadKept(kept_path);
   if (!read_kept) return false;
   std::vector<KeptCar> kept;
   for (const KeptCar& car : *read_kept) {
@@ -330,29 +360,31 @@ bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir
     if (!IsPlainName(car.name) || !platform::Exists(path)) continue;
     if (!WriteStrengths(path, car.strengths)) kept.push_back(car);
   }
-  return WriteKept(context, kept) && kept.empty();
+  return WriteKept(kept_path, kept) && kept.empty();
 }
 
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   // ApplyRaceStrengths copies whole records, names included.
   if (table.savedCars[0].carFileName[0] == '\0') return true;
   // An unreadable kept file stays as it is: it still holds every car.
-  std::optional<std::vector<KeptCar>> read_kept = ReadKept(context);
-  std::vector<KeptCar> kept = read_kept ? *read_kept : std::vector<KeptCar>();
+  const std::string kept_path = KeptStrengthsPath(context);
+  std::optional<std::vector<KeptCar>> read_kept = ReadKept(kept_path);
+  std::vector<KeptCar> kept = read_kept ? std::move(*read_kept) : std::vector<KeptCar>();
   const std::size_t kept_before = kept.size();
   bool all = true;
+  CarPaths paths(context);
   for (int i = 0; i < RaceCarCount(context); ++i) {
     const CarRecord& saved = table.savedCars[i];
     if (saved.carFileName[0] == '\0') continue;
     // A second try for a file that was busy for a moment.
-    const std::string path = CarFilePath(context, saved.carFileName);
+    const std::string& path = paths.Of(saved.carFileName);
     if (!WriteStrengths(path, saved.strengths) && !WriteStrengths(path, saved.strengths)) {
       all = false;
       continue;
     }
     std::erase_if(kept, [&saved](const KeptCar& k) { return SameName(k.name, saved.carFileName); });
   }
-  if (read_kept && kept.size() != kept_before) WriteKept(context, kept);
+  if (read_kept && kept.size() != kept_before) WriteKept(kept_path, kept);
   return all;
 }
 

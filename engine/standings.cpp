@@ -1,7 +1,9 @@
 #include "engine/standings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -96,13 +98,21 @@ FieldEntry ReadPointsLine(std::string_view content, bool dos) {
   return e;
 }
 
-std::string PointsLine(const FieldEntry& e) {
-  char buf[200];
-  std::snprintf(buf, sizeof buf, "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n",
-                e.points, e.carNumber, std::string(FieldText(e.driverName)).c_str(),
-                e.lapsCompleted, e.lapsLed, e.starts, e.wins, e.poles, e.top5, e.top10,
-                e.bestFinish, e.worstFinish);
-  return buf;
+// The longest report or points line, with every number at its widest.
+constexpr std::size_t kLongestLine = 200;
+
+// Appends what snprintf put into `buf` (its result `n`).
+void AppendPrinted(std::string& out, const char (&buf)[kLongestLine], int n) {
+  if (n > 0) out.append(buf, std::min(static_cast<std::size_t>(n), sizeof buf - 1));
+}
+
+void AppendPointsLine(std::string& out, const FieldEntry& e) {
+  char buf[kLongestLine];
+  const int n = std::snprintf(
+      buf, sizeof buf, "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n", e.points,
+      e.carNumber, CString(e.driverName).text, e.lapsCompleted, e.lapsLed, e.starts, e.wins,
+      e.poles, e.top5, e.top10, e.bestFinish, e.worstFinish);
+  AppendPrinted(out, buf, n);
 }
 
 // Fills entries from the race results; returns how many were scored.
@@ -147,33 +157,118 @@ void AddSeasonLine(FieldEntry& e, const FieldEntry& line, bool dos) {
   if (line.worstFinish > e.worstFinish) e.worstFinish = line.worstFinish;
 }
 
-bool ReadAllLines(std::string_view path, std::vector<std::string>& lines) {
-  platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
-  if (!file) return false;
-  std::string line;
-  while (file.ReadLine(line, kPointsLineChars)) lines.push_back(line);
-  // A file that ends without a line break still ends its last line: the
-  // lines after it in the merged season must not join it.
-  if (!lines.empty() && lines.back().back() != '\n') lines.back() += '\n';
-  // A file cut short by a failed read would lose the drivers after it.
-  return !file.Failed();
-}
+// A text file's lines as read in pieces of at most kPointsLineChars: their
+// characters one after the other and where each ends, in one buffer rather
+// than a string a line.
+class TextLines {
+ public:
+  std::size_t Count() const { return ends_.size(); }
+  std::size_t Chars() const { return text_.size(); }
+  std::string_view Line(std::size_t i) const {
+    const std::size_t from = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(from, ends_[i] - from);
+  }
+
+  bool Read(std::string_view path) {
+    text_.clear();
+    ends_.clear();
+    platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
+    if (!file) return false;
+    // The text whole, then cut as C's fgets would read it: each line ends
+    // after its line feed or after kPointsLineChars characters. Text mode
+    // never gives more characters than the file has bytes.
+    const std::int64_t length = file.Length();
+    text_.resize(length > 0 ? static_cast<std::size_t>(length) : 512);
+    std::size_t got = 0;
+    for (;;) {
+      if (got == text_.size()) text_.resize(2 * got);
+      const std::size_t n = file.Read(text_.data() + got, text_.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+    text_.resize(got);
+    std::size_t lf = text_.find('\n');
+    for (std::size_t at = 0; at < got;) {
+      if (lf < at) lf = text_.find('\n', at);
+      const std::size_t most = std::min(got, at + kPointsLineChars);
+      at = lf < most ? lf + 1 : most;
+      ends_.push_back(at);
+    }
+    // A file that ends without a line break still ends its last line: the
+    // lines after it in the merged season must not join it.
+    if (!text_.empty() && text_.back() != '\n') {
+      text_ += '\n';
+      ends_.back() = text_.size();
+    }
+    // A file cut short by a failed read would lose the drivers after it.
+    return !file.Failed();
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::size_t> ends_;
+};
+
+// The race's drivers by name, for the lines of the season: a line belongs
+// to the first entry of the same name, compared whole (a name that lies
+// inside a longer one is a different driver). The names are searched in
+// byte order rather than one by one for every line.
+class FieldNames {
+ public:
+  // A race has at most kMaxCars results.
+  FieldNames(const FieldEntry* entries, std::size_t n)
+      : n_(std::min(n, static_cast<std::size_t>(kMaxCars))) {
+    for (std::size_t i = 0; i < n_; ++i) {
+      names_[i] = TrimBlanks(FieldText(entries[i].driverName));
+      order_[i] = static_cast<std::uint8_t>(i);
+    }
+    std::sort(order_, order_ + n_, [this](std::uint8_t a, std::uint8_t b) {
+      return names_[a] < names_[b] || (names_[a] == names_[b] && a < b);
+    });
+  }
+
+  // The first entry of that name, or nothing.
+  std::optional<std::size_t> First(std::string_view name) const {
+    const std::uint8_t* at =
+        std::lower_bound(order_, order_ + n_, name,
+                         [this](std::uint8_t i, std::string_view n) { return names_[i] < n; });
+    if (at == order_ + n_ || names_[*at] != name) return std::nullopt;
+    return *at;
+  }
+
+  // A line of the season names entry `first` (a result of First).
+  void MarkInSeason(std::size_t first) { inSeason_[first] = true; }
+  // Whether a line of the season names entry i.
+  bool InSeason(std::size_t i) const { return i < n_ && inSeason_[*First(names_[i])]; }
+
+ private:
+  std::size_t n_;
+  std::string_view names_[kMaxCars];
+  std::uint8_t order_[kMaxCars];
+  bool inSeason_[kMaxCars] = {};
+};
 
 bool WriteStandings(const SeasonContext& context, const FieldTable& table) {
   const StandingsTexts& texts = context.profile->texts->standings;
-  std::string out = "          Season standings after Race No " + context.raceText +
-                    "\n               at '" + context.currentRace.eventName + "' ('" +
-                    context.currentRace.trackName + "' track)\n\n";
+  std::string out;
+  out.reserve(std::strlen(texts.reportHeading) + kLongestLine * (std::size_t{table.count} + 2));
+  out.append("          Season standings after Race No ")
+      .append(context.raceText)
+      .append("\n               at '")
+      .append(context.currentRace.eventName)
+      .append("' ('")
+      .append(context.currentRace.trackName)
+      .append("' track)\n\n");
   out += texts.reportHeading;
-  char buf[200];
+  char buf[kLongestLine];
   for (std::uint32_t i = 0; i < table.count; ++i) {
     const FieldEntry& e = table.entries[i];
-    std::snprintf(buf, sizeof buf,
-                  "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
-                  static_cast<int>(i + 1), e.carNumber,
-                  std::string(FieldText(e.driverName)).c_str(), e.points, e.starts, e.wins, e.poles,
-                  e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish);
-    out += buf;
+    const int n = std::snprintf(
+        buf, sizeof buf,
+        "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
+        static_cast<int>(i + 1), e.carNumber, CString(e.driverName).text, e.points, e.starts,
+        e.wins, e.poles, e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish);
+    AppendPrinted(out, buf, n);
   }
   return platform::ReplaceFileAtomically(ReportName(context.raceText, RaceReport::kStandings), out,
                                          platform::FileMode::kText);
@@ -186,9 +281,13 @@ using BeforeStore = std::function<bool(const std::string&)>;
 // The points file's text as text mode writes it.
 std::string OnDisk(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  out.reserve(text.size() + text.size() / 16 + 2);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t lf = std::min(text.find('\n', at), text.size());
+    out.append(text.substr(at, lf - at));
+    if (lf == text.size()) break;
+    out += "\r\n";
+    at = lf + 1;
   }
   return out;
 }
@@ -222,47 +321,37 @@ ScoreResult ReportThenStore(const SeasonContext& context, const FieldTable& tabl
 ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
                         const StandingsTexts& texts, bool dos, UserDialog& dialog,
                         const BeforeStore* beforeStore) {
-  std::vector<std::string> lines;
-  if (!ReadAllLines(kPointsFileName, lines)) {
+  TextLines lines;
+  if (!lines.Read(kPointsFileName)) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
     return ScoreResult::kNotMerged;
   }
 
-  // A line belongs to the first entry of the same name, compared whole:
-  // a name that lies inside a longer one is a different driver.
   std::string merged;
+  merged.reserve(lines.Chars() + n * kLongestLine);
   std::size_t seasonDrivers = 0;
-  std::vector<std::string_view> seasonNames;
-  // The field's names, trimmed once rather than at every line.
-  std::vector<std::string_view> fieldNames(n);
-  for (std::size_t i = 0; i < n; ++i)
-    fieldNames[i] = TrimBlanks(FieldText(table.entries[i].driverName));
-  for (const std::string& line : lines) {
+  FieldNames names(table.entries, n);
+  for (std::size_t k = 0; k < lines.Count(); ++k) {
+    const std::string_view line = lines.Line(k);
     std::string_view content = Content(line);
     if (!HasNameField(content)) {
       merged += line;
       continue;
     }
     ++seasonDrivers;
-    std::string_view name = PointsLineName(content);
-    seasonNames.push_back(name);
-    FieldEntry* owner = nullptr;
-    for (std::size_t i = 0; i < n && owner == nullptr; ++i) {
-      if (fieldNames[i] == name) owner = &table.entries[i];
-    }
-    if (owner == nullptr) {
+    const std::optional<std::size_t> first = names.First(PointsLineName(content));
+    if (!first) {
       merged += line;
       continue;
     }
-    AddSeasonLine(*owner, ReadPointsLine(content, dos), dos);
-    merged += PointsLine(*owner);
+    names.MarkInSeason(*first);
+    FieldEntry& owner = table.entries[*first];
+    AddSeasonLine(owner, ReadPointsLine(content, dos), dos);
+    AppendPointsLine(merged, owner);
   }
   for (std::size_t i = 0; i < n; ++i) {
-    std::string_view name = fieldNames[i];
-    bool inSeason = false;
-    for (std::string_view s : seasonNames) inSeason = inSeason || s == name;
-    if (inSeason) continue;
-    merged += PointsLine(table.entries[i]);
+    if (names.InSeason(i)) continue;
+    AppendPointsLine(merged, table.entries[i]);
     ++seasonDrivers;
   }
   if (seasonDrivers > static_cast<std::size_t>(kMaxDrivers)) {
@@ -285,11 +374,10 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
     bool written = temp.Write(merged);
     if (!temp.Close() || !written) return tempFailed();
   }
-  std::vector<std::string> readBack;
-  if (!ReadAllLines(kPointsTempName, readBack)) return tempFailed();
+  if (!lines.Read(kPointsTempName)) return tempFailed();
   std::uint32_t count = 0;
-  for (const std::string& line : readBack) {
-    std::string_view content = Content(line);
+  for (std::size_t k = 0; k < lines.Count(); ++k) {
+    std::string_view content = Content(lines.Line(k));
     if (!HasNameField(content) || count >= static_cast<std::uint32_t>(kMaxDrivers)) continue;
     table.entries[count++] = ReadPointsLine(content, dos);
   }
@@ -300,21 +388,43 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
   return stored;
 }
 
+// Stable and descending by `key`, as a sort that exchanges two neighbours
+// only when the later one has the strictly greater key leaves them, without
+// the quadratic exchanges of whole entries: their places are sorted, equal
+// keys in their order, and each entry is moved once.
+template <typename Key>
+void SortDescending(FieldEntry* entries, std::size_t n, Key key) {
+  if (n < 2) return;
+  if (n > static_cast<std::size_t>(kMaxDrivers)) {
+    std::stable_sort(entries, entries + n,
+                     [&key](const FieldEntry& a, const FieldEntry& b) { return key(a) > key(b); });
+    return;
+  }
+  std::uint8_t order[kMaxDrivers];
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint8_t>(i);
+  std::sort(order, order + n, [&](std::uint8_t a, std::uint8_t b) {
+    const std::int32_t ka = key(entries[a]);
+    const std::int32_t kb = key(entries[b]);
+    return ka > kb || (ka == kb && a < b);
+  });
+  // Raw bytes: the entries are copied in whole, never constructed here.
+  alignas(FieldEntry) unsigned char sorted[sizeof(FieldEntry) * kMaxDrivers];
+  for (std::size_t i = 0; i < n; ++i) {
+    std::memcpy(sorted + i * sizeof(FieldEntry), &entries[order[i]], sizeof(FieldEntry));
+  }
+  std::memcpy(static_cast<void*>(entries), sorted, n * sizeof(FieldEntry));
+}
+
 }  // namespace
 
 void SortByLapsLed(FieldEntry* entries, std::size_t n) {
-  for (std::size_t a = 0; a + 1 < n; ++a) {
-    for (std::size_t k = n - 1; k > a; --k) {
-      if (entries[k].lapsLed > entries[k - 1].lapsLed) std::swap(entries[k], entries[k - 1]);
-    }
-  }
+  SortDescending(entries, n, [](const FieldEntry& e) { return e.lapsLed; });
 }
 
 void SortByPoints(FieldEntry* entries, std::size_t n) {
   // Stable, as the DOS program's exchange sort is: equal points keep their
   // order.
-  std::stable_sort(entries, entries + n,
-                   [](const FieldEntry& a, const FieldEntry& b) { return a.points > b.points; });
+  SortDescending(entries, n, [](const FieldEntry& e) { return e.points; });
 }
 
 namespace {
@@ -356,7 +466,8 @@ ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog&
 
   if (!platform::Exists(kPointsFileName)) {
     std::string season;
-    for (std::size_t i = 0; i < n; ++i) season += PointsLine(table.entries[i]);
+    season.reserve(n * kLongestLine);
+    for (std::size_t i = 0; i < n; ++i) AppendPointsLine(season, table.entries[i]);
     table.count = static_cast<std::uint32_t>(n);
     return ReportThenStore(context, table, season, dialog, beforeStore);
   }

@@ -14,6 +14,21 @@ std::string_view FieldText(const char (&field)[N]) {
   return std::string_view(field, strnlen(field, N));
 }
 
+// A fixed-size field as the C string that a "%s" conversion prints, on
+// the stack: a field that fills its bytes has no zero of its own.
+template <std::size_t N>
+struct FieldCString {
+  char text[N + 1];
+};
+template <std::size_t N>
+FieldCString<N> CString(const char (&field)[N]) {
+  FieldCString<N> c;
+  const std::size_t n = strnlen(field, N);
+  std::memcpy(c.text, field, n);
+  c.text[n] = '\0';
+  return c;
+}
+
 // Up to `width` characters from a column; columns beyond the end of the
 // line count as empty.
 inline std::string_view Columns(std::string_view line, std::size_t from,

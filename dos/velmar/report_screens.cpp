@@ -29,8 +29,8 @@ bool IsPlayersLine(const Velmar& v, std::string_view line) {
 
 // The line without its last character, the line end (a last line without
 // one loses its last real character).
-std::string WithoutLastChar(const std::string& line) {
-  return line.empty() ? line : line.substr(0, line.size() - 1);
+std::string_view WithoutLastChar(const std::string& line) {
+  return std::string_view(line).substr(0, line.empty() ? 0 : line.size() - 1);
 }
 
 void StartReportScreen(const Velmar& v, const char* caption, bgi::textsettingstype& saved) {
@@ -54,17 +54,22 @@ void EndReportScreen(const bgi::textsettingstype& saved, const std::string& note
   bgi::getch();
 }
 
-void DrawReportLine(const Velmar& v, const std::string& line, int y) {
+void DrawReportLine(const Velmar& v, std::string_view line, int y) {
   bgi::setcolor(bgi::WHITE);
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
   if (IsPlayersLine(v, line)) bgi::setcolor(bgi::GREEN);
-  bgi::outtextxy(20, y, line.c_str());
+  // Drawn as a C string: up to a NUL in it.
+  bgi::outtextxy(20, y, line.substr(0, line.find('\0')));
   dos::TranscriptLine(line);
 }
 
-void DrawStandingsColumns(int ruleLength) {
+void DrawStandingsColumns(std::size_t ruleLength) {
+  static constexpr std::string_view kRule =
+      "-----------------------------------------------------------------------------------------"
+      "------";
+  static_assert(kRule.size() == 95);
   bgi::outtextxy(20, 115, Texts().standingsColumns);
-  bgi::outtextxy(20, 125, std::string(static_cast<std::size_t>(ruleLength), '-').c_str());
+  bgi::outtextxy(20, 125, kRule.substr(0, ruleLength));
   dos::TranscriptLine(Texts().standingsColumns);
 }
 

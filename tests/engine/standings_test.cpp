@@ -177,6 +177,24 @@ TEST(ScoreRace, LastSeasonLineWithoutLineFeedStaysApart) {
   EXPECT_STREQ(s.table->entries[1].driverName, "Labonte");
 }
 
+// The points file is read as C's fgets reads it, 119 characters at most a
+// piece: a longer line comes in pieces, each a line of its own (a driver
+// when it reaches the name column), and every line end an editor leaves
+// (a lone CR, LF CR) ends one line. The lines are copied as they were read.
+TEST(ScoreRace, LongLinesComeInPiecesAndEveryLineEndEndsOne) {
+  Season s(engine::KaldoraWindowsProfile());
+  const std::string bodine = PointsLine(200, 7, "Geoff Bodine", 400, 0, 2, 0, 0, 0, 0, 12, 20);
+  s.drive.Write("util/kaldora.pts", bodine + std::string(300, 'x') + "\r\n" +
+                                        std::string(119, 'y') + "\r\n" +
+                                        "An old Mac editor's line\r" + "next\n\r");
+  ASSERT_EQ(s.Score(2, {{3, 3, 9, "Labonte", 190, 0}}), engine::ScoreResult::kScored);
+  EXPECT_EQ(s.Points(), bodine + std::string(300, 'x') + "\r\n" + std::string(119, 'y') + "\r\n" +
+                            "An old Mac editor's line\r\n" + "next\r\n" +
+                            PointsLine(180, 9, "Labonte", 190, 0, 1, 0, 0, 1, 1, 3, 3));
+  // Bodine, three pieces of x, the first piece of y, the Mac line, Labonte.
+  EXPECT_EQ(s.table->count, 7u);
+}
+
 TEST(ScoreRace, PointsBonusesAndCountersOfAFirstRace) {
   Season s(engine::KaldoraWindowsProfile());
   ASSERT_EQ(s.Score(1, kRace1), engine::ScoreResult::kScored);
@@ -251,6 +269,61 @@ TEST(SortByPoints, StableAndDescending) {
   EXPECT_EQ(order(), "BCEAD");
   engine::SortByPoints(e, 5);
   EXPECT_EQ(order(), "EBDCA");
+}
+
+// The sorts as the DOS program does them, neighbour exchanges of whole
+// entries, against the engine's on full tables with many equal keys.
+TEST(SortByPoints, FullTablesSortAsNeighbourExchangesDo) {
+  auto exchange = [](engine::FieldEntry* e, std::size_t n, auto key) {
+    for (std::size_t a = 0; a + 1 < n; ++a) {
+      for (std::size_t k = n - 1; k > a; --k) {
+        if (key(e[k]) > key(e[k - 1])) std::swap(e[k], e[k - 1]);
+      }
+    }
+  };
+  auto points = [](const engine::FieldEntry& x) { return x.points; };
+  auto led = [](const engine::FieldEntry& x) { return x.lapsLed; };
+  for (std::size_t n : {std::size_t{2}, std::size_t{40}, std::size_t{100}}) {
+    for (int spread : {1, 3, 1000}) {
+      SCOPED_TRACE(std::to_string(n) + " entries, keys 0 to " + std::to_string(spread));
+      std::vector<engine::FieldEntry> mine(n), theirs;
+      unsigned seed = 7;
+      for (std::size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        mine[i].points = static_cast<int>((seed >> 8) % static_cast<unsigned>(spread)) - 1;
+        mine[i].lapsLed = static_cast<int>((seed >> 20) % static_cast<unsigned>(spread));
+        mine[i].carNumber = static_cast<int>(i);  // tells equal keys apart
+      }
+      theirs = mine;
+      engine::SortByLapsLed(mine.data(), n);
+      exchange(theirs.data(), n, led);
+      for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(mine[i].carNumber, theirs[i].carNumber) << i;
+      engine::SortByPoints(mine.data(), n);
+      exchange(theirs.data(), n, points);
+      for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(mine[i].carNumber, theirs[i].carNumber) << i;
+    }
+  }
+}
+
+// A name twice in the season and twice in the race: both season lines go
+// to the first of the race's two entries, which is written in the place of
+// each; the second entry is in the season by its name and gets no line.
+TEST(ScoreRace, ANameTwiceInSeasonAndRaceGoesToItsFirstEntry) {
+  Season s(engine::KaldoraWindowsProfile());
+  s.drive.Write("util/kaldora.pts",
+                PointsLine(100, 24, "Jeff Gordon", 200, 0, 1, 0, 0, 1, 1, 3, 3) +
+                    PointsLine(50, 24, "Jeff Gordon", 100, 0, 1, 0, 0, 0, 0, 20, 20) +
+                    PointsLine(40, 3, "Dale Earnhardt", 90, 0, 1, 0, 0, 0, 0, 25, 25));
+  ASSERT_EQ(s.Score(2, {{1, 1, 24, "Jeff Gordon", 200, 0},
+                        {2, 2, 25, "Jeff Gordon", 190, 0},
+                        {3, 3, 6, "Mark Martin", 180, 0}}),
+            engine::ScoreResult::kScored);
+  // Nobody led a lap: all three share the most laps led (5 points each).
+  EXPECT_EQ(s.Points(), PointsLine(280, 24, "Jeff Gordon", 400, 0, 2, 1, 1, 2, 2, 1, 3) +
+                            PointsLine(330, 24, "Jeff Gordon", 500, 0, 3, 1, 1, 2, 2, 1, 20) +
+                            PointsLine(40, 3, "Dale Earnhardt", 90, 0, 1, 0, 0, 0, 0, 25, 25) +
+                            PointsLine(170, 6, "Mark Martin", 180, 0, 1, 0, 0, 1, 1, 3, 3));
+  EXPECT_EQ(s.table->count, 4u);
 }
 
 // Makes every operation of one kind fail on paths that end with a name.

@@ -2,12 +2,12 @@
 // and read for the player's name.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
+#include <string>
 
 #include "engine/cars.h"
 #include "engine/install.h"
 #include "engine/whole_file.h"
+#include "tests/fuzz/fuzz_fixture.h"
 #include "tests/fuzz/fuzz_season.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,17 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view car(fuzz_support::FileOf(data, size));
   season.Write("sim/cars/t_player.car", car);
   season.Write("sim/cars/gordon.car", car);
-  engine::SeasonContext context =
-      fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));
-  testing_support::RecordingDialog dialog;
+  const engine::SeasonContext& context =
+      fuzz_support::ContextOf(fuzz_support::PickProfile(data, size));
+  testing_support::RecordingDialog& dialog = fuzz_support::FreshDialog();
   std::string player;
   engine::InstallRaceCarSet(context, dialog, player);
   FUZZ_CHECK(player.size() < engine::kPlayerNameSize);
-  auto table = std::make_unique<engine::FieldTable>();
-  if (engine::ApplyRaceStrengths(context, *table, dialog) == engine::StrengthsResult::kApplied) {
-    engine::RestoreStrengths(context, *table);
+  engine::FieldTable& table = fuzz_support::FreshTable();
+  if (engine::ApplyRaceStrengths(context, table, dialog) == engine::StrengthsResult::kApplied) {
+    engine::RestoreStrengths(context, table);
     // Only the strengths are ever written, and they are back.
-    FUZZ_CHECK(engine::ReadWholeFile("c:\\sim\\cars\\gordon.car") == std::string(car));
+    FUZZ_CHECK(engine::ReadWholeFile("c:\\sim\\cars\\gordon.car") == car);
   }
   return 0;
 }
