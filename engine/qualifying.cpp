@@ -1,11 +1,13 @@
 #include "engine/qualifying.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "engine/bytes.h"
@@ -20,6 +22,8 @@ namespace {
 constexpr std::size_t kLineChars = kQualifyingLineChars;
 constexpr std::size_t kExportSpeedColumn = 35;
 constexpr std::size_t kExportTimeColumn = 47;
+// A number is read from at most this many characters.
+constexpr std::size_t kNumberChars = 64;
 
 bool IsNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E';
@@ -31,10 +35,17 @@ bool IsNumberChar(char c) {
 double ReadDecimal(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;
-  std::string number;
-  while (i < text.size() && IsNumberChar(text[i]) && number.size() < 64) number += text[i++];
-  if (number.empty()) return 0.0;
-  return std::strtod(number.c_str(), nullptr);
+  char number[kNumberChars + 1];
+  std::size_t n = 0;
+  while (i < text.size() && IsNumberChar(text[i]) && n < kNumberChars) number[n++] = text[i++];
+  if (n == 0) return 0.0;
+  // from_chars gives the same correctly rounded value as strtod without
+  // its multiple-precision work; what it does not read (a leading '+', no
+  // number at all, a value beyond a double's range) strtod reads as ever.
+  double value = 0.0;
+  if (std::from_chars(number, number + n, value).ec == std::errc()) return value;
+  number[n] = '\0';
+  return std::strtod(number, nullptr);
 }
 
 // The two characters before the first colon are the minutes (fewer when
@@ -96,22 +107,31 @@ bool WriteReport(const SeasonContext& context, const FieldTable& table, std::siz
                    "---------------------------------------------------------------------\n"
                  : "Pos.  Driver                                qual_time\n"
                    "-----------------------------------------------------\n";
+  // A line is at most 2 + 5 + 29 + 15 characters before the speed, which
+  // a float holds to 39 digits, a sign and ".000", and 7 + 11 + 1 after it.
   char buf[160];
+  out.reserve(out.size() + n * 80);
   for (std::size_t i = 0; i < n; ++i) {
     const FieldEntry& e = table.qualOrder[i];
-    std::snprintf(buf, sizeof buf, "%-2d     %-25s              ", static_cast<int>(i + 1),
-                  std::string(FieldText(e.driverName)).c_str());
-    out += buf;
+    // The field need not end in a zero.
+    char name[sizeof e.driverName + 1];
+    std::memcpy(name, e.driverName, sizeof e.driverName);
+    name[sizeof e.driverName] = '\0';
+    const int place = static_cast<int>(i + 1);
     double seconds = static_cast<float>(static_cast<double>(e.qualTime) * 0.001);
+    int length;
     if (bySpeed) {
       double speed = e.qualSpeed;
-      std::snprintf(buf, sizeof buf, speed >= 100.0 ? "%3.3f" : " %3.3f", speed);
-      out += buf;
-      std::snprintf(buf, sizeof buf, "       %3.3f\n", seconds);
+      length = std::snprintf(buf, sizeof buf,
+                             speed >= 100.0 ? "%-2d     %-25s              %3.3f       %3.3f\n"
+                                            : "%-2d     %-25s               %3.3f       %3.3f\n",
+                             place, name, speed, seconds);
     } else {
-      std::snprintf(buf, sizeof buf, " %3.3f\n", seconds);
+      length = std::snprintf(buf, sizeof buf, "%-2d     %-25s               %3.3f\n", place, name,
+                             seconds);
     }
-    out += buf;
+    out.append(buf,
+               static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buf) - 1)));
   }
   // Whole or not at all: a report that a full disk cut short would let the
   // race start from a grid that is not the one in the saved game.
@@ -153,6 +173,105 @@ double RealQualifyingSeconds(std::string_view value) {
   return RealSeconds(value);
 }
 
+QualifyingNames::QualifyingNames(const FieldTable& table, std::size_t lookup) {
+  first_.fill(-1);
+  lookup = std::min<std::size_t>(lookup, kMaxCars);
+  for (std::size_t i = 1; i < lookup; ++i) {
+    const std::string_view name = FieldText(table.entries[i].driverName);
+    // An empty name owns no line.
+    if (!name.empty()) Add(name, static_cast<std::uint32_t>(i));
+  }
+}
+
+void QualifyingNames::Add(std::string_view name, std::uint32_t driver) {
+  const std::uint32_t at = namesSize_;
+  const auto size = static_cast<std::uint32_t>(name.size());
+  std::memcpy(names_.data() + at, name.data(), size);
+  namesSize_ += size;
+  auto leaf = [&](std::uint32_t depth, std::int32_t sibling) {
+    nodes_[nodeCount_] = Node{-1, sibling, driver, at + depth, size - depth};
+    return static_cast<std::int32_t>(nodeCount_++);
+  };
+  std::int32_t& root = first_[static_cast<unsigned char>(name[0])];
+  if (root < 0) {
+    root = leaf(0, -1);
+    return;
+  }
+  std::int32_t node = root;
+  std::uint32_t depth = 0;
+  for (;;) {
+    // How far the node's characters and the rest of the name agree (the
+    // node was found by the first of them).
+    const std::uint32_t labelAt = nodes_[node].labelAt;
+    const std::uint32_t labelLength = nodes_[node].labelLength;
+    std::uint32_t same = 1;
+    if (labelLength <= size - depth &&
+        std::memcmp(names_.data() + labelAt, names_.data() + at + depth, labelLength) == 0) {
+      same = labelLength;
+    }
+    while (same < labelLength && depth + same < size &&
+           names_[labelAt + same] == names_[at + depth + same]) {
+      ++same;
+    }
+    if (same < labelLength) {
+      // The name leaves the node inside it: the node ends where they part
+      // and its rest goes below it.
+      nodes_[nodeCount_] =
+          Node{nodes_[node].child, -1, nodes_[node].owner, labelAt + same, labelLength - same};
+      nodes_[node].child = static_cast<std::int32_t>(nodeCount_++);
+      nodes_[node].labelLength = same;
+      nodes_[node].owner = 0;
+    }
+    depth += same;
+    if (depth == size) {
+      // Of drivers with the same name, the first in car set order.
+      if (nodes_[node].owner == 0) nodes_[node].owner = driver;
+      return;
+    }
+    std::int32_t next = nodes_[node].child;
+    while (next >= 0 && names_[nodes_[next].labelAt] != name[depth]) next = nodes_[next].sibling;
+    if (next < 0) {
+      const std::int32_t added = leaf(depth, nodes_[node].child);
+      nodes_[node].child = added;
+      return;
+    }
+    node = next;
+  }
+}
+
+std::size_t QualifyingNames::Owner(std::string_view line) const {
+  std::size_t owner = 0;
+  std::size_t ownerLength = 0;
+  if (nodeCount_ == 0) return owner;
+  // Every name that starts at a position lies along one path of the tree.
+  for (std::size_t from = 0; from < line.size(); ++from) {
+    // What starts here is too short to beat the owner, or to tie with it.
+    if (line.size() - from < ownerLength) break;
+    std::int32_t node = first_[static_cast<unsigned char>(line[from])];
+    std::size_t length = 0;
+    while (node >= 0) {
+      // The node was found by its first character.
+      const Node& n = nodes_[node];
+      if (line.size() - from - length < n.labelLength ||
+          (n.labelLength > 1 &&
+           std::memcmp(line.data() + from + length + 1, names_.data() + n.labelAt + 1,
+                       n.labelLength - 1) != 0)) {
+        break;
+      }
+      length += n.labelLength;
+      if (n.owner != 0 && (length > ownerLength || (length == ownerLength && n.owner < owner))) {
+        owner = n.owner;
+        ownerLength = length;
+      }
+      if (from + length == line.size()) break;
+      const char next = line[from + length];
+      node = n.child;
+      while (node >= 0 && names_[nodes_[node].labelAt] != next) node = nodes_[node].sibling;
+    }
+  }
+  return owner;
+}
+
 std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup,
                                 std::string_view line) {
   // One name may lie inside another: the longest name found owns the line,
@@ -187,9 +306,10 @@ void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
   platform::File file =
       platform::Open(context.qualPath, platform::OpenFor::kRead, platform::FileMode::kText);
   if (!file) return;
+  const QualifyingNames names(table, lookup);
   std::string line;
   while (file.ReadLine(line, kLineChars)) {
-    const std::size_t owner = QualifyingLineOwner(table, lookup, line);
+    const std::size_t owner = names.Owner(line);
     if (owner == 0) continue;
     FieldEntry& e = table.entries[owner];
     std::string_view value = Columns(line, kQualValueColumn);
@@ -337,13 +457,18 @@ void SortQualOrder(FieldTable& table) {
   if (n < 2) return;
   const bool bySpeed = table.qualMode == QualMode::kBySpeed;
   for (std::size_t a = 0; a + 1 < n; ++a) {
+    bool exchanged = false;
     for (std::size_t k = n - 1; k > a; --k) {
       FieldEntry& later = table.qualOrder[k];
       FieldEntry& earlier = table.qualOrder[k - 1];
       bool exchange =
           bySpeed ? later.qualSpeed >= earlier.qualSpeed : later.qualTime < earlier.qualTime;
       if (exchange) std::swap(later, earlier);
+      exchanged = exchanged || exchange;
     }
+    // The later passes compare fewer of the same neighbours: none of them
+    // would exchange either.
+    if (!exchanged) break;
   }
 }
 

@@ -8,7 +8,9 @@
 // has failed and the race must not be offered.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/season.h"
@@ -37,6 +39,39 @@ double RealQualifyingSeconds(std::string_view value);
 // longest name that occurs in it, the first in car set order among equally
 // long ones; 0 when no name occurs.
 std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup, std::string_view line);
+
+// The same owner for the many lines of one file: the names are put once
+// into a tree of their characters (names with a common start share it),
+// and each line is walked along it from every position instead of searched
+// once for every name.
+class QualifyingNames {
+ public:
+  // The first kMaxCars drivers at most: a race's field.
+  QualifyingNames(const FieldTable& table, std::size_t lookup);
+  std::size_t Owner(std::string_view line) const;
+
+ private:
+  // A run of characters of one or more names: those of every node on the
+  // way from the root to it are the start of each name below it.
+  struct Node {
+    std::int32_t child;     // the first node below, -1 for none
+    std::int32_t sibling;   // the next node below the same parent, -1 for none
+    std::uint32_t owner;    // the first driver whose name ends here, 0 for none
+    std::uint32_t labelAt;  // the characters, in names_
+    std::uint32_t labelLength;
+  };
+  void Add(std::string_view name, std::uint32_t driver);
+
+  // A race's field: kept here whole, for the tree is made for every file
+  // read and a heap allocation would cost more than the search it saves.
+  static constexpr std::size_t kNames = kMaxCars - 1;
+  std::array<std::int32_t, 256> first_;  // the node of a name's first character
+  std::array<char, kNames * sizeof(FieldEntry::driverName)> names_;  // one after another
+  std::uint32_t namesSize_ = 0;
+  // A name adds at most a node of its own and one that it splits.
+  std::array<Node, 2 * kNames> nodes_;
+  std::uint32_t nodeCount_ = 0;
+};
 
 // Reads qualPath into the real drivers' speeds or times and gives every car
 // i its slot base + 4 x i. A driver without a line keeps speed and time 0.

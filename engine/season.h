@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -199,7 +200,8 @@ struct FieldTable {
 template <std::size_t N>
 void SetFixedText(char (&field)[N], std::string_view text) {
   std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
-  for (std::size_t i = 0; i < N; ++i) field[i] = i < n ? text[i] : '\0';
+  if (n > 0) std::memcpy(field, text.data(), n);
+  std::memset(field + n, 0, N - n);
 }
 
 }  // namespace engine

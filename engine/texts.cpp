@@ -4,16 +4,20 @@ namespace engine {
 
 Message Compose(const MessageText& m, std::initializer_list<std::string_view> args) {
   Message out{m.kind, m.title, {}, m.emphasis};
-  std::string_view text = m.text;
+  const std::string_view text = m.text;
+  std::size_t size = text.size();
+  for (std::string_view a : args) size += a.size();
+  out.text.reserve(size);
+  // The text between the places is copied in one piece each.
   auto arg = args.begin();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '}' && arg != args.end()) {
-      out.text += *arg++;
-      ++i;
-    } else {
-      out.text += text[i];
-    }
+  std::size_t from = 0;
+  for (std::size_t at = text.find("{}"); at != std::string_view::npos && arg != args.end();
+       at = text.find("{}", from)) {
+    out.text += text.substr(from, at - from);
+    out.text += *arg++;
+    from = at + 2;
   }
+  out.text += text.substr(from);
   return out;
 }
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/bytes.h"
@@ -251,6 +255,168 @@ TEST(ReadQualifying, LongestContainedNameOwnsTheLineAndEmptyNamesNone) {
   EXPECT_FLOAT_EQ(race.table->entries[4].qualSpeed, 151.0f);
 }
 
+// A real driver's value reads as strtod reads the number characters it
+// starts with (at most 64), bit for bit.
+TEST(RealQualifyingSpeed, ReadsTheNumberAsStrtodDoes) {
+  auto reference = [](const std::string& text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos) return 0.0;
+    std::string number;
+    while (i < text.size() && number.size() < 64 &&
+           std::string_view("0123456789.+-eE").find(text[i]) != std::string_view::npos) {
+      number += text[i++];
+    }
+    return number.empty() ? 0.0 : std::strtod(number.c_str(), nullptr);
+  };
+  std::vector<std::string> texts = {
+      "185.000",
+      "  99.5",
+      "0.1",
+      "-0",
+      "+1.5",
+      "+-1",
+      "++1",
+      "-.5",
+      ".",
+      "-",
+      "e5",
+      "1e",
+      "1e+",
+      "1e-5x",
+      "1.5E3",
+      "1e400",
+      "-1e400",
+      "1e-400",
+      "4.9e-324",
+      "2.2250738585072011e-308",
+      "179769313486231570000000000000000000000000000000000000000000000000000000000000000",
+      "0.30000000000000004441",
+      "9007199254740993",
+      "1.00000000000000011102230246251565404",
+      std::string(70, '9'),
+      "12:34",
+      "181.577     30.123"};
+  // Random ones: digits, points, signs and exponents in any order.
+  std::minstd_rand next(4242);
+  const std::string chars = "0123456789012345678901234567890123456789..eE+-";
+  for (int k = 0; k < 20000; ++k) {
+    std::string text(1 + next() % 30, '0');
+    for (char& c : text) c = chars[next() % chars.size()];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const double expected = reference(text);
+    const double got = engine::RealQualifyingSpeed(text);
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+        << "'" << text << "': " << got << " instead of " << expected;
+  }
+}
+
+// The tree of names that a whole NNqual.txt is read with finds, for every
+// line, the owner that searching the line for every name finds.
+TEST(QualifyingNames, FindTheOwnerThatSearchingForEveryNameFinds) {
+  auto table = std::make_unique<FieldTable>();
+  const std::vector<std::string> names = {"Player",
+                                          "Ken Schrader",
+                                          "Ken Schrader Jr",
+                                          "Ken Schrader Sr",
+                                          "",
+                                          "Ken Schrader",
+                                          "Ken",
+                                          "Ken S",
+                                          "rader J",
+                                          "r Jr",
+                                          "Al",
+                                          std::string(29, 'z')};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    engine::SetFixedText(table->entries[i].driverName, names[i]);
+  }
+  // A field that fills every byte has no terminating zero.
+  std::memcpy(table->entries[names.size()].driverName, std::string(30, 'y').data(), 30);
+  const std::size_t lookup = names.size() + 1;
+  const engine::QualifyingNames tree(*table, lookup);
+
+  struct Case {
+    std::string line;
+    std::size_t owner;
+  } cases[] = {
+      {"", 0},
+      {"nobody here", 0},
+      {"Ken Schrader Jr  150.000  Ken Schrader Sr", 2},  // equally long: the first
+      {"Ken Schrader Sr  150.000  Ken Schrader Jr", 2},
+      {"Ken Schrader Sr  151.000  Ken Schrader", 3},
+      {"Ken Schrader 179.900", 1},  // the first of two drivers with one name
+      {"Ken Schrade", 7},           // names cut short are not found
+      {"xx Ken", 6},                // at the very end of the line
+      {"Ken Schrader Jx", 1},
+      {"Ken Schrader J", 1},  // "rader J" is shorter
+      {"Schrader Jr Al", 8},
+      {"Player", 0},  // the player owns no line
+      {"AlAl", 10},
+      {std::string(29, 'z'), 11},
+      {std::string(28, 'z') + "\n", 0},
+      {std::string(31, 'y') + "zz", 12},
+      {std::string(30, 'y'), 12},
+      {std::string(29, 'y'), 0},
+      {std::string("Ken\0Schrader", 12), 6},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tree.Owner(c.line), c.owner) << c.line;
+    EXPECT_EQ(engine::QualifyingLineOwner(*table, lookup, c.line), c.owner) << c.line;
+  }
+
+  // A full field of names that fill their fields and part at every
+  // character.
+  auto full = std::make_unique<FieldTable>();
+  for (int i = 1; i < engine::kMaxCars; ++i) {
+    std::string name(30, 'a');
+    name[static_cast<std::size_t>(i % 30)] = static_cast<char>('b' + i / 30);
+    std::memcpy(full->entries[i].driverName, name.data(), name.size());
+  }
+  const engine::QualifyingNames fullTree(*full, engine::kMaxCars);
+  for (std::size_t i = 1; i < engine::kMaxCars; ++i) {
+    const std::string line = "x " + std::string(full->entries[i].driverName, 30) + " 181.000";
+    EXPECT_EQ(fullTree.Owner(line), i);
+    EXPECT_EQ(engine::QualifyingLineOwner(*full, engine::kMaxCars, line), i);
+  }
+
+  // Random lines over the names' own letters, with names that lie in one
+  // another at any place.
+  std::minstd_rand next(12345);
+  const std::string letters = "ab ";
+  for (int round = 0; round < 200; ++round) {
+    auto small = std::make_unique<FieldTable>();
+    const std::size_t count = 2 + next() % 12;
+    for (std::size_t i = 1; i < count; ++i) {
+      std::string name(next() % 6, ' ');
+      for (char& ch : name) ch = letters[next() % letters.size()];
+      engine::SetFixedText(small->entries[i].driverName, name);
+    }
+    const engine::QualifyingNames smallTree(*small, count);
+    for (int k = 0; k < 20; ++k) {
+      std::string line(next() % 16, ' ');
+      for (char& ch : line) ch = letters[next() % letters.size()];
+      ASSERT_EQ(smallTree.Owner(line), engine::QualifyingLineOwner(*small, count, line))
+          << "round " << round << " line '" << line << "'";
+    }
+  }
+}
+
+// A driver's name that fills its whole field stands whole in the report.
+TEST(ComputeGrid, ANameFillingItsWholeFieldStandsWholeInTheReport) {
+  QualRace race(engine::KaldoraWindowsProfile(), kField, 100);
+  const std::string longName = "Bobby Labonte Jr of Texas 1234";  // 30 characters
+  std::memcpy(race.table->entries[6].driverName, longName.data(), longName.size());
+  auto qual = SpeedQual();
+  // A name longer than the value's column stands after the value.
+  qual.back() = Columns({{0, "Car 20"}, {25, "178.250  " + longName}});
+  race.WriteInputs(SpeedExport(), qual, 29500);
+  ASSERT_EQ(race.Run(), engine::GridResult::kDone);
+  const std::string report = race.drive.Read("util/01qual_r.stn");
+  EXPECT_NE(report.find("     " + longName + "              178.250       "), std::string::npos)
+      << report;
+}
+
 TEST(ComputeGrid, ByTimeExactValuesPerVariant) {
   struct Case {
     const char* variant;
@@ -470,6 +636,42 @@ TEST(SortQualOrder, EqualSpeedsAreExchangedEqualTimesKeepTheirOrder) {
   table->qualMode = QualMode::kByTime;
   engine::SortQualOrder(*table);
   EXPECT_EQ(order(), "CABD");
+}
+
+// Fields of few distinct values, many of them equal, in every order the
+// generator gives: the sort ends with the order of the plain neighbour
+// exchange over every pass.
+TEST(SortQualOrder, OrdersLikeEveryPassOfTheNeighbourExchange) {
+  std::minstd_rand next(777);
+  auto table = std::make_unique<FieldTable>();
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t n = 1 + next() % static_cast<std::uint32_t>(engine::kMaxCars);
+    table->count = static_cast<std::uint32_t>(n);
+    table->qualMode = round % 2 == 0 ? QualMode::kBySpeed : QualMode::kByTime;
+    // Each car's place in the field as its number, to follow it.
+    for (std::size_t i = 0; i < n; ++i) {
+      table->qualOrder[i].carNumber = static_cast<std::int32_t>(i);
+      table->qualOrder[i].qualSpeed = static_cast<float>(next() % 4);
+      table->qualOrder[i].qualTime = next() % 4;
+    }
+    std::vector<std::size_t> expected(n);
+    for (std::size_t i = 0; i < n; ++i) expected[i] = i;
+    const bool bySpeed = table->qualMode == QualMode::kBySpeed;
+    for (std::size_t a = 0; a + 1 < n; ++a) {
+      for (std::size_t k = n - 1; k > a; --k) {
+        const engine::FieldEntry& later = table->qualOrder[expected[k]];
+        const engine::FieldEntry& earlier = table->qualOrder[expected[k - 1]];
+        if (bySpeed ? later.qualSpeed >= earlier.qualSpeed : later.qualTime < earlier.qualTime) {
+          std::swap(expected[k], expected[k - 1]);
+        }
+      }
+    }
+    engine::SortQualOrder(*table);
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(table->qualOrder[i].carNumber, static_cast<std::int32_t>(expected[i]))
+          << "round " << round << " place " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tests/fuzz/fuzz_season.h"
 #include "tools/season_check/season_check.h"
@@ -41,9 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const season_tools::CheckReport report = season_tools::CheckSeason(input);
   const std::string text = season_tools::FormatReport(report);
   FUZZ_CHECK(season.Changes() == before);
+  // Each problem's first line is in the report, after the one before's.
+  std::size_t at = 0;
   for (const auto& problem : report.problems) {
     FUZZ_CHECK(problem.race >= 0 && problem.race <= report.races);
-    FUZZ_CHECK(text.find(problem.text.substr(0, problem.text.find('\n'))) != std::string::npos);
+    const std::string_view first =
+        std::string_view(problem.text).substr(0, problem.text.find('\n'));
+    at = text.find(first, at);
+    FUZZ_CHECK(at != std::string::npos);
   }
   return 0;
 }

@@ -80,7 +80,7 @@ int RunUndo(const std::vector<std::string>& args, CommandOutput& io);     // und
 int RunBuild(const std::vector<std::string>& args, CommandOutput& io);    // sheets_command.cpp
 int RunExport(const std::vector<std::string>& args, CommandOutput& io);   // sheets_command.cpp
 int RunNewSeason(const std::vector<std::string>& args,
-                 CommandOutput& io);  // new_season_command.cpp
+                 CommandOutput& io);                                      // new_season_command.cpp
 int RunVerify(const std::vector<std::string>& args, CommandOutput& io);   // verify_command.cpp
 int RunRebuild(const std::vector<std::string>& args, CommandOutput& io);  // verify_command.cpp
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -90,6 +91,17 @@ std::string Format(const char* fmt, auto... args) {
   return buf;
 }
 
+// The parts one after another, in one string made at its size: a sheet
+// may hold a problem in every cell.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view part : parts) out += part;
+  return out;
+}
+
 std::string RStrip(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return std::string(text);
@@ -127,7 +139,9 @@ struct CarRow {
 
 // A car's line of NNqual.txt: the driver's name, the value from column 25.
 std::string QualLine(const CarRow& car) {
-  std::string line = car.driver;
+  std::string line;
+  line.reserve(std::max(car.driver.size(), engine::kQualValueColumn) + car.qual.size());
+  line = car.driver;
   Place(line, engine::kQualValueColumn, car.qual);
   return line;
 }
@@ -141,9 +155,18 @@ struct RaceSheet {
   std::optional<std::string> grid;  // kept as it is
 };
 
-// A CSV table by its column names.
+// A CSV table by its column names. The cells of a column are reached
+// through its Column, found once per sheet.
 class Sheet {
  public:
+  // A column's name (for the problems) and the field of each row that
+  // holds it (npos: the sheet has no such column).
+  struct Column {
+    std::string_view name;
+    std::size_t field = std::string_view::npos;
+    bool Present() const { return field != std::string_view::npos; }
+  };
+
   Sheet(std::string file, std::vector<SheetProblem>& problems)
       : file_(std::move(file)), problems_(problems) {}
 
@@ -163,92 +186,148 @@ class Sheet {
       Problem(0, "", "The file is empty: its first row must name the columns.");
       return false;
     }
-    header_ = table->rows.front();
-    if (std::any_of(header_.fields.begin(), header_.fields.end(), [](const std::string& f) {
-          return f.find_first_of(";\t") != std::string::npos;
-        })) {
-      Problem(header_.line, "",
-              "The columns are not separated by commas: save the sheet as CSV with commas.");
-      return false;
-    }
-    // Spreadsheets save rows that hold nothing but commas below the data.
-    for (auto row = table->rows.begin() + 1; row != table->rows.end(); ++row) {
-      if (std::any_of(row->fields.begin(), row->fields.end(),
-                      [](const std::string& f) { return !f.empty(); })) {
-        rows_.push_back(*row);
+    table_ = std::move(*table);
+    header_ = table_.rows.front();
+    for (std::size_t i = 0; i < header_.fields; ++i) {
+      if (table_.Field(header_, i).find_first_of(";\t") != std::string_view::npos) {
+        Problem(header_.line, "",
+                "The columns are not separated by commas: save the sheet as CSV with commas.");
+        return false;
       }
     }
-    for (std::size_t i = 0; i < header_.fields.size(); ++i) {
+    // Spreadsheets save rows that hold nothing but commas below the data.
+    rows_.reserve(table_.rows.size() - 1);
+    for (auto row = table_.rows.begin() + 1; row != table_.rows.end(); ++row) {
+      for (std::size_t i = 0; i < row->fields; ++i) {
+        if (table_.Field(*row, i).empty()) continue;
+        rows_.push_back(*row);
+        break;
+      }
+    }
+    columns_.reserve(header_.fields);
+    for (std::size_t i = 0; i < header_.fields; ++i) {
       std::string why;
-      std::optional<std::string> name = Latin1FromUtf8(header_.fields[i], why);
+      std::optional<std::string> name = Latin1FromUtf8(table_.Field(header_, i), why);
       if (!name || name->empty()) continue;
-      if (columns_.count(*name) != 0) {
+      auto at = Lookup(*name);
+      if (at != columns_.end() && at->first == *name) {
         Problem(header_.line, *name, "The column is named twice.");
         continue;
       }
-      columns_[*name] = i;
+      columns_.insert(at, {std::move(*name), i});
     }
     return true;
   }
 
   // Every column the file names must be one of these.
   void Known(const std::vector<std::string>& names) {
+    std::string text;  // the same for every column, made at the first
     for (const auto& [name, index] : columns_) {
-      if (std::find(names.begin(), names.end(), name) == names.end()) {
-        Problem(header_.line, name, "No such column; the columns are " + Join(names) + ".");
-      }
+      if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+      if (text.empty()) text = "No such column; the columns are " + Join(names) + ".";
+      Problem(header_.line, name, text);
     }
   }
-  bool Has(const std::string& column) const { return columns_.count(column) != 0; }
-  bool Require(const std::string& column) {
+  bool Has(std::string_view column) const {
+    auto at = Lookup(column);
+    return at != columns_.end() && at->first == column;
+  }
+  bool Require(std::string_view column) {
     if (Has(column)) return true;
     Problem(header_.line, column, "The column is missing.");
     return false;
+  }
+  Column Find(std::string_view column) const {
+    auto at = Lookup(column);
+    if (at == columns_.end() || at->first != column) return {column};
+    return {column, at->second};
   }
 
   const std::vector<CsvRow>& Rows() const { return rows_; }
   int HeaderLine() const { return header_.line; }
 
   // A cell as Latin-1 text; nothing (told) when it cannot be.
-  std::optional<std::string> Text(const CsvRow& row, const std::string& column) {
-    auto at = columns_.find(column);
-    if (at == columns_.end() || at->second >= row.fields.size()) return std::string();
-    std::string why;
-    std::optional<std::string> text = Latin1FromUtf8(row.fields[at->second], why);
-    if (!text) Problem(row.line, column, "The text cannot be written: " + why + ".");
-    return text;
+  std::optional<std::string> Text(const CsvRow& row, const Column& column) {
+    std::string converted;
+    std::optional<std::string_view> text = Cell(row, column, converted);
+    if (!text) return std::nullopt;
+    if (text->data() == converted.data()) return converted;
+    return std::string(*text);
+  }
+
+  // True when the cell holds text (a cell that cannot be read is told, as
+  // Text tells it).
+  bool Given(const CsvRow& row, const Column& column) {
+    std::string converted;
+    std::optional<std::string_view> text = Cell(row, column, converted);
+    return text && !text->empty();
   }
 
   // A whole number in [min, max]; empty cells give nothing, without a word
   // when they may be empty.
-  std::optional<std::int32_t> Number(const CsvRow& row, const std::string& column, long long min,
+  std::optional<std::int32_t> Number(const CsvRow& row, const Column& column, long long min,
                                      long long max, bool mayBeEmpty = false) {
-    std::optional<std::string> text = Text(row, column);
+    std::string converted;
+    std::optional<std::string_view> text = Cell(row, column, converted);
     if (!text) return std::nullopt;
     if (text->empty()) {
-      if (!mayBeEmpty) Problem(row.line, column, "A number is needed here.");
+      if (!mayBeEmpty) Problem(row.line, column.name, "A number is needed here.");
       return std::nullopt;
     }
-    const std::string& t = *text;
-    std::size_t digits = t[0] == '-' ? 1 : 0;
+    const std::string_view t = *text;
+    const std::size_t digits = t[0] == '-' ? 1 : 0;
     const bool whole = t.size() > digits && t.size() - digits <= 10 &&
-                       t.find_first_not_of("0123456789", digits) == std::string::npos;
-    const long long value = whole ? std::stoll(t) : 0;
+                       std::all_of(t.begin() + static_cast<std::ptrdiff_t>(digits), t.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+    // At most ten digits: no overflow.
+    long long value = 0;
+    if (whole) {
+      for (char c : t.substr(digits)) value = value * 10 + (c - '0');
+      if (digits == 1) value = -value;
+    }
     if (!whole || value < min || value > max) {
-      Problem(row.line, column,
-              "\"" + Utf8FromLatin1(t) + "\" is not a whole number from " + std::to_string(min) +
-                  " to " + std::to_string(max) + ".");
+      Problem(row.line, column.name,
+              Joined({"\"", Utf8FromLatin1(t), "\" is not a whole number from ",
+                      std::to_string(min), " to ", std::to_string(max), "."}));
       return std::nullopt;
     }
     return static_cast<std::int32_t>(value);
   }
 
-  void Problem(int line, const std::string& column, std::string text) {
+  void Problem(int line, std::string_view column, std::string text) {
     problems_.push_back({file_, line, Utf8FromLatin1(column), std::move(text)});
   }
   const std::string& File() const { return file_; }
 
  private:
+  using Columns = std::vector<std::pair<std::string, std::size_t>>;  // by name
+
+  Columns::const_iterator Lookup(std::string_view column) const {
+    return std::lower_bound(columns_.begin(), columns_.end(), column,
+                            [](const Columns::value_type& c, std::string_view name) {
+                              return std::string_view(c.first) < name;
+                            });
+  }
+
+  // A cell as Latin-1 text: the cell itself when it is plain ASCII, else
+  // its conversion in `converted`; nothing (told) when it cannot be.
+  std::optional<std::string_view> Cell(const CsvRow& row, const Column& column,
+                                       std::string& converted) {
+    if (column.field >= row.fields) return std::string_view();
+    const std::string_view field = table_.Field(row, column.field);
+    if (std::all_of(field.begin(), field.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+      return field;
+    }
+    std::string why;
+    std::optional<std::string> text = Latin1FromUtf8(field, why);
+    if (!text) {
+      Problem(row.line, column.name, Joined({"The text cannot be written: ", why, "."}));
+      return std::nullopt;
+    }
+    converted = std::move(*text);
+    return std::string_view(converted);
+  }
+
   static std::string Join(const std::vector<std::string>& names) {
     std::string out;
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -257,29 +336,39 @@ class Sheet {
 
   std::string file_;
   std::vector<SheetProblem>& problems_;
+  CsvTable table_;
   CsvRow header_;
-  std::vector<CsvRow> rows_;
-  std::map<std::string, std::size_t> columns_;
+  std::vector<CsvRow> rows_;  // those that hold anything
+  Columns columns_;
 };
 
-std::vector<std::string> CalendarColumns() {
-  std::vector<std::string> names = {"race", "event", "track"};
-  for (const NumberColumn& n : kCalendarNumbers) names.push_back(n.name);
-  names.push_back("wind_direction");
-  names.push_back("heading");
-  return names;
+const std::vector<std::string>& CalendarColumns() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names = {"race", "event", "track"};
+    for (const NumberColumn& n : kCalendarNumbers) names.push_back(n.name);
+    names.push_back("wind_direction");
+    names.push_back("heading");
+    return names;
+  }();
+  return kNames;
 }
+
+constexpr const char* kStrengthNames[8] = {"strength_0", "strength_1", "strength_2", "strength_3",
+                                           "strength_4", "strength_5", "strength_6", "strength_7"};
 
 std::string StrengthColumn(int k) {
-  return "strength_" + std::to_string(k);
+  return kStrengthNames[k];
 }
 
-std::vector<std::string> RaceColumns() {
-  std::vector<std::string> names = {"car_file", "car_number", "driver"};
-  for (const char* q : kQualColumns) names.push_back(q);
-  names.push_back("qual_order");
-  for (int k = 0; k < 8; ++k) names.push_back(StrengthColumn(k));
-  return names;
+const std::vector<std::string>& RaceColumns() {
+  static const std::vector<std::string> kNames = [] {
+    std::vector<std::string> names = {"car_file", "car_number", "driver"};
+    for (const char* q : kQualColumns) names.push_back(q);
+    names.push_back("qual_order");
+    for (int k = 0; k < 8; ++k) names.push_back(StrengthColumn(k));
+    return names;
+  }();
+  return kNames;
 }
 
 // The largest and smallest number that a field of this many characters holds.
@@ -306,6 +395,11 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
   if (problems.size() != before) return std::nullopt;
 
   Calendar calendar;
+  const Sheet::Column raceColumn = sheet.Find("race"), headingColumn = sheet.Find("heading"),
+                      eventColumn = sheet.Find("event"), trackColumn = sheet.Find("track"),
+                      directionColumn = sheet.Find("wind_direction");
+  Sheet::Column numbers[kNumberCount];
+  for (int n = 0; n < kNumberCount; ++n) numbers[n] = sheet.Find(kCalendarNumbers[n].name);
   const auto& rows = sheet.Rows();
   if (rows.empty()) sheet.Problem(0, "", "The calendar has no race.");
   if (static_cast<long long>(rows.size()) > maxRaces) {
@@ -317,8 +411,8 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
     const CsvRow& row = rows[r];
     CalendarRow race;
     race.line = row.line;
-    if (sheet.Has("race")) {
-      std::optional<std::string> label = sheet.Text(row, "race");
+    if (raceColumn.Present()) {
+      std::optional<std::string> label = sheet.Text(row, raceColumn);
       if (label && label->size() > kLabelWidth) {
         sheet.Problem(row.line, "race", "At most 4 characters (columns 0 to 3 of the race line).");
       }
@@ -326,8 +420,8 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
     } else {
       race.label = std::to_string(r + 1);
     }
-    if (sheet.Has("heading")) {
-      std::optional<std::string> heading = sheet.Text(row, "heading");
+    if (headingColumn.Present()) {
+      std::optional<std::string> heading = sheet.Text(row, headingColumn);
       if (r == 0 && heading) {
         if (heading->size() + 1 > engine::kCalendarLineChars) {
           sheet.Problem(row.line, "heading",
@@ -340,7 +434,7 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
                       "Only the first race's row gives the heading of kaldora.cal.");
       }
     }
-    if (std::optional<std::string> event = sheet.Text(row, "event")) {
+    if (std::optional<std::string> event = sheet.Text(row, eventColumn)) {
       if (event->size() > kEventWidth) {
         sheet.Problem(row.line, "event", "At most 20 characters (columns 4 to 23).");
       } else if (event->find("  ") != std::string::npos) {
@@ -351,7 +445,7 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
       }
       race.event = *event;
     }
-    if (std::optional<std::string> track = sheet.Text(row, "track")) {
+    if (std::optional<std::string> track = sheet.Text(row, trackColumn)) {
       if (track->empty() || track->size() > kTrackWidth) {
         sheet.Problem(row.line, "track", "A track name has 1 to 8 characters.");
       } else if (!engine::IsPlainName(*track) || track->find(' ') != std::string::npos) {
@@ -365,21 +459,22 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
       const std::size_t chars = c.next - c.column - 1;
       long long min = -WidthMax(chars - 1), max = WidthMax(chars);
       if (n == kCars) min = 1, max = engine::kMaxCars;
-      const std::optional<std::int32_t> value = sheet.Number(row, c.name, min, max);
+      const std::optional<std::int32_t> value = sheet.Number(row, numbers[n], min, max);
       race.numbers[n] = value.value_or(0);
       race.known[n] = value.has_value();
     }
-    if (std::optional<std::string> dir = sheet.Text(row, "wind_direction")) {
+    if (std::optional<std::string> dir = sheet.Text(row, directionColumn)) {
       const bool known = dir->empty() || std::find_if(std::begin(kDirections),
                                                       std::end(kDirections), [&](const char* d) {
                                                         return *dir == d;
                                                       }) != std::end(kDirections);
       if (!known) {
-        sheet.Problem(row.line, "wind_direction",
-                      "\"" + Utf8FromLatin1(*dir) +
-                          "\" is no wind direction: E, NE, N, NW, W, SW, S or SE (or empty).");
+        sheet.Problem(
+            row.line, "wind_direction",
+            Joined({"\"", Utf8FromLatin1(*dir),
+                    "\" is no wind direction: E, NE, N, NW, W, SW, S or SE (or empty)."}));
       }
-      race.direction = *dir;
+      race.direction = std::move(*dir);
     }
     calendar.races.push_back(std::move(race));
   }
@@ -418,13 +513,18 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
                       "qual_time or qualifying.");
   }
   int strengthColumns = 0;
-  for (int k = 0; k < 8; ++k) strengthColumns += sheet.Has(StrengthColumn(k)) ? 1 : 0;
+  for (const char* name : kStrengthNames) strengthColumns += sheet.Has(name) ? 1 : 0;
   if (strengthColumns != 8) {
-    for (int k = 0; k < 8; ++k) sheet.Require(StrengthColumn(k));
+    for (const char* name : kStrengthNames) sheet.Require(name);
   }
   out.hasStrengths = strengthColumns == 8;
   if (problems.size() != before) return std::nullopt;
 
+  const Sheet::Column fileColumn = sheet.Find("car_file"), numberColumn = sheet.Find("car_number"),
+                      driverColumn = sheet.Find("driver"), qualCell = sheet.Find(qualColumn),
+                      orderColumn = sheet.Find("qual_order");
+  Sheet::Column strengthCells[8];
+  for (int k = 0; k < 8; ++k) strengthCells[k] = sheet.Find(kStrengthNames[k]);
   const auto& rows = sheet.Rows();
   if (race.known[kCars] && static_cast<std::int64_t>(rows.size()) != race.numbers[kCars]) {
     sheet.Problem(0, "",
@@ -437,25 +537,25 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
     const bool player = i == 0;
     CarRow car;
     car.line = row.line;
-    if (std::optional<std::string> file = sheet.Text(row, "car_file")) {
+    if (std::optional<std::string> file = sheet.Text(row, fileColumn)) {
       if (file->empty() || file->size() > kCarFileChars || !engine::IsPlainName(*file) ||
           file->find(' ') != std::string::npos) {
         sheet.Problem(row.line, "car_file",
                       "A car file's name has 1 to 12 characters, with no blank, \\, /, : or ..");
       }
-      car.carFile = *file;
+      car.carFile = std::move(*file);
     }
-    car.carNumber = sheet.Number(row, "car_number", 0, 255).value_or(0);
-    if (std::optional<std::string> driver = sheet.Text(row, "driver")) {
+    car.carNumber = sheet.Number(row, numberColumn, 0, 255).value_or(0);
+    if (std::optional<std::string> driver = sheet.Text(row, driverColumn)) {
       if (driver->empty() || driver->size() > kDriverChars) {
         sheet.Problem(row.line, "driver",
                       "A driver's name has 1 to " + std::to_string(kDriverChars) +
                           " characters (as the programs keep it).");
       }
-      car.driver = *driver;
+      car.driver = std::move(*driver);
     }
     if (out.hasQual) {
-      car.qual = sheet.Text(row, qualColumn).value_or("");
+      car.qual = sheet.Text(row, qualCell).value_or("");
       if (player && !car.qual.empty()) {
         sheet.Problem(row.line, qualColumn,
                       "The first row is the player's car, whose qualifying comes from the "
@@ -475,12 +575,12 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
         } else if (!(engine::RealQualifyingSpeed(car.qual) > 0.0) &&
                    !(engine::RealQualifyingSeconds(car.qual) > 0.0)) {
           sheet.Problem(row.line, qualColumn,
-                        "\"" + Utf8FromLatin1(car.qual) +
-                            "\" is neither a speed nor a lap time (29.734 or 0:29.734).");
+                        Joined({"\"", Utf8FromLatin1(car.qual),
+                                "\" is neither a speed nor a lap time (29.734 or 0:29.734)."}));
         }
       }
-      if (sheet.Has("qual_order")) {
-        car.qualOrder = sheet.Number(row, "qual_order", 1, engine::kMaxCars, true);
+      if (orderColumn.Present()) {
+        car.qualOrder = sheet.Number(row, orderColumn, 1, engine::kMaxCars, true);
         if (car.qualOrder && car.qual.empty()) {
           sheet.Problem(row.line, "qual_order", "A car without a qualifying value has no line.");
         }
@@ -490,10 +590,9 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
       int given = 0;
       for (int k = 0; k < 8; ++k) {
         std::optional<std::int32_t> s =
-            sheet.Number(row, StrengthColumn(k), kStrengthMin, kStrengthMax, true);
+            sheet.Number(row, strengthCells[k], kStrengthMin, kStrengthMax, true);
         car.strengths[k] = s.value_or(0);
-        std::optional<std::string> t = sheet.Text(row, StrengthColumn(k));
-        given += t && !t->empty() ? 1 : 0;
+        given += sheet.Given(row, strengthCells[k]) ? 1 : 0;
       }
       car.hasStrengths = given > 0;
       if (given != 0 && given != 8) {
@@ -515,16 +614,24 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
   }
   // One line of NNqual.txt and one of NN.set must reach each car, as the
   // programs find them: by the name in the line, by the car number.
-  auto table = std::make_unique<engine::FieldTable>();
-  for (std::size_t i = 0; i < out.cars.size(); ++i) {
-    const std::string& name = out.cars[i].driver;
-    std::copy_n(name.begin(), std::min(name.size(), kDriverChars), table->entries[i].driverName);
-  }
+  // Only when a car has a line, and on the stack: a table on the heap for
+  // the names alone is a large allocation for each sheet.
+  std::optional<engine::FieldTable> table;
+  auto names = [&]() -> const engine::FieldTable& {
+    if (table) return *table;
+    table.emplace();
+    for (std::size_t i = 0; i < out.cars.size(); ++i) {
+      const std::string& name = out.cars[i].driver;
+      std::copy_n(name.begin(), std::min(name.size(), kDriverChars), table->entries[i].driverName);
+    }
+    return *table;
+  };
   std::vector<int> orders;
   for (std::size_t i = 1; i < out.cars.size(); ++i) {
     const CarRow& car = out.cars[i];
     if (!car.qual.empty()) {
-      const std::size_t owner = engine::QualifyingLineOwner(*table, out.cars.size(), QualLine(car));
+      const std::size_t owner =
+          engine::QualifyingLineOwner(names(), out.cars.size(), QualLine(car));
       if (owner != i) {
         sheet.Problem(car.line, "driver",
                       "The programs would give this driver's qualifying line to " +

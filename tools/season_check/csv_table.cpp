@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace season_tools {
 namespace {
 
 struct ParseState {
   CsvTable table;
-  std::vector<std::string> fields;
+  CsvRow row;           // the row being read
   int line = 1;         // the physical line being fed
   int breaksInRow = 0;  // line feeds inside the quoted fields of the row
   int lastRowEnd = 0;   // the line on which the last row ended
@@ -18,15 +19,21 @@ struct ParseState {
 
 void OnField(void* data, std::size_t length, void* state) {
   auto* s = static_cast<ParseState*>(state);
-  std::string field(static_cast<const char*>(data), length);
-  s->breaksInRow += static_cast<int>(std::count(field.begin(), field.end(), '\n'));
-  s->fields.push_back(std::move(field));
+  const char* text = static_cast<const char*>(data);
+  // Only a quoted field holds a line feed: most need no count.
+  if (length > 0 && std::memchr(text, '\n', length) != nullptr) {
+    s->breaksInRow += static_cast<int>(std::count(text, text + length, '\n'));
+  }
+  s->table.fields.emplace_back(s->table.text.size(), length);
+  s->table.text.append(text, length);
+  ++s->row.fields;
 }
 
 void OnRowEnd(int, void* state) {
   auto* s = static_cast<ParseState*>(state);
-  s->table.rows.push_back({s->line - s->breaksInRow, std::move(s->fields)});
-  s->fields.clear();
+  s->row.line = s->line - s->breaksInRow;
+  s->table.rows.push_back(s->row);
+  s->row = {0, s->table.fields.size(), 0};
   s->breaksInRow = 0;
   s->lastRowEnd = s->line;
 }
@@ -48,6 +55,10 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error) {
     return std::nullopt;
   }
   ParseState state;
+  // Room for the fields at once; a sheet's cells are a few bytes each.
+  state.table.text.reserve(bytes.size());
+  state.table.fields.reserve(bytes.size() / 4 + 16);
+  state.table.rows.reserve(bytes.size() / 32 + 4);
   bool ok = true;
   // Fed line by line, so that every row knows the line it ends on.
   std::size_t at = 0;
@@ -93,7 +104,16 @@ constexpr const char* kNotUtf8 = "it is not UTF-8 text (save the sheet as CSV UT
 
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why) {
   std::string out;
+  out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
+    // A run of plain ASCII goes in whole.
+    std::size_t plain = i;
+    while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F) ++plain;
+    if (plain > i) {
+      out.append(utf8.substr(i, plain - i));
+      i = plain;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     unsigned code = 0;
     std::size_t length = 0;
@@ -153,7 +173,11 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
 }
 
 std::string Utf8FromLatin1(std::string_view latin1) {
+  std::size_t size = latin1.size();
+  for (char ch : latin1) size += static_cast<unsigned char>(ch) >= 0x80 ? 1 : 0;
+  if (size == latin1.size()) return std::string(latin1);  // ASCII, as most are
   std::string out;
+  out.reserve(size);
   for (char ch : latin1) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c < 0x80) {

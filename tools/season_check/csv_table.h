@@ -4,20 +4,33 @@
 // Latin-1 text; the CSV files hold UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace season_tools {
 
 struct CsvRow {
-  int line = 0;  // 1-based line of the file on which the row starts
-  std::vector<std::string> fields;
+  int line = 0;            // 1-based line of the file on which the row starts
+  std::size_t first = 0;   // its first field in CsvTable::fields
+  std::size_t fields = 0;  // how many it has
 };
 
+// Every field's bytes in one buffer: a sheet is parsed without a string
+// for each cell.
 struct CsvTable {
   std::vector<CsvRow> rows;  // the header row first; blank lines are no rows
+  std::string text;          // the fields, one after another
+  std::vector<std::pair<std::size_t, std::size_t>> fields;  // (start, length) in text
+
+  // Field i of a row (i < row.fields).
+  std::string_view Field(const CsvRow& row, std::size_t i) const {
+    const auto& [start, length] = fields[row.first + i];
+    return std::string_view(text).substr(start, length);
+  }
 };
 
 struct CsvError {

@@ -1,8 +1,10 @@
 #include "tools/season_check/history.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -96,53 +98,75 @@ std::optional<RaceStandings> ReadReport(const std::string& path, int race) {
   return out;
 }
 
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
+// printf output appended to out, with no string in between.
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void Appendf(std::string& out, const char* format, ...) {
+  char buf[512];
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  if (n > 0 && static_cast<std::size_t>(n) < sizeof buf) {
+    out.append(buf, static_cast<std::size_t>(n));
+  } else if (n > 0) {
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(out.data() + at, static_cast<std::size_t>(n) + 1, format, again);
+    out.resize(at + static_cast<std::size_t>(n));
+  }
+  va_end(again);
+}
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
   for (char c : text) {
     if (c == '"') out += '"';
     out += c;
   }
-  return out + "\"";
+  out += '"';
 }
+
+// What AppendHtml writes for a byte: 0 the byte itself, 1 to 5 the entity
+// kEntities[n - 1], 6 its number.
+constexpr const char* kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"};
+constexpr std::array<std::uint8_t, 256> kHtmlKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (std::size_t c = 0; c < kinds.size(); ++c) kinds[c] = c < 0x20 || c >= 0x80 ? 6 : 0;
+  kinds['&'] = 1;
+  kinds['<'] = 2;
+  kinds['>'] = 3;
+  kinds['"'] = 4;
+  kinds['\''] = 5;
+  return kinds;
+}();
 
 // HTML text: the markup characters escaped, bytes beyond ASCII taken as
 // Latin-1 (the reports are 8-bit DOS and Windows text).
-std::string Html(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        if (c >= 0x80 || c < 0x20) {
-          out += "&#" + std::to_string(c < 0x20 ? 0xFFFD : c) + ";";
-        } else {
-          out += static_cast<char>(c);
-        }
+void AppendHtml(std::string& out, std::string_view text) {
+  std::size_t plain = 0;  // start of the characters not yet appended
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const std::uint8_t kind = kHtmlKinds[c];
+    if (kind == 0) continue;
+    out.append(text.substr(plain, i - plain));
+    plain = i + 1;
+    if (kind < 6) {
+      out += kEntities[kind - 1];
+    } else {
+      out += "&#";
+      out += std::to_string(c < 0x20 ? 0xFFFD : c);
+      out += ';';
     }
   }
-  return out;
-}
-
-std::string Num(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  return buf;
+  out.append(text.substr(plain));
 }
 
 // A step between the chart's grid lines of 1, 2 or 5 times a power of ten,
@@ -171,34 +195,35 @@ double TextWidth(std::string_view text, double fontSize = 12) {
 }
 
 struct DriverLine {
-  std::string name;
+  std::string_view name;                            // a row's
   std::vector<std::pair<std::size_t, int>> points;  // (race index, points)
   int rank = 0;                                     // in the last standings, 1 = leader; 0: left
   bool player = false;
 };
 
-std::string Chart(const std::vector<RaceStandings>& history, const std::string& playerName) {
-  // Drivers in the order of the last standings, then any who left it.
+// The chart, appended to out.
+void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
+                 std::string_view playerName) {
+  // Drivers in the order of the last standings, then any who left it; an
+  // index by name, sorted, finds each row's driver.
   std::vector<DriverLine> drivers;
-  auto find = [&drivers](const std::string& name) {
-    return std::find_if(drivers.begin(), drivers.end(),
-                        [&name](const DriverLine& d) { return d.name == name; });
+  std::vector<std::pair<std::string_view, std::size_t>> byName;
+  auto find = [&](const std::string& name, int rank) -> DriverLine& {
+    auto at = std::lower_bound(byName.begin(), byName.end(), std::string_view(name),
+                               [](const std::pair<std::string_view, std::size_t>& e,
+                                  std::string_view n) { return e.first < n; });
+    if (at != byName.end() && at->first == name) return drivers[at->second];
+    byName.insert(at, {name, drivers.size()});
+    drivers.push_back({name, {}, rank, false});
+    return drivers.back();
   };
   const RaceStandings& last = history.back();
-  for (const StandingRow& r : last.rows) {
-    if (find(r.driverName) == drivers.end()) {
-      drivers.push_back({r.driverName, {}, static_cast<int>(drivers.size()) + 1, false});
-    }
-  }
+  for (const StandingRow& r : last.rows) find(r.driverName, static_cast<int>(drivers.size()) + 1);
   int most = 1;
   for (std::size_t i = 0; i < history.size(); ++i) {
     for (const StandingRow& r : history[i].rows) {
-      auto d = find(r.driverName);
-      if (d == drivers.end()) {
-        drivers.push_back({r.driverName, {}, 0, false});
-        d = drivers.end() - 1;
-      }
-      if (d->points.empty() || d->points.back().first != i) d->points.emplace_back(i, r.points);
+      DriverLine& d = find(r.driverName, 0);
+      if (d.points.empty() || d.points.back().first != i) d.points.emplace_back(i, r.points);
       most = std::max(most, r.points);
     }
   }
@@ -209,10 +234,8 @@ std::string Chart(const std::vector<RaceStandings>& history, const std::string& 
   // The race labels under the plot: number and event, level while they
   // fit beside each other, else slanted.
   const std::size_t races = history.size();
-  std::vector<std::string> eventLabels;
   double longestEvent = 0;
   for (const RaceStandings& r : history) {
-    eventLabels.push_back(r.eventName);
     longestEvent = std::max(longestEvent, TextWidth(r.eventName, 11));
   }
   constexpr double kPlotW = 720, kPlotH = 340, kTop = 16;
@@ -235,8 +258,15 @@ std::string Chart(const std::vector<RaceStandings>& history, const std::string& 
   for (std::size_t d = 0; d < drivers.size(); ++d) {
     const DriverLine& line = drivers[d];
     if (line.points.empty() || !(line.player || (line.rank >= 1 && line.rank <= 5))) continue;
-    std::string text = (line.rank > 0 ? std::to_string(line.rank) + ". " : "") + line.name + " " +
-                       std::to_string(line.points.back().second) + (line.player ? " (player)" : "");
+    std::string text;
+    if (line.rank > 0) {
+      text += std::to_string(line.rank);
+      text += ". ";
+    }
+    text += line.name;
+    text += ' ';
+    text += std::to_string(line.points.back().second);
+    if (line.player) text += " (player)";
     const double at = y(line.points.back().second);
     labelsW = std::max(labelsW, TextWidth(text, line.player ? 13 : 12));
     labels.push_back({d, at, at, std::move(text)});
@@ -264,66 +294,93 @@ std::string Chart(const std::vector<RaceStandings>& history, const std::string& 
     return races == 1 ? left + kPlotW / 2
                       : left + kPlotW * static_cast<double>(i) / static_cast<double>(races - 1);
   };
+  // Each race's x as the chart writes it, once: every line passes it.
+  std::vector<std::array<char, 32>> xTexts(races);
+  for (std::size_t i = 0; i < races; ++i) {
+    std::snprintf(xTexts[i].data(), xTexts[i].size(), "%.1f", x(i));
+  }
 
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(width) +
-                    "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(width) + " " +
-                    Num(height) + "\" role=\"img\" font-family=\"sans-serif\" font-size=\"12\">\n";
-  svg += "<title>Points of each driver after each race</title>\n";
+  Appendf(out,
+          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.1f\" height=\"%.1f\" "
+          "viewBox=\"0 0 %.1f %.1f\" role=\"img\" font-family=\"sans-serif\" "
+          "font-size=\"12\">\n",
+          width, height, width, height);
+  out += "<title>Points of each driver after each race</title>\n";
   // The grid and the points axis.
   for (int p = 0; p <= top; p += step) {
-    svg += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(y(p)) + "\" x2=\"" + Num(left + kPlotW) +
-           "\" y2=\"" + Num(y(p)) + "\" stroke=\"#e6e6e6\"/>\n";
-    svg += "<text x=\"" + Num(left - 6) + "\" y=\"" + Num(y(p) + 4) + "\" text-anchor=\"end\">" +
-           std::to_string(p) + "</text>\n";
+    Appendf(out,
+            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#e6e6e6\"/>\n"
+            "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%d</text>\n",
+            left, y(p), left + kPlotW, y(p), left - 6, y(p) + 4, p);
   }
-  svg += "<text transform=\"translate(14 " + Num(kTop + kPlotH / 2) +
-         ") rotate(-90)\" text-anchor=\"middle\" font-weight=\"bold\">Points</text>\n";
+  Appendf(out,
+          "<text transform=\"translate(14 %.1f) rotate(-90)\" text-anchor=\"middle\" "
+          "font-weight=\"bold\">Points</text>\n",
+          kTop + kPlotH / 2);
   // The race axis: number and event of each race.
   for (std::size_t i = 0; i < races; ++i) {
     const double foot = kTop + kPlotH;
-    svg += "<line x1=\"" + Num(x(i)) + "\" y1=\"" + Num(foot) + "\" x2=\"" + Num(x(i)) +
-           "\" y2=\"" + Num(foot + 4) + "\" stroke=\"#444444\"/>";
-    svg += "<text x=\"" + Num(x(i)) + "\" y=\"" + Num(foot + 16) + "\" text-anchor=\"middle\">" +
-           history[i].raceText + "</text>";
+    Appendf(out,
+            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#444444\"/>"
+            "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">",
+            x(i), foot, x(i), foot + 4, x(i), foot + 16);
+    out += history[i].raceText;
+    out += "</text>";
     if (level) {
-      svg += "<text x=\"" + Num(x(i)) + "\" y=\"" + Num(foot + 30) +
-             "\" text-anchor=\"middle\" font-size=\"11\" fill=\"#555555\">" + Html(eventLabels[i]) +
-             "</text>\n";
+      Appendf(out,
+              "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" font-size=\"11\" "
+              "fill=\"#555555\">",
+              x(i), foot + 30);
     } else {
-      svg += "<text transform=\"translate(" + Num(x(i) + 3) + " " + Num(foot + 26) +
-             ") rotate(-40)\" text-anchor=\"end\" font-size=\"11\" fill=\"#555555\">" +
-             Html(eventLabels[i]) + "</text>\n";
+      Appendf(out,
+              "<text transform=\"translate(%.1f %.1f) rotate(-40)\" text-anchor=\"end\" "
+              "font-size=\"11\" fill=\"#555555\">",
+              x(i) + 3, foot + 26);
     }
+    AppendHtml(out, history[i].eventName);
+    out += "</text>\n";
   }
-  svg += "<text x=\"" + Num(left + kPlotW / 2) + "\" y=\"" + Num(height - 6) +
-         "\" text-anchor=\"middle\" font-weight=\"bold\">Race (number and event)</text>\n";
-  svg += "<rect x=\"" + Num(left) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(kPlotW) +
-         "\" height=\"" + Num(kPlotH) + "\" fill=\"none\" stroke=\"#444444\"/>\n";
+  Appendf(out,
+          "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" font-weight=\"bold\">Race "
+          "(number and event)</text>\n"
+          "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" "
+          "stroke=\"#444444\"/>\n",
+          left + kPlotW / 2, height - 6, left, kTop, kPlotW, kPlotH);
 
   // The lines: the others first, then the top five, the player last, so
   // that the strong lines lie on top.
-  auto draw = [&](const DriverLine& line, const std::string& colour, double strokeWidth,
-                  const char* cls) {
-    std::string pts;
-    for (const auto& [race, points] : line.points) {
-      pts += (pts.empty() ? "" : " ") + Num(x(race)) + "," + Num(y(points));
-    }
-    svg += "<g class=\"" + std::string(cls) + "\"><title>" + Html(line.name) + "</title>";
+  auto draw = [&](const DriverLine& line, const char* colour, double strokeWidth, const char* cls) {
+    out += "<g class=\"";
+    out += cls;
+    out += "\"><title>";
+    AppendHtml(out, line.name);
+    out += "</title>";
     if (line.points.size() == 1) {
-      svg += "<circle cx=\"" + Num(x(line.points[0].first)) + "\" cy=\"" +
-             Num(y(line.points[0].second)) + "\" r=\"" + Num(strokeWidth + 1) + "\" fill=\"" +
-             colour + "\"/>";
+      Appendf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" fill=\"%s\"/>",
+              x(line.points[0].first), y(line.points[0].second), strokeWidth + 1, colour);
+    } else if (line.points.empty()) {
+      Appendf(out,
+              "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" "
+              "stroke-linejoin=\"round\" points=\"\"/>",
+              colour, strokeWidth);
     } else {
-      svg += "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" +
-             Num(strokeWidth) + "\" stroke-linejoin=\"round\" points=\"" + pts + "\"/>";
+      // The first point in the element's own call.
+      Appendf(out,
+              "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" "
+              "stroke-linejoin=\"round\" points=\"%s,%.1f",
+              colour, strokeWidth, xTexts[line.points[0].first].data(), y(line.points[0].second));
+      for (std::size_t k = 1; k < line.points.size(); ++k) {
+        Appendf(out, " %s,%.1f", xTexts[line.points[k].first].data(), y(line.points[k].second));
+      }
+      out += "\"/>";
     }
     if (line.player && line.points.size() > 1) {
       for (const auto& [race, points] : line.points) {
-        svg += "<circle cx=\"" + Num(x(race)) + "\" cy=\"" + Num(y(points)) +
-               "\" r=\"3.5\" fill=\"" + colour + "\"/>";
+        Appendf(out, "<circle cx=\"%s\" cy=\"%.1f\" r=\"3.5\" fill=\"%s\"/>", xTexts[race].data(),
+                y(points), colour);
       }
     }
-    svg += "</g>\n";
+    out += "</g>\n";
   };
   for (const DriverLine& d : drivers) {
     if (!d.player && (d.rank < 1 || d.rank > static_cast<int>(kLabelled))) {
@@ -342,28 +399,34 @@ std::string Chart(const std::vector<RaceStandings>& history, const std::string& 
   // The labels, each joined to its line's end when it had to move.
   for (const Label& l : labels) {
     const DriverLine& d = drivers[l.driver];
-    const std::string colour = d.player ? kPlayerColour : kTopColours[d.rank - 1];
+    const char* colour = d.player ? kPlayerColour : kTopColours[d.rank - 1];
     // The joint starts at the plot's edge, so that it never reads as data
     // where the line ends before the last race.
     const double endX = left + kPlotW;
-    svg += "<line x1=\"" + Num(endX + 3) + "\" y1=\"" + Num(l.lineY) + "\" x2=\"" +
-           Num(left + kPlotW + 18) + "\" y2=\"" + Num(l.y) + "\" stroke=\"" + colour +
-           "\" stroke-width=\"1\"/>";
-    svg += "<text class=\"label\" x=\"" + Num(left + kPlotW + 22) + "\" y=\"" + Num(l.y + 4) +
-           "\" fill=\"" + colour + "\"" +
-           (d.player ? " font-weight=\"bold\" font-size=\"13\"" : "") + ">" + Html(l.text) +
-           "</text>\n";
+    Appendf(out,
+            "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
+            "stroke-width=\"1\"/>"
+            "<text class=\"label\" x=\"%.1f\" y=\"%.1f\" fill=\"%s\"%s>",
+            endX + 3, l.lineY, left + kPlotW + 18, l.y, colour, left + kPlotW + 22, l.y + 4, colour,
+            d.player ? " font-weight=\"bold\" font-size=\"13\"" : "");
+    AppendHtml(out, l.text);
+    out += "</text>\n";
   }
-  return svg + "</svg>\n";
+  out += "</svg>\n";
 }
 
 }  // namespace
 
 std::vector<RaceStandings> ReadSeasonHistory(const std::string& utilDir, int lastRace) {
   std::vector<RaceStandings> history;
+  // The folder's part of the path lower-cased once; the report names are
+  // lower case already, and a season without a season file asks for every
+  // race's.
+  std::string path = engine::ToLower(engine::InUtilFolder(utilDir, ""));
+  const std::size_t folder = path.size();
   for (int race = 1; race <= std::min(lastRace, kMostRaces); ++race) {
-    const std::string path = engine::ToLower(engine::InUtilFolder(
-        utilDir, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings)));
+    path.resize(folder);
+    path += engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings);
     if (std::optional<RaceStandings> r = ReadReport(path, race)) history.push_back(std::move(*r));
   }
   return history;
@@ -397,16 +460,21 @@ std::string FindPlayerName(const std::string& utilDir, const std::string& simExe
     return "";
   }
   context.raceNumber = static_cast<std::uint8_t>(race);
-  engine::DerivePaths(context);
+  // The race folder's list and the simulator's cars folder are all the
+  // paths this needs.
+  engine::DeriveSimulatorPaths(context);
+  context.raceText = engine::RaceText(race);
   context.currentRace.carCount = 1;  // the player's car only
   const std::string list = engine::RaceCarSetListPath(context);
-  auto table = std::make_unique<engine::FieldTable>();
-  if (engine::LoadFieldFrom(context, list, *table) == engine::FieldResult::kCarsMissing ||
-      table->count == 0) {
+  // On the stack: a table on the heap for one name cost more than the
+  // reading.
+  engine::FieldTable table;
+  if (engine::LoadFieldFrom(context, list, table) == engine::FieldResult::kCarsMissing ||
+      table.count == 0) {
     why = "the player's car of race " + context.raceText + " was not found";
     return "";
   }
-  return std::string(engine::FieldText(table->entries[0].driverName));
+  return std::string(engine::FieldText(table.entries[0].driverName));
 }
 
 std::string HistoryCsv(const std::vector<RaceStandings>& history) {
@@ -415,22 +483,30 @@ std::string HistoryCsv(const std::vector<RaceStandings>& history) {
       "top5,top10,best_finish,worst_finish\n";
   for (const RaceStandings& race : history) {
     for (const StandingRow& r : race.rows) {
-      out += std::to_string(race.race) + "," + CsvField(race.eventName) + "," +
-             CsvField(race.trackName) + "," + std::to_string(r.position) + "," +
-             std::to_string(r.carNumber) + "," + CsvField(r.driverName);
+      out += std::to_string(race.race);
+      out += ',';
+      AppendCsvField(out, race.eventName);
+      out += ',';
+      AppendCsvField(out, race.trackName);
+      for (int v : {r.position, r.carNumber}) {
+        out += ',';
+        out += std::to_string(v);
+      }
+      out += ',';
+      AppendCsvField(out, r.driverName);
       for (int v : {r.points, r.starts, r.wins, r.poles, r.lapsCompleted, r.lapsLed, r.top5,
                     r.top10, r.bestFinish, r.worstFinish}) {
         out += ',';
         out += std::to_string(v);
       }
-      out += "\n";
+      out += '\n';
     }
   }
   return out;
 }
 
 std::string HistoryHtml(const std::vector<RaceStandings>& history, const std::string& playerName) {
-  std::string out =
+  constexpr std::string_view kHead =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Season standings</title>\n<style>\n"
       "body { font-family: sans-serif; margin: 2em; }\n"
@@ -440,24 +516,38 @@ std::string HistoryHtml(const std::vector<RaceStandings>& history, const std::st
       "tr.player td { font-weight: bold; color: #c0001a; }\n"
       "svg { display: block; max-width: 100%; height: auto; }\n"
       "</style>\n</head>\n<body>\n";
+  std::string out(kHead);
   if (history.empty()) {
     return out +
            "<h1>Season standings</h1>\n<p>No race of the season has been scored.</p>\n"
            "</body>\n</html>\n";
   }
   const RaceStandings& last = history.back();
-  out += "<h1>Season standings after race " + last.raceText + "</h1>\n";
-  out += "<p>at '" + Html(last.eventName) + "' ('" + Html(last.trackName) + "' track)</p>\n";
+  // Room for the page at once: the chart's lines and the tables' rows.
+  std::size_t rows = 0;
+  for (const RaceStandings& race : history) rows += race.rows.size();
+  out.reserve(4096 + 300 * history.size() + 80 * rows + 500 * last.rows.size());
+  out += "<h1>Season standings after race ";
+  out += last.raceText;
+  out += "</h1>\n<p>at '";
+  AppendHtml(out, last.eventName);
+  out += "' ('";
+  AppendHtml(out, last.trackName);
+  out += "' track)</p>\n";
   // The chart first: it is what the page is read for at a glance.
   out += "<h2>Points over the races</h2>\n";
   const bool marked = std::any_of(last.rows.begin(), last.rows.end(),
                                   [&](const StandingRow& r) { return r.driverName == playerName; });
-  out += marked ? "<p>The thick red line is the player, " + Html(playerName) +
-                      "; the season's top five are in colour and named at their line ends.</p>\n"
-                : std::string(
-                      "<p>The season's top five are in colour and named at their line "
-                      "ends; the player is not known, so no line is marked.</p>\n");
-  out += Chart(history, marked ? playerName : "");
+  if (marked) {
+    out += "<p>The thick red line is the player, ";
+    AppendHtml(out, playerName);
+    out += "; the season's top five are in colour and named at their line ends.</p>\n";
+  } else {
+    out +=
+        "<p>The season's top five are in colour and named at their line "
+        "ends; the player is not known, so no line is marked.</p>\n";
+  }
+  AppendChart(out, history, marked ? std::string_view(playerName) : std::string_view());
   out +=
       "<h2>Standings</h2>\n<table>\n<tr><th>Pos.</th><th>#num</th><th>Driver</th><th>points</"
       "th><th>starts</th>"
@@ -465,21 +555,34 @@ std::string HistoryHtml(const std::vector<RaceStandings>& history, const std::st
       "<th>best</th><th>worst</th></tr>\n";
   for (const StandingRow& r : last.rows) {
     out += r.driverName == playerName ? "<tr class=\"player\">" : "<tr>";
-    out += "<td class=\"n\">" + std::to_string(r.position) + "</td><td class=\"n\">" +
-           std::to_string(r.carNumber) + "</td><td>" + Html(r.driverName) + "</td>";
+    out += "<td class=\"n\">";
+    out += std::to_string(r.position);
+    out += "</td><td class=\"n\">";
+    out += std::to_string(r.carNumber);
+    out += "</td><td>";
+    AppendHtml(out, r.driverName);
+    out += "</td>";
     for (int v : {r.points, r.starts, r.wins, r.poles, r.lapsCompleted, r.lapsLed, r.top5, r.top10,
                   r.bestFinish, r.worstFinish}) {
-      out += "<td class=\"n\">" + std::to_string(v) + "</td>";
+      out += "<td class=\"n\">";
+      out += std::to_string(v);
+      out += "</td>";
     }
     out += "</tr>\n";
   }
   out += "</table>\n";
   out += "<h2>Races</h2>\n<table>\n<tr><th>Race</th><th>Event</th><th>Track</th></tr>\n";
   for (const RaceStandings& race : history) {
-    out += "<tr><td class=\"n\">" + race.raceText + "</td><td>" + Html(race.eventName) +
-           "</td><td>" + Html(race.trackName) + "</td></tr>\n";
+    out += "<tr><td class=\"n\">";
+    out += race.raceText;
+    out += "</td><td>";
+    AppendHtml(out, race.eventName);
+    out += "</td><td>";
+    AppendHtml(out, race.trackName);
+    out += "</td></tr>\n";
   }
-  return out + "</table>\n</body>\n</html>\n";
+  out += "</table>\n</body>\n</html>\n";
+  return out;
 }
 
 }  // namespace season_tools

@@ -83,7 +83,8 @@ class Checker {
         profile_(*input.profile),
         startup_(profile_.texts->startup),
         context_(profile_),
-        table_(std::make_unique<engine::FieldTable>()) {}
+        calendarPath_(
+            engine::ToLower(engine::InUtilFolder(input.utilDir, engine::kCalendarFileName))) {}
 
   CheckReport Run();
 
@@ -118,7 +119,9 @@ class Checker {
   const engine::SeasonProfile& profile_;
   const engine::StartupTexts& startup_;
   engine::SeasonContext context_;
-  std::unique_ptr<engine::FieldTable> table_;
+  const std::string calendarPath_;
+  // A member, not on the heap: one checker checks one season.
+  engine::FieldTable table_;
   // Empty when the simulator is there; else why the checks that need it
   // are skipped. The same for its cars and tracks folders.
   std::string noSim_;
@@ -183,8 +186,7 @@ void Checker::CheckSimulator() {
 // The count of races and the race lines, as the start-up reads them; the
 // pieces of the race lines that are there come back.
 std::vector<Piece> Checker::CheckCalendar() {
-  const std::string path =
-      engine::ToLower(engine::InUtilFolder(in_.utilDir, engine::kCalendarFileName));
+  const std::string& path = calendarPath_;
   std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kCalendarLineChars);
   if (!platform::Exists(path) || !pieces) {
     AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
@@ -215,8 +217,7 @@ std::vector<Piece> Checker::CheckCalendar() {
 }
 
 void Checker::CheckRace(int race, const Piece& piece) {
-  const std::string calendar =
-      engine::ToLower(engine::InUtilFolder(in_.utilDir, engine::kCalendarFileName));
+  const std::string& calendar = calendarPath_;
   context_.raceNumber = static_cast<std::uint8_t>(race);
   engine::ParsedRaceLine parsed = engine::ParseRaceLine(piece.text);
   context_.currentRace = parsed.entry;
@@ -298,7 +299,7 @@ std::string Checker::CheckCarSet(int race) {
     Skipped(race, kCarFilesCheck, noCars);
     return noCars;
   }
-  if (engine::LoadFieldFrom(context_, list, *table_) == engine::FieldResult::kCarsMissing) {
+  if (engine::LoadFieldFrom(context_, list, table_) == engine::FieldResult::kCarsMissing) {
     // The folder as typed, or as the season file has it (with its
     // backslash) when nobody typed it.
     const std::string cars = engine::CarsDirectory(context_);
@@ -307,7 +308,7 @@ std::string Checker::CheckCarSet(int race) {
     if (shown == folder) shown = cars;
     Add(race, list, 0,
         "These cars of the race's car set are missing or cannot be used in\n  '" + shown +
-            "':\n  " + table_->missingCars);
+            "':\n  " + table_.missingCars);
     return "a car of the race's car set is missing or cannot be used";
   }
   return "";
@@ -323,7 +324,7 @@ void Checker::CheckStrengths(int race, const std::string& noField) {
     return;
   }
   if (!noField.empty()) Skipped(race, kStrengthCarsCheck, noField);
-  const engine::FieldTable& t = *table_;
+  const engine::FieldTable& t = table_;
   for (std::size_t k = 0; k < pieces->size(); ++k) {
     const Piece& p = (*pieces)[k];
     std::string_view line = Content(p.text);
@@ -356,7 +357,7 @@ void Checker::CheckQualifying(int race) {
   std::optional<std::vector<Piece>> pieces =
       ReadPieces(context_.qualPath, engine::kQualifyingLineChars);
   if (!pieces) return;  // told by the race type's check where the race needs it
-  const engine::FieldTable& t = *table_;
+  const engine::FieldTable& t = table_;
   const std::size_t lookup = std::min<std::size_t>(t.count, context_.currentRace.carCount);
   std::vector<bool> hasLine(lookup, false);
   for (const Piece& p : *pieces) {
@@ -403,7 +404,7 @@ CheckReport Checker::Run() {
   // Problems of the season first, then race by race.
   std::stable_sort(report_.problems.begin(), report_.problems.end(),
                    [](const Problem& a, const Problem& b) { return a.race < b.race; });
-  return report_;
+  return std::move(report_);
 }
 
 }  // namespace
@@ -456,10 +457,22 @@ std::string RacesText(const std::vector<int>& races) {
 
 std::string FormatReport(const CheckReport& report) {
   std::string out;
+  std::size_t room = 100;
+  for (const Problem& p : report.problems) room += 40 + p.file.size() + p.text.size() * 2;
+  out.reserve(room);
   for (const Problem& p : report.problems) {
-    out += p.race == 0 ? std::string("season") : "race " + std::to_string(p.race);
-    out += ", " + p.file;
-    if (p.line > 0) out += ", line " + std::to_string(p.line);
+    if (p.race == 0) {
+      out += "season";
+    } else {
+      out += "race ";
+      out += std::to_string(p.race);
+    }
+    out += ", ";
+    out += p.file;
+    if (p.line > 0) {
+      out += ", line ";
+      out += std::to_string(p.line);
+    }
     out += ":\n";
     std::string_view text = p.text;
     while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -492,7 +505,13 @@ std::string FormatReport(const CheckReport& report) {
   std::stable_sort(lines.begin(), lines.end(),
                    [](const Line& a, const Line& b) { return a.races[0] < b.races[0]; });
   for (const Line& l : lines) {
-    out += "not checked, " + RacesText(l.races) + ": " + l.what + ": " + l.why + ".\n";
+    out += "not checked, ";
+    out += RacesText(l.races);
+    out += ": ";
+    out += l.what;
+    out += ": ";
+    out += l.why;
+    out += ".\n";
   }
 
   const std::size_t n = report.problems.size();
