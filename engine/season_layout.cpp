@@ -84,8 +84,10 @@ std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::stri
 }
 
 std::string RaceCarSetListPath(const SeasonContext& context) {
-  return ToLower(context.utilDir + "\\" + kRacesFolderName + "\\" + context.raceText + "\\" +
-                 kCarSetListName);
+  std::string out;
+  AssignLower(out, {context.utilDir, "\\", kRacesFolderName, "\\", context.raceText, "\\",
+                    kCarSetListName});
+  return out;
 }
 
 std::string RaceStrengthsPath(const SeasonContext& context) {
@@ -116,7 +118,9 @@ std::string PlayerCarPath(const SeasonContext& context) {
 }
 
 std::string TrackFilePath(const SeasonContext& context) {
-  return ToLower(context.trackDir + context.currentRace.trackName + ".dat");
+  std::string out;
+  AssignLower(out, {context.trackDir, context.currentRace.trackName, ".dat"});
+  return out;
 }
 
 void DeriveSimulatorPaths(SeasonContext& context) {
@@ -127,12 +131,16 @@ void DeriveSimulatorPaths(SeasonContext& context) {
   context.raceCfgPath = ToLower(context.simDir + kRaceConfigName);
 }
 
-void DeriveRacePaths(SeasonContext& context) {
+void DeriveRaceFolderPaths(SeasonContext& context) {
   context.raceText = RaceText(context.raceNumber);
   AssignLower(context.trackDir,
               {context.simDir, kTracksFolderName, "\\", context.currentRace.trackName, "\\"});
   AssignRaceFilePath(context.gridPath, context, context.raceText, kGridFileSuffix);
   AssignRaceFilePath(context.qualPath, context, context.raceText, kQualFileSuffix);
+}
+
+void DeriveRacePaths(SeasonContext& context) {
+  DeriveRaceFolderPaths(context);
   AssignLower(context.savedGamePath, {context.trackDir, context.profile->savedGameName});
   AssignLower(context.simQualResultPath, {context.simDir, context.raceText, kSimQualResultSuffix});
   AssignLower(context.simRaceResultPath, {context.simDir, context.raceText, kSimRaceResultSuffix});
