@@ -32,9 +32,10 @@ inline const engine::SeasonContext& ContextOf(const engine::SeasonProfile& profi
 inline engine::FieldTable& FreshTable(std::size_t which = 0) {
   static std::unique_ptr<engine::FieldTable> tables[2] = {std::make_unique<engine::FieldTable>(),
                                                           std::make_unique<engine::FieldTable>()};
-  engine::FieldTable& table = *tables[which];
-  table = engine::FieldTable{};
-  return table;
+  // Made anew in place: one clearing pass, no whole temporary moved in.
+  engine::FieldTable* table = tables[which].get();
+  std::destroy_at(table);
+  return *std::construct_at(table);
 }
 
 // A dialog that has been asked nothing (the targets queue no answers).
