@@ -64,6 +64,9 @@ inline void CheckScoring(const engine::SeasonProfile& profile,
     FUZZ_CHECK(!dialog.calls.empty());
     FUZZ_CHECK(engine::ReadWholeFile("kaldora.pts") == points);
   }
+  // What the dialog was told goes within this input: kept to the next one,
+  // it would look like a leak to the fuzzer, which then runs the input again.
+  dialog.calls.clear();
 }
 
 }  // namespace fuzz_support
