@@ -120,6 +120,8 @@ std::size_t ReadResults(platform::File& file, FieldTable& table, std::size_t max
   std::size_t count = 0;
   int counted = 0;
   std::string line;
+  // Room for the longest line at once, not grown piece by piece.
+  line.reserve(kResultLineChars);
   while (count < maxResults && file.ReadLine(line, kResultLineChars)) {
     if (line[0] == '\n') continue;
     if (++counted <= kHeadingLines) continue;
@@ -187,6 +189,13 @@ class TextLines {
       got += n;
     }
     text_.resize(got);
+    // Every line but a last one ends at a line feed or at a full piece.
+    std::size_t feeds = 0;
+    for (std::size_t at = text_.find('\n'); at != std::string::npos;
+         at = text_.find('\n', at + 1)) {
+      ++feeds;
+    }
+    ends_.reserve(feeds + got / kPointsLineChars + 1);
     std::size_t lf = text_.find('\n');
     for (std::size_t at = 0; at < got;) {
       if (lf < at) lf = text_.find('\n', at);

@@ -1,13 +1,18 @@
-// Set-up that the car targets would otherwise repeat for every input, made
+// Set-up that the car and scoring targets would otherwise repeat for every input, made
 // once: the race 3 context of each program (the engine only reads it), and
 // field tables and a dialog put back to their fresh state for each input.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/season.h"
+#include "engine/standings.h"
+#include "engine/whole_file.h"
 #include "tests/fuzz/fuzz_season.h"
 #include "tests/support/recording_dialog.h"
 
@@ -27,9 +32,10 @@ inline const engine::SeasonContext& ContextOf(const engine::SeasonProfile& profi
 inline engine::FieldTable& FreshTable(std::size_t which = 0) {
   static std::unique_ptr<engine::FieldTable> tables[2] = {std::make_unique<engine::FieldTable>(),
                                                           std::make_unique<engine::FieldTable>()};
-  engine::FieldTable& table = *tables[which];
-  table = engine::FieldTable{};
-  return table;
+  // Made anew in place: one clearing pass, no whole temporary moved in.
+  engine::FieldTable* table = tables[which].get();
+  std::destroy_at(table);
+  return *std::construct_at(table);
 }
 
 // A dialog that has been asked nothing (the targets queue no answers).
@@ -38,6 +44,29 @@ inline testing_support::RecordingDialog& FreshDialog() {
   dialog.calls.clear();
   dialog.end_status.reset();
   return dialog;
+}
+
+// Race 3 scored into the season: the field stays within its table, and a
+// scoring that fails says so and leaves the points file as it was
+// (`points`, nothing when there was none). The context is the program's
+// made-once one copied into a kept one (its strings keep their room), the
+// table and dialog as new.
+inline void CheckScoring(const engine::SeasonProfile& profile,
+                         const std::optional<std::string>& points) {
+  static engine::SeasonContext context(profile);
+  context = ContextOf(profile);
+  context.currentRace.carCount = engine::kMaxCars;
+  engine::FieldTable& table = FreshTable();
+  testing_support::RecordingDialog& dialog = FreshDialog();
+  engine::ScoreResult result = engine::ScoreRace(context, table, dialog);
+  FUZZ_CHECK(table.count <= static_cast<std::uint32_t>(engine::kMaxDrivers));
+  if (result != engine::ScoreResult::kScored) {
+    FUZZ_CHECK(!dialog.calls.empty());
+    FUZZ_CHECK(engine::ReadWholeFile("kaldora.pts") == points);
+  }
+  // What the dialog was told goes within this input: kept to the next one,
+  // it would look like a leak to the fuzzer, which then runs the input again.
+  dialog.calls.clear();
 }
 
 }  // namespace fuzz_support

@@ -255,21 +255,4 @@ inline void CheckGrid(const engine::SeasonProfile& profile) {
   }
 }
 
-// Race 3 scored into the season: the field stays within its table, and a
-// scoring that fails says so and leaves the points file as it was
-// (`points`, nothing when there was none).
-inline void CheckScoring(const engine::SeasonProfile& profile,
-                         const std::optional<std::string>& points) {
-  engine::SeasonContext context = Season::Context(profile);
-  context.currentRace.carCount = engine::kMaxCars;
-  auto table = std::make_unique<engine::FieldTable>();
-  testing_support::RecordingDialog dialog;
-  engine::ScoreResult result = engine::ScoreRace(context, *table, dialog);
-  FUZZ_CHECK(table->count <= static_cast<std::uint32_t>(engine::kMaxDrivers));
-  if (result != engine::ScoreResult::kScored) {
-    FUZZ_CHECK(!dialog.calls.empty());
-    FUZZ_CHECK(engine::ReadWholeFile("kaldora.pts") == points);
-  }
-}
-
 }  // namespace fuzz_support
