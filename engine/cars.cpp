@@ -63,7 +63,10 @@ const unsigned char* Bytes(const std::string& s, std::size_t at = 0) {
 class CarPaths {
  public:
   explicit CarPaths(const SeasonContext& context)
-      : path_(CarsDirectory(context)), dirSize_(path_.size()) {}
+      : path_(CarsDirectory(context)), dirSize_(path_.size()) {
+    // Room for the longest name a car record holds, so no car regrows it.
+    path_.reserve(dirSize_ + sizeof(CarRecord{}.carFileName));
+  }
   const std::string& Of(std::string_view carFileName) {
     path_.resize(dirSize_);
     path_ += carFileName;
@@ -199,6 +202,8 @@ std::optional<std::vector<KeptCar>> ReadKept(const std::string& path) {
     if (platform::Exists(path)) return std::nullopt;
     return kept;
   }
+  // No more records than the smallest record fits: one allocation.
+  kept.reserve(bytes->size() / (4 + kStrengthsBytes));
   std::size_t at = 0;
   while (at + 4 <= bytes->size()) {
     std::int32_t length = GetI32LE(Bytes(*bytes, at));
@@ -347,6 +352,7 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
     dialog.Tell(Compose(context.profile->texts->cars.strengthsFileMissing, {set_path}));
   }
   std::string line;
+  line.reserve(kStrengthsLineChars + 1);
   while (set && set.ReadLine(line, kStrengthsLineChars)) {
     const StrengthsLine read = ReadStrengthsLine(line);
     for (int i = 1; i < count; ++i) {
