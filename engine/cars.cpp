@@ -82,22 +82,6 @@ class CarPaths {
 // its names do.
 // `buffer` holds the file's bytes afterwards; one buffer serves every car
 // of a set, so that no car costs a new one.
-bool ReadWholeFileInto(std::string_view path, std::string& buffer) {
-  platform::File f = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary);
-  if (!f) return false;
-  std::int64_t length = f.Length();
-  if (length < 0) return false;
-  buffer.resize(static_cast<std::size_t>(length));
-  std::size_t got = 0;
-  while (got < buffer.size()) {
-    std::size_t n = f.Read(buffer.data() + got, buffer.size() - got);
-    if (n == 0) break;
-    got += n;
-  }
-  // A file cut short by a failed read is not the file.
-  return got == buffer.size() && !f.Failed();
-}
-
 std::optional<CarFileFields> ReadCarFile(std::string_view path, std::string& buffer) {
   if (!ReadWholeFileInto(path, buffer)) return std::nullopt;
   const std::string* bytes = &buffer;
