@@ -43,6 +43,10 @@ void LowerInPlace(std::string& text) {
 
 }  // namespace
 
+void ToLowerInPlace(std::string& text) {
+  LowerInPlace(text);
+}
+
 std::string ToLower(std::string_view text) {
   std::string out(text);
   LowerInPlace(out);

@@ -12,6 +12,8 @@ namespace engine {
 // ASCII lower case; every path the programs build is lower-cased. A
 // string built for the call is lowered where it is, with no copy.
 std::string ToLower(std::string_view text);
+// The same, in the string's own storage.
+void ToLowerInPlace(std::string& text);
 std::string ToLower(std::string&& text);
 inline std::string ToLower(const char* text) {
   return ToLower(std::string_view(text));

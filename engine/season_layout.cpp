@@ -1,6 +1,8 @@
 #include "engine/season_layout.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/paths.h"
 
@@ -55,16 +57,37 @@ std::string KeptStrengthsPath(const SeasonContext& context) {
   return ToLower(context.utilDir + "\\" + kKeptStrengthsName);
 }
 
+namespace {
+
+// dst becomes the pieces joined, lower case, in its own storage: a context
+// derives its paths once per race, and the buffers of the last race fit.
+void AssignLower(std::string& dst, std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view p : pieces) size += p.size();
+  dst.clear();
+  dst.reserve(size);
+  for (std::string_view p : pieces) dst.append(p);
+  ToLowerInPlace(dst);
+}
+
+void AssignRaceFilePath(std::string& dst, const SeasonContext& context, std::string_view nn,
+                        std::string_view suffix) {
+  AssignLower(dst, {context.utilDir, "\\", kRacesFolderName, "\\", nn, "\\", nn, suffix});
+}
+
+}  // namespace
+
 std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::string_view suffix) {
-  const std::string nn = RaceText(raceNumber);
-  std::string out = context.utilDir + "\\" + kRacesFolderName + "\\" + nn + "\\" + nn;
-  out.append(suffix);
-  return ToLower(out);
+  std::string out;
+  AssignRaceFilePath(out, context, RaceText(raceNumber), suffix);
+  return out;
 }
 
 std::string RaceCarSetListPath(const SeasonContext& context) {
-  return ToLower(context.utilDir + "\\" + kRacesFolderName + "\\" + context.raceText + "\\" +
-                 kCarSetListName);
+  std::string out;
+  AssignLower(out, {context.utilDir, "\\", kRacesFolderName, "\\", context.raceText, "\\",
+                    kCarSetListName});
+  return out;
 }
 
 std::string RaceStrengthsPath(const SeasonContext& context) {
@@ -95,7 +118,9 @@ std::string PlayerCarPath(const SeasonContext& context) {
 }
 
 std::string TrackFilePath(const SeasonContext& context) {
-  return ToLower(context.trackDir + context.currentRace.trackName + ".dat");
+  std::string out;
+  AssignLower(out, {context.trackDir, context.currentRace.trackName, ".dat"});
+  return out;
 }
 
 void DeriveSimulatorPaths(SeasonContext& context) {
@@ -106,15 +131,19 @@ void DeriveSimulatorPaths(SeasonContext& context) {
   context.raceCfgPath = ToLower(context.simDir + kRaceConfigName);
 }
 
-void DeriveRacePaths(SeasonContext& context) {
+void DeriveRaceFolderPaths(SeasonContext& context) {
   context.raceText = RaceText(context.raceNumber);
-  context.trackDir =
-      ToLower(context.simDir + kTracksFolderName + "\\" + context.currentRace.trackName + "\\");
-  context.gridPath = RaceFilePath(context, context.raceNumber, kGridFileSuffix);
-  context.qualPath = RaceFilePath(context, context.raceNumber, kQualFileSuffix);
-  context.savedGamePath = ToLower(context.trackDir + context.profile->savedGameName);
-  context.simQualResultPath = ToLower(context.simDir + context.raceText + kSimQualResultSuffix);
-  context.simRaceResultPath = ToLower(context.simDir + context.raceText + kSimRaceResultSuffix);
+  AssignLower(context.trackDir,
+              {context.simDir, kTracksFolderName, "\\", context.currentRace.trackName, "\\"});
+  AssignRaceFilePath(context.gridPath, context, context.raceText, kGridFileSuffix);
+  AssignRaceFilePath(context.qualPath, context, context.raceText, kQualFileSuffix);
+}
+
+void DeriveRacePaths(SeasonContext& context) {
+  DeriveRaceFolderPaths(context);
+  AssignLower(context.savedGamePath, {context.trackDir, context.profile->savedGameName});
+  AssignLower(context.simQualResultPath, {context.simDir, context.raceText, kSimQualResultSuffix});
+  AssignLower(context.simRaceResultPath, {context.simDir, context.raceText, kSimRaceResultSuffix});
 }
 
 void DerivePaths(SeasonContext& context) {

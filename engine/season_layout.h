@@ -112,6 +112,9 @@ void DeriveSimulatorPaths(SeasonContext& context);
 // raceText, trackDir, gridPath, qualPath, savedGamePath, simQualResultPath
 // and simRaceResultPath.
 void DeriveRacePaths(SeasonContext& context);
+// Only raceText, trackDir, gridPath and qualPath, for a reader of the race
+// folder that runs no session.
+void DeriveRaceFolderPaths(SeasonContext& context);
 // Both, for a context whose simulator and race are known.
 void DerivePaths(SeasonContext& context);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/season_layout.h"
 #include "tests/fuzz/fuzz_season.h"
 #include "tools/season_check/season_check.h"
 
@@ -24,15 +25,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto& season = fuzz_support::TheSeason();
   season.Reset();
   const engine::SeasonProfile& profile = fuzz_support::PickProfile(data, size);
-  const std::string exe = "c:\\sim\\nascar.exe";
-  std::string seasonFile = "\x04\x01";
-  seasonFile.push_back(static_cast<char>(exe.size()));
-  season.Write(std::string("util/") + profile.seasonFileName, seasonFile + exe);
+  // The same for every input: built once.
+  static const std::string exe = "c:\\sim\\nascar.exe";
+  static const std::string seasonFile =
+      std::string("\x04\x01") + static_cast<char>(exe.size()) + exe;
+  static const std::string kaldoraSeason = std::string("util/") + engine::kKaldoraSeasonFileName;
+  static const std::string velmarSeason = std::string("util/") + engine::kVelmarSeasonFileName;
+  const std::string_view name = profile.seasonFileName;
+  std::string otherSeason;
+  if (name != engine::kKaldoraSeasonFileName && name != engine::kVelmarSeasonFileName) {
+    otherSeason = "util/" + std::string(name);
+  }
+  const std::string& seasonPath = name == engine::kKaldoraSeasonFileName  ? kaldoraSeason
+                                  : name == engine::kVelmarSeasonFileName ? velmarSeason
+                                                                          : otherSeason;
+  season.Write(seasonPath, seasonFile);
   season.Write("util/kaldora.cal", kCalendar);
   const char* files[] = {"util/kaldora.cal", "util/races/03/03.set", "util/races/03/03qual.txt",
                          "util/races/03/kaldora.lst", nullptr};
   const char* target = files[size == 0 ? 0 : data[0] / 3 % 5];
-  season.Write(target != nullptr ? target : std::string("util/") + profile.seasonFileName,
+  season.Write(target != nullptr ? std::string_view(target) : std::string_view(seasonPath),
                fuzz_support::FileOf(data, size));
   const std::uint64_t before = season.Changes();
   season_tools::CheckInput input;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/calendar.h"
 #include "engine/cars.h"
@@ -54,6 +55,7 @@ std::optional<std::vector<Piece>> ReadPieces(const std::string& path, std::size_
   platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
   if (!file) return std::nullopt;
   std::vector<Piece> pieces;
+  pieces.reserve(8);  // the usual file in one step
   int line = 1;
   std::string text;
   while (file.ReadLine(text, chars)) {
@@ -91,6 +93,13 @@ class Checker {
  private:
   std::string Show(std::string_view dos) const {
     return in_.show ? in_.show(dos) : std::string(dos);
+  }
+  // The same for a message's argument: the path itself, with no copy, when
+  // it is shown as it is.
+  std::string_view Shown(std::string_view dos, std::string& scratch) const {
+    if (!in_.show) return dos;
+    scratch = in_.show(dos);
+    return scratch;
   }
   void Add(int race, std::string_view file, int line, std::string text) {
     report_.problems.push_back({race, Show(file), line, std::move(text)});
@@ -165,7 +174,9 @@ void Checker::CheckSimulator() {
     AddMessage(0, context_.simExePath, 0, startup_.simPathTooLong, {context_.simExePath});
   }
   if (!platform::Exists(context_.simExePath)) {
-    AddMessage(0, context_.simExePath, 0, startup_.simNotFound, {Show(context_.simExePath)});
+    std::string shown;
+    AddMessage(0, context_.simExePath, 0, startup_.simNotFound,
+               {Shown(context_.simExePath, shown)});
     noSim_ = kSimulatorNotFound;
     Skipped(0, kCarSetCheck, noSim_);
     return;
@@ -210,8 +221,9 @@ std::vector<Piece> Checker::CheckCalendar() {
   }
   // Race r is the piece r + 1 (after line 1 and the heading).
   std::vector<Piece> races;
+  races.reserve(pieces->size());
   for (std::int64_t r = 1; r <= count && r + 1 <= after && r <= profile_.maxRaceCount; ++r) {
-    races.push_back((*pieces)[static_cast<std::size_t>(r + 1)]);
+    races.push_back(std::move((*pieces)[static_cast<std::size_t>(r + 1)]));
   }
   return races;
 }
@@ -221,7 +233,7 @@ void Checker::CheckRace(int race, const Piece& piece) {
   context_.raceNumber = static_cast<std::uint8_t>(race);
   engine::ParsedRaceLine parsed = engine::ParseRaceLine(piece.text);
   context_.currentRace = parsed.entry;
-  engine::DeriveRacePaths(context_);
+  engine::DeriveRaceFolderPaths(context_);
   if (parsed.track == engine::TrackField::kNoData) {
     AddStartup(race, calendar, piece.line, StartupFailure::kRaceDataMissing);
     Skipped(race, "the race's files and cars", "its line in the calendar has no data");
@@ -250,14 +262,16 @@ void Checker::CheckRace(int race, const Piece& piece) {
   switch (static_cast<engine::RaceType>(parsed.entry.raceType)) {
     case engine::RaceType::kGridAndQual:
       if (!platform::Exists(context_.gridPath)) {
+        std::string shown;
         AddStartup(race, context_.gridPath, 0, StartupFailure::kGridMissing,
-                   {Show(context_.gridPath)});
+                   {Shown(context_.gridPath, shown)});
       }
       [[fallthrough]];
     case engine::RaceType::kQualOnly:
       if (!platform::Exists(context_.qualPath)) {
+        std::string shown;
         AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing,
-                   {Show(context_.qualPath)});
+                   {Shown(context_.qualPath, shown)});
       }
       break;
     case engine::RaceType::kPointsOnly: {
@@ -290,7 +304,8 @@ void Checker::CheckRace(int race, const Piece& piece) {
 std::string Checker::CheckCarSet(int race) {
   const std::string list = engine::RaceCarSetListPath(context_);
   if (!platform::Exists(list)) {
-    AddMessage(race, list, 0, startup_.copySourceMissing, {Show(list)});
+    std::string shown;
+    AddMessage(race, list, 0, startup_.copySourceMissing, {Shown(list, shown)});
     Skipped(race, kCarFilesCheck, "the race's car set list is missing");
     return "the race's car set list is missing";
   }
@@ -320,7 +335,8 @@ void Checker::CheckStrengths(int race, const std::string& noField) {
   const std::string path = engine::RaceStrengthsPath(context_);
   std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kStrengthsLineChars);
   if (!pieces) {
-    AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {Show(path)});
+    std::string shown;
+    AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {Shown(path, shown)});
     return;
   }
   if (!noField.empty()) Skipped(race, kStrengthCarsCheck, noField);
@@ -386,12 +402,16 @@ void Checker::CheckQualifying(int race) {
     missing += FieldText(t.entries[i].driverName);
   }
   if (!missing.empty()) {
+    std::string shown;
     AddMessage(race, context_.qualPath, 0, profile_.texts->grid.driversWithoutTime,
-               {Show(context_.qualPath), missing});
+               {Shown(context_.qualPath, shown), missing});
   }
 }
 
 CheckReport Checker::Run() {
+  // Room for a season's usual problems without growing the lists.
+  report_.problems.reserve(16);
+  report_.skipped.reserve(8);
   context_.utilDir = in_.utilDir;
   if (!engine::UtilDirFits(context_)) {
     // The limit is on the path that the programs use.
@@ -489,10 +509,11 @@ std::string FormatReport(const CheckReport& report) {
   // One line per check and reason, with the races it was skipped in, in
   // the order in which the checks were first skipped.
   struct Line {
-    std::string what, why;
+    std::string_view what, why;  // the report's own
     std::vector<int> races;
   };
   std::vector<Line> lines;
+  lines.reserve(report.skipped.size());
   for (const Skip& s : report.skipped) {
     auto line = std::find_if(lines.begin(), lines.end(),
                              [&s](const Line& l) { return l.what == s.what && l.why == s.why; });
