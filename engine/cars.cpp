@@ -45,12 +45,6 @@ char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = UpperAscii(c);
-  return out;
-}
-
 // Car file names compared as DOS compares them, without copies.
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -69,7 +63,10 @@ const unsigned char* Bytes(const std::string& s, std::size_t at = 0) {
 class CarPaths {
  public:
   explicit CarPaths(const SeasonContext& context)
-      : path_(CarsDirectory(context)), dirSize_(path_.size()) {}
+      : path_(CarsDirectory(context)), dirSize_(path_.size()) {
+    // Room for the longest name a car record holds, so no car regrows it.
+    path_.reserve(dirSize_ + sizeof(CarRecord{}.carFileName));
+  }
   const std::string& Of(std::string_view carFileName) {
     path_.resize(dirSize_);
     path_ += carFileName;
@@ -83,9 +80,11 @@ class CarPaths {
 
 // The fields of a car file, or nothing when it is missing or ends before
 // its names do.
-std::optional<CarFileFields> ReadCarFile(std::string_view path) {
-  std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) return std::nullopt;
+// `buffer` holds the file's bytes afterwards; one buffer serves every car
+// of a set, so that no car costs a new one.
+std::optional<CarFileFields> ReadCarFile(std::string_view path, std::string& buffer) {
+  if (!ReadWholeFileInto(path, buffer)) return std::nullopt;
+  const std::string* bytes = &buffer;
   const std::int64_t size = static_cast<std::int64_t>(bytes->size());
   if (size < kDriverNameOffset + 4) return std::nullopt;
   std::int32_t l1 = GetI32LE(Bytes(*bytes, kDriverNameOffset));
@@ -97,9 +96,9 @@ std::optional<CarFileFields> ReadCarFile(std::string_view path) {
   CarFileFields car;
   car.carNumber = static_cast<unsigned char>((*bytes)[kCarNumberOffset]);
   for (int k = 0; k < 8; ++k) car.strengths[k] = GetI32LE(Bytes(*bytes, kStrengthsOffset + 4 * k));
-  car.driverName = bytes->substr(kDriverNameOffset + 4, static_cast<std::size_t>(l1));
-  car.exportName =
-      bytes->substr(static_cast<std::size_t>(second_at + 4), static_cast<std::size_t>(l2));
+  car.driverName.assign(*bytes, kDriverNameOffset + 4, static_cast<std::size_t>(l1));
+  car.exportName.assign(*bytes, static_cast<std::size_t>(second_at + 4),
+                        static_cast<std::size_t>(l2));
   return car;
 }
 
@@ -113,8 +112,16 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     if (!missing.empty()) missing += ", ";
     missing += name;
   };
+  // Car names are told upper case, written straight into the list.
+  auto add_missing_upper = [&missing, &add_missing](std::string_view name) {
+    add_missing(name);
+    for (std::size_t i = missing.size() - name.size(); i < missing.size(); ++i) {
+      missing[i] = UpperAscii(missing[i]);
+    }
+  };
   const int wanted = RaceCarCount(context);
   CarPaths paths(context);
+  std::string car_bytes;
   cars.clear();
   cars.reserve(static_cast<std::size_t>(wanted));
   missing.clear();
@@ -135,13 +142,13 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     // record cannot hold whole, never names a file to read or write.
     std::optional<CarFileFields> car;
     if (IsPlainName(name) && name.size() < profile.carFileNameBufferSize) {
-      car = ReadCarFile(paths.Of(name));
+      car = ReadCarFile(paths.Of(name), car_bytes);
     }
     if (!car) {
-      add_missing(Upper(name));
+      add_missing_upper(name);
       continue;
     }
-    car->listName = name;
+    car->listName = std::move(name);
     cars.push_back(std::move(*car));
   }
   if (records < wanted) {
@@ -179,6 +186,8 @@ std::optional<std::vector<KeptCar>> ReadKept(const std::string& path) {
     if (platform::Exists(path)) return std::nullopt;
     return kept;
   }
+  // No more records than the smallest record fits: one allocation.
+  kept.reserve(bytes->size() / (4 + kStrengthsBytes));
   std::size_t at = 0;
   while (at + 4 <= bytes->size()) {
     std::int32_t length = GetI32LE(Bytes(*bytes, at));
@@ -296,28 +305,29 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
   };
   std::optional<std::vector<KeptCar>> read_kept = ReadKept(kept_path);
   if (!read_kept) return not_kept();
-  const std::vector<KeptCar>& kept = *read_kept;
-  std::vector<KeptCar> still_kept;
-  still_kept.reserve(kept.size() + static_cast<std::size_t>(count));
-  for (const KeptCar& k : kept) {
-    bool in_field = false;
-    for (int i = 0; i < count && !in_field; ++i) {
-      in_field = SameName(k.name, table.cars[i].carFileName);
-    }
-    if (!in_field) still_kept.push_back(k);
-  }
+  std::vector<KeptCar>& kept = *read_kept;
   for (int i = 0; i < count; ++i) {
     table.savedCars[i] = table.cars[i];
     if (const KeptCar* k = FindKept(kept, table.cars[i].carFileName)) {
       std::copy(std::begin(k->strengths), std::end(k->strengths), table.savedCars[i].strengths);
     }
-    KeptCar mine;
+  }
+  // Cars of other fields stay kept as they are, ahead of this field's, in
+  // the same vector rather than a copy of it.
+  std::erase_if(kept, [&](const KeptCar& k) {
+    for (int i = 0; i < count; ++i) {
+      if (SameName(k.name, table.cars[i].carFileName)) return true;
+    }
+    return false;
+  });
+  kept.reserve(kept.size() + static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    KeptCar& mine = kept.emplace_back();
     mine.name = table.cars[i].carFileName;
     std::copy(std::begin(table.savedCars[i].strengths), std::end(table.savedCars[i].strengths),
               mine.strengths);
-    still_kept.push_back(std::move(mine));
   }
-  if (!WriteKept(kept_path, still_kept)) return not_kept();
+  if (!WriteKept(kept_path, kept)) return not_kept();
 
   std::string set_path = RaceStrengthsPath(context);
   platform::File set =
@@ -326,6 +336,7 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
     dialog.Tell(Compose(context.profile->texts->cars.strengthsFileMissing, {set_path}));
   }
   std::string line;
+  line.reserve(kStrengthsLineChars + 1);
   while (set && set.ReadLine(line, kStrengthsLineChars)) {
     const StrengthsLine read = ReadStrengthsLine(line);
     for (int i = 1; i < count; ++i) {

@@ -10,22 +10,29 @@
 
 namespace engine {
 
-// The file's bytes, opened for reading only; nothing when it cannot be
-// opened, its length cannot be told or it cannot be read whole.
-inline std::optional<std::string> ReadWholeFile(std::string_view path) {
+// The file's bytes into `buffer` (reused, so that a caller reading many
+// files needs one allocation), opened for reading only; false when it
+// cannot be opened, its length cannot be told or it cannot be read whole.
+inline bool ReadWholeFileInto(std::string_view path, std::string& buffer) {
   platform::File f = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary);
-  if (!f) return std::nullopt;
+  if (!f) return false;
   std::int64_t length = f.Length();
-  if (length < 0) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(length), '\0');
+  if (length < 0) return false;
+  buffer.resize(static_cast<std::size_t>(length));
   std::size_t got = 0;
-  while (got < bytes.size()) {
-    std::size_t n = f.Read(bytes.data() + got, bytes.size() - got);
+  while (got < buffer.size()) {
+    std::size_t n = f.Read(buffer.data() + got, buffer.size() - got);
     if (n == 0) break;
     got += n;
   }
   // A file cut short by a failed read is not the file.
-  if (got < bytes.size() || f.Failed()) return std::nullopt;
+  return got == buffer.size() && !f.Failed();
+}
+
+// The file's bytes; nothing when ReadWholeFileInto fails.
+inline std::optional<std::string> ReadWholeFile(std::string_view path) {
+  std::string bytes;
+  if (!ReadWholeFileInto(path, bytes)) return std::nullopt;
   return bytes;
 }
 
