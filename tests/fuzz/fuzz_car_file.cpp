@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   season.Write("sim/cars/t_player.car", car);
   season.Write("sim/cars/gordon.car", car);
   const engine::SeasonContext& context =
-      fuzz_support::ContextOf(fuzz_support::PickProfile(data, size));
+      fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));
   testing_support::RecordingDialog& dialog = fuzz_support::FreshDialog();
   std::string player;
   engine::InstallRaceCarSet(context, dialog, player);

@@ -1,6 +1,6 @@
-// Set-up that the car and scoring targets would otherwise repeat for every input, made
-// once: the race 3 context of each program (the engine only reads it), and
-// field tables and a dialog put back to their fresh state for each input.
+// Set-up that the car and scoring targets would otherwise repeat for every
+// input, made once: field tables and a dialog put back to their fresh state
+// for each input.
 #pragma once
 
 #include <cstddef>
@@ -17,16 +17,6 @@
 #include "tests/support/recording_dialog.h"
 
 namespace fuzz_support {
-
-inline const engine::SeasonContext& ContextOf(const engine::SeasonProfile& profile) {
-  static const engine::SeasonContext kContexts[] = {
-      Season::Context(engine::KaldoraWindowsProfile()),
-      Season::Context(engine::KaldoraDosProfile()), Season::Context(engine::VelmarProfile())};
-  for (const engine::SeasonContext& c : kContexts) {
-    if (c.profile == &profile) return c;
-  }
-  std::abort();
-}
 
 // Field table `which` (0 or 1) as a new one is.
 inline engine::FieldTable& FreshTable(std::size_t which = 0) {
@@ -54,7 +44,7 @@ inline testing_support::RecordingDialog& FreshDialog() {
 inline void CheckScoring(const engine::SeasonProfile& profile,
                          const std::optional<std::string>& points) {
   static engine::SeasonContext context(profile);
-  context = ContextOf(profile);
+  context = Season::Context(profile);
   context.currentRace.carCount = engine::kMaxCars;
   engine::FieldTable& table = FreshTable();
   testing_support::RecordingDialog& dialog = FreshDialog();

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string kGordon = fuzz_support::CarFile(24, "Jeff Gordon", "GORDON");
   static const std::string kPlayer = fuzz_support::CarFile(7, "Player One", "PONE");
   const engine::SeasonContext& context =
-      fuzz_support::ContextOf(fuzz_support::PickProfile(data, size));
+      fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));
   testing_support::RecordingDialog& dialog = fuzz_support::FreshDialog();
   engine::FieldTable& table = fuzz_support::FreshTable(0);
   const engine::StrengthsResult applied = engine::ApplyRaceStrengths(context, table, dialog);

@@ -162,15 +162,16 @@ class Season {
   std::string Read(std::string_view rel) const { return drive_.Read(rel); }
   bool Has(std::string_view rel) const { return drive_.Has(rel); }
 
-  // A context as the start-up leaves it for race 3: made once for each
-  // program, copied for each input.
-  static engine::SeasonContext Context(const engine::SeasonProfile& profile) {
-    static std::optional<engine::SeasonContext> made[3];
-    for (std::optional<engine::SeasonContext>& m : made) {
-      if (!m) m = MakeContext(profile);
-      if (m->profile == &profile) return *m;
+  // A context as the start-up leaves it for race 3, made once for each
+  // program (the targets copy it where the engine changes it).
+  static const engine::SeasonContext& Context(const engine::SeasonProfile& profile) {
+    static const engine::SeasonContext kMade[] = {MakeContext(engine::KaldoraWindowsProfile()),
+                                                  MakeContext(engine::KaldoraDosProfile()),
+                                                  MakeContext(engine::VelmarProfile())};
+    for (const engine::SeasonContext& c : kMade) {
+      if (c.profile == &profile) return c;
     }
-    return MakeContext(profile);
+    std::abort();
   }
 
  private:

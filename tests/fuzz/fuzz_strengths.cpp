@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   season.Reset();
   season.Write("util/races/03/03.set", fuzz_support::FileOf(data, size));
   const engine::SeasonContext& context =
-      fuzz_support::ContextOf(fuzz_support::PickProfile(data, size));
+      fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));
   testing_support::RecordingDialog& dialog = fuzz_support::FreshDialog();
   engine::FieldTable& table = fuzz_support::FreshTable();
   FUZZ_CHECK(engine::ApplyRaceStrengths(context, table, dialog) ==
