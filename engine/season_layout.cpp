@@ -1,6 +1,7 @@
 #include "engine/season_layout.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -64,9 +65,14 @@ namespace {
 void AssignLower(std::string& dst, std::initializer_list<std::string_view> pieces) {
   std::size_t size = 0;
   for (std::string_view p : pieces) size += p.size();
-  dst.clear();
-  dst.reserve(size);
-  for (std::string_view p : pieces) dst.append(p);
+  // Sized once and copied into: an append per piece checks and grows anew.
+  dst.resize(size);
+  char* at = dst.data();
+  for (std::string_view p : pieces) {
+    if (p.empty()) continue;
+    std::memcpy(at, p.data(), p.size());
+    at += p.size();
+  }
   ToLowerInPlace(dst);
 }
 

@@ -1,6 +1,7 @@
 #include "tools/season_check/season_check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -277,11 +278,10 @@ void Checker::CheckRace(int race, const Piece& piece) {
     case engine::RaceType::kPointsOnly: {
       // Scoring any earlier race creates the points file; only a first
       // race of this type cannot find it.
+      if (race != 1) break;
       const std::string points =
           engine::ToLower(engine::InUtilFolder(in_.utilDir, engine::kPointsFileName));
-      if (race == 1 && !platform::Exists(points)) {
-        AddStartup(race, points, 0, StartupFailure::kPointsMissing);
-      }
+      if (!platform::Exists(points)) AddStartup(race, points, 0, StartupFailure::kPointsMissing);
       break;
     }
   }
@@ -421,9 +421,12 @@ CheckReport Checker::Run() {
   std::vector<Piece> races = CheckCalendar();
   report_.races = static_cast<int>(races.size());
   for (std::size_t i = 0; i < races.size(); ++i) CheckRace(static_cast<int>(i + 1), races[i]);
-  // Problems of the season first, then race by race.
-  std::stable_sort(report_.problems.begin(), report_.problems.end(),
-                   [](const Problem& a, const Problem& b) { return a.race < b.race; });
+  // Problems of the season first, then race by race (as they are found,
+  // unless a check of the season came after a race's).
+  auto byRace = [](const Problem& a, const Problem& b) { return a.race < b.race; };
+  if (!std::is_sorted(report_.problems.begin(), report_.problems.end(), byRace)) {
+    std::stable_sort(report_.problems.begin(), report_.problems.end(), byRace);
+  }
   return std::move(report_);
 }
 
@@ -473,39 +476,33 @@ std::string RacesText(const std::vector<int>& races) {
   return text;
 }
 
+// Pieces copied into a string sized once: a report has a few pieces for
+// every problem, and each append would check and grow the string anew.
+class ReportWriter {
+ public:
+  ReportWriter(std::string& out, std::size_t room) : out_(out), used_(out.size()) {
+    out_.resize(used_ + room);
+  }
+  // The string cut to what was written.
+  void Done() { out_.resize(used_); }
+  ReportWriter(const ReportWriter&) = delete;
+  ReportWriter& operator=(const ReportWriter&) = delete;
+
+  void Put(std::string_view piece) {
+    if (piece.empty()) return;
+    if (used_ + piece.size() > out_.size()) out_.resize(2 * (used_ + piece.size()));
+    std::memcpy(out_.data() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+
+ private:
+  std::string& out_;
+  std::size_t used_;
+};
+
 }  // namespace
 
 std::string FormatReport(const CheckReport& report) {
-  std::string out;
-  std::size_t room = 100;
-  for (const Problem& p : report.problems) room += 40 + p.file.size() + p.text.size() * 2;
-  out.reserve(room);
-  for (const Problem& p : report.problems) {
-    if (p.race == 0) {
-      out += "season";
-    } else {
-      out += "race ";
-      out += std::to_string(p.race);
-    }
-    out += ", ";
-    out += p.file;
-    if (p.line > 0) {
-      out += ", line ";
-      out += std::to_string(p.line);
-    }
-    out += ":\n";
-    std::string_view text = p.text;
-    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    std::size_t at = 0;
-    while (at <= text.size()) {
-      std::size_t end = text.find('\n', at);
-      if (end == std::string_view::npos) end = text.size();
-      out += "    ";
-      out += text.substr(at, end - at);
-      out += "\n";
-      at = end + 1;
-    }
-  }
   // One line per check and reason, with the races it was skipped in, in
   // the order in which the checks were first skipped.
   struct Line {
@@ -523,27 +520,74 @@ std::string FormatReport(const CheckReport& report) {
     }
     if (line->races.empty() || line->races.back() != s.race) line->races.push_back(s.race);
   }
-  std::stable_sort(lines.begin(), lines.end(),
-                   [](const Line& a, const Line& b) { return a.races[0] < b.races[0]; });
+  auto firstRace = [](const Line& a, const Line& b) { return a.races[0] < b.races[0]; };
+  if (!std::is_sorted(lines.begin(), lines.end(), firstRace)) {
+    std::stable_sort(lines.begin(), lines.end(), firstRace);
+  }
+
+  std::size_t room = 100;
+  for (const Problem& p : report.problems) room += 40 + p.file.size() + p.text.size() * 2;
+  for (const Line& l : lines) room += 40 + l.what.size() + l.why.size();
+  std::string out;
+  ReportWriter w(out, room);
+  for (const Problem& p : report.problems) {
+    if (p.race == 0) {
+      w.Put("season, ");
+    } else {
+      w.Put("race ");
+      w.Put(std::to_string(p.race));
+      w.Put(", ");
+    }
+    w.Put(p.file);
+    if (p.line > 0) {
+      w.Put(", line ");
+      w.Put(std::to_string(p.line));
+    }
+    w.Put(":\n");
+    std::string_view text = p.text;
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    // Each line indented: the text up to its next line break in one piece.
+    for (;;) {
+      const void* end = std::memchr(text.data(), '\n', text.size());
+      const std::size_t length =
+          end == nullptr ? text.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(end) - text.data());
+      w.Put("    ");
+      w.Put(text.substr(0, length));
+      w.Put("\n");
+      if (end == nullptr) break;
+      text.remove_prefix(length + 1);
+    }
+  }
   for (const Line& l : lines) {
-    out += "not checked, ";
-    out += RacesText(l.races);
-    out += ": ";
-    out += l.what;
-    out += ": ";
-    out += l.why;
-    out += ".\n";
+    w.Put("not checked, ");
+    w.Put(RacesText(l.races));
+    w.Put(": ");
+    w.Put(l.what);
+    w.Put(": ");
+    w.Put(l.why);
+    w.Put(".\n");
   }
 
   const std::size_t n = report.problems.size();
-  const std::string races = std::to_string(report.races) + (report.races == 1 ? " race" : " races");
-  out += n == 0 ? "No problems" : std::to_string(n) + (n == 1 ? " problem" : " problems");
-  out += " found in " + races;
-  if (!lines.empty()) {
-    out += "; " + std::to_string(lines.size()) +
-           (lines.size() == 1 ? " check was" : " checks were") + " not made";
+  if (n == 0) {
+    w.Put("No problems");
+  } else {
+    w.Put(std::to_string(n));
+    w.Put(n == 1 ? " problem" : " problems");
   }
-  return out + ".\n";
+  w.Put(" found in ");
+  w.Put(std::to_string(report.races));
+  w.Put(report.races == 1 ? " race" : " races");
+  if (!lines.empty()) {
+    w.Put("; ");
+    w.Put(std::to_string(lines.size()));
+    w.Put(lines.size() == 1 ? " check was" : " checks were");
+    w.Put(" not made");
+  }
+  w.Put(".\n");
+  w.Done();
+  return out;
 }
 
 }  // namespace season_tools
