@@ -2,24 +2,9 @@
 
 #include <cstring>
 
+#include "engine/text_fields.h"
+
 namespace engine {
-namespace {
-
-// The next "{}" from `from`, as text.find("{}", from) finds it, by the
-// library's byte search: a search in the text a character at a time is
-// traced at every character in the fuzz builds.
-std::size_t FindPlace(std::string_view text, std::size_t from) {
-  while (from < text.size()) {
-    const void* brace = std::memchr(text.data() + from, '{', text.size() - from);
-    if (brace == nullptr) return std::string_view::npos;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(brace) - text.data());
-    if (at + 1 < text.size() && text[at + 1] == '}') return at;
-    from = at + 1;
-  }
-  return std::string_view::npos;
-}
-
-}  // namespace
 
 Message Compose(const MessageText& m, std::initializer_list<std::string_view> args) {
   Message out{m.kind, m.title, {}, m.emphasis};
@@ -37,8 +22,8 @@ Message Compose(const MessageText& m, std::initializer_list<std::string_view> ar
   };
   auto arg = args.begin();
   std::size_t from = 0;
-  for (std::size_t at = FindPlace(text, 0); at != std::string_view::npos && arg != args.end();
-       at = FindPlace(text, from)) {
+  for (std::size_t at = FindText(text, "{}"); at != std::string_view::npos && arg != args.end();
+       at = FindText(text, "{}", from)) {
     put(text.substr(from, at - from));
     put(*arg++);
     from = at + 2;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -96,9 +98,13 @@ std::string Format(const char* fmt, auto... args) {
 std::string Joined(std::initializer_list<std::string_view> parts) {
   std::size_t size = 0;
   for (std::string_view part : parts) size += part.size();
-  std::string out;
-  out.reserve(size);
-  for (std::string_view part : parts) out += part;
+  std::string out(size, '\0');
+  char* to = out.data();
+  for (std::string_view part : parts) {
+    if (part.empty()) continue;
+    std::memcpy(to, part.data(), part.size());
+    to += part.size();
+  }
   return out;
 }
 
@@ -205,16 +211,23 @@ class Sheet {
       }
     }
     columns_.reserve(header_.fields);
+    converted_.reserve(header_.fields);  // never moved: columns_ points into them
     for (std::size_t i = 0; i < header_.fields; ++i) {
-      std::string why;
-      std::optional<std::string> name = Latin1FromUtf8(table_.Field(header_, i), why);
-      if (!name || name->empty()) continue;
-      auto at = Lookup(*name);
-      if (at != columns_.end() && at->first == *name) {
-        Problem(header_.line, *name, "The column is named twice.");
+      // A plain name is read where it stands in the table, with no copy.
+      std::string_view name = table_.Field(header_, i);
+      if (PlainAsciiRun(name) != name.size()) {
+        std::string why;
+        std::optional<std::string> latin1 = Latin1FromUtf8(name, why);
+        if (!latin1) continue;
+        name = converted_.emplace_back(std::move(*latin1));
+      }
+      if (name.empty()) continue;
+      auto at = Lookup(name);
+      if (at != columns_.end() && at->first == name) {
+        Problem(header_.line, name, "The column is named twice.");
         continue;
       }
-      columns_.insert(at, {std::move(*name), i});
+      columns_.insert(at, {name, i});
     }
     return true;
   }
@@ -275,15 +288,19 @@ class Sheet {
       return std::nullopt;
     }
     const std::string_view t = *text;
-    const std::size_t digits = t[0] == '-' ? 1 : 0;
-    const bool whole = t.size() > digits && t.size() - digits <= 10 &&
-                       std::all_of(t.begin() + static_cast<std::ptrdiff_t>(digits), t.end(),
-                                   [](char c) { return c >= '0' && c <= '9'; });
-    // At most ten digits: no overflow.
+    // An optional '-' and one to ten digits (no overflow), read by the
+    // library: strtoll takes no blank or '+' after the first character
+    // checked here, and must end at the cell's end.
+    const std::size_t sign = t[0] == '-' ? 1 : 0;
+    bool whole = false;
     long long value = 0;
-    if (whole) {
-      for (char c : t.substr(digits)) value = value * 10 + (c - '0');
-      if (digits == 1) value = -value;
+    if (t.size() > sign && t.size() - sign <= 10 && t[sign] >= '0' && t[sign] <= '9') {
+      char digits[12];
+      std::memcpy(digits, t.data(), t.size());
+      digits[t.size()] = '\0';
+      char* end = nullptr;
+      value = std::strtoll(digits, &end, 10);
+      whole = end == digits + t.size();
     }
     if (!whole || value < min || value > max) {
       Problem(row.line, column.name,
@@ -300,7 +317,8 @@ class Sheet {
   const std::string& File() const { return file_; }
 
  private:
-  using Columns = std::vector<std::pair<std::string, std::size_t>>;  // by name
+  // By name: in table_, or in converted_ when the name is no plain ASCII.
+  using Columns = std::vector<std::pair<std::string_view, std::size_t>>;
 
   Columns::const_iterator Lookup(std::string_view column) const {
     return std::lower_bound(columns_.begin(), columns_.end(), column,
@@ -315,9 +333,7 @@ class Sheet {
                                        std::string& converted) {
     if (column.field >= row.fields) return std::string_view();
     const std::string_view field = table_.Field(row, column.field);
-    if (std::all_of(field.begin(), field.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
-      return field;
-    }
+    if (PlainAsciiRun(field) == field.size()) return field;
     std::string why;
     std::optional<std::string> text = Latin1FromUtf8(field, why);
     if (!text) {
@@ -340,6 +356,7 @@ class Sheet {
   CsvRow header_;
   std::vector<CsvRow> rows_;  // those that hold anything
   Columns columns_;
+  std::vector<std::string> converted_;
 };
 
 const std::vector<std::string>& CalendarColumns() {
@@ -592,7 +609,8 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
         std::optional<std::int32_t> s =
             sheet.Number(row, strengthCells[k], kStrengthMin, kStrengthMax, true);
         car.strengths[k] = s.value_or(0);
-        given += sheet.Given(row, strengthCells[k]) ? 1 : 0;
+        // A number read is a cell given; only a cell without one needs a look.
+        given += s || sheet.Given(row, strengthCells[k]) ? 1 : 0;
       }
       car.hasStrengths = given > 0;
       if (given != 0 && given != 8) {
@@ -626,7 +644,10 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
     }
     return *table;
   };
-  std::vector<int> orders;
+  // Each place and car number the first time a car has it: one look for
+  // each car instead of a search through the cars before it.
+  std::array<bool, engine::kMaxCars + 1> placeTaken{};
+  std::array<std::size_t, 256> firstWithNumber{};  // 0: no car before has it
   for (std::size_t i = 1; i < out.cars.size(); ++i) {
     const CarRow& car = out.cars[i];
     if (!car.qual.empty()) {
@@ -640,20 +661,17 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
       }
     }
     if (car.qualOrder) {
-      if (std::find(orders.begin(), orders.end(), *car.qualOrder) != orders.end()) {
-        sheet.Problem(car.line, "qual_order", "Two cars have the same place in the file.");
-      }
-      orders.push_back(*car.qualOrder);
+      bool& taken = placeTaken[static_cast<std::size_t>(*car.qualOrder)];
+      if (taken) sheet.Problem(car.line, "qual_order", "Two cars have the same place in the file.");
+      taken = true;
     }
-    if (car.hasStrengths) {
-      for (std::size_t j = 1; j < i; ++j) {
-        if (out.cars[j].carNumber != car.carNumber) continue;
-        sheet.Problem(car.line, "car_number",
-                      "The car of line " + std::to_string(out.cars[j].line) +
-                          " has the same number: the programs would give it these strengths.");
-        break;
-      }
+    std::size_t& first = firstWithNumber[static_cast<std::size_t>(car.carNumber)];
+    if (car.hasStrengths && first != 0) {
+      sheet.Problem(car.line, "car_number",
+                    "The car of line " + std::to_string(out.cars[first].line) +
+                        " has the same number: the programs would give it these strengths.");
     }
+    if (first == 0) first = i;
   }
   if (auto grid = files.find("races/" + nn + "grid.txt"); grid != files.end()) {
     out.grid = grid->second;

@@ -3,18 +3,52 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace season_tools {
 namespace {
 
+// Text is looked at eight bytes at a time, with no comparison per byte: a
+// sheet's every cell goes through here, and the fuzz builds trace each
+// comparison. Bytes past the end of the text read as `pad`.
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kTop = 0x80 * kOnes;
+
+std::uint64_t Word(std::string_view text, std::size_t at, std::uint64_t pad) {
+  std::uint64_t x = pad;
+  std::memcpy(&x, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+  return x;
+}
+
+// The index in a word of the first byte whose top bit is set in `marks`.
+std::size_t FirstMarked(std::uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+  }
+}
+
+// The top bit of each byte of x that is not printable ASCII: its own top
+// bit is set, or its low seven bits are below 0x20 or 0x7F. Adding to the
+// seven bits never carries into the next byte.
+std::uint64_t NotPlain(std::uint64_t x) {
+  const std::uint64_t low = x & (0x7f * kOnes);
+  const std::uint64_t fromBlank = low + (0x80 - 0x20) * kOnes;
+  const std::uint64_t fromDel = low + 0x01 * kOnes;
+  return ~(fromBlank & ~fromDel & ~x) & kTop;
+}
+
 struct ParseState {
   CsvTable table;
-  CsvRow row;           // the row being read
-  int line = 1;         // the physical line being fed
-  int breaksInRow = 0;  // line feeds inside the quoted fields of the row
-  int lastRowEnd = 0;   // the line on which the last row ended
+  CsvRow row;            // the row being read
+  int line = 1;          // the physical line being fed
+  int breaksInRow = 0;   // line feeds inside the quoted fields of the row
+  int lastRowEnd = 0;    // the line on which the last row ended
+  std::size_t used = 0;  // bytes of table.text that hold fields
 };
 
 void OnField(void* data, std::size_t length, void* state) {
@@ -24,8 +58,13 @@ void OnField(void* data, std::size_t length, void* state) {
   if (length > 0 && std::memchr(text, '\n', length) != nullptr) {
     s->breaksInRow += static_cast<int>(std::count(text, text + length, '\n'));
   }
-  s->table.fields.emplace_back(s->table.text.size(), length);
-  s->table.text.append(text, length);
+  // Into the text sized for the whole file at the start: no append to
+  // check and grow for every field.
+  std::string& all = s->table.text;
+  if (s->used + length > all.size()) all.resize(2 * (s->used + length));
+  if (length > 0) std::memcpy(all.data() + s->used, text, length);
+  s->table.fields.emplace_back(s->used, length);
+  s->used += length;
   ++s->row.fields;
 }
 
@@ -56,7 +95,7 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error) {
   }
   ParseState state;
   // Room for the fields at once; a sheet's cells are a few bytes each.
-  state.table.text.reserve(bytes.size());
+  state.table.text.resize(bytes.size());  // the fields are never longer than the file
   state.table.fields.reserve(bytes.size() / 4 + 16);
   state.table.rows.reserve(bytes.size() / 32 + 4);
   bool ok = true;
@@ -81,6 +120,7 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error) {
   }
   csv_free(&parser);
   if (!ok) return std::nullopt;
+  state.table.text.resize(state.used);
   return std::move(state.table);
 }
 
@@ -102,16 +142,23 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
 
 constexpr const char* kNotUtf8 = "it is not UTF-8 text (save the sheet as CSV UTF-8)";
 
+std::size_t PlainAsciiRun(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); at += 8) {
+    const std::uint64_t bad = NotPlain(Word(text, at, 0x20 * kOnes));
+    if (bad != 0) return at + FirstMarked(bad);
+  }
+  return text.size();
+}
+
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     // A run of plain ASCII goes in whole.
-    std::size_t plain = i;
-    while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F) ++plain;
-    if (plain > i) {
-      out.append(utf8.substr(i, plain - i));
-      i = plain;
+    const std::size_t plain = PlainAsciiRun(utf8.substr(i));
+    if (plain > 0) {
+      out.append(utf8.substr(i, plain));
+      i += plain;
       continue;
     }
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
@@ -173,8 +220,11 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
 }
 
 std::string Utf8FromLatin1(std::string_view latin1) {
+  // Each byte from 0x80 on takes two.
   std::size_t size = latin1.size();
-  for (char ch : latin1) size += static_cast<unsigned char>(ch) >= 0x80 ? 1 : 0;
+  for (std::size_t at = 0; at < latin1.size(); at += 8) {
+    size += static_cast<std::size_t>(std::popcount(Word(latin1, at, 0) & kTop));
+  }
   if (size == latin1.size()) return std::string(latin1);  // ASCII, as most are
   std::string out;
   out.reserve(size);

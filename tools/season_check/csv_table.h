@@ -29,7 +29,7 @@ struct CsvTable {
   // Field i of a row (i < row.fields).
   std::string_view Field(const CsvRow& row, std::size_t i) const {
     const auto& [start, length] = fields[row.first + i];
-    return std::string_view(text).substr(start, length);
+    return std::string_view(text.data() + start, length);  // within text: ParseCsv made it
   }
 };
 
@@ -53,6 +53,10 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // text is no valid UTF-8 or holds a character that Latin-1 cannot hold or
 // a control character (a tab or line break inside a name).
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why);
+
+// How many of the first bytes of `text` are printable ASCII (blank to '~'):
+// such text is the same in UTF-8 and Latin-1.
+std::size_t PlainAsciiRun(std::string_view text);
 std::string Utf8FromLatin1(std::string_view latin1);
 
 }  // namespace season_tools

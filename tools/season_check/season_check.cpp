@@ -384,7 +384,7 @@ void Checker::CheckQualifying(int race) {
     int found = 0;
     for (std::size_t i = 1; i < lookup; ++i) {
       std::string_view name = FieldText(t.entries[i].driverName);
-      if (p.text.find(name) == std::string::npos) continue;
+      if (engine::FindText(p.text, name) == std::string_view::npos) continue;
       ++found;
       names += (names.empty() ? "" : ", ") + std::string(name);
     }
