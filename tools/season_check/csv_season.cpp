@@ -418,6 +418,7 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
   Sheet::Column numbers[kNumberCount];
   for (int n = 0; n < kNumberCount; ++n) numbers[n] = sheet.Find(kCalendarNumbers[n].name);
   const auto& rows = sheet.Rows();
+  calendar.races.reserve(rows.size());
   if (rows.empty()) sheet.Problem(0, "", "The calendar has no race.");
   if (static_cast<long long>(rows.size()) > maxRaces) {
     sheet.Problem(rows[static_cast<std::size_t>(maxRaces)].line, "",
@@ -549,6 +550,7 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
                       " cars in calendar.csv (line " + std::to_string(race.line) + ") and " +
                       std::to_string(rows.size()) + " rows here: one row per car.");
   }
+  out.cars.reserve(std::min<std::size_t>(rows.size(), engine::kMaxCars));
   for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(engine::kMaxCars); ++i) {
     const CsvRow& row = rows[i];
     const bool player = i == 0;

@@ -44,20 +44,25 @@ std::uint64_t NotPlain(std::uint64_t x) {
 
 struct ParseState {
   CsvTable table;
-  CsvRow row;            // the row being read
-  int line = 1;          // the physical line being fed
-  int breaksInRow = 0;   // line feeds inside the quoted fields of the row
-  int lastRowEnd = 0;    // the line on which the last row ended
-  std::size_t used = 0;  // bytes of table.text that hold fields
+  CsvRow row;              // the row being read
+  int line = 1;            // the physical line being fed
+  int breaksInRow = 0;     // line feeds inside the row's first field
+  int firstFieldLine = 0;  // the line on which the row's first field ended
+  int lastRowEnd = 0;      // the line on which the last row ended
+  std::size_t used = 0;    // bytes of table.text that hold fields
 };
 
 void OnField(void* data, std::size_t length, void* state) {
   auto* s = static_cast<ParseState*>(state);
   const char* text = static_cast<const char*>(data);
-  // Only a quoted field holds a line feed: most need no count.
-  if (length > 0 && std::memchr(text, '\n', length) != nullptr) {
-    s->breaksInRow += static_cast<int>(std::count(text, text + length, '\n'));
+  // The row starts on the line where its first field ended, less the line
+  // feeds inside that field: every line fed after it up to the row's end
+  // is a line feed inside a later quoted field. Only the first field needs
+  // a look, and only a quoted one holds a line feed.
+  if (s->row.fields == 0 && length > 0 && std::memchr(text, '\n', length) != nullptr) {
+    s->breaksInRow = static_cast<int>(std::count(text, text + length, '\n'));
   }
+  if (s->row.fields == 0) s->firstFieldLine = s->line;
   // Into the text sized for the whole file at the start: no append to
   // check and grow for every field.
   std::string& all = s->table.text;
@@ -70,7 +75,7 @@ void OnField(void* data, std::size_t length, void* state) {
 
 void OnRowEnd(int, void* state) {
   auto* s = static_cast<ParseState*>(state);
-  s->row.line = s->line - s->breaksInRow;
+  s->row.line = s->firstFieldLine - s->breaksInRow;
   s->table.rows.push_back(s->row);
   s->row = {0, s->table.fields.size(), 0};
   s->breaksInRow = 0;
