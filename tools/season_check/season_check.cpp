@@ -46,24 +46,41 @@ bool HasNumberAt(std::string_view line, std::size_t column) {
 }
 
 // A text file read as the programs read it: pieces of at most `chars`
-// characters, each with the number of the file's line it starts on.
+// characters, each with the number of the file's line it starts on. The
+// pieces' bytes are kept one after another in one string, not in a string
+// each.
 struct Piece {
-  std::string text;
+  std::size_t start = 0;  // in PieceFile::bytes
+  std::size_t length = 0;
   int line = 0;
 };
 
-std::optional<std::vector<Piece>> ReadPieces(const std::string& path, std::size_t chars) {
+struct PieceFile {
+  std::string bytes;
+  std::vector<Piece> pieces;
+
+  std::size_t size() const { return pieces.size(); }
+  bool empty() const { return pieces.empty(); }
+  const Piece& operator[](std::size_t i) const { return pieces[i]; }
+  std::string_view Text(const Piece& p) const {
+    return std::string_view(bytes.data() + p.start, p.length);
+  }
+};
+
+std::optional<PieceFile> ReadPieces(const std::string& path, std::size_t chars) {
   platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
   if (!file) return std::nullopt;
-  std::vector<Piece> pieces;
-  pieces.reserve(8);  // the usual file in one step
+  PieceFile out;
+  out.pieces.reserve(8);  // the usual file in one step
+  out.bytes.reserve(256);
   int line = 1;
   std::string text;
   while (file.ReadLine(text, chars)) {
-    pieces.push_back({text, line});
+    out.pieces.push_back({out.bytes.size(), text.size(), line});
+    out.bytes += text;
     if (text.back() == '\n') ++line;
   }
-  return pieces;
+  return out;
 }
 
 // Why checks are skipped.
@@ -118,8 +135,8 @@ class Checker {
   }
 
   void CheckSimulator();
-  std::vector<Piece> CheckCalendar();
-  void CheckRace(int race, const Piece& piece);
+  PieceFile CheckCalendar();
+  void CheckRace(int race, std::string_view text, int line);
   // Empty when the race's field was read; else why not.
   std::string CheckCarSet(int race);
   void CheckStrengths(int race, const std::string& noField);
@@ -197,22 +214,23 @@ void Checker::CheckSimulator() {
 
 // The count of races and the race lines, as the start-up reads them; the
 // pieces of the race lines that are there come back.
-std::vector<Piece> Checker::CheckCalendar() {
+PieceFile Checker::CheckCalendar() {
   const std::string& path = calendarPath_;
-  std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kCalendarLineChars);
+  std::optional<PieceFile> pieces = ReadPieces(path, engine::kCalendarLineChars);
   if (!platform::Exists(path) || !pieces) {
     AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
     return {};
   }
   for (std::size_t i = 0; i < pieces->size(); ++i) {
     const Piece& p = (*pieces)[i];
-    if (p.text.back() != '\n' && i + 1 < pieces->size() && (*pieces)[i + 1].line == p.line) {
+    if (pieces->Text(p).back() != '\n' && i + 1 < pieces->size() &&
+        (*pieces)[i + 1].line == p.line) {
       Add(0, path, p.line,
           "This line is longer than 249 characters: the programs read the rest as "
           "the next line,\nand every later race one line too far down.");
     }
   }
-  const std::int32_t count = pieces->empty() ? 0 : engine::ReadDecimal((*pieces)[0].text);
+  const std::int32_t count = pieces->empty() ? 0 : engine::ReadDecimal(pieces->Text((*pieces)[0]));
   if (count > profile_.maxRaceCount) {
     AddStartup(0, path, 1, StartupFailure::kTooManyRaces, {std::to_string(profile_.maxRaceCount)});
   }
@@ -224,38 +242,38 @@ std::vector<Piece> Checker::CheckCalendar() {
   std::vector<Piece> races;
   races.reserve(pieces->size());
   for (std::int64_t r = 1; r <= count && r + 1 <= after && r <= profile_.maxRaceCount; ++r) {
-    races.push_back(std::move((*pieces)[static_cast<std::size_t>(r + 1)]));
+    races.push_back((*pieces)[static_cast<std::size_t>(r + 1)]);
   }
-  return races;
+  pieces->pieces = std::move(races);
+  return std::move(*pieces);
 }
 
-void Checker::CheckRace(int race, const Piece& piece) {
+void Checker::CheckRace(int race, std::string_view text, int line) {
   const std::string& calendar = calendarPath_;
   context_.raceNumber = static_cast<std::uint8_t>(race);
-  engine::ParsedRaceLine parsed = engine::ParseRaceLine(piece.text);
+  engine::ParsedRaceLine parsed = engine::ParseRaceLine(text);
   context_.currentRace = parsed.entry;
   engine::DeriveRaceFolderPaths(context_);
   if (parsed.track == engine::TrackField::kNoData) {
-    AddStartup(race, calendar, piece.line, StartupFailure::kRaceDataMissing);
+    AddStartup(race, calendar, line, StartupFailure::kRaceDataMissing);
     Skipped(race, "the race's files and cars", "its line in the calendar has no data");
     return;
   }
   if (parsed.track != engine::TrackField::kName || !engine::IsPlainName(parsed.entry.trackName)) {
-    AddStartup(race, calendar, piece.line, StartupFailure::kBadTrackName);
+    AddStartup(race, calendar, line, StartupFailure::kBadTrackName);
   } else if (!noSim_.empty() || !noTracks_.empty()) {
     Skipped(race, kTrackCheck, noSim_.empty() ? noTracks_ : noSim_);
   } else {
     if (!platform::Exists(engine::TrackFilePath(context_))) {
-      AddStartup(race, calendar, piece.line, StartupFailure::kTrackFileMissing,
-                 {parsed.entry.trackName});
+      AddStartup(race, calendar, line, StartupFailure::kTrackFileMissing, {parsed.entry.trackName});
     }
   }
   const std::int32_t cars = parsed.entry.carCount;
   if (cars > engine::kMaxCars) {
-    AddStartup(race, calendar, piece.line, StartupFailure::kTooManyCars,
+    AddStartup(race, calendar, line, StartupFailure::kTooManyCars,
                {std::to_string(cars), std::to_string(engine::kMaxCars)});
   } else if (cars < 1) {
-    Add(race, calendar, piece.line,
+    Add(race, calendar, line,
         "The race has no cars: the number of cars (column 37) is " + std::to_string(cars) + ".");
   }
 
@@ -333,7 +351,7 @@ std::string Checker::CheckCarSet(int race) {
 // a real driver's car of it.
 void Checker::CheckStrengths(int race, const std::string& noField) {
   const std::string path = engine::RaceStrengthsPath(context_);
-  std::optional<std::vector<Piece>> pieces = ReadPieces(path, engine::kStrengthsLineChars);
+  std::optional<PieceFile> pieces = ReadPieces(path, engine::kStrengthsLineChars);
   if (!pieces) {
     std::string shown;
     AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {Shown(path, shown)});
@@ -343,8 +361,9 @@ void Checker::CheckStrengths(int race, const std::string& noField) {
   const engine::FieldTable& t = table_;
   for (std::size_t k = 0; k < pieces->size(); ++k) {
     const Piece& p = (*pieces)[k];
-    std::string_view line = Content(p.text);
-    if (p.text.back() != '\n' && k + 1 < pieces->size() && (*pieces)[k + 1].line == p.line) {
+    const std::string_view text = pieces->Text(p);
+    std::string_view line = Content(text);
+    if (text.back() != '\n' && k + 1 < pieces->size() && (*pieces)[k + 1].line == p.line) {
       Add(race, path, p.line,
           "This line is longer than 118 characters: the programs read the rest as another line.");
     }
@@ -370,21 +389,21 @@ void Checker::CheckStrengths(int race, const std::string& noField) {
 }
 
 void Checker::CheckQualifying(int race) {
-  std::optional<std::vector<Piece>> pieces =
-      ReadPieces(context_.qualPath, engine::kQualifyingLineChars);
+  std::optional<PieceFile> pieces = ReadPieces(context_.qualPath, engine::kQualifyingLineChars);
   if (!pieces) return;  // told by the race type's check where the race needs it
   const engine::FieldTable& t = table_;
   const std::size_t lookup = std::min<std::size_t>(t.count, context_.currentRace.carCount);
   std::vector<bool> hasLine(lookup, false);
-  for (const Piece& p : *pieces) {
-    const std::size_t owner = engine::QualifyingLineOwner(t, lookup, p.text);
+  for (const Piece& p : pieces->pieces) {
+    const std::string_view text = pieces->Text(p);
+    const std::size_t owner = engine::QualifyingLineOwner(t, lookup, text);
     if (owner == 0) continue;
     hasLine[owner] = true;
     std::string names;
     int found = 0;
     for (std::size_t i = 1; i < lookup; ++i) {
       std::string_view name = FieldText(t.entries[i].driverName);
-      if (engine::FindText(p.text, name) == std::string_view::npos) continue;
+      if (engine::FindText(text, name) == std::string_view::npos) continue;
       ++found;
       names += (names.empty() ? "" : ", ") + std::string(name);
     }
@@ -418,9 +437,11 @@ CheckReport Checker::Run() {
     AddStartup(0, in_.utilDir, 0, StartupFailure::kUtilDirTooLong, {in_.utilDir});
   }
   CheckSimulator();
-  std::vector<Piece> races = CheckCalendar();
+  const PieceFile races = CheckCalendar();
   report_.races = static_cast<int>(races.size());
-  for (std::size_t i = 0; i < races.size(); ++i) CheckRace(static_cast<int>(i + 1), races[i]);
+  for (std::size_t i = 0; i < races.size(); ++i) {
+    CheckRace(static_cast<int>(i + 1), races.Text(races[i]), races[i].line);
+  }
   // Problems of the season first, then race by race (as they are found,
   // unless a check of the season came after a race's).
   auto byRace = [](const Problem& a, const Problem& b) { return a.race < b.race; };
