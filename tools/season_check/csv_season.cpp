@@ -932,6 +932,9 @@ void FailBuildOperationsForTest(int nth, bool once) {
 
 FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetProblem>& problems) {
   const std::size_t before = problems.size();
+  // Room for a few problems in every sheet without moving the list each
+  // time it grows.
+  problems.reserve(before + 16 * (sheets.size() + 1));
   std::optional<Calendar> calendar = ReadCalendarSheet(sheets, maxRaces, problems);
   if (!calendar) return {};
   std::vector<RaceSheet> races;

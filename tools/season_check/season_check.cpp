@@ -130,6 +130,7 @@ class Checker {
                   std::initializer_list<std::string_view> args = {}) {
     AddMessage(race, file, line, engine::StartupFailureText(startup_, failure), args);
   }
+  // `what` is a text of the checker's own (a literal): kept as it is.
   void Skipped(int race, const char* what, std::string why) {
     report_.skipped.push_back({race, what, std::move(why)});
   }
