@@ -59,8 +59,8 @@ struct PieceFile {
   std::string bytes;
   std::vector<Piece> pieces;
 
-  std::size_t size() const { return pieces.size(); }
-  bool empty() const { return pieces.empty(); }
+  std::size_t Count() const { return pieces.size(); }
+  bool Empty() const { return pieces.empty(); }
   const Piece& operator[](std::size_t i) const { return pieces[i]; }
   std::string_view Text(const Piece& p) const {
     return std::string_view(bytes.data() + p.start, p.length);
@@ -222,26 +222,26 @@ PieceFile Checker::CheckCalendar() {
     AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
     return {};
   }
-  for (std::size_t i = 0; i < pieces->size(); ++i) {
+  for (std::size_t i = 0; i < pieces->Count(); ++i) {
     const Piece& p = (*pieces)[i];
-    if (pieces->Text(p).back() != '\n' && i + 1 < pieces->size() &&
+    if (pieces->Text(p).back() != '\n' && i + 1 < pieces->Count() &&
         (*pieces)[i + 1].line == p.line) {
       Add(0, path, p.line,
           "This line is longer than 249 characters: the programs read the rest as "
           "the next line,\nand every later race one line too far down.");
     }
   }
-  const std::int32_t count = pieces->empty() ? 0 : engine::ReadDecimal(pieces->Text((*pieces)[0]));
+  const std::int32_t count = pieces->Empty() ? 0 : engine::ReadDecimal(pieces->Text((*pieces)[0]));
   if (count > profile_.maxRaceCount) {
     AddStartup(0, path, 1, StartupFailure::kTooManyRaces, {std::to_string(profile_.maxRaceCount)});
   }
-  const std::int64_t after = pieces->empty() ? 0 : static_cast<std::int64_t>(pieces->size()) - 1;
+  const std::int64_t after = pieces->Empty() ? 0 : static_cast<std::int64_t>(pieces->Count()) - 1;
   if (count < 0 || after < std::int64_t{count} + 1) {
     AddStartup(0, path, 1, StartupFailure::kTooFewRaces);
   }
   // Race r is the piece r + 1 (after line 1 and the heading).
   std::vector<Piece> races;
-  races.reserve(pieces->size());
+  races.reserve(pieces->Count());
   for (std::int64_t r = 1; r <= count && r + 1 <= after && r <= profile_.maxRaceCount; ++r) {
     races.push_back((*pieces)[static_cast<std::size_t>(r + 1)]);
   }
@@ -360,11 +360,11 @@ void Checker::CheckStrengths(int race, const std::string& noField) {
   }
   if (!noField.empty()) Skipped(race, kStrengthCarsCheck, noField);
   const engine::FieldTable& t = table_;
-  for (std::size_t k = 0; k < pieces->size(); ++k) {
+  for (std::size_t k = 0; k < pieces->Count(); ++k) {
     const Piece& p = (*pieces)[k];
     const std::string_view text = pieces->Text(p);
     std::string_view line = Content(text);
-    if (text.back() != '\n' && k + 1 < pieces->size() && (*pieces)[k + 1].line == p.line) {
+    if (text.back() != '\n' && k + 1 < pieces->Count() && (*pieces)[k + 1].line == p.line) {
       Add(race, path, p.line,
           "This line is longer than 118 characters: the programs read the rest as another line.");
     }
@@ -439,8 +439,8 @@ CheckReport Checker::Run() {
   }
   CheckSimulator();
   const PieceFile races = CheckCalendar();
-  report_.races = static_cast<int>(races.size());
-  for (std::size_t i = 0; i < races.size(); ++i) {
+  report_.races = static_cast<int>(races.Count());
+  for (std::size_t i = 0; i < races.Count(); ++i) {
     CheckRace(static_cast<int>(i + 1), races.Text(races[i]), races[i].line);
   }
   // Problems of the season first, then race by race (as they are found,
