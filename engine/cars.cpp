@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -173,47 +174,59 @@ bool WriteStrengths(std::string_view path, const std::int32_t (&strengths)[8]) {
 // eight strengths, all little-endian.
 
 struct KeptCar {
-  std::string name;
+  // Into the kept file's bytes or a car record's name, which outlive it.
+  std::string_view name;
   std::int32_t strengths[8] = {};
 };
 
-// Nothing when the file exists but cannot be read whole: the values in it
-// are then in no other place.
-std::optional<std::vector<KeptCar>> ReadKept(const std::string& path) {
-  std::vector<KeptCar> kept;
-  std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    if (platform::Exists(path)) return std::nullopt;
-    return kept;
-  }
+// The kept file as read: its records' names point into its bytes.
+struct KeptFile {
+  std::string bytes;
+  std::vector<KeptCar> cars;
+};
+
+// False when the file exists but cannot be read whole: the values in it
+// are then in no other place. `room`: the records the caller will add.
+bool ReadKept(const std::string& path, KeptFile& kept, std::size_t room = 0) {
+  kept.cars.clear();
+  const bool read = ReadWholeFileInto(path, kept.bytes);
+  if (!read) kept.bytes.clear();
+  const std::string& bytes = kept.bytes;
   // No more records than the smallest record fits: one allocation.
-  kept.reserve(bytes->size() / (4 + kStrengthsBytes));
+  kept.cars.reserve(bytes.size() / (4 + kStrengthsBytes) + room);
+  if (!read) return !platform::Exists(path);
   std::size_t at = 0;
-  while (at + 4 <= bytes->size()) {
-    std::int32_t length = GetI32LE(Bytes(*bytes, at));
+  while (at + 4 <= bytes.size()) {
+    std::int32_t length = GetI32LE(Bytes(bytes, at));
     if (length < 0 || length > kLongestListName) break;
     std::size_t name_at = at + 4;
     std::size_t strengths_at = name_at + static_cast<std::size_t>(length);
-    if (strengths_at + kStrengthsBytes > bytes->size()) break;
-    KeptCar car;
-    car.name.assign(*bytes, name_at, static_cast<std::size_t>(length));
-    for (int k = 0; k < 8; ++k) car.strengths[k] = GetI32LE(Bytes(*bytes, strengths_at + 4 * k));
-    kept.push_back(std::move(car));
+    if (strengths_at + kStrengthsBytes > bytes.size()) break;
+    KeptCar& car = kept.cars.emplace_back();
+    car.name = std::string_view(bytes).substr(name_at, static_cast<std::size_t>(length));
+    for (int k = 0; k < 8; ++k) car.strengths[k] = GetI32LE(Bytes(bytes, strengths_at + 4 * k));
     at = strengths_at + kStrengthsBytes;
   }
-  return kept;
+  return true;
 }
 
+// The records laid out in one buffer of their final size, each field put
+// in place rather than appended.
 bool WriteKept(const std::string& path, const std::vector<KeptCar>& kept) {
   if (kept.empty()) return !platform::Exists(path) || platform::Remove(path);
-  std::string bytes;
   std::size_t size = 0;
   for (const KeptCar& car : kept) size += 4 + car.name.size() + kStrengthsBytes;
-  bytes.reserve(size);
+  std::string bytes(size, '\0');
+  unsigned char* at = reinterpret_cast<unsigned char*>(bytes.data());
   for (const KeptCar& car : kept) {
-    AppendI32LE(bytes, static_cast<std::int32_t>(car.name.size()));
-    bytes += car.name;
-    for (std::int32_t s : car.strengths) AppendI32LE(bytes, s);
+    PutI32LE(at, static_cast<std::int32_t>(car.name.size()));
+    at += 4;
+    if (!car.name.empty()) std::memcpy(at, car.name.data(), car.name.size());
+    at += car.name.size();
+    for (std::int32_t s : car.strengths) {
+      PutI32LE(at, s);
+      at += 4;
+    }
   }
   return platform::ReplaceFileAtomically(path, bytes, platform::FileMode::kBinary);
 }
@@ -303,12 +316,14 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
     dialog.Tell(Compose(context.profile->texts->safety.strengthsNotKept, {kept_path}));
     return StrengthsResult::kNotKept;
   };
-  std::optional<std::vector<KeptCar>> read_kept = ReadKept(kept_path);
-  if (!read_kept) return not_kept();
-  std::vector<KeptCar>& kept = *read_kept;
+  KeptFile kept_file;
+  if (!ReadKept(kept_path, kept_file, static_cast<std::size_t>(count))) return not_kept();
+  std::vector<KeptCar>& kept = kept_file.cars;
+  std::string_view names[kMaxCars];
   for (int i = 0; i < count; ++i) {
+    names[i] = FieldText(table.cars[i].carFileName);
     table.savedCars[i] = table.cars[i];
-    if (const KeptCar* k = FindKept(kept, table.cars[i].carFileName)) {
+    if (const KeptCar* k = FindKept(kept, names[i])) {
       std::copy(std::begin(k->strengths), std::end(k->strengths), table.savedCars[i].strengths);
     }
   }
@@ -316,14 +331,13 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
   // the same vector rather than a copy of it.
   std::erase_if(kept, [&](const KeptCar& k) {
     for (int i = 0; i < count; ++i) {
-      if (SameName(k.name, table.cars[i].carFileName)) return true;
+      if (SameName(k.name, names[i])) return true;
     }
     return false;
   });
-  kept.reserve(kept.size() + static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     KeptCar& mine = kept.emplace_back();
-    mine.name = table.cars[i].carFileName;
+    mine.name = names[i];
     std::copy(std::begin(table.savedCars[i].strengths), std::end(table.savedCars[i].strengths),
               mine.strengths);
   }
@@ -362,11 +376,12 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
 
 bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir) {
   const std::string kept_path = KeptStrengthsPath(context);
-  std::optional<std::vector<KeptCar>> read_kept = ReadKept(kept_path);
-  if (!read_kept) return false;
+  KeptFile read_kept;
+  if (!ReadKept(kept_path, read_kept)) return false;
   std::vector<KeptCar> kept;
-  for (const KeptCar& car : *read_kept) {
-    const std::string path = std::string(carsDir) + car.name;
+  std::string path;
+  for (const KeptCar& car : read_kept.cars) {
+    ConcatInto(path, carsDir, car.name);
     // A car that is gone has nothing to put back into.
     if (!IsPlainName(car.name) || !platform::Exists(path)) continue;
     if (!WriteStrengths(path, car.strengths)) kept.push_back(car);
@@ -379,12 +394,14 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   if (table.savedCars[0].carFileName[0] == '\0') return true;
   // An unreadable kept file stays as it is: it still holds every car.
   const std::string kept_path = KeptStrengthsPath(context);
-  std::optional<std::vector<KeptCar>> read_kept = ReadKept(kept_path);
-  std::vector<KeptCar> kept = read_kept ? std::move(*read_kept) : std::vector<KeptCar>();
-  const std::size_t kept_before = kept.size();
+  KeptFile kept_file;
+  const bool read_kept = ReadKept(kept_path, kept_file);
+  std::vector<KeptCar>& kept = kept_file.cars;
+  const int count = RaceCarCount(context);
+  bool written[kMaxCars] = {};
   bool all = true;
   CarPaths paths(context);
-  for (int i = 0; i < RaceCarCount(context); ++i) {
+  for (int i = 0; i < count; ++i) {
     const CarRecord& saved = table.savedCars[i];
     if (saved.carFileName[0] == '\0') continue;
     // A second try for a file that was busy for a moment.
@@ -393,8 +410,17 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
       all = false;
       continue;
     }
-    std::erase_if(kept, [&saved](const KeptCar& k) { return SameName(k.name, saved.carFileName); });
+    written[i] = true;
   }
+  // The cars whose own values are back on disk are no longer kept: one
+  // pass over the kept records for all of them.
+  const std::size_t kept_before = kept.size();
+  std::erase_if(kept, [&](const KeptCar& k) {
+    for (int i = 0; i < count; ++i) {
+      if (written[i] && SameName(k.name, FieldText(table.savedCars[i].carFileName))) return true;
+    }
+    return false;
+  });
   if (read_kept && kept.size() != kept_before) WriteKept(kept_path, kept);
   return all;
 }
