@@ -31,7 +31,7 @@ constexpr std::size_t kFieldDriverNameSize = sizeof(FieldEntry{}.driverName);
 constexpr std::size_t kFieldExportNameSize = sizeof(FieldEntry{}.exportName);
 
 struct CarFileFields {
-  std::string listName;
+  std::string_view listName;  // into the list's bytes (CarSet)
   std::int32_t carNumber = 0;
   std::int32_t strengths[8] = {};
   std::string driverName;
@@ -103,11 +103,38 @@ std::optional<CarFileFields> ReadCarFile(std::string_view path, std::string& buf
   return car;
 }
 
+// A car set as read: the head of the list, which the cars' list names
+// point into, and the fields of its usable cars.
+struct CarSet {
+  std::string list;
+  std::vector<CarFileFields> cars;
+};
+
+// As much of the car set list as `wanted` records can take, read in one
+// piece rather than a read for every length and name. A read that fails
+// ends it there, as it ended the records read one by one.
+void ReadListHead(std::string_view listPath, int wanted, std::string& bytes) {
+  bytes.clear();
+  platform::File list =
+      platform::Open(listPath, platform::OpenFor::kRead, platform::FileMode::kBinary);
+  if (!list || wanted <= 0) return;
+  const std::size_t most = static_cast<std::size_t>(wanted) * (4 + kLongestListName);
+  const std::int64_t length = list.Length();
+  bytes.resize(length >= 0 ? std::min(static_cast<std::size_t>(length), most) : most);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::size_t n = list.Read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+}
+
 // Reads the first carCount records of the installed list and their car
-// files. Every car that cannot be used goes into `missing`; `cars` holds
+// files. Every car that cannot be used goes into `missing`; set.cars holds
 // the fields of the usable ones (complete only when `missing` is empty).
-void ReadCarSet(const SeasonContext& context, std::string_view listPath,
-                std::vector<CarFileFields>& cars, std::string& missing) {
+void ReadCarSet(const SeasonContext& context, std::string_view listPath, CarPaths& paths,
+                CarSet& set, std::string& missing) {
   const SeasonProfile& profile = *context.profile;
   auto add_missing = [&missing](std::string_view name) {
     if (!missing.empty()) missing += ", ";
@@ -121,22 +148,22 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     }
   };
   const int wanted = RaceCarCount(context);
-  CarPaths paths(context);
   std::string car_bytes;
+  std::vector<CarFileFields>& cars = set.cars;
   cars.clear();
   cars.reserve(static_cast<std::size_t>(wanted));
   missing.clear();
 
-  platform::File list =
-      platform::Open(listPath, platform::OpenFor::kRead, platform::FileMode::kBinary);
+  ReadListHead(listPath, wanted, set.list);
+  const std::string_view list = set.list;
+  std::size_t at = 0;
   int records = 0;
-  while (list && records < wanted) {
-    unsigned char length_bytes[4];
-    if (list.Read(length_bytes, 4) != 4) break;
-    std::int32_t length = GetI32LE(length_bytes);
+  while (records < wanted && at + 4 <= list.size()) {
+    std::int32_t length = GetI32LE(Bytes(set.list, at));
     if (length <= 0 || length > kLongestListName) break;
-    std::string name(static_cast<std::size_t>(length), '\0');
-    if (list.Read(name.data(), name.size()) != name.size()) break;
+    if (at + 4 + static_cast<std::size_t>(length) > list.size()) break;
+    const std::string_view name = list.substr(at + 4, static_cast<std::size_t>(length));
+    at += 4 + name.size();
     ++records;
 
     // A name that could reach outside the CARS folder, or that the car
@@ -149,7 +176,7 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
       add_missing_upper(name);
       continue;
     }
-    car->listName = std::move(name);
+    car->listName = name;
     cars.push_back(std::move(*car));
   }
   if (records < wanted) {
@@ -263,8 +290,9 @@ StrengthsLine ReadStrengthsLine(std::string_view line) {
 }
 
 FieldResult CheckMissingCars(const SeasonContext& context, FieldTable& table) {
-  std::vector<CarFileFields> cars;
-  ReadCarSet(context, context.carSetPath, cars, table.missingCars);
+  CarPaths paths(context);
+  CarSet set;
+  ReadCarSet(context, context.carSetPath, paths, set, table.missingCars);
   return table.missingCars.empty() ? FieldResult::kComplete : FieldResult::kCarsMissing;
 }
 
@@ -272,11 +300,16 @@ FieldResult LoadField(const SeasonContext& context, FieldTable& table) {
   return LoadFieldFrom(context, context.carSetPath, table);
 }
 
-FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPath,
+namespace {
+
+// LoadFieldFrom with the car paths of the caller, who writes the same car
+// files afterwards.
+FieldResult LoadFieldWith(const SeasonContext& context, std::string_view listPath, CarPaths& paths,
                           FieldTable& table) {
-  std::vector<CarFileFields> cars;
-  ReadCarSet(context, listPath, cars, table.missingCars);
+  CarSet set;
+  ReadCarSet(context, listPath, paths, set, table.missingCars);
   if (!table.missingCars.empty()) return FieldResult::kCarsMissing;
+  const std::vector<CarFileFields>& cars = set.cars;
   const SeasonProfile& profile = *context.profile;
   for (std::size_t i = 0; i < cars.size(); ++i) {
     const CarFileFields& car = cars[i];
@@ -301,9 +334,20 @@ FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPat
   return FieldResult::kComplete;
 }
 
+}  // namespace
+
+FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPath,
+                          FieldTable& table) {
+  CarPaths paths(context);
+  return LoadFieldWith(context, listPath, paths, table);
+}
+
 StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& table,
                                    UserDialog& dialog) {
-  if (LoadField(context, table) == FieldResult::kCarsMissing) return StrengthsResult::kCarsMissing;
+  CarPaths paths(context);
+  if (LoadFieldWith(context, context.carSetPath, paths, table) == FieldResult::kCarsMissing) {
+    return StrengthsResult::kCarsMissing;
+  }
   const int count = static_cast<int>(table.count);
 
   // The values to restore are the cars' own ones. A car that a race left
@@ -361,7 +405,6 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
   }
   set.Close();
 
-  CarPaths paths(context);
   for (int i = 0; i < count; ++i) {
     const std::string& path = paths.Of(table.cars[i].carFileName);
     if (!WriteStrengths(path, table.cars[i].strengths)) {
