@@ -441,7 +441,9 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   const bool read_kept = ReadKept(kept_path, kept_file);
   std::vector<KeptCar>& kept = kept_file.cars;
   const int count = RaceCarCount(context);
-  bool written[kMaxCars] = {};
+  // The names of the cars whose own values are back on disk.
+  std::string_view written[kMaxCars];
+  int written_count = 0;
   bool all = true;
   CarPaths paths(context);
   for (int i = 0; i < count; ++i) {
@@ -453,14 +455,14 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
       all = false;
       continue;
     }
-    written[i] = true;
+    written[written_count++] = FieldText(saved.carFileName);
   }
-  // The cars whose own values are back on disk are no longer kept: one
-  // pass over the kept records for all of them.
+  // Those cars are no longer kept: one pass over the kept records for all
+  // of them.
   const std::size_t kept_before = kept.size();
   std::erase_if(kept, [&](const KeptCar& k) {
-    for (int i = 0; i < count; ++i) {
-      if (written[i] && SameName(k.name, FieldText(table.savedCars[i].carFileName))) return true;
+    for (int i = 0; i < written_count; ++i) {
+      if (SameName(k.name, written[i])) return true;
     }
     return false;
   });
