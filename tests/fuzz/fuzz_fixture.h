@@ -1,6 +1,6 @@
-// Set-up that the car and scoring targets would otherwise repeat for every
-// input, made once: field tables and a dialog put back to their fresh state
-// for each input.
+// Set-up that the car, grid and scoring targets would otherwise repeat for
+// every input, made once: field tables and a dialog put back to their fresh
+// state for each input.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/cars.h"
+#include "engine/qualifying.h"
 #include "engine/season.h"
 #include "engine/standings.h"
 #include "engine/whole_file.h"
@@ -57,6 +59,40 @@ inline void CheckScoring(const engine::SeasonProfile& profile,
   // What the dialog was told goes within this input: kept to the next one,
   // it would look like a leak to the fuzzer, which then runs the input again.
   dialog.calls.clear();
+}
+
+// The grid of race 3 from the season as it stands: the saved game keeps
+// its length and changes only in the field's slots. Context, table and
+// dialog as CheckScoring keeps them; the saved game's bytes before and
+// after are read into kept buffers.
+inline void CheckGrid(const engine::SeasonProfile& profile) {
+  static engine::SeasonContext context(profile);
+  context = Season::Context(profile);
+  engine::FieldTable& table = FreshTable();
+  FUZZ_CHECK(engine::LoadField(context, table) == engine::FieldResult::kComplete);
+  testing_support::RecordingDialog& dialog = FreshDialog();
+  engine::ReadPlayerQualifying(context, table);
+  engine::ReadRealQualifying(context, table);
+  static std::string before;
+  static std::string after;
+  FUZZ_CHECK(engine::ReadWholeFileInto(context.savedGamePath, before));
+  const engine::GridResult result = engine::ComputeGrid(context, table, dialog);
+  FUZZ_CHECK(engine::ReadWholeFileInto(context.savedGamePath, after));
+  // Told within this input, as in CheckScoring.
+  dialog.calls.clear();
+  const std::size_t base = context.profile->savedGameSlotBase;
+  CheckChangedOnlyWithin(before, after, base, base + 4 * 3);
+  if (result != engine::GridResult::kDone) return;
+  // The grid holds every car of the field once: no two cars on one slot.
+  bool taken[3] = {};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::int64_t slot = table.qualOrder[i].savedGameSlot;
+    FUZZ_CHECK(slot >= static_cast<std::int64_t>(base) &&
+               slot < static_cast<std::int64_t>(base) + 12);
+    FUZZ_CHECK((slot - static_cast<std::int64_t>(base)) % 4 == 0);
+    FUZZ_CHECK(!taken[(slot - base) / 4]);
+    taken[(slot - base) / 4] = true;
+  }
 }
 
 }  // namespace fuzz_support

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/fuzz/fuzz_fixture.h"
 #include "tests/fuzz/fuzz_season.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -226,33 +227,16 @@ inline std::string_view FileOf(const std::uint8_t* data, std::size_t size) {
     }                                                                               \
   } while (0)
 
-// The grid of race 3 from the season as it stands: the saved game keeps
-// its length and changes only in the field's slots.
-inline void CheckGrid(const engine::SeasonProfile& profile) {
-  engine::SeasonContext context = Season::Context(profile);
-  auto table = std::make_unique<engine::FieldTable>();
-  FUZZ_CHECK(engine::LoadField(context, *table) == engine::FieldResult::kComplete);
-  testing_support::RecordingDialog dialog;
-  engine::ReadPlayerQualifying(context, *table);
-  engine::ReadRealQualifying(context, *table);
-  const std::string before = *engine::ReadWholeFile(context.savedGamePath);
-  const engine::GridResult result = engine::ComputeGrid(context, *table, dialog);
-  const std::string after = *engine::ReadWholeFile(context.savedGamePath);
+// `after` keeps the length of `before` and differs from it only in bytes
+// `from` to `to` (not included). Compared by the C library, outside the
+// instrumented code, a byte loop here being asked for every input.
+FUZZ_HARNESS inline void CheckChangedOnlyWithin(std::string_view before, std::string_view after,
+                                                std::size_t from, std::size_t to) {
   FUZZ_CHECK(after.size() == before.size());
-  const std::size_t base = context.profile->savedGameSlotBase;
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    if (after[i] != before[i]) FUZZ_CHECK(i >= base && i < base + 4 * 3);
-  }
-  if (result != engine::GridResult::kDone) return;
-  // The grid holds every car of the field once: no two cars on one slot.
-  bool taken[3] = {};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::int64_t slot = table->qualOrder[i].savedGameSlot;
-    FUZZ_CHECK(slot >= static_cast<std::int64_t>(base) &&
-               slot < static_cast<std::int64_t>(base) + 12);
-    FUZZ_CHECK((slot - static_cast<std::int64_t>(base)) % 4 == 0);
-    FUZZ_CHECK(!taken[(slot - base) / 4]);
-    taken[(slot - base) / 4] = true;
+  const std::size_t head = from < after.size() ? from : after.size();
+  FUZZ_CHECK(std::memcmp(after.data(), before.data(), head) == 0);
+  if (to < after.size()) {
+    FUZZ_CHECK(std::memcmp(after.data() + to, before.data() + to, after.size() - to) == 0);
   }
 }
 
