@@ -42,7 +42,7 @@ class PathGuard : public platform::FaultInjector {
  public:
   FUZZ_HARNESS bool ShouldFail(platform::FsOp op, std::string_view path) override {
     // A drive's name alone makes that drive current.
-    if (StartsNoCase(path, "c:") && path.size() == 2) return false;
+    if (path.size() == 2 && StartsNoCase(path, "c:")) return false;
     bool relative = path.size() < 2 || path[1] != ':';
     bool inside = relative || StartsNoCase(path, "c:\\util") || StartsNoCase(path, "c:\\sim\\");
     if (!inside || Climbs(path)) {
@@ -54,11 +54,17 @@ class PathGuard : public platform::FaultInjector {
   }
 
  private:
-  // By hand: the library's search here would be the instrumented copy of
-  // the engine's, asked at every file operation.
+  // From dot to dot by memchr: the string library's search here would be
+  // the instrumented copy of the engine's, and a loop over every character
+  // is checked by the sanitizer at each of them, at every file operation.
   FUZZ_HARNESS static bool Climbs(std::string_view path) {
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-      if (path[i] == '.' && path[i + 1] == '.') return true;
+    const char* at = path.data();
+    const char* const end = at + path.size();
+    while (at < end) {
+      const void* dot = std::memchr(at, '.', static_cast<std::size_t>(end - at));
+      if (dot == nullptr) return false;
+      at = static_cast<const char*>(dot) + 1;
+      if (at < end && *at == '.') return true;
     }
     return false;
   }
