@@ -27,6 +27,8 @@ constexpr std::int64_t kDriverNameOffset = 63;
 // file; the list is taken as ending there rather than reading a corrupt
 // length's worth of bytes or leaving a car out of the field unnoticed.
 constexpr std::int32_t kLongestListName = 4096;
+// A car file name as a car record holds it, zero included.
+constexpr std::size_t kLongestCarName = sizeof(CarRecord{}.carFileName);
 constexpr std::size_t kFieldDriverNameSize = sizeof(FieldEntry{}.driverName);
 constexpr std::size_t kFieldExportNameSize = sizeof(FieldEntry{}.exportName);
 
@@ -200,70 +202,102 @@ bool WriteStrengths(std::string_view path, const std::int32_t (&strengths)[8]) {
 // ---- kept strengths: records of a 32-bit name length, the name, and the
 // eight strengths, all little-endian.
 
-struct KeptCar {
-  // Into the kept file's bytes or a car record's name, which outlive it.
-  std::string_view name;
-  std::int32_t strengths[8] = {};
-};
-
-// The kept file as read: its records' names point into its bytes.
-struct KeptFile {
-  std::string bytes;
-  std::vector<KeptCar> cars;
-};
-
-// False when the file exists but cannot be read whole: the values in it
-// are then in no other place. `room`: the records the caller will add.
-bool ReadKept(const std::string& path, KeptFile& kept, std::size_t room = 0) {
-  kept.cars.clear();
-  const bool read = ReadWholeFileInto(path, kept.bytes);
-  if (!read) kept.bytes.clear();
-  const std::string& bytes = kept.bytes;
-  // No more records than the smallest record fits: one allocation.
-  kept.cars.reserve(bytes.size() / (4 + kStrengthsBytes) + room);
-  if (!read) return !platform::Exists(path);
-  std::size_t at = 0;
-  while (at + 4 <= bytes.size()) {
-    std::int32_t length = GetI32LE(Bytes(bytes, at));
-    if (length < 0 || length > kLongestListName) break;
-    std::size_t name_at = at + 4;
-    std::size_t strengths_at = name_at + static_cast<std::size_t>(length);
-    if (strengths_at + kStrengthsBytes > bytes.size()) break;
-    KeptCar& car = kept.cars.emplace_back();
-    car.name = std::string_view(bytes).substr(name_at, static_cast<std::size_t>(length));
-    for (int k = 0; k < 8; ++k) car.strengths[k] = GetI32LE(Bytes(bytes, strengths_at + 4 * k));
-    at = strengths_at + kStrengthsBytes;
-  }
-  return true;
-}
-
-// The records laid out in one buffer of their final size, each field put
-// in place rather than appended.
-bool WriteKept(const std::string& path, const std::vector<KeptCar>& kept) {
-  if (kept.empty()) return !platform::Exists(path) || platform::Remove(path);
-  std::size_t size = 0;
-  for (const KeptCar& car : kept) size += 4 + car.name.size() + kStrengthsBytes;
-  std::string bytes(size, '\0');
-  unsigned char* at = reinterpret_cast<unsigned char*>(bytes.data());
-  for (const KeptCar& car : kept) {
-    PutI32LE(at, static_cast<std::int32_t>(car.name.size()));
-    at += 4;
-    if (!car.name.empty()) std::memcpy(at, car.name.data(), car.name.size());
-    at += car.name.size();
-    for (std::int32_t s : car.strengths) {
-      PutI32LE(at, s);
-      at += 4;
+// The kept file's records, read, found, dropped and added where they
+// stand in its bytes: no record costs a copy of its own.
+class KeptFile {
+ public:
+  // False when the file exists but cannot be read whole: the values in it
+  // are then in no other place. What follows the last whole record is not
+  // kept. `room`: the records the caller will add.
+  bool Read(const std::string& path, int room = 0) {
+    const std::size_t extra =
+        static_cast<std::size_t>(room) * (4 + kLongestCarName + kStrengthsBytes);
+    if (!ReadWholeFileInto(path, bytes_, extra)) {
+      bytes_.clear();
+      bytes_.reserve(extra);
+      return !platform::Exists(path);
     }
+    std::size_t at = 0;
+    while (at < bytes_.size()) {
+      const std::size_t next = RecordEnd(at);
+      if (next == 0) break;
+      at = next;
+    }
+    bytes_.resize(at);
+    return true;
   }
-  return platform::ReplaceFileAtomically(path, bytes, platform::FileMode::kBinary);
-}
 
-const KeptCar* FindKept(const std::vector<KeptCar>& kept, std::string_view name) {
-  for (const KeptCar& car : kept) {
-    if (SameName(car.name, name)) return &car;
+  // The strengths of the first record for `name`; false when there is none.
+  bool Find(std::string_view name, std::int32_t (&strengths)[8]) const {
+    for (std::size_t at = 0, end = RecordEnd(0); end != 0; at = end, end = RecordEnd(at)) {
+      const std::string_view kept_name = NameAt(at);
+      if (!SameName(kept_name, name)) continue;
+      StrengthsAt(at + 4 + kept_name.size(), strengths);
+      return true;
+    }
+    return false;
   }
-  return nullptr;
-}
+
+  // Drops the records for which drop(name, strengths) is true, in file
+  // order; the others close up behind each other. How many were dropped.
+  template <typename Drop>
+  int DropIf(Drop drop) {
+    int dropped = 0;
+    std::size_t kept_end = 0;
+    for (std::size_t at = 0, end = RecordEnd(0); end != 0; at = end, end = RecordEnd(at)) {
+      const std::string_view name = NameAt(at);
+      std::int32_t strengths[8];
+      StrengthsAt(at + 4 + name.size(), strengths);
+      if (drop(name, strengths)) {
+        ++dropped;
+      } else {
+        if (kept_end != at) std::memmove(bytes_.data() + kept_end, bytes_.data() + at, end - at);
+        kept_end += end - at;
+      }
+    }
+    bytes_.resize(kept_end);
+    return dropped;
+  }
+
+  void Add(std::string_view name, const std::int32_t (&strengths)[8]) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + 4 + name.size() + kStrengthsBytes);
+    auto* out = reinterpret_cast<unsigned char*>(bytes_.data()) + at;
+    PutI32LE(out, static_cast<std::int32_t>(name.size()));
+    if (!name.empty()) std::memcpy(out + 4, name.data(), name.size());
+    for (int k = 0; k < 8; ++k) PutI32LE(out + 4 + name.size() + 4 * k, strengths[k]);
+  }
+
+  bool Empty() const { return bytes_.empty(); }
+
+  // Replaces the file with the records, or removes it when none is left.
+  bool Write(const std::string& path) const {
+    if (bytes_.empty()) return !platform::Exists(path) || platform::Remove(path);
+    return platform::ReplaceFileAtomically(path, bytes_, platform::FileMode::kBinary);
+  }
+
+ private:
+  // Where the record at `at` ends; 0 when no whole record starts there.
+  std::size_t RecordEnd(std::size_t at) const {
+    if (at + 4 > bytes_.size()) return 0;
+    const std::int32_t length = GetI32LE(Bytes(bytes_, at));
+    if (length < 0 || length > kLongestListName) return 0;
+    const std::size_t end = at + 4 + static_cast<std::size_t>(length) + kStrengthsBytes;
+    return end <= bytes_.size() ? end : 0;
+  }
+
+  void StrengthsAt(std::size_t at, std::int32_t (&strengths)[8]) const {
+    for (int k = 0; k < 8; ++k) strengths[k] = GetI32LE(Bytes(bytes_, at + 4 * k));
+  }
+
+  // The name of the whole record at `at`.
+  std::string_view NameAt(std::size_t at) const {
+    return std::string_view(bytes_).substr(at + 4,
+                                           static_cast<std::size_t>(GetI32LE(Bytes(bytes_, at))));
+  }
+
+  std::string bytes_;  // whole records only, once read
+};
 
 // A number of the strengths file: decimal from its column, leading blanks
 // skipped, optional sign; no digits (or a column past the line) give 0.
@@ -360,32 +394,23 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
     dialog.Tell(Compose(context.profile->texts->safety.strengthsNotKept, {kept_path}));
     return StrengthsResult::kNotKept;
   };
-  KeptFile kept_file;
-  if (!ReadKept(kept_path, kept_file, static_cast<std::size_t>(count))) return not_kept();
-  std::vector<KeptCar>& kept = kept_file.cars;
+  KeptFile kept;
+  if (!kept.Read(kept_path, count)) return not_kept();
   std::string_view names[kMaxCars];
   for (int i = 0; i < count; ++i) {
     names[i] = FieldText(table.cars[i].carFileName);
     table.savedCars[i] = table.cars[i];
-    if (const KeptCar* k = FindKept(kept, names[i])) {
-      std::copy(std::begin(k->strengths), std::end(k->strengths), table.savedCars[i].strengths);
-    }
+    kept.Find(names[i], table.savedCars[i].strengths);
   }
-  // Cars of other fields stay kept as they are, ahead of this field's, in
-  // the same vector rather than a copy of it.
-  std::erase_if(kept, [&](const KeptCar& k) {
+  // Cars of other fields stay kept as they are, ahead of this field's.
+  kept.DropIf([&](std::string_view name, const std::int32_t(&)[8]) {
     for (int i = 0; i < count; ++i) {
-      if (SameName(k.name, names[i])) return true;
+      if (SameName(name, names[i])) return true;
     }
     return false;
   });
-  for (int i = 0; i < count; ++i) {
-    KeptCar& mine = kept.emplace_back();
-    mine.name = names[i];
-    std::copy(std::begin(table.savedCars[i].strengths), std::end(table.savedCars[i].strengths),
-              mine.strengths);
-  }
-  if (!WriteKept(kept_path, kept)) return not_kept();
+  for (int i = 0; i < count; ++i) kept.Add(names[i], table.savedCars[i].strengths);
+  if (!kept.Write(kept_path)) return not_kept();
 
   std::string set_path = RaceStrengthsPath(context);
   platform::File set =
@@ -419,17 +444,17 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
 
 bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir) {
   const std::string kept_path = KeptStrengthsPath(context);
-  KeptFile read_kept;
-  if (!ReadKept(kept_path, read_kept)) return false;
-  std::vector<KeptCar> kept;
+  KeptFile kept;
+  if (!kept.Read(kept_path)) return false;
   std::string path;
-  for (const KeptCar& car : read_kept.cars) {
-    ConcatInto(path, carsDir, car.name);
-    // A car that is gone has nothing to put back into.
-    if (!IsPlainName(car.name) || !platform::Exists(path)) continue;
-    if (!WriteStrengths(path, car.strengths)) kept.push_back(car);
-  }
-  return WriteKept(kept_path, kept) && kept.empty();
+  // A car that is gone has nothing to put back into; one whose file
+  // cannot be written stays kept.
+  kept.DropIf([&](std::string_view name, const std::int32_t(&strengths)[8]) {
+    ConcatInto(path, carsDir, name);
+    if (!IsPlainName(name) || !platform::Exists(path)) return true;
+    return WriteStrengths(path, strengths);
+  });
+  return kept.Write(kept_path) && kept.Empty();
 }
 
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
@@ -437,9 +462,8 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   if (table.savedCars[0].carFileName[0] == '\0') return true;
   // An unreadable kept file stays as it is: it still holds every car.
   const std::string kept_path = KeptStrengthsPath(context);
-  KeptFile kept_file;
-  const bool read_kept = ReadKept(kept_path, kept_file);
-  std::vector<KeptCar>& kept = kept_file.cars;
+  KeptFile kept;
+  const bool read_kept = kept.Read(kept_path);
   const int count = RaceCarCount(context);
   // The names of the cars whose own values are back on disk.
   std::string_view written[kMaxCars];
@@ -459,14 +483,13 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   }
   // Those cars are no longer kept: one pass over the kept records for all
   // of them.
-  const std::size_t kept_before = kept.size();
-  std::erase_if(kept, [&](const KeptCar& k) {
+  const int dropped = kept.DropIf([&](std::string_view name, const std::int32_t(&)[8]) {
     for (int i = 0; i < written_count; ++i) {
-      if (SameName(k.name, written[i])) return true;
+      if (SameName(name, written[i])) return true;
     }
     return false;
   });
-  if (read_kept && kept.size() != kept_before) WriteKept(kept_path, kept);
+  if (read_kept && dropped > 0) kept.Write(kept_path);
   return all;
 }
 
