@@ -52,7 +52,8 @@ char UpperAscii(char c) {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    // Most characters are the same as they stand: no case to fold.
+    if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   }
   return true;
 }
@@ -188,15 +189,20 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath, CarPath
   }
 }
 
-bool WriteStrengths(std::string_view path, const std::int32_t (&strengths)[8]) {
+// `bytes`: the eight strengths as the car file holds them.
+bool WriteStrengthBytes(std::string_view path, const unsigned char* bytes) {
   platform::File f =
       platform::Open(path, platform::OpenFor::kReadWrite, platform::FileMode::kBinary);
   if (!f) return false;
+  // On disk before the kept copy of the values it replaces can go.
+  bool ok = f.Seek(kStrengthsOffset) && f.Write(bytes, kStrengthsBytes) && f.Sync();
+  return f.Close() && ok;
+}
+
+bool WriteStrengths(std::string_view path, const std::int32_t (&strengths)[8]) {
   unsigned char bytes[kStrengthsBytes];
   for (int k = 0; k < 8; ++k) PutI32LE(bytes + 4 * k, strengths[k]);
-  // On disk before the kept copy of the values it replaces can go.
-  bool ok = f.Seek(kStrengthsOffset) && f.Write(bytes, sizeof bytes) && f.Sync();
-  return f.Close() && ok;
+  return WriteStrengthBytes(path, bytes);
 }
 
 // ---- kept strengths: records of a 32-bit name length, the name, and the
@@ -238,17 +244,16 @@ class KeptFile {
     return false;
   }
 
-  // Drops the records for which drop(name, strengths) is true, in file
-  // order; the others close up behind each other. How many were dropped.
+  // Drops the records for which drop(name, strength_bytes) is true, in
+  // file order (the strengths as the file and the car files hold them);
+  // the others close up behind each other. How many were dropped.
   template <typename Drop>
   int DropIf(Drop drop) {
     int dropped = 0;
     std::size_t kept_end = 0;
     for (std::size_t at = 0, end = RecordEnd(0); end != 0; at = end, end = RecordEnd(at)) {
       const std::string_view name = NameAt(at);
-      std::int32_t strengths[8];
-      StrengthsAt(at + 4 + name.size(), strengths);
-      if (drop(name, strengths)) {
+      if (drop(name, Bytes(bytes_, at + 4 + name.size()))) {
         ++dropped;
       } else {
         if (kept_end != at) std::memmove(bytes_.data() + kept_end, bytes_.data() + at, end - at);
@@ -403,7 +408,7 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
     kept.Find(names[i], table.savedCars[i].strengths);
   }
   // Cars of other fields stay kept as they are, ahead of this field's.
-  kept.DropIf([&](std::string_view name, const std::int32_t(&)[8]) {
+  kept.DropIf([&](std::string_view name, const unsigned char*) {
     for (int i = 0; i < count; ++i) {
       if (SameName(name, names[i])) return true;
     }
@@ -449,10 +454,10 @@ bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir
   std::string path;
   // A car that is gone has nothing to put back into; one whose file
   // cannot be written stays kept.
-  kept.DropIf([&](std::string_view name, const std::int32_t(&strengths)[8]) {
+  kept.DropIf([&](std::string_view name, const unsigned char* strengths) {
     ConcatInto(path, carsDir, name);
     if (!IsPlainName(name) || !platform::Exists(path)) return true;
-    return WriteStrengths(path, strengths);
+    return WriteStrengthBytes(path, strengths);
   });
   return kept.Write(kept_path) && kept.Empty();
 }
@@ -483,7 +488,7 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   }
   // Those cars are no longer kept: one pass over the kept records for all
   // of them.
-  const int dropped = kept.DropIf([&](std::string_view name, const std::int32_t(&)[8]) {
+  const int dropped = kept.DropIf([&](std::string_view name, const unsigned char*) {
     for (int i = 0; i < written_count; ++i) {
       if (SameName(name, written[i])) return true;
     }
