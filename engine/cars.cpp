@@ -312,8 +312,11 @@ std::int32_t NumberAt(std::string_view line, std::size_t column) {
   bool negative = false;
   if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
   std::int64_t value = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    value = std::min<std::int64_t>(value * 10 + (line[i] - '0'), std::int64_t{1} << 32);
+  for (; i < line.size(); ++i) {
+    // One unsigned comparison tells a digit.
+    const unsigned digit = static_cast<unsigned char>(line[i]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = std::min<std::int64_t>(value * 10 + digit, std::int64_t{1} << 32);
   }
   if (negative) value = -value;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
