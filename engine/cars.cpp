@@ -63,23 +63,29 @@ const unsigned char* Bytes(const std::string& s, std::size_t at = 0) {
 }
 
 // The car files' paths of one call, as CarFilePath forms them, built in
-// one buffer rather than a new string for every car.
+// one buffer rather than a new string for every car: on the stack for a
+// path as long as a Windows path may be, in one string beyond that.
 class CarPaths {
  public:
-  explicit CarPaths(const SeasonContext& context)
-      : path_(CarsDirectory(context)), dirSize_(path_.size()) {
-    // Room for the longest name a car record holds, so no car regrows it.
-    path_.reserve(dirSize_ + sizeof(CarRecord{}.carFileName));
+  explicit CarPaths(const SeasonContext& context) : dir_(CarsDirectory(context)) {
+    if (dir_.size() <= sizeof near_) std::memcpy(near_, dir_.data(), dir_.size());
   }
-  const std::string& Of(std::string_view carFileName) {
-    path_.resize(dirSize_);
-    path_ += carFileName;
-    return path_;
+  std::string_view Of(std::string_view carFileName) {
+    const std::size_t size = dir_.size() + carFileName.size();
+    if (size > sizeof near_) {
+      ConcatInto(far_, dir_, carFileName);
+      return far_;
+    }
+    if (!carFileName.empty()) {
+      std::memcpy(near_ + dir_.size(), carFileName.data(), carFileName.size());
+    }
+    return std::string_view(near_, size);
   }
 
  private:
-  std::string path_;
-  std::size_t dirSize_;
+  std::string dir_;
+  char near_[260];
+  std::string far_;
 };
 
 // The fields of a car file, or nothing when it is missing or ends before
@@ -439,7 +445,7 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
   set.Close();
 
   for (int i = 0; i < count; ++i) {
-    const std::string& path = paths.Of(table.cars[i].carFileName);
+    const std::string_view path = paths.Of(table.cars[i].carFileName);
     if (!WriteStrengths(path, table.cars[i].strengths)) {
       // A race with some cars on their own values is not the race: the
       // caller puts back what was written and does not start it.
@@ -482,7 +488,7 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
     const CarRecord& saved = table.savedCars[i];
     if (saved.carFileName[0] == '\0') continue;
     // A second try for a file that was busy for a moment.
-    const std::string& path = paths.Of(saved.carFileName);
+    const std::string_view path = paths.Of(saved.carFileName);
     if (!WriteStrengths(path, saved.strengths) && !WriteStrengths(path, saved.strengths)) {
       all = false;
       continue;
