@@ -222,11 +222,6 @@ constexpr bool RowMasksAreRight() {
 }
 static_assert(RowMasksAreRight());
 
-// Row `row` of a glyph whose eight rows were read as one number.
-constexpr std::uint64_t GlyphRow(std::uint64_t rows, int row) {
-  return (rows >> (std::endian::native == std::endian::little ? 8 * row : 56 - 8 * row)) & 0xFF;
-}
-
 std::uint64_t InkBytes(std::uint8_t ink) {
   return ink * 0x0101010101010101ULL;
 }
@@ -259,6 +254,8 @@ void StrokesOf(const StrokeGlyph& g, int size, XOf x_of, int y, Line line) {
 template <std::size_t Bytes>
 struct PixelsOf {
   typedef std::uint64_t Type __attribute__((vector_size(Bytes), aligned(1), may_alias));
+  // The same kept as a value.
+  typedef std::uint64_t Value __attribute__((vector_size(Bytes)));
 };
 
 // Stroked text is blended into the page a span of pixels at a time: a row
@@ -399,32 +396,43 @@ void DrawStroked(int x, int y, std::string_view text, int colour) {
   }
 }
 
-// Row `row` of `G` glyphs side by side (`rows` each glyph's eight rows as
-// one number) blended into the page at `at`.
-template <std::size_t G, std::size_t... K>
-void BlendGlyphRow(std::uint8_t* at, const std::array<std::uint64_t, G>& rows, int row,
-                   std::uint64_t ink, std::index_sequence<K...>) {
-  using RowPixels = typename PixelsOf<8 * G>::Type;
-  const RowPixels bits = {RowMask(GlyphRow(rows[K], row))...};
-  RowPixels& pixels = *reinterpret_cast<RowPixels*>(at);
-  pixels = (pixels & ~bits) | (ink & bits);
+// The 8x8 font's glyphs as the masks of their eight rows.
+using GlyphMask = std::array<std::uint64_t, 8>;
+
+const std::array<GlyphMask, 256>& GlyphMasks() {
+  static const std::array<GlyphMask, 256> masks = [] {
+    std::array<GlyphMask, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c)
+      for (std::size_t row = 0; row < 8; ++row) t[c][row] = RowMask(kFont8x8[c][row]);
+    return t;
+  }();
+  return masks;
 }
 
-// `G` glyphs side by side at size 1, wholly on the page from `at`: each of
-// the eight rows of all of them blended in at once.
+// A glyph's eight row masks read as one value.
+using GlyphPixels = PixelsOf<sizeof(GlyphMask)>;
+
+// `G` glyphs side by side at size 1, wholly on the page from `first`: each
+// of the eight rows of all of them blended in at once.
 template <std::size_t G, std::size_t... K, std::size_t... Row>
-void DrawGlyphRun(std::uint8_t* at, const char* text, std::uint64_t ink, std::index_sequence<K...>,
-                  std::index_sequence<Row...>) {
-  std::array<std::uint64_t, G> rows;  // each glyph's eight rows as one number
-  (std::memcpy(&rows[K], kFont8x8[static_cast<unsigned char>(text[K])], sizeof rows[K]), ...);
-  // Blanks are left alone.
-  if ((rows[K] | ...) == 0) return;
-  (BlendGlyphRow<G>(at + Row * kWidth, rows, Row, ink, std::index_sequence<K...>()), ...);
+void DrawGlyphRun(std::uint8_t& first, const char* text, const std::array<GlyphMask, 256>& masks,
+                  std::uint64_t ink, std::index_sequence<K...>, std::index_sequence<Row...>) {
+  using RowPixels = typename PixelsOf<8 * G>::Type;
+  const std::array<GlyphPixels::Value, G> glyphs = {*reinterpret_cast<const GlyphPixels::Type*>(
+      masks[static_cast<unsigned char>(text[K])].data())...};
+  const auto blend_row = [&]<std::size_t R>(std::integral_constant<std::size_t, R>) {
+    const RowPixels bits = {glyphs[K][R]...};
+    RowPixels& pixels = *reinterpret_cast<RowPixels*>(&first + R * kWidth);
+    pixels = (pixels & ~bits) | (ink & bits);
+  };
+  (blend_row(std::integral_constant<std::size_t, Row>()), ...);
 }
 
 template <std::size_t G>
-void DrawGlyphRun(std::uint8_t* at, const char* text, std::uint64_t ink) {
-  DrawGlyphRun<G>(at, text, ink, std::make_index_sequence<G>(), std::make_index_sequence<8>());
+void DrawGlyphRun(std::uint8_t* at, const char* text, const std::array<GlyphMask, 256>& masks,
+                  std::uint64_t ink) {
+  DrawGlyphRun<G>(*at, text, masks, ink, std::make_index_sequence<G>(),
+                  std::make_index_sequence<8>());
 }
 
 // One glyph at `size` (an 8 * size square at x, y), only the part of it in
@@ -472,17 +480,18 @@ void DrawBitmap(int x, int y, std::string_view text, int colour) {
   std::uint8_t* at = &S().page.pixels[y * kWidth + x + lo * 8];
   const char* glyphs = text.data() + lo;
   const std::uint64_t ink8 = InkBytes(ink);
+  const std::array<GlyphMask, 256>& masks = GlyphMasks();
   long long left = hi - lo;
-  for (; left >= 8; left -= 8, at += 64, glyphs += 8) DrawGlyphRun<8>(at, glyphs, ink8);
+  for (; left >= 8; left -= 8, at += 64, glyphs += 8) DrawGlyphRun<8>(at, glyphs, masks, ink8);
   if (left >= 4) {
-    DrawGlyphRun<4>(at, glyphs, ink8);
+    DrawGlyphRun<4>(at, glyphs, masks, ink8);
     left -= 4, at += 32, glyphs += 4;
   }
   if (left >= 2) {
-    DrawGlyphRun<2>(at, glyphs, ink8);
+    DrawGlyphRun<2>(at, glyphs, masks, ink8);
     left -= 2, at += 16, glyphs += 2;
   }
-  if (left >= 1) DrawGlyphRun<1>(at, glyphs, ink8);
+  if (left >= 1) DrawGlyphRun<1>(at, glyphs, masks, ink8);
 }
 
 }  // namespace
