@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "dos/graphics/bgi.h"
@@ -13,15 +14,45 @@
 #include "engine/qualifying.h"
 #include "tests/fuzz/fuzz_season.h"
 
+namespace {
+
+// The field as the season's car set gives it, loaded once: no input is
+// the car set, so every input would load the same.
+const engine::FieldTable& LoadedField() {
+  static const std::unique_ptr<const engine::FieldTable> kLoaded = [] {
+    auto table = std::make_unique<engine::FieldTable>();
+    FUZZ_CHECK(engine::LoadField(fuzz_support::Season::Context(engine::VelmarProfile()), *table) ==
+               engine::FieldResult::kComplete);
+    return table;
+  }();
+  return *kLoaded;
+}
+
+// The program's state, put back whole for every input as a new one would
+// start: made once, for its field table is large.
+velmar::Velmar& FreshVelmar() {
+  static const std::unique_ptr<const engine::FieldTable> kEmpty =
+      std::make_unique<engine::FieldTable>();
+  static velmar::Velmar v;
+  v.race.Context() = fuzz_support::Season::Context(engine::VelmarProfile());
+  v.race.Table() = *kEmpty;
+  v.race.SetPlayerName("Player One");
+  v.dialog = nullptr;
+  v.menuSelection = 0;
+  v.exitRequested = 0;
+  return v;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
   season.Reset();
+  const engine::FieldTable& loaded = LoadedField();
   const std::string_view file = fuzz_support::FileOf(data, size);
   const int screen = size == 0 ? 0 : data[0] % 4;
-  velmar::Velmar v;
+  velmar::Velmar& v = FreshVelmar();
   engine::SeasonContext& context = v.race.Context();
-  context = fuzz_support::Season::Context(engine::VelmarProfile());
-  v.race.SetPlayerName("Player One");
   engine::FieldTable& table = v.race.Table();
   switch (screen) {
     case 0:
@@ -38,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
   if (screen >= 2) {
-    FUZZ_CHECK(engine::LoadField(context, table) == engine::FieldResult::kComplete);
+    table = loaded;
     engine::ReadPlayerQualifying(context, table);
     engine::ReadRealQualifying(context, table);
     for (std::size_t i = 0; i < 3; ++i) table.qualOrder[i] = table.entries[i];
@@ -58,5 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos::StopGraphics();
   FUZZ_CHECK(backend.keys_read >= 1);
   FUZZ_CHECK(season.Changes() == before);
+  // The backend and its keys go with the input that made them, so that no
+  // run keeps memory that the next one frees.
+  bgi::SetBackend(nullptr);
   return 0;
 }
