@@ -25,8 +25,8 @@ constexpr int kStrokeDivisor = 8;
 constexpr int kStrokeCapTop = -12;
 constexpr int kStrokeCapHeight = 21;
 
-// The part of the page drawn on since it was last cleared, in page
-// coordinates; empty when right < left.
+// A part of the page drawn on since it was last cleared, in page
+// coordinates.
 struct Dirty {
   int left = kWidth;
   int top = kHeight;
@@ -34,10 +34,17 @@ struct Dirty {
   int bottom = -1;
 };
 
+// What was drawn is kept as a few bands of rows, so that a clear leaves the
+// rows between a screen's heading, its lines and its foot alone: drawing
+// within kNearRows of a band widens it, elsewhere it starts another.
+constexpr std::size_t kBands = 6;
+constexpr int kNearRows = 8;
+
 struct State {
   std::unique_ptr<Backend> backend;
   Framebuffer page;
-  Dirty dirty;
+  std::array<Dirty, kBands> bands;
+  std::size_t bandCount = 0;
   bool open = false;
   bool changed = true;
   int result = grOk;
@@ -65,11 +72,29 @@ bool InPage(int x, int y) {
 void MarkDrawn(int left, int top, int right, int bottom) {
   if (left > right || top > bottom || right < 0 || bottom < 0 || left >= kWidth || top >= kHeight)
     return;
-  Dirty& d = S().dirty;
-  d.left = std::min(d.left, std::max(left, 0));
-  d.top = std::min(d.top, std::max(top, 0));
-  d.right = std::max(d.right, std::min(right, kWidth - 1));
-  d.bottom = std::max(d.bottom, std::min(bottom, kHeight - 1));
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, kWidth - 1);
+  bottom = std::min(bottom, kHeight - 1);
+  State& s = S();
+  // The band drawn on last first: the screens draw from the top down. With
+  // every band taken, the last one grows (bands may overlap then).
+  std::size_t i = s.bandCount;
+  while (i > 0 &&
+         (top > s.bands[i - 1].bottom + kNearRows || bottom < s.bands[i - 1].top - kNearRows))
+    --i;
+  if (i == 0) {
+    if (s.bandCount < kBands) {
+      s.bands[s.bandCount++] = {left, top, right, bottom};
+      return;
+    }
+    i = s.bandCount;
+  }
+  Dirty& d = s.bands[i - 1];
+  d.left = std::min(d.left, left);
+  d.top = std::min(d.top, top);
+  d.right = std::max(d.right, right);
+  d.bottom = std::max(d.bottom, bottom);
 }
 
 void Plot(int x, int y, int colour) {
@@ -575,18 +600,20 @@ void getfillsettings(fillsettingstype* settings) {
 void cleardevice() {
   // Only what was drawn since the last clear: the rest is black already.
   State& s = S();
-  const Dirty& d = s.dirty;
-  // Wide enough, the rows are cleared whole in one go (the rest of them is
-  // black already).
-  if (d.left <= d.right && d.right - d.left >= kWidth / 2) {
-    std::memset(&s.page.pixels[d.top * kWidth], BLACK,
-                static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
-  } else if (d.left <= d.right) {
-    for (int y = d.top; y <= d.bottom; ++y)
-      std::memset(&s.page.pixels[y * kWidth + d.left], BLACK,
-                  static_cast<std::size_t>(d.right - d.left + 1));
+  for (std::size_t i = 0; i < s.bandCount; ++i) {
+    const Dirty& d = s.bands[i];
+    // Wide enough, the rows are cleared whole in one go (the rest of them
+    // is black already).
+    if (d.right - d.left >= kWidth / 2) {
+      std::memset(&s.page.pixels[d.top * kWidth], BLACK,
+                  static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
+    } else {
+      for (int y = d.top; y <= d.bottom; ++y)
+        std::memset(&s.page.pixels[y * kWidth + d.left], BLACK,
+                    static_cast<std::size_t>(d.right - d.left + 1));
+    }
   }
-  s.dirty = {};
+  s.bandCount = 0;
   s.changed = true;
 }
 

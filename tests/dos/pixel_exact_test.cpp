@@ -279,4 +279,23 @@ TEST(GraphicsPixelExact, ClearingBlackensAllThatWasDrawnAnywhere) {
   EXPECT_TRUE(all_black());
 }
 
+TEST(GraphicsPixelExact, ClearingBlackensLinesSpreadDownThePage) {
+  StartHeadless();
+  const auto all_black = [] {
+    for (std::uint8_t p : bgi::page().pixels)
+      if (p != bgi::BLACK) return false;
+    return true;
+  };
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::setcolor(bgi::WHITE);
+  // Short texts far apart, from the bottom up and then from the top down,
+  // narrow and wide: more separate places than a clear keeps apart.
+  for (int y = 470; y >= 0; y -= 37) bgi::outtextxy(y % 300, y, "x");
+  for (int y = 3; y < 480; y += 41) bgi::outtextxy(0, y, std::string(y % 3 == 0 ? 80 : 2, 'M'));
+  bgi::putpixel(639, 240, bgi::WHITE);
+  EXPECT_FALSE(all_black());
+  bgi::cleardevice();
+  EXPECT_TRUE(all_black());
+}
+
 }  // namespace
