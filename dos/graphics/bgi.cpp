@@ -499,13 +499,34 @@ void DrawBitmap(int x, int y, std::string_view text, int colour) {
   const long long lo = std::min(n, x >= 0 ? 0 : (7 - static_cast<long long>(x)) / 8);
   const long long hi = std::max(
       lo, std::min(n, x > kWidth - 8 ? 0 : (kWidth - 8 - static_cast<long long>(x)) / 8 + 1));
-  if (lo > 0) clipped(lo - 1);
-  if (hi < n) clipped(hi);
+  const std::uint64_t ink8 = InkBytes(ink);
+  const std::array<GlyphMask, 256>& masks = GlyphMasks();
+  // A glyph over a side of the page: its rows moved into the eight pixels
+  // at that side, what falls off the page dropped.
+  auto at_side = [&](long long i) {
+    const long long gx = x + i * 8;
+    if (gx >= kWidth || gx + 8 <= 0) return;
+    const int side = gx < 0 ? 0 : kWidth - 8;
+    const int moved = 8 * static_cast<int>(gx - side);  // bits, to later pixels when above zero
+    const GlyphMask& glyph = masks[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
+    std::uint8_t* first = &S().page.pixels[y * kWidth + side];
+    for (std::size_t row = 0; row < glyph.size(); ++row) {
+      std::uint64_t bits = glyph[row];
+      if ((moved > 0) == (std::endian::native == std::endian::little))
+        bits <<= std::abs(moved);
+      else
+        bits >>= std::abs(moved);
+      std::uint64_t pixels;
+      std::memcpy(&pixels, first + row * kWidth, sizeof pixels);
+      pixels = (pixels & ~bits) | (ink8 & bits);
+      std::memcpy(first + row * kWidth, &pixels, sizeof pixels);
+    }
+  };
+  if (lo > 0) at_side(lo - 1);
+  if (hi < n) at_side(hi);
   if (lo == hi) return;
   std::uint8_t* at = &S().page.pixels[y * kWidth + x + lo * 8];
   const char* glyphs = text.data() + lo;
-  const std::uint64_t ink8 = InkBytes(ink);
-  const std::array<GlyphMask, 256>& masks = GlyphMasks();
   long long left = hi - lo;
   for (; left >= 8; left -= 8, at += 64, glyphs += 8) DrawGlyphRun<8>(at, glyphs, masks, ink8);
   if (left >= 4) {
