@@ -47,7 +47,13 @@ velmar::Velmar& FreshVelmar() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  // Every input ends with the season put back (below), so that the memory
+  // its files took goes with it; the first one starts with it too.
+  static const bool kFirst = [&season] {
+    season.Reset();
+    return true;
+  }();
+  (void)kFirst;
   const engine::FieldTable& loaded = LoadedField();
   const std::string_view file = fuzz_support::FileOf(data, size);
   const int screen = size == 0 ? 0 : data[0] % 4;
@@ -89,8 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos::StopGraphics();
   FUZZ_CHECK(backend.keys_read >= 1);
   FUZZ_CHECK(season.Changes() == before);
-  // The backend and its keys go with the input that made them, so that no
-  // run keeps memory that the next one frees.
+  // The backend and its keys, and the files, go with the input that made
+  // them, so that no run keeps memory that the next one frees.
   bgi::SetBackend(nullptr);
+  season.Reset();
   return 0;
 }
