@@ -70,12 +70,11 @@ bool InPage(int x, int y) {
 // Notes that the rectangle (corners included, any part of it off the page)
 // may have been drawn on, so that the next clear reaches it.
 void MarkDrawn(int left, int top, int right, int bottom) {
-  if (left > right || top > bottom || right < 0 || bottom < 0 || left >= kWidth || top >= kHeight)
-    return;
   left = std::max(left, 0);
   top = std::max(top, 0);
   right = std::min(right, kWidth - 1);
   bottom = std::min(bottom, kHeight - 1);
+  if (left > right || top > bottom) return;  // nothing of it on the page
   State& s = S();
   // The band drawn on last first: the screens draw from the top down. With
   // every band taken, the last one grows (bands may overlap then).
