@@ -28,14 +28,18 @@ const engine::FieldTable& LoadedField() {
   return *kLoaded;
 }
 
-// The program's state, put back whole for every input as a new one would
-// start: made once, for its field table is large.
-velmar::Velmar& FreshVelmar() {
+const engine::FieldTable& EmptyField() {
   static const std::unique_ptr<const engine::FieldTable> kEmpty =
       std::make_unique<engine::FieldTable>();
+  return *kEmpty;
+}
+
+// The program's state, put back whole for every input as a new one would
+// start, with `table` as its field: made once, for the table is large.
+velmar::Velmar& FreshVelmar(const engine::FieldTable& table) {
   static velmar::Velmar v;
   v.race.Context() = fuzz_support::Season::Context(engine::VelmarProfile());
-  v.race.Table() = *kEmpty;
+  v.race.Table() = table;
   v.race.SetPlayerName("Player One");
   v.dialog = nullptr;
   v.menuSelection = 0;
@@ -54,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)kFirst;
-  const engine::FieldTable& loaded = LoadedField();
   const std::string_view file = fuzz_support::FileOf(data, size);
   const int screen = size == 0 ? 0 : data[0] % 4;
-  velmar::Velmar& v = FreshVelmar();
+  // The qualifying screen shows the field as loaded; the others have none.
+  velmar::Velmar& v = FreshVelmar(screen >= 2 ? LoadedField() : EmptyField());
   engine::SeasonContext& context = v.race.Context();
   engine::FieldTable& table = v.race.Table();
   switch (screen) {
@@ -75,7 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
   if (screen >= 2) {
-    table = loaded;
     engine::ReadPlayerQualifying(context, table);
     engine::ReadRealQualifying(context, table);
     for (std::size_t i = 0; i < 3; ++i) table.qualOrder[i] = table.entries[i];
