@@ -139,18 +139,49 @@ FieldEntry ReadPointsLine(std::string_view content, bool dos) {
 // The longest report or points line, with every number at its widest.
 constexpr std::size_t kLongestLine = 200;
 
-// Appends what snprintf put into `buf` (its result `n`).
-void AppendPrinted(std::string& out, const char (&buf)[kLongestLine], int n) {
-  if (n > 0) out.append(buf, std::min(static_cast<std::size_t>(n), sizeof buf - 1));
-}
+// A text built at the end of a string: each line is formatted straight
+// into room made for the longest line, then only what it took is kept,
+// rather than formatted aside and copied. The string is cut to the text
+// when the builder ends.
+class TextBuilder {
+ public:
+  explicit TextBuilder(std::string& out) : out_(out), end_(out.size()) {}
+  TextBuilder(const TextBuilder&) = delete;
+  TextBuilder& operator=(const TextBuilder&) = delete;
+  ~TextBuilder() { out_.resize(end_); }
 
-void AppendPointsLine(std::string& out, const FieldEntry& e) {
-  char buf[kLongestLine];
-  const int n = std::snprintf(
-      buf, sizeof buf, "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n", e.points,
-      e.carNumber, CString(e.driverName).text, e.lapsCompleted, e.lapsLed, e.starts, e.wins,
-      e.poles, e.top5, e.top10, e.bestFinish, e.worstFinish);
-  AppendPrinted(out, buf, n);
+  // Where the next line is formatted: kLongestLine bytes.
+  char* Room() {
+    MakeRoom(kLongestLine);
+    return out_.data() + end_;
+  }
+  // Keeps the line formatted in Room (what snprintf returned: a line cut
+  // to the room keeps what fitted).
+  void Took(int n) {
+    if (n > 0) end_ += std::min(static_cast<std::size_t>(n), kLongestLine - 1);
+  }
+  void Append(std::string_view text) {
+    MakeRoom(text.size());
+    text.copy(out_.data() + end_, text.size());
+    end_ += text.size();
+  }
+
+ private:
+  // The string's whole capacity is room: a growth fills the new room, and
+  // the string's own growth makes it for many lines at once.
+  void MakeRoom(std::size_t n) {
+    if (out_.size() - end_ < n) out_.resize(std::max(end_ + n, out_.capacity()));
+  }
+
+  std::string& out_;
+  std::size_t end_;
+};
+
+void AppendPointsLine(TextBuilder& out, const FieldEntry& e) {
+  out.Took(std::snprintf(out.Room(), kLongestLine,
+                         "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n", e.points,
+                         e.carNumber, CString(e.driverName).text, e.lapsCompleted, e.lapsLed,
+                         e.starts, e.wins, e.poles, e.top5, e.top10, e.bestFinish, e.worstFinish));
 }
 
 // The rest of a text-mode file into `text` (reused, so that the reads of
@@ -323,10 +354,11 @@ class FieldNames {
   bool inSeason_[kMaxCars] = {};
 };
 
+// The standings report, built in `out` (a buffer of the scoring's).
 bool WriteStandings(const SeasonContext& context, const FieldTable& table,
-                    const std::string& report) {
+                    const std::string& report, std::string& out) {
   const StandingsTexts& texts = context.profile->texts->standings;
-  std::string out;
+  out.clear();
   out.reserve(std::strlen(texts.reportHeading) + kLongestLine * (std::size_t{table.count} + 2));
   out.append("          Season standings after Race No ")
       .append(context.raceText)
@@ -336,15 +368,17 @@ bool WriteStandings(const SeasonContext& context, const FieldTable& table,
       .append(context.currentRace.trackName)
       .append("' track)\n\n");
   out += texts.reportHeading;
-  char buf[kLongestLine];
-  for (std::uint32_t i = 0; i < table.count; ++i) {
-    const FieldEntry& e = table.entries[i];
-    const int n = std::snprintf(
-        buf, sizeof buf,
-        "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
-        static_cast<int>(i + 1), e.carNumber, CString(e.driverName).text, e.points, e.starts,
-        e.wins, e.poles, e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish);
-    AppendPrinted(out, buf, n);
+  {
+    TextBuilder lines(out);
+    for (std::uint32_t i = 0; i < table.count; ++i) {
+      const FieldEntry& e = table.entries[i];
+      lines.Took(std::snprintf(
+          lines.Room(), kLongestLine,
+          "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
+          static_cast<int>(i + 1), e.carNumber, CString(e.driverName).text, e.points, e.starts,
+          e.wins, e.poles, e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish,
+          e.worstFinish));
+    }
   }
   return platform::ReplaceFileAtomically(report, out, platform::FileMode::kText);
 }
@@ -353,37 +387,42 @@ bool WriteStandings(const SeasonContext& context, const FieldTable& table,
 // before it replaces the old one; false (after telling) stops the step.
 using BeforeStore = std::function<bool(const std::string&)>;
 
-// The points file's text as text mode writes it.
-std::string OnDisk(std::string_view text) {
-  std::string out;
+// The points file's text as text mode writes it, into `out`: made once,
+// it is what the temporary file, the journal and the points file get.
+void OnDisk(std::string_view text, std::string& out) {
+  out.clear();
   out.reserve(text.size() + text.size() / 16 + 2);
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t lf = std::min(text.find('\n', at), text.size());
-    out.append(text.substr(at, lf - at));
-    if (lf == text.size()) break;
-    out += "\r\n";
-    at = lf + 1;
+  for (std::string_view rest = text; !rest.empty();) {
+    const void* lf = std::memchr(rest.data(), '\n', rest.size());
+    if (lf == nullptr) {
+      out += rest;
+      break;
+    }
+    const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(lf) - rest.data());
+    out.append(rest.data(), n).append("\r\n", 2);
+    rest.remove_prefix(n + 1);
   }
-  return out;
 }
 
 // The standings report is written before the points file changes: a
 // season merged without its report would be merged again when the step is
 // repeated. A report whose season could not be stored is taken back.
+// `season` is the new points file's bytes; `scratch` a buffer for the
+// report.
 ScoreResult ReportThenStore(const SeasonContext& context, const FieldTable& table,
                             const std::string& season, UserDialog& dialog,
-                            const BeforeStore* beforeStore) {
+                            const BeforeStore* beforeStore, std::string& scratch) {
   const StandingsTexts& texts = context.profile->texts->standings;
   const std::string report = ReportName(context.raceText, RaceReport::kStandings);
-  if (!WriteStandings(context, table, report)) {
+  if (!WriteStandings(context, table, report, scratch)) {
     dialog.Tell(Compose(texts.fileNotWritten, {report}));
     return ScoreResult::kNotMerged;
   }
-  if (beforeStore != nullptr && !(*beforeStore)(OnDisk(season))) {
+  if (beforeStore != nullptr && !(*beforeStore)(season)) {
     platform::Remove(report);
     return ScoreResult::kNotMerged;
   }
-  if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kText)) {
+  if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kBinary)) {
     platform::Remove(report);
     dialog.Tell(Compose(texts.fileNotWritten, {kPointsFileName}));
     return ScoreResult::kNotMerged;
@@ -406,29 +445,32 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
   std::string merged;
   merged.reserve(text.size() + n * kLongestLine);
   std::size_t seasonDrivers = 0;
-  FieldNames names(table.entries, n);
-  Lines season(text, kPointsLineChars, *joined);
-  for (std::string_view line; season.Next(line);) {
-    std::string_view content = Content(line);
-    if (!HasNameField(content)) {
-      merged += line;
-      continue;
+  {
+    TextBuilder out(merged);
+    FieldNames names(table.entries, n);
+    Lines season(text, kPointsLineChars, *joined);
+    for (std::string_view line; season.Next(line);) {
+      std::string_view content = Content(line);
+      if (!HasNameField(content)) {
+        out.Append(line);
+        continue;
+      }
+      ++seasonDrivers;
+      const std::optional<std::size_t> first = names.First(PointsLineName(content));
+      if (!first) {
+        out.Append(line);
+        continue;
+      }
+      names.MarkInSeason(*first);
+      FieldEntry& owner = table.entries[*first];
+      AddSeasonLine(owner, PointsLineNumbers(content, dos), dos);
+      AppendPointsLine(out, owner);
     }
-    ++seasonDrivers;
-    const std::optional<std::size_t> first = names.First(PointsLineName(content));
-    if (!first) {
-      merged += line;
-      continue;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (names.InSeason(i)) continue;
+      AppendPointsLine(out, table.entries[i]);
+      ++seasonDrivers;
     }
-    names.MarkInSeason(*first);
-    FieldEntry& owner = table.entries[*first];
-    AddSeasonLine(owner, PointsLineNumbers(content, dos), dos);
-    AppendPointsLine(merged, owner);
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (names.InSeason(i)) continue;
-    AppendPointsLine(merged, table.entries[i]);
-    ++seasonDrivers;
   }
   if (seasonDrivers > static_cast<std::size_t>(kMaxDrivers)) {
     dialog.Tell(Compose(texts.tooManyDrivers, {std::to_string(seasonDrivers)}));
@@ -442,26 +484,32 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
     dialog.Tell(Compose(texts.fileNotWritten, {kPointsTempName}));
     return ScoreResult::kNotMerged;
   };
+  // The season's text is used up once merged: its buffer takes the new
+  // points file's bytes, and the merged text's buffer, once they are on
+  // disk, the temporary file read back and then the report.
+  std::string& onDisk = text;
+  OnDisk(merged, onDisk);
   {
     platform::File temp =
-        platform::Open(kPointsTempName, platform::OpenFor::kCreate, platform::FileMode::kText);
+        platform::Open(kPointsTempName, platform::OpenFor::kCreate, platform::FileMode::kBinary);
     if (!temp) return tempFailed();
     // Read back and removed, it needs no sync.
-    bool written = temp.Write(merged);
+    bool written = temp.Write(onDisk);
     if (!temp.Close() || !written) return tempFailed();
   }
-  const std::optional<bool> backJoined = ReadPointsText(kPointsTempName, text);
+  std::string& back = merged;
+  const std::optional<bool> backJoined = ReadPointsText(kPointsTempName, back);
   if (!backJoined) return tempFailed();
   std::uint32_t count = 0;
-  Lines back(text, kPointsLineChars, *backJoined);
-  for (std::string_view line; back.Next(line);) {
+  Lines backLines(back, kPointsLineChars, *backJoined);
+  for (std::string_view line; backLines.Next(line);) {
     std::string_view content = Content(line);
     if (!HasNameField(content) || count >= static_cast<std::uint32_t>(kMaxDrivers)) continue;
     table.entries[count++] = ReadPointsLine(content, dos);
   }
   table.count = count;
   SortByPoints(table.entries, count);
-  ScoreResult stored = ReportThenStore(context, table, merged, dialog, beforeStore);
+  ScoreResult stored = ReportThenStore(context, table, onDisk, dialog, beforeStore, back);
   platform::Remove(kPointsTempName);
   return stored;
 }
@@ -553,9 +601,13 @@ ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog&
   if (!read && !platform::Exists(kPointsFileName)) {
     std::string season;
     season.reserve(n * kLongestLine);
-    for (std::size_t i = 0; i < n; ++i) AppendPointsLine(season, table.entries[i]);
+    {
+      TextBuilder out(season);
+      for (std::size_t i = 0; i < n; ++i) AppendPointsLine(out, table.entries[i]);
+    }
     table.count = static_cast<std::uint32_t>(n);
-    return ReportThenStore(context, table, season, dialog, beforeStore);
+    OnDisk(season, text);
+    return ReportThenStore(context, table, text, dialog, beforeStore, season);
   }
   if (!read) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
