@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/cars.h"
 #include "engine/qualifying.h"
@@ -40,11 +41,12 @@ inline testing_support::RecordingDialog& FreshDialog() {
 
 // Race 3 scored into the season: the field stays within its table, and a
 // scoring that fails says so and leaves the points file as it was
-// (`points`, nothing when there was none). The context is the program's
-// made-once one copied into a kept one (its strings keep their room), the
-// table and dialog as new.
+// (`points`, nothing when there was none; a view of the bytes the target
+// wrote, not a copy of them). The context is the program's made-once one
+// copied into a kept one (its strings keep their room), the table and
+// dialog as new.
 inline void CheckScoring(const engine::SeasonProfile& profile,
-                         const std::optional<std::string>& points) {
+                         std::optional<std::string_view> points) {
   static engine::SeasonContext context(profile);
   context = Season::Context(profile);
   context.currentRace.carCount = engine::kMaxCars;
@@ -54,7 +56,8 @@ inline void CheckScoring(const engine::SeasonProfile& profile,
   FUZZ_CHECK(table.count <= static_cast<std::uint32_t>(engine::kMaxDrivers));
   if (result != engine::ScoreResult::kScored) {
     FUZZ_CHECK(!dialog.calls.empty());
-    FUZZ_CHECK(engine::ReadWholeFile("kaldora.pts") == points);
+    const std::optional<std::string> now = engine::ReadWholeFile("kaldora.pts");
+    FUZZ_CHECK(now.has_value() == points.has_value() && (!now || *now == *points));
   }
   // What the dialog was told goes within this input: kept to the next one,
   // it would look like a leak to the fuzzer, which then runs the input again.

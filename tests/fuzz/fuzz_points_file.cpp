@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "tests/fuzz/fuzz_fixture.h"
 #include "tests/fuzz/fuzz_season.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static_cast<void>(kReady);
   const std::string_view file = fuzz_support::FileOf(data, size);
   season.Write("util/kaldora.pts", file);
-  fuzz_support::CheckScoring(fuzz_support::PickProfile(data, size), std::string(file));
+  fuzz_support::CheckScoring(fuzz_support::PickProfile(data, size), file);
   season.Reset();
   return 0;
 }

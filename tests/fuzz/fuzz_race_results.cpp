@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "tests/fuzz/fuzz_fixture.h"
 #include "tests/fuzz/fuzz_season.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static_cast<void>(kReady);
   season.Write("util/03race.stn", fuzz_support::FileOf(data, size));
   // The second input bit: the first race of the season, or a merge.
-  std::optional<std::string> points;
+  std::optional<std::string_view> points;
   if (size > 0 && (data[0] & 4) != 0) {
     season.Remove("util/kaldora.pts");
   } else {
