@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   season.Write("util/kaldora.str", fuzz_support::FileOf(data, size));
   static const std::string kGordon = fuzz_support::CarFile(24, "Jeff Gordon", "GORDON");
   static const std::string kPlayer = fuzz_support::CarFile(7, "Player One", "PONE");

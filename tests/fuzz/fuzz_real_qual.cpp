@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   season.Write("util/races/03/03qual.txt", fuzz_support::FileOf(data, size));
   fuzz_support::CheckGrid(fuzz_support::PickProfile(data, size));
   return 0;

@@ -159,6 +159,24 @@ class Season {
     drive_.Enter("util");
   }
 
+  // One input's run: the season as a run starts from it, and put back when
+  // the run ends (once before the first one too). What an input made is
+  // freed within it: kept to the next input, the fuzzer would take it for a
+  // leak and run the input again to look for one.
+  class Input {
+   public:
+    explicit Input(Season& season) : season_(season) {
+      static const bool kFirst = (season.Reset(), true);
+      static_cast<void>(kFirst);
+    }
+    ~Input() { season_.Reset(); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+   private:
+    Season& season_;
+  };
+
   // Changes to the drive so far, for the readers that must change no file:
   // any write, creation, removal or rename counts, even one that leaves
   // every file's bytes as they were.

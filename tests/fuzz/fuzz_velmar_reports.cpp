@@ -51,13 +51,7 @@ velmar::Velmar& FreshVelmar(const engine::FieldTable& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  // Every input ends with the season put back (below), so that the memory
-  // its files took goes with it; the first one starts with it too.
-  static const bool kFirst = [&season] {
-    season.Reset();
-    return true;
-  }();
-  (void)kFirst;
+  const fuzz_support::Season::Input input(season);
   const std::string_view file = fuzz_support::FileOf(data, size);
   const int screen = size == 0 ? 0 : data[0] % 4;
   // The qualifying screen shows the field as loaded; the others have none.
@@ -98,9 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos::StopGraphics();
   FUZZ_CHECK(backend.keys_read >= 1);
   FUZZ_CHECK(season.Changes() == before);
-  // The backend and its keys, and the files, go with the input that made
-  // them, so that no run keeps memory that the next one frees.
+  // The backend and its keys go with the input that made them, as its files
+  // do, so that no run keeps memory that the next one frees.
   bgi::SetBackend(nullptr);
-  season.Reset();
   return 0;
 }
