@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -26,11 +27,13 @@ constexpr std::int64_t kDriverNameOffset = 63;
 // file; the list is taken as ending there rather than reading a corrupt
 // length's worth of bytes or leaving a car out of the field unnoticed.
 constexpr std::int32_t kLongestListName = 4096;
+// A car file name as a car record holds it, zero included.
+constexpr std::size_t kLongestCarName = sizeof(CarRecord{}.carFileName);
 constexpr std::size_t kFieldDriverNameSize = sizeof(FieldEntry{}.driverName);
 constexpr std::size_t kFieldExportNameSize = sizeof(FieldEntry{}.exportName);
 
 struct CarFileFields {
-  std::string listName;
+  std::string_view listName;  // into the list's bytes (CarSet)
   std::int32_t carNumber = 0;
   std::int32_t strengths[8] = {};
   std::string driverName;
@@ -49,7 +52,8 @@ char UpperAscii(char c) {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+    // Most characters are the same as they stand: no case to fold.
+    if (a[i] != b[i] && UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   }
   return true;
 }
@@ -59,23 +63,29 @@ const unsigned char* Bytes(const std::string& s, std::size_t at = 0) {
 }
 
 // The car files' paths of one call, as CarFilePath forms them, built in
-// one buffer rather than a new string for every car.
+// one buffer rather than a new string for every car: on the stack for a
+// path as long as a Windows path may be, in one string beyond that.
 class CarPaths {
  public:
-  explicit CarPaths(const SeasonContext& context)
-      : path_(CarsDirectory(context)), dirSize_(path_.size()) {
-    // Room for the longest name a car record holds, so no car regrows it.
-    path_.reserve(dirSize_ + sizeof(CarRecord{}.carFileName));
+  explicit CarPaths(const SeasonContext& context) : dir_(CarsDirectory(context)) {
+    if (dir_.size() <= sizeof near_) std::memcpy(near_, dir_.data(), dir_.size());
   }
-  const std::string& Of(std::string_view carFileName) {
-    path_.resize(dirSize_);
-    path_ += carFileName;
-    return path_;
+  std::string_view Of(std::string_view carFileName) {
+    const std::size_t size = dir_.size() + carFileName.size();
+    if (size > sizeof near_) {
+      ConcatInto(far_, dir_, carFileName);
+      return far_;
+    }
+    if (!carFileName.empty()) {
+      std::memcpy(near_ + dir_.size(), carFileName.data(), carFileName.size());
+    }
+    return std::string_view(near_, size);
   }
 
  private:
-  std::string path_;
-  std::size_t dirSize_;
+  std::string dir_;
+  char near_[260];
+  std::string far_;
 };
 
 // The fields of a car file, or nothing when it is missing or ends before
@@ -102,11 +112,38 @@ std::optional<CarFileFields> ReadCarFile(std::string_view path, std::string& buf
   return car;
 }
 
+// A car set as read: the head of the list, which the cars' list names
+// point into, and the fields of its usable cars.
+struct CarSet {
+  std::string list;
+  std::vector<CarFileFields> cars;
+};
+
+// As much of the car set list as `wanted` records can take, read in one
+// piece rather than a read for every length and name. A read that fails
+// ends it there, as it ended the records read one by one.
+void ReadListHead(std::string_view listPath, int wanted, std::string& bytes) {
+  bytes.clear();
+  platform::File list =
+      platform::Open(listPath, platform::OpenFor::kRead, platform::FileMode::kBinary);
+  if (!list || wanted <= 0) return;
+  const std::size_t most = static_cast<std::size_t>(wanted) * (4 + kLongestListName);
+  const std::int64_t length = list.Length();
+  bytes.resize(length >= 0 ? std::min(static_cast<std::size_t>(length), most) : most);
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::size_t n = list.Read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+}
+
 // Reads the first carCount records of the installed list and their car
-// files. Every car that cannot be used goes into `missing`; `cars` holds
+// files. Every car that cannot be used goes into `missing`; set.cars holds
 // the fields of the usable ones (complete only when `missing` is empty).
-void ReadCarSet(const SeasonContext& context, std::string_view listPath,
-                std::vector<CarFileFields>& cars, std::string& missing) {
+void ReadCarSet(const SeasonContext& context, std::string_view listPath, CarPaths& paths,
+                CarSet& set, std::string& missing) {
   const SeasonProfile& profile = *context.profile;
   auto add_missing = [&missing](std::string_view name) {
     if (!missing.empty()) missing += ", ";
@@ -120,22 +157,22 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
     }
   };
   const int wanted = RaceCarCount(context);
-  CarPaths paths(context);
   std::string car_bytes;
+  std::vector<CarFileFields>& cars = set.cars;
   cars.clear();
   cars.reserve(static_cast<std::size_t>(wanted));
   missing.clear();
 
-  platform::File list =
-      platform::Open(listPath, platform::OpenFor::kRead, platform::FileMode::kBinary);
+  ReadListHead(listPath, wanted, set.list);
+  const std::string_view list = set.list;
+  std::size_t at = 0;
   int records = 0;
-  while (list && records < wanted) {
-    unsigned char length_bytes[4];
-    if (list.Read(length_bytes, 4) != 4) break;
-    std::int32_t length = GetI32LE(length_bytes);
+  while (records < wanted && at + 4 <= list.size()) {
+    std::int32_t length = GetI32LE(Bytes(set.list, at));
     if (length <= 0 || length > kLongestListName) break;
-    std::string name(static_cast<std::size_t>(length), '\0');
-    if (list.Read(name.data(), name.size()) != name.size()) break;
+    if (at + 4 + static_cast<std::size_t>(length) > list.size()) break;
+    const std::string_view name = list.substr(at + 4, static_cast<std::size_t>(length));
+    at += 4 + name.size();
     ++records;
 
     // A name that could reach outside the CARS folder, or that the car
@@ -148,7 +185,7 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
       add_missing_upper(name);
       continue;
     }
-    car->listName = std::move(name);
+    car->listName = name;
     cars.push_back(std::move(*car));
   }
   if (records < wanted) {
@@ -158,72 +195,120 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath,
   }
 }
 
-bool WriteStrengths(std::string_view path, const std::int32_t (&strengths)[8]) {
+// `bytes`: the eight strengths as the car file holds them.
+bool WriteStrengthBytes(std::string_view path, const unsigned char* bytes) {
   platform::File f =
       platform::Open(path, platform::OpenFor::kReadWrite, platform::FileMode::kBinary);
   if (!f) return false;
+  // On disk before the kept copy of the values it replaces can go.
+  bool ok = f.Seek(kStrengthsOffset) && f.Write(bytes, kStrengthsBytes) && f.Sync();
+  return f.Close() && ok;
+}
+
+bool WriteStrengths(std::string_view path, const std::int32_t (&strengths)[8]) {
   unsigned char bytes[kStrengthsBytes];
   for (int k = 0; k < 8; ++k) PutI32LE(bytes + 4 * k, strengths[k]);
-  // On disk before the kept copy of the values it replaces can go.
-  bool ok = f.Seek(kStrengthsOffset) && f.Write(bytes, sizeof bytes) && f.Sync();
-  return f.Close() && ok;
+  return WriteStrengthBytes(path, bytes);
 }
 
 // ---- kept strengths: records of a 32-bit name length, the name, and the
 // eight strengths, all little-endian.
 
-struct KeptCar {
-  std::string name;
-  std::int32_t strengths[8] = {};
+// The kept file's records, read, found, dropped and added where they
+// stand in its bytes: no record costs a copy of its own.
+class KeptFile {
+ public:
+  // False when the file exists but cannot be read whole: the values in it
+  // are then in no other place. What follows the last whole record is not
+  // kept. `room`: the records the caller will add.
+  bool Read(const std::string& path, int room = 0) {
+    const std::size_t extra =
+        static_cast<std::size_t>(room) * (4 + kLongestCarName + kStrengthsBytes);
+    if (!ReadWholeFileInto(path, bytes_, extra)) {
+      bytes_.clear();
+      bytes_.reserve(extra);
+      return !platform::Exists(path);
+    }
+    std::size_t at = 0;
+    while (at < bytes_.size()) {
+      const std::size_t next = RecordEnd(at);
+      if (next == 0) break;
+      at = next;
+    }
+    bytes_.resize(at);
+    return true;
+  }
+
+  // The strengths of the first record for `name`; false when there is none.
+  bool Find(std::string_view name, std::int32_t (&strengths)[8]) const {
+    for (std::size_t at = 0, end = RecordEnd(0); end != 0; at = end, end = RecordEnd(at)) {
+      const std::string_view kept_name = NameAt(at);
+      if (!SameName(kept_name, name)) continue;
+      StrengthsAt(at + 4 + kept_name.size(), strengths);
+      return true;
+    }
+    return false;
+  }
+
+  // Drops the records for which drop(name, strength_bytes) is true, in
+  // file order (the strengths as the file and the car files hold them);
+  // the others close up behind each other. How many were dropped.
+  template <typename Drop>
+  int DropIf(Drop drop) {
+    int dropped = 0;
+    std::size_t kept_end = 0;
+    for (std::size_t at = 0, end = RecordEnd(0); end != 0; at = end, end = RecordEnd(at)) {
+      const std::string_view name = NameAt(at);
+      if (drop(name, Bytes(bytes_, at + 4 + name.size()))) {
+        ++dropped;
+      } else {
+        if (kept_end != at) std::memmove(bytes_.data() + kept_end, bytes_.data() + at, end - at);
+        kept_end += end - at;
+      }
+    }
+    bytes_.resize(kept_end);
+    return dropped;
+  }
+
+  void Add(std::string_view name, const std::int32_t (&strengths)[8]) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + 4 + name.size() + kStrengthsBytes);
+    auto* out = reinterpret_cast<unsigned char*>(bytes_.data()) + at;
+    PutI32LE(out, static_cast<std::int32_t>(name.size()));
+    if (!name.empty()) std::memcpy(out + 4, name.data(), name.size());
+    for (int k = 0; k < 8; ++k) PutI32LE(out + 4 + name.size() + 4 * k, strengths[k]);
+  }
+
+  bool Empty() const { return bytes_.empty(); }
+
+  // Replaces the file with the records, or removes it when none is left.
+  bool Write(const std::string& path) const {
+    if (bytes_.empty()) return !platform::Exists(path) || platform::Remove(path);
+    return platform::ReplaceFileAtomically(path, bytes_, platform::FileMode::kBinary);
+  }
+
+ private:
+  // Where the record at `at` ends; 0 when no whole record starts there.
+  std::size_t RecordEnd(std::size_t at) const {
+    if (at + 4 > bytes_.size()) return 0;
+    const std::int32_t length = GetI32LE(Bytes(bytes_, at));
+    if (length < 0 || length > kLongestListName) return 0;
+    const std::size_t end = at + 4 + static_cast<std::size_t>(length) + kStrengthsBytes;
+    return end <= bytes_.size() ? end : 0;
+  }
+
+  void StrengthsAt(std::size_t at, std::int32_t (&strengths)[8]) const {
+    for (int k = 0; k < 8; ++k) strengths[k] = GetI32LE(Bytes(bytes_, at + 4 * k));
+  }
+
+  // The name of the whole record at `at`.
+  std::string_view NameAt(std::size_t at) const {
+    return std::string_view(bytes_).substr(at + 4,
+                                           static_cast<std::size_t>(GetI32LE(Bytes(bytes_, at))));
+  }
+
+  std::string bytes_;  // whole records only, once read
 };
-
-// Nothing when the file exists but cannot be read whole: the values in it
-// are then in no other place.
-std::optional<std::vector<KeptCar>> ReadKept(const std::string& path) {
-  std::vector<KeptCar> kept;
-  std::optional<std::string> bytes = ReadWholeFile(path);
-  if (!bytes) {
-    if (platform::Exists(path)) return std::nullopt;
-    return kept;
-  }
-  // No more records than the smallest record fits: one allocation.
-  kept.reserve(bytes->size() / (4 + kStrengthsBytes));
-  std::size_t at = 0;
-  while (at + 4 <= bytes->size()) {
-    std::int32_t length = GetI32LE(Bytes(*bytes, at));
-    if (length < 0 || length > kLongestListName) break;
-    std::size_t name_at = at + 4;
-    std::size_t strengths_at = name_at + static_cast<std::size_t>(length);
-    if (strengths_at + kStrengthsBytes > bytes->size()) break;
-    KeptCar car;
-    car.name.assign(*bytes, name_at, static_cast<std::size_t>(length));
-    for (int k = 0; k < 8; ++k) car.strengths[k] = GetI32LE(Bytes(*bytes, strengths_at + 4 * k));
-    kept.push_back(std::move(car));
-    at = strengths_at + kStrengthsBytes;
-  }
-  return kept;
-}
-
-bool WriteKept(const std::string& path, const std::vector<KeptCar>& kept) {
-  if (kept.empty()) return !platform::Exists(path) || platform::Remove(path);
-  std::string bytes;
-  std::size_t size = 0;
-  for (const KeptCar& car : kept) size += 4 + car.name.size() + kStrengthsBytes;
-  bytes.reserve(size);
-  for (const KeptCar& car : kept) {
-    AppendI32LE(bytes, static_cast<std::int32_t>(car.name.size()));
-    bytes += car.name;
-    for (std::int32_t s : car.strengths) AppendI32LE(bytes, s);
-  }
-  return platform::ReplaceFileAtomically(path, bytes, platform::FileMode::kBinary);
-}
-
-const KeptCar* FindKept(const std::vector<KeptCar>& kept, std::string_view name) {
-  for (const KeptCar& car : kept) {
-    if (SameName(car.name, name)) return &car;
-  }
-  return nullptr;
-}
 
 // A number of the strengths file: decimal from its column, leading blanks
 // skipped, optional sign; no digits (or a column past the line) give 0.
@@ -233,8 +318,11 @@ std::int32_t NumberAt(std::string_view line, std::size_t column) {
   bool negative = false;
   if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
   std::int64_t value = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    value = std::min<std::int64_t>(value * 10 + (line[i] - '0'), std::int64_t{1} << 32);
+  for (; i < line.size(); ++i) {
+    // One unsigned comparison tells a digit.
+    const unsigned digit = static_cast<unsigned char>(line[i]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = std::min<std::int64_t>(value * 10 + digit, std::int64_t{1} << 32);
   }
   if (negative) value = -value;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
@@ -250,8 +338,9 @@ StrengthsLine ReadStrengthsLine(std::string_view line) {
 }
 
 FieldResult CheckMissingCars(const SeasonContext& context, FieldTable& table) {
-  std::vector<CarFileFields> cars;
-  ReadCarSet(context, context.carSetPath, cars, table.missingCars);
+  CarPaths paths(context);
+  CarSet set;
+  ReadCarSet(context, context.carSetPath, paths, set, table.missingCars);
   return table.missingCars.empty() ? FieldResult::kComplete : FieldResult::kCarsMissing;
 }
 
@@ -259,11 +348,16 @@ FieldResult LoadField(const SeasonContext& context, FieldTable& table) {
   return LoadFieldFrom(context, context.carSetPath, table);
 }
 
-FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPath,
+namespace {
+
+// LoadFieldFrom with the car paths of the caller, who writes the same car
+// files afterwards.
+FieldResult LoadFieldWith(const SeasonContext& context, std::string_view listPath, CarPaths& paths,
                           FieldTable& table) {
-  std::vector<CarFileFields> cars;
-  ReadCarSet(context, listPath, cars, table.missingCars);
+  CarSet set;
+  ReadCarSet(context, listPath, paths, set, table.missingCars);
   if (!table.missingCars.empty()) return FieldResult::kCarsMissing;
+  const std::vector<CarFileFields>& cars = set.cars;
   const SeasonProfile& profile = *context.profile;
   for (std::size_t i = 0; i < cars.size(); ++i) {
     const CarFileFields& car = cars[i];
@@ -288,9 +382,20 @@ FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPat
   return FieldResult::kComplete;
 }
 
+}  // namespace
+
+FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPath,
+                          FieldTable& table) {
+  CarPaths paths(context);
+  return LoadFieldWith(context, listPath, paths, table);
+}
+
 StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& table,
                                    UserDialog& dialog) {
-  if (LoadField(context, table) == FieldResult::kCarsMissing) return StrengthsResult::kCarsMissing;
+  CarPaths paths(context);
+  if (LoadFieldWith(context, context.carSetPath, paths, table) == FieldResult::kCarsMissing) {
+    return StrengthsResult::kCarsMissing;
+  }
   const int count = static_cast<int>(table.count);
 
   // The values to restore are the cars' own ones. A car that a race left
@@ -303,31 +408,23 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
     dialog.Tell(Compose(context.profile->texts->safety.strengthsNotKept, {kept_path}));
     return StrengthsResult::kNotKept;
   };
-  std::optional<std::vector<KeptCar>> read_kept = ReadKept(kept_path);
-  if (!read_kept) return not_kept();
-  std::vector<KeptCar>& kept = *read_kept;
+  KeptFile kept;
+  if (!kept.Read(kept_path, count)) return not_kept();
+  std::string_view names[kMaxCars];
   for (int i = 0; i < count; ++i) {
+    names[i] = FieldText(table.cars[i].carFileName);
     table.savedCars[i] = table.cars[i];
-    if (const KeptCar* k = FindKept(kept, table.cars[i].carFileName)) {
-      std::copy(std::begin(k->strengths), std::end(k->strengths), table.savedCars[i].strengths);
-    }
+    kept.Find(names[i], table.savedCars[i].strengths);
   }
-  // Cars of other fields stay kept as they are, ahead of this field's, in
-  // the same vector rather than a copy of it.
-  std::erase_if(kept, [&](const KeptCar& k) {
+  // Cars of other fields stay kept as they are, ahead of this field's.
+  kept.DropIf([&](std::string_view name, const unsigned char*) {
     for (int i = 0; i < count; ++i) {
-      if (SameName(k.name, table.cars[i].carFileName)) return true;
+      if (SameName(name, names[i])) return true;
     }
     return false;
   });
-  kept.reserve(kept.size() + static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    KeptCar& mine = kept.emplace_back();
-    mine.name = table.cars[i].carFileName;
-    std::copy(std::begin(table.savedCars[i].strengths), std::end(table.savedCars[i].strengths),
-              mine.strengths);
-  }
-  if (!WriteKept(kept_path, kept)) return not_kept();
+  for (int i = 0; i < count; ++i) kept.Add(names[i], table.savedCars[i].strengths);
+  if (!kept.Write(kept_path)) return not_kept();
 
   std::string set_path = RaceStrengthsPath(context);
   platform::File set =
@@ -347,9 +444,8 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
   }
   set.Close();
 
-  CarPaths paths(context);
   for (int i = 0; i < count; ++i) {
-    const std::string& path = paths.Of(table.cars[i].carFileName);
+    const std::string_view path = paths.Of(table.cars[i].carFileName);
     if (!WriteStrengths(path, table.cars[i].strengths)) {
       // A race with some cars on their own values is not the race: the
       // caller puts back what was written and does not start it.
@@ -362,16 +458,17 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
 
 bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir) {
   const std::string kept_path = KeptStrengthsPath(context);
-  std::optional<std::vector<KeptCar>> read_kept = ReadKept(kept_path);
-  if (!read_kept) return false;
-  std::vector<KeptCar> kept;
-  for (const KeptCar& car : *read_kept) {
-    const std::string path = std::string(carsDir) + car.name;
-    // A car that is gone has nothing to put back into.
-    if (!IsPlainName(car.name) || !platform::Exists(path)) continue;
-    if (!WriteStrengths(path, car.strengths)) kept.push_back(car);
-  }
-  return WriteKept(kept_path, kept) && kept.empty();
+  KeptFile kept;
+  if (!kept.Read(kept_path)) return false;
+  std::string path;
+  // A car that is gone has nothing to put back into; one whose file
+  // cannot be written stays kept.
+  kept.DropIf([&](std::string_view name, const unsigned char* strengths) {
+    ConcatInto(path, carsDir, name);
+    if (!IsPlainName(name) || !platform::Exists(path)) return true;
+    return WriteStrengthBytes(path, strengths);
+  });
+  return kept.Write(kept_path) && kept.Empty();
 }
 
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
@@ -379,23 +476,34 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   if (table.savedCars[0].carFileName[0] == '\0') return true;
   // An unreadable kept file stays as it is: it still holds every car.
   const std::string kept_path = KeptStrengthsPath(context);
-  std::optional<std::vector<KeptCar>> read_kept = ReadKept(kept_path);
-  std::vector<KeptCar> kept = read_kept ? std::move(*read_kept) : std::vector<KeptCar>();
-  const std::size_t kept_before = kept.size();
+  KeptFile kept;
+  const bool read_kept = kept.Read(kept_path);
+  const int count = RaceCarCount(context);
+  // The names of the cars whose own values are back on disk.
+  std::string_view written[kMaxCars];
+  int written_count = 0;
   bool all = true;
   CarPaths paths(context);
-  for (int i = 0; i < RaceCarCount(context); ++i) {
+  for (int i = 0; i < count; ++i) {
     const CarRecord& saved = table.savedCars[i];
     if (saved.carFileName[0] == '\0') continue;
     // A second try for a file that was busy for a moment.
-    const std::string& path = paths.Of(saved.carFileName);
+    const std::string_view path = paths.Of(saved.carFileName);
     if (!WriteStrengths(path, saved.strengths) && !WriteStrengths(path, saved.strengths)) {
       all = false;
       continue;
     }
-    std::erase_if(kept, [&saved](const KeptCar& k) { return SameName(k.name, saved.carFileName); });
+    written[written_count++] = FieldText(saved.carFileName);
   }
-  if (read_kept && kept.size() != kept_before) WriteKept(kept_path, kept);
+  // Those cars are no longer kept: one pass over the kept records for all
+  // of them.
+  const int dropped = kept.DropIf([&](std::string_view name, const unsigned char*) {
+    for (int i = 0; i < written_count; ++i) {
+      if (SameName(name, written[i])) return true;
+    }
+    return false;
+  });
+  if (read_kept && dropped > 0) kept.Write(kept_path);
   return all;
 }
 

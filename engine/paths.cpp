@@ -108,8 +108,14 @@ CopyResult CopyWholeFile(std::string_view dst, std::string_view src, const Seaso
 
 bool IsPlainName(std::string_view name) {
   if (name.empty()) return false;
-  if (name.find_first_of("\\/:") != std::string_view::npos) return false;
-  return name.find("..") == std::string_view::npos;
+  // One pass: the library's find_first_of searches the set of three for
+  // every character of the name.
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '\\' || c == '/' || c == ':') return false;
+    if (c == '.' && i + 1 < name.size() && name[i + 1] == '.') return false;
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/standings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "engine/journal.h"
 #include "engine/season_file.h"
@@ -39,20 +39,50 @@ std::int32_t Add(std::int32_t a, std::int32_t b, bool dos) {
   return Narrow(static_cast<std::int64_t>(a) + b, dos);
 }
 
-// A decimal integer from its first column: leading blanks skipped, an
-// optional sign, then digits; no digits (or a column past the end) give 0.
-std::int32_t ReadNumber(std::string_view line, std::size_t column, bool dos) {
-  if (column >= line.size()) return 0;
-  std::size_t i = column;
-  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
-  std::int64_t value = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-    if (value < 1000000000000LL) value = value * 10 + (line[i] - '0');
+// What a character is to a number's column, looked up rather than tested
+// in turn.
+enum CharKind : std::uint8_t { kOther, kBlank, kSign, kDigit };
+constexpr std::array<std::uint8_t, 256> kCharKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  kinds[' '] = kinds['\t'] = kBlank;
+  kinds['+'] = kinds['-'] = kSign;
+  for (unsigned char c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
+  return kinds;
+}();
+
+// A line's characters with zeros after them up to every column that is
+// read, so that a scan stops at the line's end without testing for it (a
+// column past the end reads as empty). Every line is a piece of at most
+// kResultLineChars.
+class PaddedLine {
+ public:
+  explicit PaddedLine(std::string_view content) {
+    const std::size_t n = std::min(content.size(), kResultLineChars);
+    std::memcpy(text_, content.data(), n);
+    std::memset(text_ + n, 0, sizeof text_ - n);
   }
-  return Narrow(negative ? -value : value, dos);
-}
+
+  // A decimal integer from its first column: leading blanks skipped, an
+  // optional sign, then digits; no digits (or a column past the end) give
+  // 0. A value that has reached 10^12 takes no more digits, which is to
+  // say that only the first 13 digits after any leading zeros count.
+  std::int32_t Number(std::size_t column, bool dos) const {
+    const unsigned char* p = text_ + column;
+    while (kCharKinds[*p] == kBlank) ++p;
+    bool negative = false;
+    if (kCharKinds[*p] == kSign) negative = *p++ == '-';
+    while (*p == '0') ++p;
+    const unsigned char* digits = p;
+    while (kCharKinds[*p] == kDigit) ++p;
+    const std::size_t count = std::min(static_cast<std::size_t>(p - digits), std::size_t{13});
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) value = value * 10 + (digits[i] - '0');
+    return Narrow(negative ? -value : value, dos);
+  }
+
+ private:
+  unsigned char text_[kResultLineChars + 1];
+};
 
 // The name field: up to 25 characters from its column, ending before the
 // first two consecutive blanks within them.
@@ -81,58 +111,143 @@ std::string_view PointsLineName(std::string_view content) {
   return TrimBlanks(NameField(content, kPointsNameColumn + shift));
 }
 
-FieldEntry ReadPointsLine(std::string_view content, bool dos) {
+// The numbers of a points-file line, its name aside.
+FieldEntry PointsLineNumbers(std::string_view content, bool dos) {
+  const PaddedLine line(content);
   FieldEntry e;
-  e.points = ReadNumber(content, 0, dos);
-  e.carNumber = ReadNumber(content, 5, dos);
+  e.points = line.Number(0, dos);
+  e.carNumber = line.Number(5, dos);
+  e.lapsCompleted = line.Number(34, dos);
+  e.lapsLed = line.Number(40, dos);
+  e.starts = line.Number(46, dos);
+  e.wins = line.Number(49, dos);
+  e.poles = line.Number(52, dos);
+  e.top5 = line.Number(55, dos);
+  e.top10 = line.Number(58, dos);
+  e.bestFinish = line.Number(61, dos);
+  e.worstFinish = line.Number(64, dos);
+  return e;
+}
+
+FieldEntry ReadPointsLine(std::string_view content, bool dos) {
+  FieldEntry e = PointsLineNumbers(content, dos);
   SetFixedText(e.driverName, PointsLineName(content));
-  e.lapsCompleted = ReadNumber(content, 34, dos);
-  e.lapsLed = ReadNumber(content, 40, dos);
-  e.starts = ReadNumber(content, 46, dos);
-  e.wins = ReadNumber(content, 49, dos);
-  e.poles = ReadNumber(content, 52, dos);
-  e.top5 = ReadNumber(content, 55, dos);
-  e.top10 = ReadNumber(content, 58, dos);
-  e.bestFinish = ReadNumber(content, 61, dos);
-  e.worstFinish = ReadNumber(content, 64, dos);
   return e;
 }
 
 // The longest report or points line, with every number at its widest.
 constexpr std::size_t kLongestLine = 200;
 
-// Appends what snprintf put into `buf` (its result `n`).
-void AppendPrinted(std::string& out, const char (&buf)[kLongestLine], int n) {
-  if (n > 0) out.append(buf, std::min(static_cast<std::size_t>(n), sizeof buf - 1));
+// A text built at the end of a string: each line is formatted straight
+// into room made for the longest line, then only what it took is kept,
+// rather than formatted aside and copied. The string is cut to the text
+// when the builder ends.
+class TextBuilder {
+ public:
+  explicit TextBuilder(std::string& out) : out_(out), end_(out.size()) {}
+  TextBuilder(const TextBuilder&) = delete;
+  TextBuilder& operator=(const TextBuilder&) = delete;
+  ~TextBuilder() { out_.resize(end_); }
+
+  // Where the next line is formatted: kLongestLine bytes.
+  char* Room() {
+    MakeRoom(kLongestLine);
+    return out_.data() + end_;
+  }
+  // Keeps the line formatted in Room (what snprintf returned: a line cut
+  // to the room keeps what fitted).
+  void Took(int n) {
+    if (n > 0) end_ += std::min(static_cast<std::size_t>(n), kLongestLine - 1);
+  }
+  void Append(std::string_view text) {
+    MakeRoom(text.size());
+    text.copy(out_.data() + end_, text.size());
+    end_ += text.size();
+  }
+
+ private:
+  // The string's whole capacity is room: a growth fills the new room, and
+  // the string's own growth makes it for many lines at once.
+  void MakeRoom(std::size_t n) {
+    if (out_.size() - end_ < n) out_.resize(std::max(end_ + n, out_.capacity()));
+  }
+
+  std::string& out_;
+  std::size_t end_;
+};
+
+void AppendPointsLine(TextBuilder& out, const FieldEntry& e) {
+  out.Took(std::snprintf(out.Room(), kLongestLine,
+                         "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n", e.points,
+                         e.carNumber, CString(e.driverName).text, e.lapsCompleted, e.lapsLed,
+                         e.starts, e.wins, e.poles, e.top5, e.top10, e.bestFinish, e.worstFinish));
 }
 
-void AppendPointsLine(std::string& out, const FieldEntry& e) {
-  char buf[kLongestLine];
-  const int n = std::snprintf(
-      buf, sizeof buf, "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n", e.points,
-      e.carNumber, CString(e.driverName).text, e.lapsCompleted, e.lapsLed, e.starts, e.wins,
-      e.poles, e.top5, e.top10, e.bestFinish, e.worstFinish);
-  AppendPrinted(out, buf, n);
+// The rest of a text-mode file into `text` (reused, so that the reads of
+// one scoring share a buffer); false when a read failed. Text mode never
+// gives more characters than the file has bytes: one more is room for the
+// read that finds the end.
+bool ReadText(platform::File& file, std::string& text) {
+  const std::int64_t length = file.Length();
+  text.resize(length > 0 ? static_cast<std::size_t>(length) + 1 : 512);
+  std::size_t got = 0;
+  for (;;) {
+    if (got == text.size()) text.resize(2 * got);
+    const std::size_t n = file.Read(text.data() + got, text.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  text.resize(got);
+  return !file.Failed();
 }
 
-// Fills entries from the race results; returns how many were scored.
-std::size_t ReadResults(platform::File& file, FieldTable& table, std::size_t maxResults, bool dos) {
+// A text's lines as C's fgets reads them in pieces of at most `piece`
+// characters: each ends after its line feed or after `piece` characters.
+// With `joinLast`, the text's last character is a line feed added to end
+// a last line that had none, and it belongs to that line even when the
+// line fills a piece.
+class Lines {
+ public:
+  Lines(std::string_view text, std::size_t piece, bool joinLast = false)
+      : rest_(text), piece_(piece), joinLast_(joinLast) {}
+
+  bool Next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const std::size_t most = std::min(rest_.size(), piece_);
+    const void* lf = std::memchr(rest_.data(), '\n', most);
+    std::size_t n = lf != nullptr
+                        ? static_cast<std::size_t>(static_cast<const char*>(lf) - rest_.data()) + 1
+                        : most;
+    if (joinLast_ && rest_.size() == n + 1) ++n;
+    line = std::string_view(rest_.data(), n);
+    rest_.remove_prefix(n);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  std::size_t piece_;
+  bool joinLast_;
+};
+
+// Fills entries from the race results' text; returns how many were scored.
+std::size_t ReadResults(std::string_view text, FieldTable& table, std::size_t maxResults,
+                        bool dos) {
   std::size_t count = 0;
   int counted = 0;
-  std::string line;
-  // Room for the longest line at once, not grown piece by piece.
-  line.reserve(kResultLineChars);
-  while (count < maxResults && file.ReadLine(line, kResultLineChars)) {
+  Lines lines(text, kResultLineChars);
+  for (std::string_view line; count < maxResults && lines.Next(line);) {
     if (line[0] == '\n') continue;
     if (++counted <= kHeadingLines) continue;
     std::string_view c = Content(line);
+    const PaddedLine padded(c);
     FieldEntry& e = table.entries[count];
-    e.finishPosition = ReadNumber(c, 0, dos);
-    const std::int32_t start = ReadNumber(c, 3, dos);
-    e.carNumber = ReadNumber(c, 8, dos);
+    e.finishPosition = padded.Number(0, dos);
+    const std::int32_t start = padded.Number(3, dos);
+    e.carNumber = padded.Number(8, dos);
     SetFixedText(e.driverName, NameField(c, kResultNameColumn));
-    e.lapsCompleted = ReadNumber(c, 40, dos);
-    e.lapsLed = ReadNumber(c, 44, dos);
+    e.lapsCompleted = padded.Number(40, dos);
+    e.lapsLed = padded.Number(44, dos);
     e.points = kRacePointsTable[count] + (e.lapsLed > 0 ? 5 : 0);
     e.wins = e.finishPosition == 1 ? 1 : 0;
     e.poles = start == 1 ? 1 : 0;
@@ -159,107 +274,90 @@ void AddSeasonLine(FieldEntry& e, const FieldEntry& line, bool dos) {
   if (line.worstFinish > e.worstFinish) e.worstFinish = line.worstFinish;
 }
 
-// A text file's lines as read in pieces of at most kPointsLineChars: their
-// characters one after the other and where each ends, in one buffer rather
-// than a string a line.
-class TextLines {
- public:
-  std::size_t Count() const { return ends_.size(); }
-  std::size_t Chars() const { return text_.size(); }
-  std::string_view Line(std::size_t i) const {
-    const std::size_t from = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(text_).substr(from, ends_[i] - from);
-  }
+// A points file's text (the season, or the temporary file read back) into
+// `text`; false when it cannot be opened or read whole (a file cut short
+// would lose the drivers after the cut). A text that ends without a line
+// break gets one: the lines after it in the merged season must not join
+// its last line. Returns whether it did (see Lines).
+std::optional<bool> ReadPointsText(std::string_view path, std::string& text) {
+  platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
+  if (!file || !ReadText(file, text)) return std::nullopt;
+  const bool joined = !text.empty() && text.back() != '\n';
+  if (joined) text += '\n';
+  return joined;
+}
 
-  bool Read(std::string_view path) {
-    text_.clear();
-    ends_.clear();
-    platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
-    if (!file) return false;
-    // The text whole, then cut as C's fgets would read it: each line ends
-    // after its line feed or after kPointsLineChars characters. Text mode
-    // never gives more characters than the file has bytes.
-    const std::int64_t length = file.Length();
-    text_.resize(length > 0 ? static_cast<std::size_t>(length) : 512);
-    std::size_t got = 0;
-    for (;;) {
-      if (got == text_.size()) text_.resize(2 * got);
-      const std::size_t n = file.Read(text_.data() + got, text_.size() - got);
-      if (n == 0) break;
-      got += n;
-    }
-    text_.resize(got);
-    // Every line but a last one ends at a line feed or at a full piece.
-    std::size_t feeds = 0;
-    for (std::size_t at = text_.find('\n'); at != std::string::npos;
-         at = text_.find('\n', at + 1)) {
-      ++feeds;
-    }
-    ends_.reserve(feeds + got / kPointsLineChars + 1);
-    std::size_t lf = text_.find('\n');
-    for (std::size_t at = 0; at < got;) {
-      if (lf < at) lf = text_.find('\n', at);
-      const std::size_t most = std::min(got, at + kPointsLineChars);
-      at = lf < most ? lf + 1 : most;
-      ends_.push_back(at);
-    }
-    // A file that ends without a line break still ends its last line: the
-    // lines after it in the merged season must not join it.
-    if (!text_.empty() && text_.back() != '\n') {
-      text_ += '\n';
-      ends_.back() = text_.size();
-    }
-    // A file cut short by a failed read would lose the drivers after it.
-    return !file.Failed();
-  }
-
- private:
-  std::string text_;
-  std::vector<std::size_t> ends_;
-};
+// A name's bytes (the first 32: every name field is shorter) and its
+// length mixed into one number, without a pass over its characters.
+std::uint64_t NameHash(std::string_view name) {
+  std::uint64_t words[4] = {};
+  // An empty view may have no data at all.
+  if (!name.empty()) std::memcpy(words, name.data(), std::min(name.size(), sizeof words));
+  std::uint64_t h = name.size();
+  for (const std::uint64_t w : words) h = (h ^ w) * 0x9E3779B97F4A7C15u;
+  return h ^ (h >> 29);
+}
 
 // The race's drivers by name, for the lines of the season: a line belongs
 // to the first entry of the same name, compared whole (a name that lies
-// inside a longer one is a different driver). The names are searched in
-// byte order rather than one by one for every line.
+// inside a longer one is a different driver). The names are found by
+// their hash, each compared in full only when the hashes agree, rather
+// than one by one for every line.
 class FieldNames {
  public:
   // A race has at most kMaxCars results.
   FieldNames(const FieldEntry* entries, std::size_t n)
       : n_(std::min(n, static_cast<std::size_t>(kMaxCars))) {
+    std::memset(slots_, kFree, sizeof slots_);
     for (std::size_t i = 0; i < n_; ++i) {
       names_[i] = TrimBlanks(FieldText(entries[i].driverName));
-      order_[i] = static_cast<std::uint8_t>(i);
+      hashes_[i] = NameHash(names_[i]);
+      const std::size_t slot = Slot(names_[i], hashes_[i]);
+      if (slots_[slot] == kFree) slots_[slot] = static_cast<std::uint8_t>(i);
+      first_[i] = slots_[slot];
     }
-    std::sort(order_, order_ + n_, [this](std::uint8_t a, std::uint8_t b) {
-      return names_[a] < names_[b] || (names_[a] == names_[b] && a < b);
-    });
   }
 
   // The first entry of that name, or nothing.
   std::optional<std::size_t> First(std::string_view name) const {
-    const std::uint8_t* at =
-        std::lower_bound(order_, order_ + n_, name,
-                         [this](std::uint8_t i, std::string_view n) { return names_[i] < n; });
-    if (at == order_ + n_ || names_[*at] != name) return std::nullopt;
-    return *at;
+    const std::uint8_t first = slots_[Slot(name, NameHash(name))];
+    if (first == kFree) return std::nullopt;
+    return first;
   }
 
   // A line of the season names entry `first` (a result of First).
   void MarkInSeason(std::size_t first) { inSeason_[first] = true; }
   // Whether a line of the season names entry i.
-  bool InSeason(std::size_t i) const { return i < n_ && inSeason_[*First(names_[i])]; }
+  bool InSeason(std::size_t i) const { return i < n_ && inSeason_[first_[i]]; }
 
  private:
+  static constexpr std::size_t kSlots = 128;  // a power of two, over 2 * kMaxCars
+  static constexpr std::uint8_t kFree = 0xFF;
+
+  // The slot that holds the first entry of `name`, or the free one where
+  // it would go (open addressing: the next slot after a taken one).
+  std::size_t Slot(std::string_view name, std::uint64_t hash) const {
+    std::size_t slot = hash >> 57;
+    while (slots_[slot] != kFree &&
+           (hashes_[slots_[slot]] != hash || names_[slots_[slot]] != name)) {
+      slot = (slot + 1) % kSlots;
+    }
+    return slot;
+  }
+
   std::size_t n_;
   std::string_view names_[kMaxCars];
-  std::uint8_t order_[kMaxCars];
+  std::uint64_t hashes_[kMaxCars];
+  std::uint8_t first_[kMaxCars];
+  std::uint8_t slots_[kSlots];
   bool inSeason_[kMaxCars] = {};
 };
 
-bool WriteStandings(const SeasonContext& context, const FieldTable& table) {
+// The standings report, built in `out` (a buffer of the scoring's).
+bool WriteStandings(const SeasonContext& context, const FieldTable& table,
+                    const std::string& report, std::string& out) {
   const StandingsTexts& texts = context.profile->texts->standings;
-  std::string out;
+  out.clear();
   out.reserve(std::strlen(texts.reportHeading) + kLongestLine * (std::size_t{table.count} + 2));
   out.append("          Season standings after Race No ")
       .append(context.raceText)
@@ -269,55 +367,61 @@ bool WriteStandings(const SeasonContext& context, const FieldTable& table) {
       .append(context.currentRace.trackName)
       .append("' track)\n\n");
   out += texts.reportHeading;
-  char buf[kLongestLine];
-  for (std::uint32_t i = 0; i < table.count; ++i) {
-    const FieldEntry& e = table.entries[i];
-    const int n = std::snprintf(
-        buf, sizeof buf,
-        "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
-        static_cast<int>(i + 1), e.carNumber, CString(e.driverName).text, e.points, e.starts,
-        e.wins, e.poles, e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish);
-    AppendPrinted(out, buf, n);
+  {
+    TextBuilder lines(out);
+    for (std::uint32_t i = 0; i < table.count; ++i) {
+      const FieldEntry& e = table.entries[i];
+      lines.Took(std::snprintf(
+          lines.Room(), kLongestLine,
+          "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
+          static_cast<int>(i + 1), e.carNumber, CString(e.driverName).text, e.points, e.starts,
+          e.wins, e.poles, e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish,
+          e.worstFinish));
+    }
   }
-  return platform::ReplaceFileAtomically(ReportName(context.raceText, RaceReport::kStandings), out,
-                                         platform::FileMode::kText);
+  return platform::ReplaceFileAtomically(report, out, platform::FileMode::kText);
 }
 
 // Called with the new points file's bytes as they will be on disk, just
 // before it replaces the old one; false (after telling) stops the step.
 using BeforeStore = std::function<bool(const std::string&)>;
 
-// The points file's text as text mode writes it.
-std::string OnDisk(std::string_view text) {
-  std::string out;
+// The points file's text as text mode writes it, into `out`: made once,
+// it is what the temporary file, the journal and the points file get.
+void OnDisk(std::string_view text, std::string& out) {
+  out.clear();
   out.reserve(text.size() + text.size() / 16 + 2);
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t lf = std::min(text.find('\n', at), text.size());
-    out.append(text.substr(at, lf - at));
-    if (lf == text.size()) break;
-    out += "\r\n";
-    at = lf + 1;
+  for (std::string_view rest = text; !rest.empty();) {
+    const void* lf = std::memchr(rest.data(), '\n', rest.size());
+    if (lf == nullptr) {
+      out += rest;
+      break;
+    }
+    const std::size_t n = static_cast<std::size_t>(static_cast<const char*>(lf) - rest.data());
+    out.append(rest.data(), n).append("\r\n", 2);
+    rest.remove_prefix(n + 1);
   }
-  return out;
 }
 
 // The standings report is written before the points file changes: a
 // season merged without its report would be merged again when the step is
 // repeated. A report whose season could not be stored is taken back.
+// `season` is the new points file's bytes; `scratch` a buffer for the
+// report.
 ScoreResult ReportThenStore(const SeasonContext& context, const FieldTable& table,
                             const std::string& season, UserDialog& dialog,
-                            const BeforeStore* beforeStore) {
+                            const BeforeStore* beforeStore, std::string& scratch) {
   const StandingsTexts& texts = context.profile->texts->standings;
   const std::string report = ReportName(context.raceText, RaceReport::kStandings);
-  if (!WriteStandings(context, table)) {
+  if (!WriteStandings(context, table, report, scratch)) {
     dialog.Tell(Compose(texts.fileNotWritten, {report}));
     return ScoreResult::kNotMerged;
   }
-  if (beforeStore != nullptr && !(*beforeStore)(OnDisk(season))) {
+  if (beforeStore != nullptr && !(*beforeStore)(season)) {
     platform::Remove(report);
     return ScoreResult::kNotMerged;
   }
-  if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kText)) {
+  if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kBinary)) {
     platform::Remove(report);
     dialog.Tell(Compose(texts.fileNotWritten, {kPointsFileName}));
     return ScoreResult::kNotMerged;
@@ -326,42 +430,46 @@ ScoreResult ReportThenStore(const SeasonContext& context, const FieldTable& tabl
 }
 
 // Merges the scored race (entries 0 ... n-1) with the season in the points
-// file; on success the entries hold the whole season, in file order.
+// file; on success the entries hold the whole season, in file order. `text`
+// is the scoring's buffer for the files it reads.
 ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::size_t n,
                         const StandingsTexts& texts, bool dos, UserDialog& dialog,
-                        const BeforeStore* beforeStore) {
-  TextLines lines;
-  if (!lines.Read(kPointsFileName)) {
+                        const BeforeStore* beforeStore, std::string& text) {
+  const std::optional<bool> joined = ReadPointsText(kPointsFileName, text);
+  if (!joined) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
     return ScoreResult::kNotMerged;
   }
 
   std::string merged;
-  merged.reserve(lines.Chars() + n * kLongestLine);
+  merged.reserve(text.size() + n * kLongestLine);
   std::size_t seasonDrivers = 0;
-  FieldNames names(table.entries, n);
-  for (std::size_t k = 0; k < lines.Count(); ++k) {
-    const std::string_view line = lines.Line(k);
-    std::string_view content = Content(line);
-    if (!HasNameField(content)) {
-      merged += line;
-      continue;
+  {
+    TextBuilder out(merged);
+    FieldNames names(table.entries, n);
+    Lines season(text, kPointsLineChars, *joined);
+    for (std::string_view line; season.Next(line);) {
+      std::string_view content = Content(line);
+      if (!HasNameField(content)) {
+        out.Append(line);
+        continue;
+      }
+      ++seasonDrivers;
+      const std::optional<std::size_t> first = names.First(PointsLineName(content));
+      if (!first) {
+        out.Append(line);
+        continue;
+      }
+      names.MarkInSeason(*first);
+      FieldEntry& owner = table.entries[*first];
+      AddSeasonLine(owner, PointsLineNumbers(content, dos), dos);
+      AppendPointsLine(out, owner);
     }
-    ++seasonDrivers;
-    const std::optional<std::size_t> first = names.First(PointsLineName(content));
-    if (!first) {
-      merged += line;
-      continue;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (names.InSeason(i)) continue;
+      AppendPointsLine(out, table.entries[i]);
+      ++seasonDrivers;
     }
-    names.MarkInSeason(*first);
-    FieldEntry& owner = table.entries[*first];
-    AddSeasonLine(owner, ReadPointsLine(content, dos), dos);
-    AppendPointsLine(merged, owner);
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (names.InSeason(i)) continue;
-    AppendPointsLine(merged, table.entries[i]);
-    ++seasonDrivers;
   }
   if (seasonDrivers > static_cast<std::size_t>(kMaxDrivers)) {
     dialog.Tell(Compose(texts.tooManyDrivers, {std::to_string(seasonDrivers)}));
@@ -375,24 +483,32 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
     dialog.Tell(Compose(texts.fileNotWritten, {kPointsTempName}));
     return ScoreResult::kNotMerged;
   };
+  // The season's text is used up once merged: its buffer takes the new
+  // points file's bytes, and the merged text's buffer, once they are on
+  // disk, the temporary file read back and then the report.
+  std::string& onDisk = text;
+  OnDisk(merged, onDisk);
   {
     platform::File temp =
-        platform::Open(kPointsTempName, platform::OpenFor::kCreate, platform::FileMode::kText);
+        platform::Open(kPointsTempName, platform::OpenFor::kCreate, platform::FileMode::kBinary);
     if (!temp) return tempFailed();
     // Read back and removed, it needs no sync.
-    bool written = temp.Write(merged);
+    bool written = temp.Write(onDisk);
     if (!temp.Close() || !written) return tempFailed();
   }
-  if (!lines.Read(kPointsTempName)) return tempFailed();
+  std::string& back = merged;
+  const std::optional<bool> backJoined = ReadPointsText(kPointsTempName, back);
+  if (!backJoined) return tempFailed();
   std::uint32_t count = 0;
-  for (std::size_t k = 0; k < lines.Count(); ++k) {
-    std::string_view content = Content(lines.Line(k));
+  Lines backLines(back, kPointsLineChars, *backJoined);
+  for (std::string_view line; backLines.Next(line);) {
+    std::string_view content = Content(line);
     if (!HasNameField(content) || count >= static_cast<std::uint32_t>(kMaxDrivers)) continue;
     table.entries[count++] = ReadPointsLine(content, dos);
   }
   table.count = count;
   SortByPoints(table.entries, count);
-  ScoreResult stored = ReportThenStore(context, table, merged, dialog, beforeStore);
+  ScoreResult stored = ReportThenStore(context, table, onDisk, dialog, beforeStore, back);
   platform::Remove(kPointsTempName);
   return stored;
 }
@@ -409,17 +525,18 @@ void SortDescending(FieldEntry* entries, std::size_t n, Key key) {
                      [&key](const FieldEntry& a, const FieldEntry& b) { return key(a) > key(b); });
     return;
   }
-  std::uint8_t order[kMaxDrivers];
-  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint8_t>(i);
-  std::sort(order, order + n, [&](std::uint8_t a, std::uint8_t b) {
-    const std::int32_t ka = key(entries[a]);
-    const std::int32_t kb = key(entries[b]);
-    return ka > kb || (ka == kb && a < b);
-  });
+  // Each place as one number that sorts as wanted: the key turned so that
+  // the greater comes first, then the place itself.
+  std::uint64_t order[kMaxDrivers];
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t ascending = static_cast<std::uint32_t>(key(entries[i])) ^ 0x80000000u;
+    order[i] = (std::uint64_t{~ascending} << 32) | i;
+  }
+  std::sort(order, order + n);
   // Raw bytes: the entries are copied in whole, never constructed here.
   alignas(FieldEntry) unsigned char sorted[sizeof(FieldEntry) * kMaxDrivers];
   for (std::size_t i = 0; i < n; ++i) {
-    std::memcpy(sorted + i * sizeof(FieldEntry), &entries[order[i]], sizeof(FieldEntry));
+    std::memcpy(sorted + i * sizeof(FieldEntry), &entries[order[i] & 0xFFu], sizeof(FieldEntry));
   }
   std::memcpy(static_cast<void*>(entries), sorted, n * sizeof(FieldEntry));
 }
@@ -446,6 +563,9 @@ ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog&
   table.count = 0;
 
   const std::string resultsName = ReportName(context.raceText, RaceReport::kRace);
+  // The results, the points file and the temporary file read back, one
+  // after the other, in one buffer.
+  std::string text;
   std::size_t n = 0;
   {
     platform::File results =
@@ -456,12 +576,12 @@ ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog&
     }
     std::int32_t cars = context.currentRace.carCount;
     std::size_t maxResults = cars <= 0 ? 0 : cars > kMaxCars ? kMaxCars : cars;
-    n = ReadResults(results, table, maxResults, dos);
     // Results cut short by a failed read would score a different race.
-    if (results.Failed()) {
+    if (maxResults > 0 && !ReadText(results, text)) {
       dialog.Tell(Compose(texts.pointsUnreadable, {resultsName}));
       return ScoreResult::kNotMerged;
     }
+    n = ReadResults(text, table, maxResults, dos);
   }
 
   if (n > 0) {
@@ -473,32 +593,38 @@ ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog&
   }
   SortByPoints(table.entries, n);
 
-  if (!platform::Exists(kPointsFileName)) {
+  // The season as it stands before this race, so that a race scored from
+  // the wrong results can be taken back. Read first: a file that cannot
+  // be read is then looked for, which a first race seldom needs.
+  const bool read = ReadWholeFileInto(kPointsFileName, text);
+  if (!read && !platform::Exists(kPointsFileName)) {
     std::string season;
     season.reserve(n * kLongestLine);
-    for (std::size_t i = 0; i < n; ++i) AppendPointsLine(season, table.entries[i]);
+    {
+      TextBuilder out(season);
+      for (std::size_t i = 0; i < n; ++i) AppendPointsLine(out, table.entries[i]);
+    }
     table.count = static_cast<std::uint32_t>(n);
-    return ReportThenStore(context, table, season, dialog, beforeStore);
+    OnDisk(season, text);
+    return ReportThenStore(context, table, text, dialog, beforeStore, season);
   }
-  // The season as it stands before this race, so that a race scored from
-  // the wrong results can be taken back.
-  const std::string backup = PointsBackupName(context.raceText);
-  std::optional<std::string> before = ReadWholeFile(kPointsFileName);
-  if (!before) {
+  if (!read) {
     dialog.Tell(Compose(texts.pointsUnreadable, {kPointsFileName}));
     return ScoreResult::kNotMerged;
   }
+  const std::string& before = text;
+  const std::string backup = PointsBackupName(context.raceText);
   // A first race merged into an old season's points is what a season file
   // removed by hand leads to; it is merged as ever, but not in silence.
-  const bool holdsPoints = before->find_first_not_of(" \r\n") != std::string::npos;
+  const bool holdsPoints = before.find_first_not_of(" \r\n") != std::string::npos;
   if (context.raceNumber == 1 && holdsPoints) {
     dialog.Tell(Compose(texts.earlierSeason, {kPointsFileName, backup}));
   }
-  if (!platform::ReplaceFileAtomically(backup, *before, platform::FileMode::kBinary)) {
+  if (!platform::ReplaceFileAtomically(backup, before, platform::FileMode::kBinary)) {
     dialog.Tell(Compose(texts.fileNotWritten, {backup}));
     return ScoreResult::kNotMerged;
   }
-  return MergeSeason(context, table, n, texts, dos, dialog, beforeStore);
+  return MergeSeason(context, table, n, texts, dos, dialog, beforeStore, text);
 }
 
 }  // namespace

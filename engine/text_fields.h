@@ -62,7 +62,8 @@ inline std::string_view CutAtPairOfBlanks(std::string_view field) {
 
 // The blanks the C library skips before a number, whatever the locale.
 inline bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  // '\t', '\n', '\v', '\f' and '\r' stand together in ASCII.
+  return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // A line read with its line feed, without it.

@@ -13,11 +13,13 @@ namespace engine {
 // The file's bytes into `buffer` (reused, so that a caller reading many
 // files needs one allocation), opened for reading only; false when it
 // cannot be opened, its length cannot be told or it cannot be read whole.
-inline bool ReadWholeFileInto(std::string_view path, std::string& buffer) {
+// `room`: bytes the caller will append, made room for in the same step.
+inline bool ReadWholeFileInto(std::string_view path, std::string& buffer, std::size_t room = 0) {
   platform::File f = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary);
   if (!f) return false;
   std::int64_t length = f.Length();
   if (length < 0) return false;
+  if (room > 0) buffer.reserve(static_cast<std::size_t>(length) + room);
   buffer.resize(static_cast<std::size_t>(length));
   std::size_t got = 0;
   while (got < buffer.size()) {

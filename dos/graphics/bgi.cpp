@@ -25,8 +25,8 @@ constexpr int kStrokeDivisor = 8;
 constexpr int kStrokeCapTop = -12;
 constexpr int kStrokeCapHeight = 21;
 
-// The part of the page drawn on since it was last cleared, in page
-// coordinates; empty when right < left.
+// A part of the page drawn on since it was last cleared, in page
+// coordinates.
 struct Dirty {
   int left = kWidth;
   int top = kHeight;
@@ -34,10 +34,17 @@ struct Dirty {
   int bottom = -1;
 };
 
+// What was drawn is kept as a few bands of rows, so that a clear leaves the
+// rows between a screen's heading, its lines and its foot alone: drawing
+// within kNearRows of a band widens it, elsewhere it starts another.
+constexpr std::size_t kBands = 6;
+constexpr int kNearRows = 8;
+
 struct State {
   std::unique_ptr<Backend> backend;
   Framebuffer page;
-  Dirty dirty;
+  std::array<Dirty, kBands> bands;
+  std::size_t bandCount = 0;
   bool open = false;
   bool changed = true;
   int result = grOk;
@@ -63,13 +70,30 @@ bool InPage(int x, int y) {
 // Notes that the rectangle (corners included, any part of it off the page)
 // may have been drawn on, so that the next clear reaches it.
 void MarkDrawn(int left, int top, int right, int bottom) {
-  if (left > right || top > bottom || right < 0 || bottom < 0 || left >= kWidth || top >= kHeight)
-    return;
-  Dirty& d = S().dirty;
-  d.left = std::min(d.left, std::max(left, 0));
-  d.top = std::min(d.top, std::max(top, 0));
-  d.right = std::max(d.right, std::min(right, kWidth - 1));
-  d.bottom = std::max(d.bottom, std::min(bottom, kHeight - 1));
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, kWidth - 1);
+  bottom = std::min(bottom, kHeight - 1);
+  if (left > right || top > bottom) return;  // nothing of it on the page
+  State& s = S();
+  // The band drawn on last first: the screens draw from the top down. With
+  // every band taken, the last one grows (bands may overlap then).
+  std::size_t i = s.bandCount;
+  while (i > 0 &&
+         (top > s.bands[i - 1].bottom + kNearRows || bottom < s.bands[i - 1].top - kNearRows))
+    --i;
+  if (i == 0) {
+    if (s.bandCount < kBands) {
+      s.bands[s.bandCount++] = {left, top, right, bottom};
+      return;
+    }
+    i = s.bandCount;
+  }
+  Dirty& d = s.bands[i - 1];
+  d.left = std::min(d.left, left);
+  d.top = std::min(d.top, top);
+  d.right = std::max(d.right, right);
+  d.bottom = std::max(d.bottom, bottom);
 }
 
 void Plot(int x, int y, int colour) {
@@ -164,12 +188,13 @@ int StrokeScale(int units) {
 }
 
 // What the stroked font has for a character code: its glyph, how far it
-// moves the pen, and the fewest units that its points stand right of its
-// left side (below zero for a point left of it).
+// moves the pen, and the fewest and the most units that its points stand
+// right of its left side (below zero for a point left of it).
 struct StrokeChar {
   int glyph = 0;
   int advance = 0;
   int least = 0;
+  int most = 0;
 };
 
 const std::array<StrokeChar, 256>& StrokeChars() {
@@ -184,7 +209,9 @@ const std::array<StrokeChar, 256>& StrokeChars() {
       t[c].advance = g.right - g.left;
       for (int i = 0; i < g.count; ++i) {
         const std::int8_t* p = kStrokePoints[g.first + i];
-        if (p[0] != kPenUp) t[c].least = std::min(t[c].least, p[0] - g.left);
+        if (p[0] == kPenUp) continue;
+        t[c].least = std::min(t[c].least, p[0] - g.left);
+        t[c].most = std::max(t[c].most, p[0] - g.left);
       }
     }
     return t;
@@ -219,30 +246,8 @@ constexpr bool RowMasksAreRight() {
 }
 static_assert(RowMasksAreRight());
 
-// Row `row` of a glyph whose eight rows were read as one number.
-constexpr std::uint64_t GlyphRow(std::uint64_t rows, int row) {
-  return (rows >> (std::endian::native == std::endian::little ? 8 * row : 56 - 8 * row)) & 0xFF;
-}
-
-std::uint64_t Blend(std::uint64_t pixels, std::uint64_t mask, std::uint64_t ink) {
-  return (pixels & ~mask) | (ink & mask);
-}
-
-// Eight pixels at `at` set to `ink` (a colour in every byte) where `mask`
-// has 0xFF, the others kept.
-void Blend8(std::uint8_t* at, std::uint64_t mask, std::uint64_t ink) {
-  std::uint64_t pixels;
-  std::memcpy(&pixels, at, sizeof pixels);
-  pixels = Blend(pixels, mask, ink);
-  std::memcpy(at, &pixels, sizeof pixels);
-}
-
 std::uint64_t InkBytes(std::uint8_t ink) {
   return ink * 0x0101010101010101ULL;
-}
-
-int FloorDiv8(int n) {
-  return n >= 0 ? n / 8 : -((7 - n) / 8);
 }
 
 // The strokes of one glyph at `size`, line by line from point to point:
@@ -267,146 +272,191 @@ void StrokesOf(const StrokeGlyph& g, int size, XOf x_of, int y, Line line) {
   }
 }
 
-// A stroked glyph drawn once, as the mask of the pixels that its lines
-// cover: `height` rows of `stride` bytes (a multiple of 8), 0xFF where a
-// pixel is set, the first at (left, top) from the glyph's pen position.
-struct StrokeMask {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  int stride = 0;
-  std::vector<std::uint8_t> bytes;
-  // The same mask as its words of eight pixels that have any set, each
-  // with its place in the page from the mask's first pixel: a glyph wholly
-  // on the page is these words blended in.
-  struct Word {
-    std::ptrdiff_t offset;
-    std::uint64_t bits;
-  };
-  std::vector<Word> words;
+// `Bytes` pixels of the page or of a mask read and written as one value:
+// lanes of eight that may stand anywhere and alias the bytes. Copies of
+// more than eight bytes would each be a call under the sanitizers.
+template <std::size_t Bytes>
+struct PixelsOf {
+  typedef std::uint64_t Type __attribute__((vector_size(Bytes), aligned(1), may_alias));
+  // The same kept as a value.
+  typedef std::uint64_t Value __attribute__((vector_size(Bytes)));
 };
 
-// Where a glyph starts at advance * size = 8 q + r (0 <= r < 8) in scaled
-// units, each of its x positions rounds to q plus what it rounds to from r,
-// as long as none of them is below zero (rounding halves away from zero
-// turns round there). Its mask is drawn for the r, the size and the glyph.
-StrokeMask MakeStrokeMask(const StrokeGlyph& g, int size, int r) {
-  int left = 0, top = 0, right = -1, bottom = -1;
+// Stroked text is blended into the page a span of pixels at a time: a row
+// of a heading takes a few steps instead of one per glyph.
+constexpr int kSpan = 64;
+using SpanPixels = PixelsOf<kSpan>::Type;
+
+// kSpan pixels at `at` set to `ink` (a colour in every byte) where `mask`
+// has 0xFF, the others kept.
+void BlendSpan(std::uint8_t* at, const std::uint8_t* mask, std::uint64_t ink) {
+  const SpanPixels bits = *reinterpret_cast<const SpanPixels*>(mask);
+  SpanPixels& pixels = *reinterpret_cast<SpanPixels*>(at);
+  pixels = (pixels & ~bits) | (ink & bits);
+}
+
+// A stroked text drawn once at a size and a column, as the spans of kSpan
+// pixels that cover what its lines set in the page's columns: its strokes
+// do not depend on the row it stands at, and the screens draw their
+// headings at the same place on every page.
+struct TextMask {
+  std::string text;
+  int size = 0;  // none yet
+  int x = 0;
+  // The rows [top, top + height) from the text's y and the page columns
+  // [from, from + width) that hold its set pixels.
+  int top = 0;
+  int height = 0;
+  int from = 0;
+  int width = 0;
+  // Each span's first pixel from the page's first pixel of row `top`, and
+  // its mask: 0xFF where a pixel is set. A span may go over the one before
+  // it in its row and set the same pixels again.
+  struct Span {
+    std::size_t offset;
+    std::array<std::uint8_t, kSpan> bits;
+  };
+  std::vector<Span> spans;
+};
+
+TextMask MakeTextMask(std::string_view text, int size, int x) {
+  TextMask m;
+  m.text = text;
+  m.size = size;
+  m.x = x;
+  const std::array<StrokeChar, 256>& chars = StrokeChars();
   std::vector<std::array<int, 4>> lines;
-  auto x_of = [&](int units) { return FloorDiv8(r + units * size + kStrokeDivisor / 2); };
-  StrokesOf(g, size, x_of, 0, [&](int x1, int y1, int x2, int y2) {
-    if (right < left) {
-      left = right = x1;
-      top = bottom = y1;
+  int left = kWidth, right = -1, top = 0, bottom = -1;
+  int advance = 0;
+  for (unsigned char c : text) {
+    const StrokeChar& sc = chars[c];
+    // Glyphs wholly off the page's sides have nothing to show.
+    const long long first = x + static_cast<long long>(ScaleUnits(advance + sc.least, size));
+    const long long last = x + static_cast<long long>(ScaleUnits(advance + sc.most, size));
+    if (first < kWidth && last >= 0) {
+      auto x_of = [&](int units) { return x + ScaleUnits(advance + units, size); };
+      StrokesOf(kStrokeGlyphs[sc.glyph], size, x_of, 0, [&](int x1, int y1, int x2, int y2) {
+        if (lines.empty()) top = bottom = y1;
+        left = std::min({left, x1, x2});
+        right = std::max({right, x1, x2});
+        top = std::min({top, y1, y2});
+        bottom = std::max({bottom, y1, y2});
+        lines.push_back({x1, y1, x2, y2});
+      });
     }
-    left = std::min({left, x1, x2});
-    right = std::max({right, x1, x2});
-    top = std::min({top, y1, y2});
-    bottom = std::max({bottom, y1, y2});
-    lines.push_back({x1, y1, x2, y2});
-  });
-  StrokeMask m;
-  if (lines.empty()) return m;
-  m.left = left;
+    advance += sc.advance;
+  }
+  left = std::max(left, 0);
+  right = std::min(right, kWidth - 1);
+  if (lines.empty() || left > right) return m;
   m.top = top;
-  m.width = right - left + 1;
   m.height = bottom - top + 1;
-  m.stride = (m.width + 7) / 8 * 8;
-  m.bytes.assign(static_cast<std::size_t>(m.stride) * m.height, 0);
+  m.from = left;
+  m.width = right - left + 1;
+  // The pixels as bytes, with kSpan blank ones before and after each row
+  // for the spans that reach past its set pixels, and each row's first and
+  // end column with a set pixel.
+  const std::size_t stride = static_cast<std::size_t>(m.width + 2 * kSpan);
+  std::vector<std::uint8_t> bytes(stride * static_cast<std::size_t>(m.height), 0);
+  std::vector<std::pair<int, int>> set(static_cast<std::size_t>(m.height), {kWidth, 0});
   for (auto [x1, y1, x2, y2] : lines) {
-    LineSteps(x1, y1, x2, y2, [&m, left, top](int x, int y) {
-      m.bytes[static_cast<std::size_t>((y - top) * m.stride + (x - left))] = 0xFF;
+    LineSteps(x1, y1, x2, y2, [&](int px, int py) {
+      if (px < left || px > right) return;
+      const std::size_t row = static_cast<std::size_t>(py - top);
+      bytes[row * stride + kSpan + static_cast<std::size_t>(px - left)] = 0xFF;
+      set[row].first = std::min(set[row].first, px);
+      set[row].second = std::max(set[row].second, px + 1);
     });
   }
-  for (int row = 0; row < m.height; ++row) {
-    for (int col = 0; col < m.stride; col += 8) {
-      std::uint64_t bits;
-      std::memcpy(&bits, &m.bytes[static_cast<std::size_t>(row * m.stride + col)], sizeof bits);
-      if (bits != 0) m.words.push_back({static_cast<std::ptrdiff_t>(row) * kWidth + col, bits});
+  for (std::size_t row = 0; row < set.size(); ++row) {
+    const auto [a, b] = set[row];
+    if (a >= b) continue;
+    // From the first set pixel to the last, within the page's row.
+    int s = std::min(a, kWidth - kSpan);
+    for (;;) {
+      TextMask::Span& span = m.spans.emplace_back();
+      span.offset = row * kWidth + static_cast<std::size_t>(s);
+      std::memcpy(span.bits.data(),
+                  &bytes[row * stride + static_cast<std::size_t>(kSpan + s - left)], kSpan);
+      if (s + kSpan >= b) break;
+      s = std::min(s + kSpan, b - kSpan);
     }
   }
   return m;
 }
 
-constexpr int kStrokeSizes = 10;  // the character sizes settextstyle allows
-
-const StrokeMask& StrokeMaskOf(int glyph, int size, int r) {
-  static std::array<std::unique_ptr<StrokeMask>, 96 * kStrokeSizes * 8> cache;
-  std::unique_ptr<StrokeMask>& m =
-      cache[static_cast<std::size_t>((glyph * kStrokeSizes + size - 1) * 8 + r)];
-  if (!m) m = std::make_unique<StrokeMask>(MakeStrokeMask(kStrokeGlyphs[glyph], size, r));
-  return *m;
-}
-
-void DrawStrokeMask(const StrokeMask& m, int x, int y, std::uint8_t ink) {
-  if (m.height == 0) return;  // a blank
-  x += m.left;
-  y += m.top;
-  const std::uint8_t* mask = m.bytes.data();
-  if (x >= 0 && y >= 0 && x + m.stride <= kWidth && y + m.height <= kHeight) {
-    const std::uint64_t ink8 = InkBytes(ink);
-    std::uint8_t* first = &S().page.pixels[y * kWidth + x];
-    for (const StrokeMask::Word& w : m.words) Blend8(first + w.offset, w.bits, ink8);
-    return;
-  }
-  const int from_x = std::max(x, 0), to_x = std::min(x + m.width, kWidth);
-  const int from_y = std::max(y, 0), to_y = std::min(y + m.height, kHeight);
-  for (int py = from_y; py < to_y; ++py) {
-    const std::uint8_t* bits = mask + static_cast<std::ptrdiff_t>(py - y) * m.stride;
-    std::uint8_t* line = &S().page.pixels[py * kWidth];
-    for (int px = from_x; px < to_x; ++px)
-      if (bits[px - x]) line[px] = ink;
-  }
+// The last texts drawn, each with its mask.
+const TextMask& TextMaskOf(std::string_view text, int size, int x) {
+  static std::array<TextMask, 32> cache;
+  static std::size_t next = 0;
+  for (const TextMask& m : cache)
+    if (m.size == size && m.x == x && m.text == text) return m;
+  TextMask& m = cache[next];
+  next = (next + 1) % cache.size();
+  m = MakeTextMask(text, size, x);
+  return m;
 }
 
 void DrawStroked(int x, int y, std::string_view text, int colour) {
-  const int size = S().text.charsize;
-  const std::uint8_t ink = Ink(colour);
-  const std::array<StrokeChar, 256>& chars = StrokeChars();
-  Dirty drawn;  // what the masks cover, marked once for the text
-  int advance = 0;
-  for (unsigned char c : text) {
-    const StrokeChar& sc = chars[c];
-    const int start = advance * size;
-    if (start + sc.least * size >= 0) {
-      const StrokeMask& m = StrokeMaskOf(sc.glyph, size, start & 7);
-      const int gx = x + FloorDiv8(start);
-      if (m.width > 0) {
-        drawn.left = std::min(drawn.left, gx + m.left);
-        drawn.top = std::min(drawn.top, y + m.top);
-        drawn.right = std::max(drawn.right, gx + m.left + m.width - 1);
-        drawn.bottom = std::max(drawn.bottom, y + m.top + m.height - 1);
-      }
-      DrawStrokeMask(m, gx, y, ink);
-    } else {
-      auto x_of = [&](int units) { return x + ScaleUnits(advance + units, size); };
-      StrokesOf(kStrokeGlyphs[sc.glyph], size, x_of, y,
-                [colour](int x1, int y1, int x2, int y2) { DrawLine(x1, y1, x2, y2, colour); });
-    }
-    advance += sc.advance;
+  const TextMask& m = TextMaskOf(text, S().text.charsize, x);
+  const long long top = static_cast<long long>(y) + m.top;
+  const long long bottom = top + m.height;  // the row below the last
+  if (m.height == 0 || bottom <= 0 || top >= kHeight) return;
+  MarkDrawn(m.from, static_cast<int>(std::max(top, 0LL)), m.from + m.width - 1,
+            static_cast<int>(std::min<long long>(bottom, kHeight)) - 1);
+  const std::uint64_t ink = InkBytes(Ink(colour));
+  if (top >= 0 && bottom <= kHeight) {
+    std::uint8_t* first = &S().page.pixels[static_cast<std::size_t>(top) * kWidth];
+    for (const TextMask::Span& span : m.spans)
+      BlendSpan(first + span.offset, span.bits.data(), ink);
+    return;
   }
-  MarkDrawn(drawn.left, drawn.top, drawn.right, drawn.bottom);
+  // Rows over the top or the bottom of the page are left out.
+  const long long first = top * kWidth;
+  for (const TextMask::Span& span : m.spans) {
+    const long long at = first + static_cast<long long>(span.offset);
+    if (at >= 0 && at < static_cast<long long>(kWidth) * kHeight)
+      BlendSpan(&S().page.pixels[static_cast<std::size_t>(at)], span.bits.data(), ink);
+  }
 }
 
-// `G` glyphs side by side at size 1, wholly on the page from `at`, row by
-// row, eight pixels at once.
-template <std::size_t G, std::size_t... K>
-void DrawGlyphRun(std::uint8_t* at, const char* text, std::uint64_t ink,
-                  std::index_sequence<K...>) {
-  std::array<std::uint64_t, G> rows;  // each glyph's eight rows as one number
-  (std::memcpy(&rows[K], kFont8x8[static_cast<unsigned char>(text[K])], sizeof rows[K]), ...);
-  // Rows blank in all of them (blanks, the rows below most letters) are
-  // left alone.
-  const std::uint64_t any = (rows[K] | ...);
-  if (any == 0) return;
-  for (int row = 0; row < 8; ++row, at += kWidth)
-    if (GlyphRow(any, row) != 0) (Blend8(at + 8 * K, RowMask(GlyphRow(rows[K], row)), ink), ...);
+// The 8x8 font's glyphs as the masks of their eight rows.
+using GlyphMask = std::array<std::uint64_t, 8>;
+
+const std::array<GlyphMask, 256>& GlyphMasks() {
+  static const std::array<GlyphMask, 256> masks = [] {
+    std::array<GlyphMask, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c)
+      for (std::size_t row = 0; row < 8; ++row) t[c][row] = RowMask(kFont8x8[c][row]);
+    return t;
+  }();
+  return masks;
+}
+
+// A glyph's eight row masks read as one value.
+using GlyphPixels = PixelsOf<sizeof(GlyphMask)>;
+
+// `G` glyphs side by side at size 1, wholly on the page from `first`: each
+// of the eight rows of all of them blended in at once.
+template <std::size_t G, std::size_t... K, std::size_t... Row>
+void DrawGlyphRun(std::uint8_t& first, const char* text, const std::array<GlyphMask, 256>& masks,
+                  std::uint64_t ink, std::index_sequence<K...>, std::index_sequence<Row...>) {
+  using RowPixels = typename PixelsOf<8 * G>::Type;
+  const std::array<GlyphPixels::Value, G> glyphs = {*reinterpret_cast<const GlyphPixels::Type*>(
+      masks[static_cast<unsigned char>(text[K])].data())...};
+  const auto blend_row = [&]<std::size_t R>(std::integral_constant<std::size_t, R>) {
+    const RowPixels bits = {glyphs[K][R]...};
+    RowPixels& pixels = *reinterpret_cast<RowPixels*>(&first + R * kWidth);
+    pixels = (pixels & ~bits) | (ink & bits);
+  };
+  (blend_row(std::integral_constant<std::size_t, Row>()), ...);
 }
 
 template <std::size_t G>
-void DrawGlyphRun(std::uint8_t* at, const char* text, std::uint64_t ink) {
-  DrawGlyphRun<G>(at, text, ink, std::make_index_sequence<G>());
+void DrawGlyphRun(std::uint8_t* at, const char* text, const std::array<GlyphMask, 256>& masks,
+                  std::uint64_t ink) {
+  DrawGlyphRun<G>(*at, text, masks, ink, std::make_index_sequence<G>(),
+                  std::make_index_sequence<8>());
 }
 
 // One glyph at `size` (an 8 * size square at x, y), only the part of it in
@@ -448,23 +498,45 @@ void DrawBitmap(int x, int y, std::string_view text, int colour) {
   const long long lo = std::min(n, x >= 0 ? 0 : (7 - static_cast<long long>(x)) / 8);
   const long long hi = std::max(
       lo, std::min(n, x > kWidth - 8 ? 0 : (kWidth - 8 - static_cast<long long>(x)) / 8 + 1));
-  if (lo > 0) clipped(lo - 1);
-  if (hi < n) clipped(hi);
+  const std::uint64_t ink8 = InkBytes(ink);
+  const std::array<GlyphMask, 256>& masks = GlyphMasks();
+  // A glyph over a side of the page: its rows moved into the eight pixels
+  // at that side, what falls off the page dropped.
+  auto at_side = [&](long long i) {
+    const long long gx = x + i * 8;
+    if (gx >= kWidth || gx + 8 <= 0) return;
+    const int side = gx < 0 ? 0 : kWidth - 8;
+    const int moved = 8 * static_cast<int>(gx - side);  // bits, to later pixels when above zero
+    const GlyphMask& glyph = masks[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
+    std::uint8_t* first = &S().page.pixels[y * kWidth + side];
+    for (std::size_t row = 0; row < glyph.size(); ++row) {
+      std::uint64_t bits = glyph[row];
+      if ((moved > 0) == (std::endian::native == std::endian::little))
+        bits <<= std::abs(moved);
+      else
+        bits >>= std::abs(moved);
+      std::uint64_t pixels;
+      std::memcpy(&pixels, first + row * kWidth, sizeof pixels);
+      pixels = (pixels & ~bits) | (ink8 & bits);
+      std::memcpy(first + row * kWidth, &pixels, sizeof pixels);
+    }
+  };
+  if (lo > 0) at_side(lo - 1);
+  if (hi < n) at_side(hi);
   if (lo == hi) return;
   std::uint8_t* at = &S().page.pixels[y * kWidth + x + lo * 8];
   const char* glyphs = text.data() + lo;
-  const std::uint64_t ink8 = InkBytes(ink);
   long long left = hi - lo;
-  for (; left >= 8; left -= 8, at += 64, glyphs += 8) DrawGlyphRun<8>(at, glyphs, ink8);
+  for (; left >= 8; left -= 8, at += 64, glyphs += 8) DrawGlyphRun<8>(at, glyphs, masks, ink8);
   if (left >= 4) {
-    DrawGlyphRun<4>(at, glyphs, ink8);
+    DrawGlyphRun<4>(at, glyphs, masks, ink8);
     left -= 4, at += 32, glyphs += 4;
   }
   if (left >= 2) {
-    DrawGlyphRun<2>(at, glyphs, ink8);
+    DrawGlyphRun<2>(at, glyphs, masks, ink8);
     left -= 2, at += 16, glyphs += 2;
   }
-  if (left >= 1) DrawGlyphRun<1>(at, glyphs, ink8);
+  if (left >= 1) DrawGlyphRun<1>(at, glyphs, masks, ink8);
 }
 
 }  // namespace
@@ -548,18 +620,20 @@ void getfillsettings(fillsettingstype* settings) {
 void cleardevice() {
   // Only what was drawn since the last clear: the rest is black already.
   State& s = S();
-  const Dirty& d = s.dirty;
-  // Wide enough, the rows are cleared whole in one go (the rest of them is
-  // black already).
-  if (d.left <= d.right && d.right - d.left >= kWidth / 2) {
-    std::memset(&s.page.pixels[d.top * kWidth], BLACK,
-                static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
-  } else if (d.left <= d.right) {
-    for (int y = d.top; y <= d.bottom; ++y)
-      std::memset(&s.page.pixels[y * kWidth + d.left], BLACK,
-                  static_cast<std::size_t>(d.right - d.left + 1));
+  for (std::size_t i = 0; i < s.bandCount; ++i) {
+    const Dirty& d = s.bands[i];
+    // Wide enough, the rows are cleared whole in one go (the rest of them
+    // is black already).
+    if (d.right - d.left >= kWidth / 2) {
+      std::memset(&s.page.pixels[d.top * kWidth], BLACK,
+                  static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
+    } else {
+      for (int y = d.top; y <= d.bottom; ++y)
+        std::memset(&s.page.pixels[y * kWidth + d.left], BLACK,
+                    static_cast<std::size_t>(d.right - d.left + 1));
+    }
   }
-  s.dirty = {};
+  s.bandCount = 0;
   s.changed = true;
 }
 

@@ -219,13 +219,14 @@ TEST(GraphicsPixelExact, LinesInEveryDirectionOnAndOffThePage) {
   EXPECT_EQ(FirstDifference(plain), "");
 }
 
+bool AllBlack() {
+  for (std::uint8_t p : bgi::page().pixels)
+    if (p != bgi::BLACK) return false;
+  return true;
+}
+
 TEST(GraphicsPixelExact, ClearingBlackensAllThatWasDrawnAnywhere) {
   StartHeadless();
-  const auto all_black = [] {
-    for (std::uint8_t p : bgi::page().pixels)
-      if (p != bgi::BLACK) return false;
-    return true;
-  };
   const std::vector<std::uint8_t> square = [] {
     std::vector<std::uint8_t> image(4 + 30 * 30, 12);
     image[0] = image[2] = 30;
@@ -265,18 +266,32 @@ TEST(GraphicsPixelExact, ClearingBlackensAllThatWasDrawnAnywhere) {
   bgi::setfillstyle(bgi::SOLID_FILL, bgi::GREEN);
   for (std::size_t k = 0; k < draws.size(); ++k) {
     draws[k]();
-    EXPECT_FALSE(all_black()) << k;
+    EXPECT_FALSE(AllBlack()) << k;
     bgi::cleardevice();
-    EXPECT_TRUE(all_black()) << k;
+    EXPECT_TRUE(AllBlack()) << k;
   }
   for (const auto& draw : draws) draw();
   bgi::cleardevice();
   bgi::cleardevice();
-  EXPECT_TRUE(all_black());
+  EXPECT_TRUE(AllBlack());
   draws[1]();
-  EXPECT_FALSE(all_black());
+  EXPECT_FALSE(AllBlack());
   bgi::clearviewport();
-  EXPECT_TRUE(all_black());
+  EXPECT_TRUE(AllBlack());
+}
+
+TEST(GraphicsPixelExact, ClearingBlackensLinesSpreadDownThePage) {
+  StartHeadless();
+  bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  bgi::setcolor(bgi::WHITE);
+  // Short texts far apart, from the bottom up and then from the top down,
+  // narrow and wide: more separate places than a clear keeps apart.
+  for (int y = 470; y >= 0; y -= 37) bgi::outtextxy(y % 300, y, "x");
+  for (int y = 3; y < 480; y += 41) bgi::outtextxy(0, y, std::string(y % 3 == 0 ? 80 : 2, 'M'));
+  bgi::putpixel(639, 240, bgi::WHITE);
+  EXPECT_FALSE(AllBlack());
+  bgi::cleardevice();
+  EXPECT_TRUE(AllBlack());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   const engine::SeasonProfile& profile = fuzz_support::PickProfile(data, size);
   // The race of the season file comes from the same byte.
   const unsigned race = size == 0 ? 1 : 1 + data[0] / 3 % 5;
@@ -29,6 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(engine::IsPlainName(context.currentRace.trackName));
     FUZZ_CHECK(context.raceNumber <= context.raceCount);
   }
-  season.Remove("util/kaldora.cal");
   return 0;
 }

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   const std::string_view car(fuzz_support::FileOf(data, size));
   season.Write("sim/cars/t_player.car", car);
   season.Write("sim/cars/gordon.car", car);

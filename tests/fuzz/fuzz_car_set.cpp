@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   season.Write("sim/cars/kaldora.lst", fuzz_support::FileOf(data, size));
   engine::SeasonContext context =
       fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));

@@ -24,7 +24,7 @@ bool Holds(const std::string& text, std::string_view what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   const std::string_view report = fuzz_support::FileOf(data, size);
   season.Write("util/03stand.stn", report);
   // A second race's report from the same bytes, cut.

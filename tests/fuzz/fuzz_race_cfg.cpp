@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   const std::string cfg(fuzz_support::FileOf(data, size));
   season.Write("sim/race.cfg", cfg);
   engine::SeasonContext context =

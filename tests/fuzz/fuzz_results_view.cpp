@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static kaldora::TMainForm form(engine::KaldoraWindowsProfile(), fuzz_support::FreshDialog(),
                                  controls);
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   const std::string_view file = fuzz_support::FileOf(data, size);
   const kaldora::Report report = static_cast<kaldora::Report>(size == 0 ? 0 : data[0] % 3);
   season.Write("util/" + engine::ReportName("03", report), file);

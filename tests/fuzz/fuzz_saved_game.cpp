@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/fuzz/fuzz_fixture.h"
 #include "tests/fuzz/fuzz_season.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   const engine::SeasonProfile& profile = fuzz_support::PickProfile(data, size);
   season.Write(std::string("sim/tracks/daytona/") + profile.savedGameName,
                fuzz_support::FileOf(data, size));

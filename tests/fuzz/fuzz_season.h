@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +42,7 @@ class PathGuard : public platform::FaultInjector {
  public:
   FUZZ_HARNESS bool ShouldFail(platform::FsOp op, std::string_view path) override {
     // A drive's name alone makes that drive current.
-    if (StartsNoCase(path, "c:") && path.size() == 2) return false;
+    if (path.size() == 2 && StartsNoCase(path, "c:")) return false;
     bool relative = path.size() < 2 || path[1] != ':';
     bool inside = relative || StartsNoCase(path, "c:\\util") || StartsNoCase(path, "c:\\sim\\");
     if (!inside || Climbs(path)) {
@@ -53,11 +54,17 @@ class PathGuard : public platform::FaultInjector {
   }
 
  private:
-  // By hand: the library's search here would be the instrumented copy of
-  // the engine's, asked at every file operation.
+  // From dot to dot by memchr: the string library's search here would be
+  // the instrumented copy of the engine's, and a loop over every character
+  // is checked by the sanitizer at each of them, at every file operation.
   FUZZ_HARNESS static bool Climbs(std::string_view path) {
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-      if (path[i] == '.' && path[i + 1] == '.') return true;
+    const char* at = path.data();
+    const char* const end = at + path.size();
+    while (at < end) {
+      const void* dot = std::memchr(at, '.', static_cast<std::size_t>(end - at));
+      if (dot == nullptr) return false;
+      at = static_cast<const char*>(dot) + 1;
+      if (at < end && *at == '.') return true;
     }
     return false;
   }
@@ -152,6 +159,24 @@ class Season {
     drive_.Enter("util");
   }
 
+  // One input's run: the season as a run starts from it, and put back when
+  // the run ends (once before the first one too). What an input made is
+  // freed within it: kept to the next input, the fuzzer would take it for a
+  // leak and run the input again to look for one.
+  class Input {
+   public:
+    explicit Input(Season& season) : season_(season) {
+      static const bool kFirst = (season.Reset(), true);
+      static_cast<void>(kFirst);
+    }
+    ~Input() { season_.Reset(); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+   private:
+    Season& season_;
+  };
+
   // Changes to the drive so far, for the readers that must change no file:
   // any write, creation, removal or rename counts, even one that leaves
   // every file's bytes as they were.
@@ -226,33 +251,16 @@ inline std::string_view FileOf(const std::uint8_t* data, std::size_t size) {
     }                                                                               \
   } while (0)
 
-// The grid of race 3 from the season as it stands: the saved game keeps
-// its length and changes only in the field's slots.
-inline void CheckGrid(const engine::SeasonProfile& profile) {
-  engine::SeasonContext context = Season::Context(profile);
-  auto table = std::make_unique<engine::FieldTable>();
-  FUZZ_CHECK(engine::LoadField(context, *table) == engine::FieldResult::kComplete);
-  testing_support::RecordingDialog dialog;
-  engine::ReadPlayerQualifying(context, *table);
-  engine::ReadRealQualifying(context, *table);
-  const std::string before = *engine::ReadWholeFile(context.savedGamePath);
-  const engine::GridResult result = engine::ComputeGrid(context, *table, dialog);
-  const std::string after = *engine::ReadWholeFile(context.savedGamePath);
+// `after` keeps the length of `before` and differs from it only in bytes
+// `from` to `to` (not included). Compared by the C library, outside the
+// instrumented code, a byte loop here being asked for every input.
+FUZZ_HARNESS inline void CheckChangedOnlyWithin(std::string_view before, std::string_view after,
+                                                std::size_t from, std::size_t to) {
   FUZZ_CHECK(after.size() == before.size());
-  const std::size_t base = context.profile->savedGameSlotBase;
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    if (after[i] != before[i]) FUZZ_CHECK(i >= base && i < base + 4 * 3);
-  }
-  if (result != engine::GridResult::kDone) return;
-  // The grid holds every car of the field once: no two cars on one slot.
-  bool taken[3] = {};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::int64_t slot = table->qualOrder[i].savedGameSlot;
-    FUZZ_CHECK(slot >= static_cast<std::int64_t>(base) &&
-               slot < static_cast<std::int64_t>(base) + 12);
-    FUZZ_CHECK((slot - static_cast<std::int64_t>(base)) % 4 == 0);
-    FUZZ_CHECK(!taken[(slot - base) / 4]);
-    taken[(slot - base) / 4] = true;
+  const std::size_t head = from < after.size() ? from : after.size();
+  FUZZ_CHECK(std::memcmp(after.data(), before.data(), head) == 0);
+  if (to < after.size()) {
+    FUZZ_CHECK(std::memcmp(after.data() + to, before.data() + to, after.size() - to) == 0);
   }
 }
 

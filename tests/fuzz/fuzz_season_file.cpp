@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   const engine::SeasonProfile& profile = fuzz_support::PickProfile(data, size);
   season.Write(std::string("util/") + profile.seasonFileName, fuzz_support::FileOf(data, size));
   engine::SeasonContext context(profile);

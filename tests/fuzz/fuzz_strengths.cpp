@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string kPlayer = fuzz_support::CarFile(7, "Player One", "PONE");
   static const std::string kGordon = fuzz_support::CarFile(24, "Jeff Gordon", "GORDON");
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   season.Write("util/races/03/03.set", fuzz_support::FileOf(data, size));
   const engine::SeasonContext& context =
       fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));

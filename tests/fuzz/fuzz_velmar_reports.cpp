@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "dos/graphics/bgi.h"
@@ -13,15 +14,49 @@
 #include "engine/qualifying.h"
 #include "tests/fuzz/fuzz_season.h"
 
+namespace {
+
+// The field as the season's car set gives it, loaded once: no input is
+// the car set, so every input would load the same.
+const engine::FieldTable& LoadedField() {
+  static const std::unique_ptr<const engine::FieldTable> kLoaded = [] {
+    auto table = std::make_unique<engine::FieldTable>();
+    FUZZ_CHECK(engine::LoadField(fuzz_support::Season::Context(engine::VelmarProfile()), *table) ==
+               engine::FieldResult::kComplete);
+    return table;
+  }();
+  return *kLoaded;
+}
+
+const engine::FieldTable& EmptyField() {
+  static const std::unique_ptr<const engine::FieldTable> kEmpty =
+      std::make_unique<engine::FieldTable>();
+  return *kEmpty;
+}
+
+// The program's state, put back whole for every input as a new one would
+// start, with `table` as its field: made once, for the table is large.
+velmar::Velmar& FreshVelmar(const engine::FieldTable& table) {
+  static velmar::Velmar v;
+  v.race.Context() = fuzz_support::Season::Context(engine::VelmarProfile());
+  v.race.Table() = table;
+  v.race.SetPlayerName("Player One");
+  v.dialog = nullptr;
+  v.menuSelection = 0;
+  v.exitRequested = 0;
+  return v;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input input(season);
   const std::string_view file = fuzz_support::FileOf(data, size);
   const int screen = size == 0 ? 0 : data[0] % 4;
-  velmar::Velmar v;
+  // The qualifying screen shows the field as loaded; the others have none.
+  velmar::Velmar& v = FreshVelmar(screen >= 2 ? LoadedField() : EmptyField());
   engine::SeasonContext& context = v.race.Context();
-  context = fuzz_support::Season::Context(engine::VelmarProfile());
-  v.race.SetPlayerName("Player One");
   engine::FieldTable& table = v.race.Table();
   switch (screen) {
     case 0:
@@ -38,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
   if (screen >= 2) {
-    FUZZ_CHECK(engine::LoadField(context, table) == engine::FieldResult::kComplete);
     engine::ReadPlayerQualifying(context, table);
     engine::ReadRealQualifying(context, table);
     for (std::size_t i = 0; i < 3; ++i) table.qualOrder[i] = table.entries[i];
@@ -58,5 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos::StopGraphics();
   FUZZ_CHECK(backend.keys_read >= 1);
   FUZZ_CHECK(season.Changes() == before);
+  // The backend and its keys go with the input that made them, as its files
+  // do, so that no run keeps memory that the next one frees.
+  bgi::SetBackend(nullptr);
   return 0;
 }

@@ -36,22 +36,24 @@ std::string_view Between(std::string_view text, std::string_view open, std::stri
   return b == std::string_view::npos ? text.substr(a) : text.substr(a, b - a);
 }
 
+// Walks the characters by pointer, one digit test a character: every row
+// holds a dozen numbers.
 bool ReadInt(std::string_view& text, int& value) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && text[i] == '-') {
-    negative = true;
-    ++i;
-  }
-  std::size_t digits = i;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p == ' ') ++p;
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* const digits = p;
   long v = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && v < 100000000) {
-    v = v * 10 + (text[i++] - '0');
+  for (; p != end && v < 100000000; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p - '0');
+    if (digit > 9) break;
+    v = v * 10 + static_cast<long>(digit);
   }
-  if (i == digits) return false;
+  if (p == digits) return false;
   value = static_cast<int>(negative ? -v : v);
-  text.remove_prefix(i);
+  text.remove_prefix(static_cast<std::size_t>(p - text.data()));
   return true;
 }
 
