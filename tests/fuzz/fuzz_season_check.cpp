@@ -23,7 +23,7 @@ constexpr const char* kCalendar =
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& season = fuzz_support::TheSeason();
-  season.Reset();
+  const fuzz_support::Season::Input run(season);
   const engine::SeasonProfile& profile = fuzz_support::PickProfile(data, size);
   // The same for every input: built once.
   static const std::string exe = "c:\\sim\\nascar.exe";
