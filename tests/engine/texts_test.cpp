@@ -5,6 +5,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/text_fields.h"
 
 namespace {
 
@@ -36,6 +39,25 @@ TEST(Compose, PutsEachArgumentAtTheNextPlace) {
     EXPECT_EQ(out.text, c.expected) << c.text;
     EXPECT_EQ(out.title, std::string("Title"));
     EXPECT_EQ(out.kind, engine::MessageKind::kWarning);
+  }
+}
+
+// FindText searches by memchr and memcmp; every text and part over a small
+// alphabet, from every place (and past the end), must give what the
+// standard search gives.
+TEST(FindText, FindsWhatTheStandardSearchFinds) {
+  std::vector<std::string> words = {""};
+  for (std::size_t i = 0; i < words.size() && words[i].size() < 5; ++i) {
+    for (char c : {'a', 'b'}) words.push_back(words[i] + c);
+  }
+  for (const std::string& text : words) {
+    for (const std::string& part : words) {
+      if (part.size() > 3) continue;
+      for (std::size_t from = 0; from <= text.size() + 1; ++from) {
+        EXPECT_EQ(engine::FindText(text, part, from), std::string_view(text).find(part, from))
+            << "'" << part << "' in '" << text << "' from " << from;
+      }
+    }
   }
 }
 
