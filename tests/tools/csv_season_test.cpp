@@ -14,6 +14,7 @@
 #include "tests/tools/season_builder.h"
 #include "tests/tools/tool_run.h"
 #include "tools/demo_season/demo_season.h"
+#include "tools/season_check/csv_table.h"
 
 namespace {
 
@@ -70,6 +71,23 @@ void ExpectRoundTrip(const TempDrive& drive, const std::string& util, const std:
   }
   ToolRun check = Tool({drive.Host("rebuilt").string(), "--sim", drive.Host(sim).string()});
   EXPECT_EQ(check.status, 0) << check.out;
+}
+
+// PlainAsciiRun looks at eight bytes at once: every byte value, at every
+// place of a word and across words, ends the run exactly where a byte
+// outside blank to '~' stands, and a text that is all plain is one run.
+TEST(PlainAsciiRun, EndsAtTheFirstByteOutsideBlankToTilde) {
+  for (int c = 0; c < 256; ++c) {
+    const bool plain = c >= 0x20 && c < 0x7F;
+    for (std::size_t at = 0; at < 19; ++at) {
+      std::string text(at, 'a');
+      text += static_cast<char>(c);
+      text += std::string(at % 3, '~');
+      EXPECT_EQ(season_tools::PlainAsciiRun(text), plain ? text.size() : at)
+          << "byte " << c << " at " << at;
+    }
+  }
+  EXPECT_EQ(season_tools::PlainAsciiRun(""), 0u);
 }
 
 TEST(CsvSeason, TheDemoSeasonRoundTripsByteForByte) {
