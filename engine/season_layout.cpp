@@ -1,11 +1,11 @@
 #include "engine/season_layout.h"
 
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
 #include "engine/paths.h"
+#include "engine/text_builder.h"
 
 namespace engine {
 
@@ -65,13 +65,10 @@ namespace {
 void AssignLower(std::string& dst, std::initializer_list<std::string_view> pieces) {
   std::size_t size = 0;
   for (std::string_view p : pieces) size += p.size();
-  // Sized once and copied into: an append per piece checks and grows anew.
-  dst.resize(size);
-  char* at = dst.data();
-  for (std::string_view p : pieces) {
-    if (p.empty()) continue;
-    std::memcpy(at, p.data(), p.size());
-    at += p.size();
+  dst.clear();
+  {
+    TextBuilder joined(dst, size);
+    for (std::string_view p : pieces) joined.Append(p);
   }
   ToLowerInPlace(dst);
 }

@@ -14,6 +14,7 @@
 #include "engine/journal.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
+#include "engine/text_builder.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
@@ -138,46 +139,8 @@ FieldEntry ReadPointsLine(std::string_view content, bool dos) {
 // The longest report or points line, with every number at its widest.
 constexpr std::size_t kLongestLine = 200;
 
-// A text built at the end of a string: each line is formatted straight
-// into room made for the longest line, then only what it took is kept,
-// rather than formatted aside and copied. The string is cut to the text
-// when the builder ends.
-class TextBuilder {
- public:
-  explicit TextBuilder(std::string& out) : out_(out), end_(out.size()) {}
-  TextBuilder(const TextBuilder&) = delete;
-  TextBuilder& operator=(const TextBuilder&) = delete;
-  ~TextBuilder() { out_.resize(end_); }
-
-  // Where the next line is formatted: kLongestLine bytes.
-  char* Room() {
-    MakeRoom(kLongestLine);
-    return out_.data() + end_;
-  }
-  // Keeps the line formatted in Room (what snprintf returned: a line cut
-  // to the room keeps what fitted).
-  void Took(int n) {
-    if (n > 0) end_ += std::min(static_cast<std::size_t>(n), kLongestLine - 1);
-  }
-  void Append(std::string_view text) {
-    MakeRoom(text.size());
-    text.copy(out_.data() + end_, text.size());
-    end_ += text.size();
-  }
-
- private:
-  // The string's whole capacity is room: a growth fills the new room, and
-  // the string's own growth makes it for many lines at once.
-  void MakeRoom(std::size_t n) {
-    if (out_.size() - end_ < n) out_.resize(std::max(end_ + n, out_.capacity()));
-  }
-
-  std::string& out_;
-  std::size_t end_;
-};
-
 void AppendPointsLine(TextBuilder& out, const FieldEntry& e) {
-  out.Took(std::snprintf(out.Room(), kLongestLine,
+  out.Took(std::snprintf(out.Room(kLongestLine), kLongestLine,
                          "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n", e.points,
                          e.carNumber, CString(e.driverName).text, e.lapsCompleted, e.lapsLed,
                          e.starts, e.wins, e.poles, e.top5, e.top10, e.bestFinish, e.worstFinish));
@@ -372,7 +335,7 @@ bool WriteStandings(const SeasonContext& context, const FieldTable& table,
     for (std::uint32_t i = 0; i < table.count; ++i) {
       const FieldEntry& e = table.entries[i];
       lines.Took(std::snprintf(
-          lines.Room(), kLongestLine,
+          lines.Room(kLongestLine), kLongestLine,
           "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
           static_cast<int>(i + 1), e.carNumber, CString(e.driverName).text, e.points, e.starts,
           e.wins, e.poles, e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish,

@@ -1,7 +1,6 @@
 #include "engine/texts.h"
 
-#include <cstring>
-
+#include "engine/text_builder.h"
 #include "engine/text_fields.h"
 
 namespace engine {
@@ -11,25 +10,19 @@ Message Compose(const MessageText& m, std::initializer_list<std::string_view> ar
   const std::string_view text = m.text;
   std::size_t size = text.size();
   for (std::string_view a : args) size += a.size();
-  // Sized once for every argument (the most it can need), copied into and
-  // cut to what was written: an append per piece checks and grows anew.
-  out.text.resize(size);
-  char* to = out.text.data();
-  auto put = [&to](std::string_view piece) {
-    if (piece.empty()) return;
-    std::memcpy(to, piece.data(), piece.size());
-    to += piece.size();
-  };
-  auto arg = args.begin();
-  std::size_t from = 0;
-  for (std::size_t at = FindText(text, "{}"); at != std::string_view::npos && arg != args.end();
-       at = FindText(text, "{}", from)) {
-    put(text.substr(from, at - from));
-    put(*arg++);
-    from = at + 2;
+  // Room for every argument at once (the most it can need).
+  {
+    TextBuilder composed(out.text, size);
+    auto arg = args.begin();
+    std::size_t from = 0;
+    for (std::size_t at = FindText(text, "{}"); at != std::string_view::npos && arg != args.end();
+         at = FindText(text, "{}", from)) {
+      composed.Append(text.substr(from, at - from));
+      composed.Append(*arg++);
+      from = at + 2;
+    }
+    composed.Append(text.substr(from));
   }
-  put(text.substr(from));
-  out.text.resize(static_cast<std::size_t>(to - out.text.data()));
   return out;
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/text_builder.h"
 #include "engine/text_fields.h"
 
 namespace {
@@ -59,6 +61,25 @@ TEST(FindText, FindsWhatTheStandardSearchFinds) {
       }
     }
   }
+}
+
+// A builder writes after what the string held, and cuts the string to what
+// it wrote; a formatted piece longer than its room keeps what fitted, as
+// snprintf left it.
+TEST(TextBuilder, AppendsAfterTheStringAndKeepsWhatFitted) {
+  std::string out = "head:";
+  const std::string longer = "longer";
+  {
+    engine::TextBuilder b(out, 2);
+    b.Append("");
+    b.Append("ab");
+    b.Took(std::snprintf(b.Room(8), 8, "%d|", 42));
+    b.Took(std::snprintf(b.Room(4), 4, "%s", longer.c_str()));
+    b.Append(std::string(100, 'x'));
+  }
+  EXPECT_EQ(out, "head:ab42|lon" + std::string(100, 'x'));
+  { engine::TextBuilder nothing(out, 1000); }
+  EXPECT_EQ(out.size(), 5u + 2 + 3 + 3 + 100);
 }
 
 }  // namespace

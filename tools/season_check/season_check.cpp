@@ -16,6 +16,7 @@
 #include "engine/season_layout.h"
 #include "engine/season_lock.h"
 #include "engine/standings.h"
+#include "engine/text_builder.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "platform/dosfs.h"
@@ -498,30 +499,6 @@ std::string RacesText(const std::vector<int>& races) {
   return text;
 }
 
-// Pieces copied into a string sized once: a report has a few pieces for
-// every problem, and each append would check and grow the string anew.
-class ReportWriter {
- public:
-  ReportWriter(std::string& out, std::size_t room) : out_(out), used_(out.size()) {
-    out_.resize(used_ + room);
-  }
-  // The string cut to what was written.
-  void Done() { out_.resize(used_); }
-  ReportWriter(const ReportWriter&) = delete;
-  ReportWriter& operator=(const ReportWriter&) = delete;
-
-  void Put(std::string_view piece) {
-    if (piece.empty()) return;
-    if (used_ + piece.size() > out_.size()) out_.resize(2 * (used_ + piece.size()));
-    std::memcpy(out_.data() + used_, piece.data(), piece.size());
-    used_ += piece.size();
-  }
-
- private:
-  std::string& out_;
-  std::size_t used_;
-};
-
 }  // namespace
 
 std::string FormatReport(const CheckReport& report) {
@@ -551,64 +528,66 @@ std::string FormatReport(const CheckReport& report) {
   for (const Problem& p : report.problems) room += 40 + p.file.size() + p.text.size() * 2;
   for (const Line& l : lines) room += 40 + l.what.size() + l.why.size();
   std::string out;
-  ReportWriter w(out, room);
-  for (const Problem& p : report.problems) {
-    if (p.race == 0) {
-      w.Put("season, ");
-    } else {
-      w.Put("race ");
-      w.Put(std::to_string(p.race));
-      w.Put(", ");
+  {
+    // Sized once: a report has a few pieces for every problem.
+    engine::TextBuilder w(out, room);
+    for (const Problem& p : report.problems) {
+      if (p.race == 0) {
+        w.Append("season, ");
+      } else {
+        w.Append("race ");
+        w.Append(std::to_string(p.race));
+        w.Append(", ");
+      }
+      w.Append(p.file);
+      if (p.line > 0) {
+        w.Append(", line ");
+        w.Append(std::to_string(p.line));
+      }
+      w.Append(":\n");
+      std::string_view text = p.text;
+      while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+      // Each line indented: the text up to its next line break in one piece.
+      for (;;) {
+        const void* end = std::memchr(text.data(), '\n', text.size());
+        const std::size_t length =
+            end == nullptr ? text.size()
+                           : static_cast<std::size_t>(static_cast<const char*>(end) - text.data());
+        w.Append("    ");
+        w.Append(text.substr(0, length));
+        w.Append("\n");
+        if (end == nullptr) break;
+        text.remove_prefix(length + 1);
+      }
     }
-    w.Put(p.file);
-    if (p.line > 0) {
-      w.Put(", line ");
-      w.Put(std::to_string(p.line));
+    for (const Line& l : lines) {
+      w.Append("not checked, ");
+      w.Append(RacesText(l.races));
+      w.Append(": ");
+      w.Append(l.what);
+      w.Append(": ");
+      w.Append(l.why);
+      w.Append(".\n");
     }
-    w.Put(":\n");
-    std::string_view text = p.text;
-    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    // Each line indented: the text up to its next line break in one piece.
-    for (;;) {
-      const void* end = std::memchr(text.data(), '\n', text.size());
-      const std::size_t length =
-          end == nullptr ? text.size()
-                         : static_cast<std::size_t>(static_cast<const char*>(end) - text.data());
-      w.Put("    ");
-      w.Put(text.substr(0, length));
-      w.Put("\n");
-      if (end == nullptr) break;
-      text.remove_prefix(length + 1);
-    }
-  }
-  for (const Line& l : lines) {
-    w.Put("not checked, ");
-    w.Put(RacesText(l.races));
-    w.Put(": ");
-    w.Put(l.what);
-    w.Put(": ");
-    w.Put(l.why);
-    w.Put(".\n");
-  }
 
-  const std::size_t n = report.problems.size();
-  if (n == 0) {
-    w.Put("No problems");
-  } else {
-    w.Put(std::to_string(n));
-    w.Put(n == 1 ? " problem" : " problems");
+    const std::size_t n = report.problems.size();
+    if (n == 0) {
+      w.Append("No problems");
+    } else {
+      w.Append(std::to_string(n));
+      w.Append(n == 1 ? " problem" : " problems");
+    }
+    w.Append(" found in ");
+    w.Append(std::to_string(report.races));
+    w.Append(report.races == 1 ? " race" : " races");
+    if (!lines.empty()) {
+      w.Append("; ");
+      w.Append(std::to_string(lines.size()));
+      w.Append(lines.size() == 1 ? " check was" : " checks were");
+      w.Append(" not made");
+    }
+    w.Append(".\n");
   }
-  w.Put(" found in ");
-  w.Put(std::to_string(report.races));
-  w.Put(report.races == 1 ? " race" : " races");
-  if (!lines.empty()) {
-    w.Put("; ");
-    w.Put(std::to_string(lines.size()));
-    w.Put(lines.size() == 1 ? " check was" : " checks were");
-    w.Put(" not made");
-  }
-  w.Put(".\n");
-  w.Done();
   return out;
 }
 
