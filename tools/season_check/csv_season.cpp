@@ -25,6 +25,7 @@
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
 #include "engine/standings.h"
+#include "engine/text_builder.h"
 #include "engine/text_fields.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -98,12 +99,10 @@ std::string Format(const char* fmt, auto... args) {
 std::string Joined(std::initializer_list<std::string_view> parts) {
   std::size_t size = 0;
   for (std::string_view part : parts) size += part.size();
-  std::string out(size, '\0');
-  char* to = out.data();
-  for (std::string_view part : parts) {
-    if (part.empty()) continue;
-    std::memcpy(to, part.data(), part.size());
-    to += part.size();
+  std::string out;
+  {
+    engine::TextBuilder joined(out, size);
+    for (std::string_view part : parts) joined.Append(part);
   }
   return out;
 }
