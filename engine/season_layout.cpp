@@ -1,11 +1,11 @@
 #include "engine/season_layout.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
 #include "engine/paths.h"
-#include "engine/text_builder.h"
 
 namespace engine {
 
@@ -62,13 +62,17 @@ namespace {
 
 // dst becomes the pieces joined, lower case, in its own storage: a context
 // derives its paths once per race, and the buffers of the last race fit.
+// Sized once, then each piece copied to its place: only the bytes past
+// the old length are cleared first, and no piece checks for room.
 void AssignLower(std::string& dst, std::initializer_list<std::string_view> pieces) {
   std::size_t size = 0;
   for (std::string_view p : pieces) size += p.size();
-  dst.clear();
-  {
-    TextBuilder joined(dst, size);
-    for (std::string_view p : pieces) joined.Append(p);
+  dst.resize(size);
+  char* at = dst.data();
+  for (std::string_view p : pieces) {
+    if (p.empty()) continue;
+    std::memcpy(at, p.data(), p.size());
+    at += p.size();
   }
   ToLowerInPlace(dst);
 }
@@ -88,13 +92,23 @@ std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::stri
 
 std::string RaceCarSetListPath(const SeasonContext& context) {
   std::string out;
-  AssignLower(out, {context.utilDir, "\\", kRacesFolderName, "\\", context.raceText, "\\",
-                    kCarSetListName});
+  AssignRaceCarSetListPath(out, context);
   return out;
 }
 
+void AssignRaceCarSetListPath(std::string& out, const SeasonContext& context) {
+  AssignLower(out, {context.utilDir, "\\", kRacesFolderName, "\\", context.raceText, "\\",
+                    kCarSetListName});
+}
+
 std::string RaceStrengthsPath(const SeasonContext& context) {
-  return RaceFilePath(context, context.raceNumber, kStrengthsFileSuffix);
+  std::string out;
+  AssignRaceStrengthsPath(out, context);
+  return out;
+}
+
+void AssignRaceStrengthsPath(std::string& out, const SeasonContext& context) {
+  AssignRaceFilePath(out, context, RaceText(context.raceNumber), kStrengthsFileSuffix);
 }
 
 std::string CarsDirectory(const SeasonContext& context) {
@@ -122,8 +136,12 @@ std::string PlayerCarPath(const SeasonContext& context) {
 
 std::string TrackFilePath(const SeasonContext& context) {
   std::string out;
-  AssignLower(out, {context.trackDir, context.currentRace.trackName, ".dat"});
+  AssignTrackFilePath(out, context);
   return out;
+}
+
+void AssignTrackFilePath(std::string& out, const SeasonContext& context) {
+  AssignLower(out, {context.trackDir, context.currentRace.trackName, ".dat"});
 }
 
 void DeriveSimulatorPaths(SeasonContext& context) {

@@ -99,6 +99,49 @@ TEST(SeasonLayout, NamesOfTheRaceFilesAndTheSimulatorFiles) {
   EXPECT_EQ(engine::TrackFilePath(ctx), "c:\\sim\\tracks\\daytona\\daytona.dat");
 }
 
+// A context derives its paths again for every race, and a reader keeps its
+// own buffers from race to race: whatever a buffer held before, longer or
+// shorter, it ends up holding the same path as a fresh one.
+TEST(SeasonLayout, PathsDerivedAgainIntoKeptBuffersAreThoseOfAFreshContext) {
+  struct Race {
+    const char* utilDir;
+    const char* simExePath;
+    int race;
+    const char* track;
+  } races[] = {{"C:\\A Long Season Folder", "c:\\nascar\\bin\\nascar.exe", 100, "Rockingham"},
+               {"C:\\U", "c:\\n.exe", 3, "ATL"},
+               {"D:\\Season 99", "d:\\n2\\n2.exe", 12, "Daytona"}};
+  engine::SeasonContext kept(engine::KaldoraWindowsProfile());
+  std::string list = "stale";
+  std::string strengths(200, 'X');
+  std::string track;
+  for (const Race& r : races) {
+    SCOPED_TRACE(r.utilDir);
+    engine::SeasonContext fresh(engine::KaldoraWindowsProfile());
+    for (engine::SeasonContext* ctx : {&kept, &fresh}) {
+      ctx->utilDir = r.utilDir;
+      ctx->simExePath = r.simExePath;
+      ctx->raceNumber = static_cast<std::uint8_t>(r.race);
+      ctx->currentRace.trackName = r.track;
+      engine::DerivePaths(*ctx);
+    }
+    EXPECT_EQ(kept.trackDir, fresh.trackDir);
+    EXPECT_EQ(kept.gridPath, fresh.gridPath);
+    EXPECT_EQ(kept.qualPath, fresh.qualPath);
+    EXPECT_EQ(kept.savedGamePath, fresh.savedGamePath);
+    EXPECT_EQ(kept.simQualResultPath, fresh.simQualResultPath);
+    EXPECT_EQ(kept.simRaceResultPath, fresh.simRaceResultPath);
+    engine::AssignRaceCarSetListPath(list, kept);
+    engine::AssignRaceStrengthsPath(strengths, kept);
+    engine::AssignTrackFilePath(track, kept);
+    EXPECT_EQ(list, engine::RaceCarSetListPath(fresh));
+    EXPECT_EQ(strengths, engine::RaceStrengthsPath(fresh));
+    EXPECT_EQ(track, engine::TrackFilePath(fresh));
+  }
+  EXPECT_EQ(strengths, "d:\\season 99\\races\\12\\12.set");
+  EXPECT_EQ(track, "d:\\n2\\tracks\\daytona\\daytona.dat");
+}
+
 // The programs read their season file through an open handle, the tools
 // read it whole; both decode the same bytes to the same values.
 TEST(SeasonFileCodec, ProgramsAndToolsReadTheSameBytesAlike) {

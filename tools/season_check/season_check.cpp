@@ -131,17 +131,18 @@ class Checker {
                   std::initializer_list<std::string_view> args = {}) {
     AddMessage(race, file, line, engine::StartupFailureText(startup_, failure), args);
   }
-  // `what` is a text of the checker's own (a literal): kept as it is.
-  void Skipped(int race, const char* what, std::string why) {
-    report_.skipped.push_back({race, what, std::move(why)});
+  // `what` and `why` are texts of the checker's own (literals): kept as
+  // they are.
+  void Skipped(int race, const char* what, std::string_view why) {
+    report_.skipped.push_back({race, what, why});
   }
 
   void CheckSimulator();
   PieceFile CheckCalendar();
   void CheckRace(int race, std::string_view text, int line);
   // Empty when the race's field was read; else why not.
-  std::string CheckCarSet(int race);
-  void CheckStrengths(int race, const std::string& noField);
+  std::string_view CheckCarSet(int race);
+  void CheckStrengths(int race, std::string_view noField);
   void CheckQualifying(int race);
 
   const CheckInput& in_;
@@ -151,11 +152,16 @@ class Checker {
   const std::string calendarPath_;
   // A member, not on the heap: one checker checks one season.
   engine::FieldTable table_;
+  // The race's track file, car set list and strengths file, in buffers
+  // kept from race to race.
+  std::string trackFile_;
+  std::string list_;
+  std::string strengths_;
   // Empty when the simulator is there; else why the checks that need it
   // are skipped. The same for its cars and tracks folders.
-  std::string noSim_;
-  std::string noCars_;
-  std::string noTracks_;
+  std::string_view noSim_;
+  std::string_view noCars_;
+  std::string_view noTracks_;
   CheckReport report_;
 };
 
@@ -219,7 +225,8 @@ void Checker::CheckSimulator() {
 PieceFile Checker::CheckCalendar() {
   const std::string& path = calendarPath_;
   std::optional<PieceFile> pieces = ReadPieces(path, engine::kCalendarLineChars);
-  if (!platform::Exists(path) || !pieces) {
+  // A file that opened is there: asked only when it did not.
+  if (!pieces || !platform::Exists(path)) {
     AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
     return {};
   }
@@ -266,7 +273,8 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
   } else if (!noSim_.empty() || !noTracks_.empty()) {
     Skipped(race, kTrackCheck, noSim_.empty() ? noTracks_ : noSim_);
   } else {
-    if (!platform::Exists(engine::TrackFilePath(context_))) {
+    engine::AssignTrackFilePath(trackFile_, context_);
+    if (!platform::Exists(trackFile_)) {
       AddStartup(race, calendar, line, StartupFailure::kTrackFileMissing, {parsed.entry.trackName});
     }
   }
@@ -279,7 +287,10 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
         "The race has no cars: the number of cars (column 37) is " + std::to_string(cars) + ".");
   }
 
-  // Other numbers need no file of the race folder.
+  // Other numbers need no file of the race folder. Whether NNqual.txt is
+  // there, once asked, is asked no more.
+  bool qualAsked = false;
+  bool qualThere = false;
   switch (static_cast<engine::RaceType>(parsed.entry.raceType)) {
     case engine::RaceType::kGridAndQual:
       if (!platform::Exists(context_.gridPath)) {
@@ -289,7 +300,9 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
       }
       [[fallthrough]];
     case engine::RaceType::kQualOnly:
-      if (!platform::Exists(context_.qualPath)) {
+      qualAsked = true;
+      qualThere = platform::Exists(context_.qualPath);
+      if (!qualThere) {
         std::string shown;
         AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing,
                    {Shown(context_.qualPath, shown)});
@@ -306,7 +319,7 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
     }
   }
 
-  std::string noField;
+  std::string_view noField;
   if (cars < 1 || cars > engine::kMaxCars) {
     noField = "the race's number of cars is wrong";
     Skipped(race, kCarFilesCheck, noField);
@@ -316,20 +329,21 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
   CheckStrengths(race, noField);
   if (noField.empty()) {
     CheckQualifying(race);
-  } else if (platform::Exists(context_.qualPath)) {
+  } else if (qualAsked ? qualThere : platform::Exists(context_.qualPath)) {
     Skipped(race, kQualifyingCheck, noField);
   }
 }
 
-std::string Checker::CheckCarSet(int race) {
-  const std::string list = engine::RaceCarSetListPath(context_);
+std::string_view Checker::CheckCarSet(int race) {
+  engine::AssignRaceCarSetListPath(list_, context_);
+  const std::string& list = list_;
   if (!platform::Exists(list)) {
     std::string shown;
     AddMessage(race, list, 0, startup_.copySourceMissing, {Shown(list, shown)});
     Skipped(race, kCarFilesCheck, "the race's car set list is missing");
     return "the race's car set list is missing";
   }
-  const std::string& noCars = noSim_.empty() ? noCars_ : noSim_;
+  const std::string_view noCars = noSim_.empty() ? noCars_ : noSim_;
   if (!noCars.empty()) {
     Skipped(race, kCarFilesCheck, noCars);
     return noCars;
@@ -346,13 +360,14 @@ std::string Checker::CheckCarSet(int race) {
             "':\n  " + table_.missingCars);
     return "a car of the race's car set is missing or cannot be used";
   }
-  return "";
+  return {};
 }
 
 // The lines of NN.set, and when the race's field is known, that each names
 // a real driver's car of it.
-void Checker::CheckStrengths(int race, const std::string& noField) {
-  const std::string path = engine::RaceStrengthsPath(context_);
+void Checker::CheckStrengths(int race, std::string_view noField) {
+  engine::AssignRaceStrengthsPath(strengths_, context_);
+  const std::string& path = strengths_;
   std::optional<PieceFile> pieces = ReadPieces(path, engine::kStrengthsLineChars);
   if (!pieces) {
     std::string shown;
@@ -384,9 +399,20 @@ void Checker::CheckStrengths(int race, const std::string& noField) {
     for (std::uint32_t i = 1; i < t.count && !inField; ++i) inField = t.cars[i].carNumber == number;
     if (inField) continue;
     const bool player = t.count > 0 && t.cars[0].carNumber == number;
-    Add(race, path, p.line,
-        "Car number " + std::to_string(number) + " is not a real driver's car of the race's field" +
-            (player ? ":\nit is the player's, whose strengths are never changed." : "."));
+    const std::string_view tail =
+        player ? ":\nit is the player's, whose strengths are never changed." : ".";
+    const std::string_view head = "Car number ";
+    const std::string_view middle = " is not a real driver's car of the race's field";
+    const std::string digits = std::to_string(number);
+    std::string message;
+    {
+      engine::TextBuilder w(message, head.size() + digits.size() + middle.size() + tail.size());
+      w.Append(head);
+      w.Append(digits);
+      w.Append(middle);
+      w.Append(tail);
+    }
+    Add(race, path, p.line, std::move(message));
   }
 }
 
@@ -396,24 +422,36 @@ void Checker::CheckQualifying(int race) {
   const engine::FieldTable& t = table_;
   const std::size_t lookup = std::min<std::size_t>(t.count, context_.currentRace.carCount);
   std::vector<bool> hasLine(lookup, false);
+  // The drivers named in a line, one buffer for every line.
+  std::string names;
   for (const Piece& p : pieces->pieces) {
     const std::string_view text = pieces->Text(p);
     const std::size_t owner = engine::QualifyingLineOwner(t, lookup, text);
     if (owner == 0) continue;
     hasLine[owner] = true;
-    std::string names;
+    names.clear();
     int found = 0;
     for (std::size_t i = 1; i < lookup; ++i) {
       std::string_view name = FieldText(t.entries[i].driverName);
       if (engine::FindText(text, name) == std::string_view::npos) continue;
-      ++found;
-      names += (names.empty() ? "" : ", ") + std::string(name);
+      if (found++ > 0) names += ", ";
+      names += name;
     }
     if (found > 1) {
-      Add(race, context_.qualPath, p.line,
-          "The names of more than one driver occur in this line: " + names +
-              ".\nThe programs give it to " + std::string(FieldText(t.entries[owner].driverName)) +
-              ".");
+      const std::string_view head = "The names of more than one driver occur in this line: ";
+      const std::string_view middle = ".\nThe programs give it to ";
+      const std::string_view ownerName = FieldText(t.entries[owner].driverName);
+      std::string message;
+      {
+        engine::TextBuilder w(message,
+                              head.size() + names.size() + middle.size() + ownerName.size() + 1);
+        w.Append(head);
+        w.Append(names);
+        w.Append(middle);
+        w.Append(ownerName);
+        w.Append(".");
+      }
+      Add(race, context_.qualPath, p.line, std::move(message));
     }
   }
   std::string missing;

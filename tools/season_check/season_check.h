@@ -32,9 +32,10 @@ struct CheckInput {
 
 // A check that could not be made, and why.
 struct Skip {
-  int race = 0;           // 0: the season as a whole
-  std::string_view what;  // "the track": one of the checker's own texts, never freed
-  std::string why;        // "no simulator is known"
+  int race = 0;  // 0: the season as a whole
+  // One of the checker's own texts each, never freed.
+  std::string_view what;  // "the track"
+  std::string_view why;   // "no simulator is known"
 };
 
 struct CheckReport {
