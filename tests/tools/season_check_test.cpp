@@ -449,6 +449,99 @@ TEST(SeasonCheck, CommandLineMistakes) {
             "season_check: no such util directory: " + drive.Host("nowhere").string() + "\n");
 }
 
+// The report of any list of problems and checks not made: each problem's
+// lines indented under its race, file and line; each check and reason on
+// one line with its races in runs, in the order of their first race.
+TEST(SeasonCheck, TheReportOfProblemsAndChecksNotMade) {
+  using season_tools::CheckReport;
+  using season_tools::Problem;
+  using season_tools::Skip;
+  auto skips = [](std::initializer_list<int> races, const char* what = "the track",
+                  const char* why = "no reason") {
+    std::vector<Skip> out;
+    for (int race : races) out.push_back({race, what, why});
+    return out;
+  };
+  struct Case {
+    std::vector<Problem> problems;
+    std::vector<Skip> skipped;
+    int races;
+    const char* expected;
+  } cases[] = {
+      {{}, {}, 0, "No problems found in 0 races.\n"},
+      {{}, {}, 1, "No problems found in 1 race.\n"},
+      {{{0, "util\\kaldora.cal", 0, "One line."}},
+       {},
+       2,
+       "season, util\\kaldora.cal:\n    One line.\n1 problem found in 2 races.\n"},
+      // Line breaks at the end are dropped, empty lines kept.
+      {{{3, "a.set", 7, "First.\n\nThird.\n\n"}, {12, "b.txt", 0, ""}},
+       {},
+       12,
+       "race 3, a.set, line 7:\n    First.\n    \n    Third.\n"
+       "race 12, b.txt:\n    \n2 problems found in 12 races.\n"},
+      {{},
+       skips({0}),
+       0,
+       "not checked, season: the track: no reason.\n"
+       "No problems found in 0 races; 1 check was not made.\n"},
+      {{},
+       skips({4, 4}),
+       4,
+       "not checked, race 4: the track: no reason.\n"
+       "No problems found in 4 races; 1 check was not made.\n"},
+      {{},
+       skips({1, 2}),
+       2,
+       "not checked, races 1 and 2: the track: no reason.\n"
+       "No problems found in 2 races; 1 check was not made.\n"},
+      {{},
+       skips({1, 2, 3}),
+       3,
+       "not checked, races 1 to 3: the track: no reason.\n"
+       "No problems found in 3 races; 1 check was not made.\n"},
+      {{},
+       skips({1, 3}),
+       3,
+       "not checked, races 1 and 3: the track: no reason.\n"
+       "No problems found in 3 races; 1 check was not made.\n"},
+      {{},
+       skips({1, 2, 4}),
+       4,
+       "not checked, races 1, 2 and 4: the track: no reason.\n"
+       "No problems found in 4 races; 1 check was not made.\n"},
+      {{},
+       skips({2, 5, 6, 7, 9, 10, 12, 13, 14}),
+       14,
+       "not checked, races 2, 5 to 7, 9, 10 and 12 to 14: the track: no reason.\n"
+       "No problems found in 14 races; 1 check was not made.\n"},
+      // Lines by their first race, in the order first skipped among equals.
+      {{{2, "x", 0, "P."}},
+       [] {
+         std::vector<Skip> s;
+         s.push_back({3, "the car files", "one"});
+         s.push_back({1, "the track", "two"});
+         s.push_back({3, "the track", "two"});
+         s.push_back({1, "NNqual.txt", "two"});
+         s.push_back({4, "the car files", "one"});
+         return s;
+       }(),
+       4,
+       "race 2, x:\n    P.\n"
+       "not checked, races 1 and 3: the track: two.\n"
+       "not checked, race 1: NNqual.txt: two.\n"
+       "not checked, races 3 and 4: the car files: one.\n"
+       "1 problem found in 4 races; 3 checks were not made.\n"},
+  };
+  for (const Case& c : cases) {
+    CheckReport report;
+    report.problems = c.problems;
+    report.skipped = c.skipped;
+    report.races = c.races;
+    EXPECT_EQ(season_tools::FormatReport(report), c.expected);
+  }
+}
+
 // The installed program: its exit status tells the result.
 TEST(SeasonCheck, TheProgramsExitStatus) {
   TempDrive drive;

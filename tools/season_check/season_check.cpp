@@ -515,26 +515,51 @@ CheckReport CheckSeason(const CheckInput& input) {
 
 namespace {
 
-// "season", "race 3", "races 1 to 16", "races 2, 5 to 7 and 9".
-std::string RacesText(const std::vector<int>& races) {
-  if (races.size() == 1) return races[0] == 0 ? "season" : "race " + std::to_string(races[0]);
-  std::vector<std::string> runs;
-  for (std::size_t i = 0; i < races.size();) {
+// "season", "race 3", "races 1 to 16", "races 2, 5 to 7 and 9", written
+// straight into the report.
+void AppendRaces(engine::TextBuilder& w, const std::vector<int>& races) {
+  if (races.size() == 1) {
+    if (races[0] == 0) {
+      w.Append("season");
+    } else {
+      w.Append("race ");
+      w.Append(std::to_string(races[0]));
+    }
+    return;
+  }
+  // Runs of races that follow each other; two in a row are told apart.
+  // Counted first: the last one is joined with " and ".
+  auto runEnd = [&races](std::size_t i) {
     std::size_t j = i;
     while (j + 1 < races.size() && races[j + 1] == races[j] + 1) ++j;
+    return j;
+  };
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < races.size();) {
+    const std::size_t j = runEnd(i);
+    runs += j == i + 1 ? 2 : 1;
+    i = j + 1;
+  }
+  w.Append("races ");
+  std::size_t k = 0;
+  auto run = [&w, &k, runs](int first, std::string_view to, int last) {
+    w.Append(k == 0 ? "" : k + 1 == runs ? " and " : ", ");
+    ++k;
+    w.Append(std::to_string(first));
+    if (to.empty()) return;
+    w.Append(to);
+    w.Append(std::to_string(last));
+  };
+  for (std::size_t i = 0; i < races.size();) {
+    const std::size_t j = runEnd(i);
     if (j == i + 1) {
-      runs.push_back(std::to_string(races[i]));
-      runs.push_back(std::to_string(races[j]));
+      run(races[i], {}, 0);
+      run(races[j], {}, 0);
     } else {
-      runs.push_back(std::to_string(races[i]) + (j == i ? "" : " to " + std::to_string(races[j])));
+      run(races[i], j == i ? "" : " to ", races[j]);
     }
     i = j + 1;
   }
-  std::string text = "races ";
-  for (std::size_t k = 0; k < runs.size(); ++k) {
-    text += (k == 0 ? "" : k + 1 == runs.size() ? " and " : ", ") + runs[k];
-  }
-  return text;
 }
 
 }  // namespace
@@ -585,22 +610,23 @@ std::string FormatReport(const CheckReport& report) {
       w.Append(":\n");
       std::string_view text = p.text;
       while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-      // Each line indented: the text up to its next line break in one piece.
+      // Each line indented: the text up to its next line break, and that
+      // break, in one piece.
       for (;;) {
-        const void* end = std::memchr(text.data(), '\n', text.size());
-        const std::size_t length =
-            end == nullptr ? text.size()
-                           : static_cast<std::size_t>(static_cast<const char*>(end) - text.data());
         w.Append("    ");
-        w.Append(text.substr(0, length));
-        w.Append("\n");
+        const void* end = std::memchr(text.data(), '\n', text.size());
         if (end == nullptr) break;
-        text.remove_prefix(length + 1);
+        const std::size_t length =
+            static_cast<std::size_t>(static_cast<const char*>(end) - text.data()) + 1;
+        w.Append(text.substr(0, length));
+        text.remove_prefix(length);
       }
+      w.Append(text);
+      w.Append("\n");
     }
     for (const Line& l : lines) {
       w.Append("not checked, ");
-      w.Append(RacesText(l.races));
+      AppendRaces(w, l.races);
       w.Append(": ");
       w.Append(l.what);
       w.Append(": ");
