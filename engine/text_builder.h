@@ -45,9 +45,17 @@ class TextBuilder {
 
  private:
   // The string's whole capacity is room: a growth fills the new room, and
-  // the string's own growth makes it for many pieces at once.
+  // the string's own growth makes it for many pieces at once. The check
+  // alone is made at every piece; the growth is apart, and takes no
+  // reference to a local (the sanitizers would give this frame a stack of
+  // its own at every call).
   void MakeRoom(std::size_t n) {
-    if (out_.size() - end_ < n) out_.resize(std::max(end_ + n, out_.capacity()));
+    if (out_.size() - end_ < n) Grow(n);
+  }
+  void Grow(std::size_t n) {
+    const std::size_t wanted = end_ + n;
+    const std::size_t capacity = out_.capacity();
+    out_.resize(wanted > capacity ? wanted : capacity);
   }
 
   std::string& out_;
