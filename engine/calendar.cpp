@@ -27,21 +27,22 @@ std::int32_t Tenths(std::int32_t value) {
   return static_cast<std::int32_t>(v < kLo ? kLo : v > kHi ? kHi : v);
 }
 
-// The longest of the eight compass names with which the field begins.
+// The longest of the eight compass names with which the field begins:
+// told by its first two letters, not by a search for each name (every
+// parse of a race line asks).
 std::uint8_t WindDirection(std::string_view field) {
-  struct Name {
-    const char* name;
-    std::uint8_t angle;
-  };
-  static constexpr Name kTwoLetters[] = {{"NE", 32}, {"NW", 96}, {"SW", 160}, {"SE", 224}};
-  static constexpr Name kOneLetter[] = {{"E", 0}, {"N", 64}, {"W", 128}, {"S", 192}};
-  for (const Name& n : kTwoLetters) {
-    if (field.starts_with(n.name)) return n.angle;
+  if (field.empty()) return 0;
+  const char second = field.size() > 1 ? field[1] : '\0';
+  switch (field[0]) {
+    case 'N':
+      return second == 'E' ? 32 : second == 'W' ? 96 : 64;
+    case 'S':
+      return second == 'W' ? 160 : second == 'E' ? 224 : 192;
+    case 'W':
+      return 128;
+    default:  // 'E', or no compass name
+      return 0;
   }
-  for (const Name& n : kOneLetter) {
-    if (field.starts_with(n.name)) return n.angle;
-  }
-  return 0;
 }
 
 }  // namespace
