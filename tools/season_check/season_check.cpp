@@ -68,20 +68,22 @@ struct PieceFile {
   }
 };
 
-std::optional<PieceFile> ReadPieces(const std::string& path, std::size_t chars) {
+// Into `out`; false when the file cannot be opened. `out` and `text` (where
+// each line is read) keep their buffers from file to file.
+bool ReadPieces(const std::string& path, std::size_t chars, PieceFile& out, std::string& text) {
   platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
-  if (!file) return std::nullopt;
-  PieceFile out;
+  if (!file) return false;
+  out.bytes.clear();
+  out.pieces.clear();
   out.pieces.reserve(8);  // the usual file in one step
   out.bytes.reserve(256);
   int line = 1;
-  std::string text;
   while (file.ReadLine(text, chars)) {
     out.pieces.push_back({out.bytes.size(), text.size(), line});
     out.bytes += text;
     if (text.back() == '\n') ++line;
   }
-  return out;
+  return true;
 }
 
 // Why checks are skipped.
@@ -120,8 +122,17 @@ class Checker {
     scratch = in_.show(dos);
     return scratch;
   }
+  // Made in place in the list: the path copied once, the text moved once.
   void Add(int race, std::string_view file, int line, std::string text) {
-    report_.problems.push_back({race, Show(file), line, std::move(text)});
+    Problem& p = report_.problems.emplace_back();
+    p.race = race;
+    if (in_.show) {
+      p.file = in_.show(file);
+    } else {
+      p.file.assign(file);
+    }
+    p.line = line;
+    p.text = std::move(text);
   }
   void AddMessage(int race, std::string_view file, int line, const MessageText& m,
                   std::initializer_list<std::string_view> args = {}) {
@@ -157,6 +168,9 @@ class Checker {
   std::string trackFile_;
   std::string list_;
   std::string strengths_;
+  // The race's NN.set, then its NNqual.txt, and where each line is read.
+  PieceFile raceFile_;
+  std::string line_;
   // Empty when the simulator is there; else why the checks that need it
   // are skipped. The same for its cars and tracks folders.
   std::string_view noSim_;
@@ -224,9 +238,11 @@ void Checker::CheckSimulator() {
 // pieces of the race lines that are there come back.
 PieceFile Checker::CheckCalendar() {
   const std::string& path = calendarPath_;
-  std::optional<PieceFile> pieces = ReadPieces(path, engine::kCalendarLineChars);
+  PieceFile calendar;
+  PieceFile* const pieces =
+      ReadPieces(path, engine::kCalendarLineChars, calendar, line_) ? &calendar : nullptr;
   // A file that opened is there: asked only when it did not.
-  if (!pieces || !platform::Exists(path)) {
+  if (pieces == nullptr || !platform::Exists(path)) {
     AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
     return {};
   }
@@ -247,14 +263,14 @@ PieceFile Checker::CheckCalendar() {
   if (count < 0 || after < std::int64_t{count} + 1) {
     AddStartup(0, path, 1, StartupFailure::kTooFewRaces);
   }
-  // Race r is the piece r + 1 (after line 1 and the heading).
-  std::vector<Piece> races;
-  races.reserve(pieces->Count());
+  // Race r is the piece r + 1 (after line 1 and the heading): moved to
+  // the front in place, each from further on than where it goes.
+  std::size_t races = 0;
   for (std::int64_t r = 1; r <= count && r + 1 <= after && r <= profile_.maxRaceCount; ++r) {
-    races.push_back((*pieces)[static_cast<std::size_t>(r + 1)]);
+    calendar.pieces[races++] = calendar.pieces[static_cast<std::size_t>(r + 1)];
   }
-  pieces->pieces = std::move(races);
-  return std::move(*pieces);
+  calendar.pieces.resize(races);
+  return calendar;
 }
 
 void Checker::CheckRace(int race, std::string_view text, int line) {
@@ -368,8 +384,9 @@ std::string_view Checker::CheckCarSet(int race) {
 void Checker::CheckStrengths(int race, std::string_view noField) {
   engine::AssignRaceStrengthsPath(strengths_, context_);
   const std::string& path = strengths_;
-  std::optional<PieceFile> pieces = ReadPieces(path, engine::kStrengthsLineChars);
-  if (!pieces) {
+  PieceFile* const pieces =
+      ReadPieces(path, engine::kStrengthsLineChars, raceFile_, line_) ? &raceFile_ : nullptr;
+  if (pieces == nullptr) {
     std::string shown;
     AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {Shown(path, shown)});
     return;
@@ -417,8 +434,11 @@ void Checker::CheckStrengths(int race, std::string_view noField) {
 }
 
 void Checker::CheckQualifying(int race) {
-  std::optional<PieceFile> pieces = ReadPieces(context_.qualPath, engine::kQualifyingLineChars);
-  if (!pieces) return;  // told by the race type's check where the race needs it
+  PieceFile* const pieces =
+      ReadPieces(context_.qualPath, engine::kQualifyingLineChars, raceFile_, line_) ? &raceFile_
+                                                                                    : nullptr;
+  // Told by the race type's check where the race needs it.
+  if (pieces == nullptr) return;
   const engine::FieldTable& t = table_;
   const std::size_t lookup = std::min<std::size_t>(t.count, context_.currentRace.carCount);
   std::vector<bool> hasLine(lookup, false);
