@@ -48,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   season.Write(target != nullptr ? std::string_view(target) : std::string_view(seasonPath),
                fuzz_support::FileOf(data, size));
   const std::uint64_t before = season.Changes();
-  season_tools::CheckInput input;
+  // Kept from input to input: only what the input picks is set anew.
+  static season_tools::CheckInput input;
   input.utilDir = "C:\\util";
-  input.simExePath = size > 0 && data[0] % 2 ? "" : exe;
+  input.simExePath = size > 0 && data[0] % 2 ? std::string_view() : std::string_view(exe);
   input.profile = &profile;
   const season_tools::CheckReport report = season_tools::CheckSeason(input);
   const std::string text = season_tools::FormatReport(report);
