@@ -24,7 +24,6 @@
 namespace season_tools {
 namespace {
 
-using engine::Compose;
 using engine::Content;
 using engine::FieldText;
 using engine::MessageText;
@@ -136,7 +135,8 @@ class Checker {
   }
   void AddMessage(int race, std::string_view file, int line, const MessageText& m,
                   std::initializer_list<std::string_view> args = {}) {
-    Add(race, file, line, Compose(m, args).text);
+    // Only the text is kept.
+    Add(race, file, line, engine::ComposeText(m.text, args));
   }
   void AddStartup(int race, std::string_view file, int line, StartupFailure failure,
                   std::initializer_list<std::string_view> args = {}) {
