@@ -1,5 +1,6 @@
 #include "engine/season_layout.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -64,7 +65,8 @@ namespace {
 // derives its paths once per race, and the buffers of the last race fit.
 // Sized once, then each piece copied to its place: only the bytes past
 // the old length are cleared first, and no piece checks for room.
-void AssignLower(std::string& dst, std::initializer_list<std::string_view> pieces) {
+template <typename Pieces>
+void AssignLowerJoined(std::string& dst, const Pieces& pieces) {
   std::size_t size = 0;
   for (std::string_view p : pieces) size += p.size();
   dst.resize(size);
@@ -77,9 +79,19 @@ void AssignLower(std::string& dst, std::initializer_list<std::string_view> piece
   ToLowerInPlace(dst);
 }
 
+void AssignLower(std::string& dst, std::initializer_list<std::string_view> pieces) {
+  AssignLowerJoined(dst, pieces);
+}
+
+// utilDir\races\NN\NN + suffix, in its pieces.
+std::array<std::string_view, 8> RaceFilePieces(const SeasonContext& context, std::string_view nn,
+                                               std::string_view suffix) {
+  return {context.utilDir, "\\", kRacesFolderName, "\\", nn, "\\", nn, suffix};
+}
+
 void AssignRaceFilePath(std::string& dst, const SeasonContext& context, std::string_view nn,
                         std::string_view suffix) {
-  AssignLower(dst, {context.utilDir, "\\", kRacesFolderName, "\\", nn, "\\", nn, suffix});
+  AssignLowerJoined(dst, RaceFilePieces(context, nn, suffix));
 }
 
 }  // namespace
@@ -88,6 +100,14 @@ std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::stri
   std::string out;
   AssignRaceFilePath(out, context, RaceText(raceNumber), suffix);
   return out;
+}
+
+std::size_t RaceFilePathSize(const SeasonContext& context, int raceNumber,
+                             std::string_view suffix) {
+  std::size_t size = 0;
+  const std::string nn = RaceText(raceNumber);
+  for (std::string_view p : RaceFilePieces(context, nn, suffix)) size += p.size();
+  return size;
 }
 
 std::string RaceCarSetListPath(const SeasonContext& context) {

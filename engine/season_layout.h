@@ -7,6 +7,7 @@
 // while a program runs; paths are full DOS paths, lower case.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,8 @@ enum class RaceType { kQualOnly = 0, kGridAndQual = 1, kPointsOnly = 2 };
 
 // utilDir\races\NN\NN + suffix, lower case (NN has at least two digits).
 std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::string_view suffix);
+// Its length, without making it.
+std::size_t RaceFilePathSize(const SeasonContext& context, int raceNumber, std::string_view suffix);
 // The current race's car set list and strengths file.
 std::string RaceCarSetListPath(const SeasonContext& context);
 std::string RaceStrengthsPath(const SeasonContext& context);

@@ -136,6 +136,11 @@ TEST(SeasonLayout, PathsDerivedAgainIntoKeptBuffersAreThoseOfAFreshContext) {
     engine::AssignTrackFilePath(track, kept);
     EXPECT_EQ(list, engine::RaceCarSetListPath(fresh));
     EXPECT_EQ(strengths, engine::RaceStrengthsPath(fresh));
+    // The start-up's length check of the longest race path, without it.
+    for (int race : {1, r.race, 254}) {
+      EXPECT_EQ(engine::RaceFilePathSize(kept, race, engine::kQualFileSuffix),
+                engine::RaceFilePath(fresh, race, engine::kQualFileSuffix).size());
+    }
     EXPECT_EQ(track, engine::TrackFilePath(fresh));
   }
   EXPECT_EQ(strengths, "d:\\season 99\\races\\12\\12.set");
