@@ -667,17 +667,12 @@ void cleardevice() {
   // Only what was drawn since the last clear: the rest is black already.
   State& s = S();
   for (std::size_t i = 0; i < s.bandCount; ++i) {
+    // The rows are cleared whole in one go (the rest of them is black
+    // already): one fill of the band costs less than a call per row, even
+    // for a narrow band.
     const Dirty& d = s.bands[i];
-    // Wide enough, the rows are cleared whole in one go (the rest of them
-    // is black already).
-    if (d.right - d.left >= kWidth / 2) {
-      std::memset(&s.page.pixels[d.top * kWidth], BLACK,
-                  static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
-    } else {
-      for (int y = d.top; y <= d.bottom; ++y)
-        std::memset(&s.page.pixels[y * kWidth + d.left], BLACK,
-                    static_cast<std::size_t>(d.right - d.left + 1));
-    }
+    std::memset(&s.page.pixels[d.top * kWidth], BLACK,
+                static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
   }
   s.bandCount = 0;
   s.changed = true;
@@ -758,8 +753,9 @@ void settextstyle(int font, int direction, int charsize) {
 }
 
 void settextjustify(int horiz, int vert) {
-  S().text.horiz = horiz;
-  S().text.vert = vert;
+  textsettingstype& t = S().text;
+  t.horiz = horiz;
+  t.vert = vert;
 }
 
 void gettextsettings(textsettingstype* settings) {
