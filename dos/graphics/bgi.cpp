@@ -299,10 +299,12 @@ struct PixelsOf {
 };
 
 // A stroked text is blended into the page a row at a time: each row of its
-// mask is one value as wide as the text, so a row of a heading takes one
-// step. The widths are the powers of two from 64 pixels up, then the whole
-// row of the page.
-constexpr int kSpans[] = {64, 128, 256, 512, kWidth};
+// mask is a few values as wide as the text together (a power of two of
+// pixels each), so a row of a heading takes one step. The widths are the
+// multiples of kSpanStep up to the whole row of the page.
+constexpr int kSpanStep = 64;
+constexpr int kSpanSteps = kWidth / kSpanStep;
+static_assert(kWidth % kSpanStep == 0);
 
 // `Bytes` pixels at `at` set to `ink` (a colour in every byte) where `mask`
 // has 0xFF, the others kept.
@@ -334,7 +336,7 @@ struct TextMask {
   int height = 0;
   int from = 0;
   int width = 0;
-  // Each row's mask is `span` pixels (one of kSpans, the narrowest that holds
+  // Each row's mask is `span` pixels (the fewest kSpanStep that hold
   // the width) from page column `column`: 0xFF where a pixel is set.
   int span = 0;
   int column = 0;
@@ -375,8 +377,7 @@ TextMask MakeTextMask(std::string_view text, int size, int x) {
   m.height = bottom - top + 1;
   m.from = left;
   m.width = right - left + 1;
-  m.span = *std::find_if(std::begin(kSpans), std::end(kSpans),
-                         [&](int span) { return span >= m.width; });
+  m.span = (m.width + kSpanStep - 1) / kSpanStep * kSpanStep;
   // Within the page's row: the set pixels [left, right] stay inside it.
   m.column = std::min(left, kWidth - m.span);
   const std::size_t stride = static_cast<std::size_t>(m.span);
@@ -421,6 +422,17 @@ void BlendRows(std::uint8_t* at, const TextMask& m, int from_row, int to_row, st
     BlendSpan<Span>(at, mask, ink);
 }
 
+// BlendRows for a span of `span` pixels, a multiple of kSpanStep.
+using RowBlender = void (*)(std::uint8_t*, const TextMask&, int, int, std::uint64_t);
+RowBlender BlendRowsOf(int span) {
+  static constexpr std::array<RowBlender, kSpanSteps> kBlenders =
+      []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<RowBlender, kSpanSteps>{&BlendRows<(I + 1) * kSpanStep>...};
+  }
+  (std::make_index_sequence<kSpanSteps>());
+  return kBlenders[static_cast<std::size_t>(span / kSpanStep - 1)];
+}
+
 void DrawStroked(State& s, int x, int y, std::string_view text, int colour) {
   const TextMask& m = TextMaskOf(text, s.text.charsize, x);
   const long long top = static_cast<long long>(y) + m.top;
@@ -434,23 +446,7 @@ void DrawStroked(State& s, int x, int y, std::string_view text, int colour) {
   const std::uint64_t ink = InkBytes(Ink(colour));
   std::uint8_t* at = &s.page.pixels[static_cast<std::size_t>(first_row) * kWidth +
                                     static_cast<std::size_t>(m.column)];
-  switch (m.span) {
-    case kSpans[0]:
-      BlendRows<kSpans[0]>(at, m, from_row, to_row, ink);
-      break;
-    case kSpans[1]:
-      BlendRows<kSpans[1]>(at, m, from_row, to_row, ink);
-      break;
-    case kSpans[2]:
-      BlendRows<kSpans[2]>(at, m, from_row, to_row, ink);
-      break;
-    case kSpans[3]:
-      BlendRows<kSpans[3]>(at, m, from_row, to_row, ink);
-      break;
-    default:
-      BlendRows<kSpans[4]>(at, m, from_row, to_row, ink);
-      break;
-  }
+  BlendRowsOf(m.span)(at, m, from_row, to_row, ink);
 }
 
 // The 8x8 font's glyphs as the masks of their eight rows.
