@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<season_tools::SheetProblem> problems;
   season_tools::FileSet season = season_tools::SeasonFromSheets(sheets, 99, problems);
   FUZZ_CHECK(season.empty() != problems.empty());
+  for (const season_tools::SheetProblem& problem : problems) {
+    FUZZ_CHECK(!problem.file.empty() && !problem.Text().empty());  // every problem is told whole
+  }
   if (season.empty()) return 0;
 
   const std::vector<std::string> cal = Lines(season["kaldora.cal"]);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +161,15 @@ struct RaceSheet {
   std::optional<std::string> grid;  // kept as it is
 };
 
+// A text known when the program is built: a problem keeps it where it
+// stands, with no copy.
+struct FixedText {
+  // Taken from a literal where a problem is told (consteval: nothing made
+  // at run time can pass), so it lives as long as the program.
+  consteval FixedText(const char* literal) : text(literal) {}
+  std::string_view text;
+};
+
 // A CSV table by its column names. The cells of a column are reached
 // through its Column, found once per sheet.
 class Sheet {
@@ -310,8 +320,15 @@ class Sheet {
     return static_cast<std::int32_t>(value);
   }
 
-  void Problem(int line, std::string_view column, std::string text) {
-    problems_.push_back({file_, line, Utf8FromLatin1(column), std::move(text)});
+  // A problem told with a text of the build's own, kept where it stands.
+  void Problem(int line, std::string_view column, FixedText text) {
+    Add(line, column, text.text, {});
+  }
+  // A problem told with a text made for it.
+  template <class Made>
+  requires std::same_as<Made, std::string>
+  void Problem(int line, std::string_view column, Made text) {
+    Add(line, column, {}, std::move(text));
   }
   const std::string& File() const { return file_; }
 
@@ -341,6 +358,15 @@ class Sheet {
     }
     converted = std::move(*text);
     return std::string_view(converted);
+  }
+
+  void Add(int line, std::string_view column, std::string_view fixedText, std::string madeText) {
+    SheetProblem& p = problems_.emplace_back();
+    p.file = file_;
+    p.line = line;
+    p.column = Utf8FromLatin1(column);
+    p.fixedText = fixedText;
+    p.madeText = std::move(madeText);
   }
 
   static std::string Join(const std::vector<std::string>& names) {
@@ -950,9 +976,12 @@ FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetP
     const bool grid = IsRaceFileName(file, "grid.txt");
     if (!csv && !grid) {
       if (file.ends_with(".csv")) {
-        problems.push_back({name, 0, "",
+        problems.push_back({name,
+                            0,
+                            "",
                             "Not a race's file: races/NN.csv, NN the race number with two "
-                            "digits (01, 02 ...)."});
+                            "digits (01, 02 ...).",
+                            {}});
       }
       continue;
     }
@@ -960,7 +989,8 @@ FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetP
     const int number = std::stoi(digits);
     if (engine::RaceText(number) != digits || number < 1 ||
         static_cast<std::size_t>(number) > calendar->races.size()) {
-      problems.push_back({name, 0, "", "calendar.csv has no race " + digits + " for this file."});
+      problems.push_back(
+          {name, 0, "", {}, Joined({"calendar.csv has no race ", digits, " for this file."})});
     }
   }
   if (problems.size() != before) return {};
@@ -987,7 +1017,9 @@ std::string FormatProblem(const SheetProblem& p) {
   std::string out = p.file;
   if (p.line > 0) out += ", line " + std::to_string(p.line);
   if (!p.column.empty()) out += ", column " + p.column;
-  return out + ": " + p.text + "\n";
+  out += ": ";
+  out += p.Text();
+  return out + "\n";
 }
 
 int BuildSeason(const BuildRequest& request, std::string& out) {
