@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -210,17 +211,12 @@ class Sheet {
         return false;
       }
     }
-    // Spreadsheets save rows that hold nothing but commas below the data.
-    rows_.reserve(table_.rows.size() - 1);
-    for (auto row = table_.rows.begin() + 1; row != table_.rows.end(); ++row) {
-      for (std::size_t i = 0; i < row->fields; ++i) {
-        if (table_.Field(*row, i).empty()) continue;
-        rows_.push_back(*row);
-        break;
-      }
-    }
+    // Spreadsheets save rows that hold nothing but commas below the data;
+    // the rows kept stay in the table, after its header.
+    table_.rows.erase(std::remove_if(table_.rows.begin() + 1, table_.rows.end(),
+                                     [](const CsvRow& row) { return !row.holdsText; }),
+                      table_.rows.end());
     columns_.reserve(header_.fields);
-    converted_.reserve(header_.fields);  // never moved: columns_ points into them
     for (std::size_t i = 0; i < header_.fields; ++i) {
       // A plain name is read where it stands in the table, with no copy.
       std::string_view name = table_.Field(header_, i);
@@ -228,6 +224,8 @@ class Sheet {
         std::string why;
         std::optional<std::string> latin1 = Latin1FromUtf8(name, why);
         if (!latin1) continue;
+        // Never moved once made: columns_ points into them.
+        if (converted_.empty()) converted_.reserve(header_.fields);
         name = converted_.emplace_back(std::move(*latin1));
       }
       if (name.empty()) continue;
@@ -265,7 +263,8 @@ class Sheet {
     return {column, at->second};
   }
 
-  const std::vector<CsvRow>& Rows() const { return rows_; }
+  // The rows that hold anything.
+  std::span<const CsvRow> Rows() const { return std::span(table_.rows).subspan(1); }
   int HeaderLine() const { return header_.line; }
 
   // A cell as Latin-1 text; nothing (told) when it cannot be.
@@ -364,7 +363,7 @@ class Sheet {
     SheetProblem& p = problems_.emplace_back();
     p.file = file_;
     p.line = line;
-    p.column = Utf8FromLatin1(column);
+    AppendUtf8FromLatin1(p.column, column);
     p.fixedText = fixedText;
     p.madeText = std::move(madeText);
   }
@@ -379,7 +378,6 @@ class Sheet {
   std::vector<SheetProblem>& problems_;
   CsvTable table_;
   CsvRow header_;
-  std::vector<CsvRow> rows_;  // those that hold anything
   Columns columns_;
   std::vector<std::string> converted_;
 };

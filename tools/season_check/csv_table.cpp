@@ -59,8 +59,11 @@ void OnField(void* data, std::size_t length, void* state) {
   // feeds inside that field: every line fed after it up to the row's end
   // is a line feed inside a later quoted field. Only the first field needs
   // a look, and only a quoted one holds a line feed.
-  if (s->row.fields == 0 && length > 0 && std::memchr(text, '\n', length) != nullptr) {
-    s->breaksInRow = static_cast<int>(std::count(text, text + length, '\n'));
+  if (length > 0) {
+    if (s->row.fields == 0 && std::memchr(text, '\n', length) != nullptr) {
+      s->breaksInRow = static_cast<int>(std::count(text, text + length, '\n'));
+    }
+    s->row.holdsText = true;
   }
   if (s->row.fields == 0) s->firstFieldLine = s->line;
   // Into the text sized for the whole file at the start: no append to
@@ -77,7 +80,7 @@ void OnRowEnd(int, void* state) {
   auto* s = static_cast<ParseState*>(state);
   s->row.line = s->firstFieldLine - s->breaksInRow;
   s->table.rows.push_back(s->row);
-  s->row = {0, s->table.fields.size(), 0};
+  s->row = {0, s->table.fields.size(), 0, false};
   s->breaksInRow = 0;
   s->lastRowEnd = s->line;
 }
@@ -99,9 +102,11 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error) {
     return std::nullopt;
   }
   ParseState state;
-  // Room for the fields at once; a sheet's cells are a few bytes each.
+  // Room for the fields at once: a sheet's cells are some eight bytes each with their
+  // comma (a sheet of shorter ones grows the list), and the sanitized builds
+  // pay for every byte asked for.
   state.table.text.resize(bytes.size());  // the fields are never longer than the file
-  state.table.fields.reserve(bytes.size() / 4 + 16);
+  state.table.fields.reserve(bytes.size() / 8 + 16);
   state.table.rows.reserve(bytes.size() / 32 + 4);
   bool ok = true;
   // Fed line by line, so that every row knows the line it ends on.
@@ -225,14 +230,22 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
 }
 
 std::string Utf8FromLatin1(std::string_view latin1) {
+  std::string out;
+  AppendUtf8FromLatin1(out, latin1);
+  return out;
+}
+
+void AppendUtf8FromLatin1(std::string& out, std::string_view latin1) {
   // Each byte from 0x80 on takes two.
   std::size_t size = latin1.size();
   for (std::size_t at = 0; at < latin1.size(); at += 8) {
     size += static_cast<std::size_t>(std::popcount(Word(latin1, at, 0) & kTop));
   }
-  if (size == latin1.size()) return std::string(latin1);  // ASCII, as most are
-  std::string out;
-  out.reserve(size);
+  if (size == latin1.size()) {  // ASCII, as most are
+    out.append(latin1);
+    return;
+  }
+  out.reserve(out.size() + size);
   for (char ch : latin1) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
@@ -242,7 +255,6 @@ std::string Utf8FromLatin1(std::string_view latin1) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return out;
 }
 
 }  // namespace season_tools
