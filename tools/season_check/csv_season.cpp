@@ -171,6 +171,13 @@ struct FixedText {
   std::string_view text;
 };
 
+// The columns a sheet may name, and the problem of any other.
+struct ColumnSet {
+  std::vector<std::string> names;
+  std::string unknownText;
+};
+constexpr std::size_t kMostKnownColumns = 16;
+
 // A CSV table by its column names. The cells of a column are reached
 // through its Column, found once per sheet.
 class Sheet {
@@ -183,8 +190,10 @@ class Sheet {
     bool Present() const { return field != std::string_view::npos; }
   };
 
-  Sheet(std::string file, std::vector<SheetProblem>& problems)
-      : file_(std::move(file)), problems_(problems) {}
+  Sheet(std::string file, const ColumnSet& known, std::vector<SheetProblem>& problems)
+      : file_(std::move(file)), known_(known), problems_(problems) {
+    knownField_.fill(std::string_view::npos);
+  }
 
   bool Load(const FileSet& files) {
     auto found = files.find(file_);
@@ -229,39 +238,37 @@ class Sheet {
         name = converted_.emplace_back(std::move(*latin1));
       }
       if (name.empty()) continue;
-      auto at = Lookup(name);
-      if (at != columns_.end() && at->first == name) {
+      auto at =
+          std::lower_bound(columns_.begin(), columns_.end(), name,
+                           [](const NamedColumn& c, std::string_view n) { return c.name < n; });
+      if (at != columns_.end() && at->name == name) {
         Problem(header_.line, name, "The column is named twice.");
         continue;
       }
-      columns_.insert(at, {name, i});
+      // Each name looked up among the known ones once, here.
+      const auto k = std::find(known_.names.begin(), known_.names.end(), name);
+      const bool isKnown = k != known_.names.end();
+      if (isKnown) knownField_[static_cast<std::size_t>(k - known_.names.begin())] = i;
+      columns_.insert(at, {name, isKnown});
     }
     return true;
   }
 
-  // Every column the file names must be one of these.
-  void Known(const std::vector<std::string>& names) {
-    std::string text;  // the same for every column, made at the first
-    for (const auto& [name, index] : columns_) {
-      if (std::find(names.begin(), names.end(), name) != names.end()) continue;
-      if (text.empty()) text = "No such column; the columns are " + Join(names) + ".";
-      Problem(header_.line, name, text);
+  // Every column the file names must be a known one: each other is told,
+  // in the order of the names.
+  void Known() {
+    for (const NamedColumn& c : columns_) {
+      if (!c.known) Add(header_.line, c.name, known_.unknownText, {});
     }
   }
-  bool Has(std::string_view column) const {
-    auto at = Lookup(column);
-    return at != columns_.end() && at->first == column;
-  }
-  bool Require(std::string_view column) {
-    if (Has(column)) return true;
-    Problem(header_.line, column, "The column is missing.");
+  // The known columns by their place among the known names.
+  bool Has(std::size_t known) const { return knownField_[known] != std::string_view::npos; }
+  bool Require(std::size_t known) {
+    if (Has(known)) return true;
+    Problem(header_.line, known_.names[known], "The column is missing.");
     return false;
   }
-  Column Find(std::string_view column) const {
-    auto at = Lookup(column);
-    if (at == columns_.end() || at->first != column) return {column};
-    return {column, at->second};
-  }
+  Column Find(std::size_t known) const { return {known_.names[known], knownField_[known]}; }
 
   // The rows that hold anything.
   std::span<const CsvRow> Rows() const { return std::span(table_.rows).subspan(1); }
@@ -333,14 +340,10 @@ class Sheet {
 
  private:
   // By name: in table_, or in converted_ when the name is no plain ASCII.
-  using Columns = std::vector<std::pair<std::string_view, std::size_t>>;
-
-  Columns::const_iterator Lookup(std::string_view column) const {
-    return std::lower_bound(columns_.begin(), columns_.end(), column,
-                            [](const Columns::value_type& c, std::string_view name) {
-                              return std::string_view(c.first) < name;
-                            });
-  }
+  struct NamedColumn {
+    std::string_view name;
+    bool known = false;
+  };
 
   // A cell as Latin-1 text: the cell itself when it is plain ASCII, else
   // its conversion in `converted`; nothing (told) when it cannot be.
@@ -368,17 +371,14 @@ class Sheet {
     p.madeText = std::move(madeText);
   }
 
-  static std::string Join(const std::vector<std::string>& names) {
-    std::string out;
-    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
-  }
-
   std::string file_;
+  const ColumnSet& known_;
   std::vector<SheetProblem>& problems_;
   CsvTable table_;
   CsvRow header_;
-  Columns columns_;
+  std::vector<NamedColumn> columns_;  // every name the header gives, by name
+  // The field of each known column; npos: the sheet has none.
+  std::array<std::size_t, kMostKnownColumns> knownField_{};
   std::vector<std::string> converted_;
 };
 
@@ -400,6 +400,25 @@ std::string StrengthColumn(int k) {
   return kStrengthNames[k];
 }
 
+// The known columns of the two sheets by their place in CalendarColumns()
+// and RaceColumns().
+enum CalendarSheetColumn : std::size_t {
+  kCalRace,
+  kCalEvent,
+  kCalTrack,
+  kCalFirstNumber,  // kCalendarNumbers in their order
+  kCalWindDirection = kCalFirstNumber + kNumberCount,
+  kCalHeading,
+};
+enum RaceSheetColumn : std::size_t {
+  kCarFileColumn,
+  kCarNumberColumn,
+  kDriverColumn,
+  kFirstQualColumn,  // kQualColumns in their order
+  kQualOrderColumn = kFirstQualColumn + std::size(kQualColumns),
+  kFirstStrengthColumn,
+};
+
 const std::vector<std::string>& RaceColumns() {
   static const std::vector<std::string> kNames = [] {
     std::vector<std::string> names = {"car_file", "car_number", "driver"};
@@ -409,6 +428,21 @@ const std::vector<std::string>& RaceColumns() {
     return names;
   }();
   return kNames;
+}
+
+ColumnSet MakeColumnSet(const std::vector<std::string>& names) {
+  if (names.size() > kMostKnownColumns) std::abort();  // a sheet keeps the fields of that many
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  return {names, "No such column; the columns are " + list + "."};
+}
+const ColumnSet& CalendarColumnSet() {
+  static const ColumnSet kSet = MakeColumnSet(CalendarColumns());
+  return kSet;
+}
+const ColumnSet& RaceColumnSet() {
+  static const ColumnSet kSet = MakeColumnSet(RaceColumns());
+  return kSet;
 }
 
 // The largest and smallest number that a field of this many characters holds.
@@ -425,21 +459,27 @@ struct Calendar {
 
 std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
                                           std::vector<SheetProblem>& problems) {
-  Sheet sheet(kCalendarSheet, problems);
+  Sheet sheet(kCalendarSheet, CalendarColumnSet(), problems);
   if (!sheet.Load(files)) return std::nullopt;
   const std::size_t before = problems.size();
-  sheet.Known(CalendarColumns());
-  for (const char* c : {"event", "track"}) sheet.Require(c);
-  for (const NumberColumn& n : kCalendarNumbers) sheet.Require(n.name);
-  sheet.Require("wind_direction");
+  sheet.Known();
+  for (std::size_t c = kCalEvent; c <= kCalWindDirection; ++c) sheet.Require(c);
   if (problems.size() != before) return std::nullopt;
 
   Calendar calendar;
-  const Sheet::Column raceColumn = sheet.Find("race"), headingColumn = sheet.Find("heading"),
-                      eventColumn = sheet.Find("event"), trackColumn = sheet.Find("track"),
-                      directionColumn = sheet.Find("wind_direction");
+  const Sheet::Column raceColumn = sheet.Find(kCalRace), headingColumn = sheet.Find(kCalHeading),
+                      eventColumn = sheet.Find(kCalEvent), trackColumn = sheet.Find(kCalTrack),
+                      directionColumn = sheet.Find(kCalWindDirection);
   Sheet::Column numbers[kNumberCount];
-  for (int n = 0; n < kNumberCount; ++n) numbers[n] = sheet.Find(kCalendarNumbers[n].name);
+  // What each number's columns hold, worked out once for every row.
+  long long numberMin[kNumberCount], numberMax[kNumberCount];
+  for (int n = 0; n < kNumberCount; ++n) {
+    numbers[n] = sheet.Find(kCalFirstNumber + n);
+    const NumberColumn& c = kCalendarNumbers[n];
+    const std::size_t chars = c.next - c.column - 1;
+    numberMin[n] = n == kCars ? 1 : -WidthMax(chars - 1);
+    numberMax[n] = n == kCars ? engine::kMaxCars : WidthMax(chars);
+  }
   const auto& rows = sheet.Rows();
   calendar.races.reserve(rows.size());
   if (rows.empty()) sheet.Problem(0, "", "The calendar has no race.");
@@ -496,11 +536,8 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
       race.track = *track;
     }
     for (int n = 0; n < kNumberCount; ++n) {
-      const NumberColumn& c = kCalendarNumbers[n];
-      const std::size_t chars = c.next - c.column - 1;
-      long long min = -WidthMax(chars - 1), max = WidthMax(chars);
-      if (n == kCars) min = 1, max = engine::kMaxCars;
-      const std::optional<std::int32_t> value = sheet.Number(row, numbers[n], min, max);
+      const std::optional<std::int32_t> value =
+          sheet.Number(row, numbers[n], numberMin[n], numberMax[n]);
       race.numbers[n] = value.value_or(0);
       race.known[n] = value.has_value();
     }
@@ -528,21 +565,23 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
                                        const CalendarRow& race,
                                        std::vector<SheetProblem>& problems) {
   const std::string nn = engine::RaceText(raceNumber);
-  Sheet sheet("races/" + nn + ".csv", problems);
+  Sheet sheet("races/" + nn + ".csv", RaceColumnSet(), problems);
   if (!sheet.Load(files)) return std::nullopt;
   const std::size_t before = problems.size();
-  sheet.Known(RaceColumns());
-  for (const char* c : {"car_file", "car_number", "driver"}) sheet.Require(c);
+  sheet.Known();
+  for (std::size_t c = kCarFileColumn; c <= kDriverColumn; ++c) sheet.Require(c);
   RaceSheet out;
   out.file = sheet.File();
-  std::string qualColumn;
+  std::string_view qualColumn;
+  Sheet::Column qualCell;
   for (std::size_t q = 0; q < std::size(kQualColumns); ++q) {
-    if (!sheet.Has(kQualColumns[q])) continue;
+    if (!sheet.Has(kFirstQualColumn + q)) continue;
     if (!qualColumn.empty()) {
       sheet.Problem(sheet.HeaderLine(), kQualColumns[q],
                     "Only one of qualifying, qual_speed and qual_time.");
     }
     qualColumn = kQualColumns[q];
+    qualCell = sheet.Find(kFirstQualColumn + q);
     out.heading = static_cast<QualHeading>(q);
     out.hasQual = true;
   }
@@ -554,18 +593,20 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
                       "qual_time or qualifying.");
   }
   int strengthColumns = 0;
-  for (const char* name : kStrengthNames) strengthColumns += sheet.Has(name) ? 1 : 0;
+  for (std::size_t k = 0; k < 8; ++k)
+    strengthColumns += sheet.Has(kFirstStrengthColumn + k) ? 1 : 0;
   if (strengthColumns != 8) {
-    for (const char* name : kStrengthNames) sheet.Require(name);
+    for (std::size_t k = 0; k < 8; ++k) sheet.Require(kFirstStrengthColumn + k);
   }
   out.hasStrengths = strengthColumns == 8;
   if (problems.size() != before) return std::nullopt;
 
-  const Sheet::Column fileColumn = sheet.Find("car_file"), numberColumn = sheet.Find("car_number"),
-                      driverColumn = sheet.Find("driver"), qualCell = sheet.Find(qualColumn),
-                      orderColumn = sheet.Find("qual_order");
+  const Sheet::Column fileColumn = sheet.Find(kCarFileColumn),
+                      numberColumn = sheet.Find(kCarNumberColumn),
+                      driverColumn = sheet.Find(kDriverColumn),
+                      orderColumn = sheet.Find(kQualOrderColumn);
   Sheet::Column strengthCells[8];
-  for (int k = 0; k < 8; ++k) strengthCells[k] = sheet.Find(kStrengthNames[k]);
+  for (std::size_t k = 0; k < 8; ++k) strengthCells[k] = sheet.Find(kFirstStrengthColumn + k);
   const auto& rows = sheet.Rows();
   if (race.known[kCars] && static_cast<std::int64_t>(rows.size()) != race.numbers[kCars]) {
     sheet.Problem(0, "",

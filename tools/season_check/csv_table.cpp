@@ -44,33 +44,22 @@ std::uint64_t NotPlain(std::uint64_t x) {
 
 struct ParseState {
   CsvTable table;
-  CsvRow row;              // the row being read
-  int line = 1;            // the physical line being fed
-  int breaksInRow = 0;     // line feeds inside the row's first field
-  int firstFieldLine = 0;  // the line on which the row's first field ended
-  int lastRowEnd = 0;      // the line on which the last row ended
-  std::size_t used = 0;    // bytes of table.text that hold fields
+  CsvRow row;               // the row being read
+  int line = 1;             // the physical line being fed
+  int lastRowEnd = 0;       // the line on which the last row ended
+  std::size_t used = 0;     // bytes of table.text that hold fields
+  std::size_t rowText = 0;  // where in table.text the row's fields begin
 };
 
+// Each field costs a copy and no more: what a row needs to know of its
+// fields is found once at its end.
 void OnField(void* data, std::size_t length, void* state) {
   auto* s = static_cast<ParseState*>(state);
-  const char* text = static_cast<const char*>(data);
-  // The row starts on the line where its first field ended, less the line
-  // feeds inside that field: every line fed after it up to the row's end
-  // is a line feed inside a later quoted field. Only the first field needs
-  // a look, and only a quoted one holds a line feed.
-  if (length > 0) {
-    if (s->row.fields == 0 && std::memchr(text, '\n', length) != nullptr) {
-      s->breaksInRow = static_cast<int>(std::count(text, text + length, '\n'));
-    }
-    s->row.holdsText = true;
-  }
-  if (s->row.fields == 0) s->firstFieldLine = s->line;
   // Into the text sized for the whole file at the start: no append to
   // check and grow for every field.
   std::string& all = s->table.text;
   if (s->used + length > all.size()) all.resize(2 * (s->used + length));
-  if (length > 0) std::memcpy(all.data() + s->used, text, length);
+  if (length > 0) std::memcpy(all.data() + s->used, data, length);
   s->table.fields.emplace_back(s->used, length);
   s->used += length;
   ++s->row.fields;
@@ -78,10 +67,20 @@ void OnField(void* data, std::size_t length, void* state) {
 
 void OnRowEnd(int, void* state) {
   auto* s = static_cast<ParseState*>(state);
-  s->row.line = s->firstFieldLine - s->breaksInRow;
+  // The row ends on the line being fed, and starts as many lines before as
+  // its fields hold line feeds: outside its fields a row holds none but the
+  // one that ends it, and only a quoted field holds one.
+  const char* text = s->table.text.data() + s->rowText;
+  const std::size_t length = s->used - s->rowText;
+  int breaks = 0;
+  if (length > 0 && std::memchr(text, '\n', length) != nullptr) {
+    breaks = static_cast<int>(std::count(text, text + length, '\n'));
+  }
+  s->row.line = s->line - breaks;
+  s->row.holdsText = length > 0;
   s->table.rows.push_back(s->row);
   s->row = {0, s->table.fields.size(), 0, false};
-  s->breaksInRow = 0;
+  s->rowText = s->used;
   s->lastRowEnd = s->line;
 }
 
