@@ -497,7 +497,7 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
       if (label && label->size() > kLabelWidth) {
         sheet.Problem(row.line, "race", "At most 4 characters (columns 0 to 3 of the race line).");
       }
-      race.label = label.value_or("");
+      if (label) race.label = std::move(*label);
     } else {
       race.label = std::to_string(r + 1);
     }
@@ -509,7 +509,7 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
                         "At most " + std::to_string(engine::kCalendarLineChars - 1) +
                             " characters: the programs read a longer line as two.");
         }
-        calendar.heading = *heading;
+        calendar.heading = std::move(*heading);
       } else if (heading && !heading->empty()) {
         sheet.Problem(row.line, "heading",
                       "Only the first race's row gives the heading of kaldora.cal.");
@@ -520,11 +520,11 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
         sheet.Problem(row.line, "event", "At most 20 characters (columns 4 to 23).");
       } else if (event->find("  ") != std::string::npos) {
         sheet.Problem(row.line, "event", "Two blanks in a row end the name there.");
-      } else if (event->size() != RStrip(*event).size() ||
-                 (!event->empty() && (*event)[0] == ' ')) {
+      } else if (!event->empty() &&
+                 (event->front() == ' ' || event->back() == ' ' || event->back() == '\t')) {
         sheet.Problem(row.line, "event", "The name begins or ends with a blank.");
       }
-      race.event = *event;
+      race.event = std::move(*event);
     }
     if (std::optional<std::string> track = sheet.Text(row, trackColumn)) {
       if (track->empty() || track->size() > kTrackWidth) {
@@ -533,7 +533,7 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
         sheet.Problem(row.line, "track",
                       "A track name is the name of its folder: no blank, no \\, /, : or ..");
       }
-      race.track = *track;
+      race.track = std::move(*track);
     }
     for (int n = 0; n < kNumberCount; ++n) {
       const std::optional<std::int32_t> value =
