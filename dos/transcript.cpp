@@ -89,6 +89,10 @@ void SetTranscript(std::function<void(std::string_view)> write) {
   State().write = std::move(write);
 }
 
+bool TranscriptOn() {
+  return On();
+}
+
 void TranscriptScreen(std::initializer_list<std::string_view> lines) {
   if (!On() || lines.size() == 0) return;
   State().screen = Shown{false, Lines(lines), 0};

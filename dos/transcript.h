@@ -22,6 +22,9 @@ namespace dos {
 
 // Where the transcript's lines go (each ends in '\n'); empty: nowhere.
 void SetTranscript(std::function<void(std::string_view)> write);
+// Whether a writer is set: texts made only for the transcript need not be
+// made without one.
+bool TranscriptOn();
 
 // A whole screen now shows, replacing what showed before. Its lines are
 // written when a key is read on it or a box opens over it, so a screen

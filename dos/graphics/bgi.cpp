@@ -59,6 +59,18 @@ State& S() {
   return s;
 }
 
+// The lesser and the greater of two numbers, by value: std::min and std::max
+// take references, which keep a function's numbers in its stack frame (and
+// checked there) in the sanitized builds, on the drawing's every call.
+template <typename T>
+constexpr T Least(T a, T b) {
+  return b < a ? b : a;
+}
+template <typename T>
+constexpr T Most(T a, T b) {
+  return a < b ? b : a;
+}
+
 std::uint8_t Ink(int colour) {
   return static_cast<std::uint8_t>(colour & 15);
 }
@@ -70,10 +82,10 @@ bool InPage(int x, int y) {
 // Notes that the rectangle (corners included, any part of it off the page)
 // may have been drawn on, so that the next clear reaches it.
 void MarkDrawn(int left, int top, int right, int bottom) {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, kWidth - 1);
-  bottom = std::min(bottom, kHeight - 1);
+  left = Most(left, 0);
+  top = Most(top, 0);
+  right = Least(right, kWidth - 1);
+  bottom = Least(bottom, kHeight - 1);
   if (left > right || top > bottom) return;  // nothing of it on the page
   State& s = S();
   // The band drawn on last first: the screens draw from the top down. With
@@ -84,16 +96,20 @@ void MarkDrawn(int left, int top, int right, int bottom) {
     --i;
   if (i == 0) {
     if (s.bandCount < kBands) {
-      s.bands[s.bandCount++] = {left, top, right, bottom};
+      Dirty& d = s.bands[s.bandCount++];
+      d.left = left;
+      d.top = top;
+      d.right = right;
+      d.bottom = bottom;
       return;
     }
     i = s.bandCount;
   }
   Dirty& d = s.bands[i - 1];
-  d.left = std::min(d.left, left);
-  d.top = std::min(d.top, top);
-  d.right = std::max(d.right, right);
-  d.bottom = std::max(d.bottom, bottom);
+  d.left = Least(d.left, left);
+  d.top = Least(d.top, top);
+  d.right = Most(d.right, right);
+  d.bottom = Most(d.bottom, bottom);
 }
 
 void Plot(int x, int y, int colour) {
@@ -103,8 +119,8 @@ void Plot(int x, int y, int colour) {
 
 void HorizontalRun(int x1, int x2, int y, int colour) {
   if (y < 0 || y >= kHeight) return;
-  x1 = std::max(x1, 0);
-  x2 = std::min(x2, kWidth - 1);
+  x1 = Most(x1, 0);
+  x2 = Least(x2, kWidth - 1);
   if (x1 > x2) return;
   std::memset(&S().page.pixels[y * kWidth + x1], Ink(colour), x2 - x1 + 1);
 }
@@ -282,41 +298,49 @@ struct PixelsOf {
   typedef std::uint64_t Value __attribute__((vector_size(Bytes)));
 };
 
-// Stroked text is blended into the page a span of pixels at a time: a row
-// of a heading takes a few steps instead of one per glyph.
-constexpr int kSpan = 64;
-using SpanPixels = PixelsOf<kSpan>::Type;
+// A stroked text is blended into the page a row at a time: each row of its
+// mask is a few values as wide as the text together (a power of two of
+// pixels each), so a row of a heading takes one step. The widths are the
+// multiples of kSpanStep up to the whole row of the page.
+constexpr int kSpanStep = 64;
+constexpr int kSpanSteps = kWidth / kSpanStep;
+static_assert(kWidth % kSpanStep == 0);
 
-// kSpan pixels at `at` set to `ink` (a colour in every byte) where `mask`
+// `Bytes` pixels at `at` set to `ink` (a colour in every byte) where `mask`
 // has 0xFF, the others kept.
+template <std::size_t Bytes>
 void BlendSpan(std::uint8_t* at, const std::uint8_t* mask, std::uint64_t ink) {
-  const SpanPixels bits = *reinterpret_cast<const SpanPixels*>(mask);
-  SpanPixels& pixels = *reinterpret_cast<SpanPixels*>(at);
-  pixels = (pixels & ~bits) | (ink & bits);
+  if constexpr (std::has_single_bit(Bytes)) {
+    using Pixels = typename PixelsOf<Bytes>::Type;
+    const Pixels bits = *reinterpret_cast<const Pixels*>(mask);
+    Pixels& pixels = *reinterpret_cast<Pixels*>(at);
+    pixels = (pixels & ~bits) | (ink & bits);
+  } else {
+    constexpr std::size_t kHead = std::bit_floor(Bytes);
+    BlendSpan<kHead>(at, mask, ink);
+    BlendSpan<Bytes - kHead>(at + kHead, mask + kHead, ink);
+  }
 }
 
-// A stroked text drawn once at a size and a column, as the spans of kSpan
-// pixels that cover what its lines set in the page's columns: its strokes
-// do not depend on the row it stands at, and the screens draw their
-// headings at the same place on every page.
+// A stroked text drawn once at a size and a column, as the mask of the rows
+// it covers in the page's columns: its strokes do not depend on the row it
+// stands at, and the screens draw their headings at the same place on every
+// page.
 struct TextMask {
   std::string text;
   int size = 0;  // none yet
   int x = 0;
-  // The rows [top, top + height) from the text's y and the page columns
+  // The rows [top, top + height) from the text's y, and the page columns
   // [from, from + width) that hold its set pixels.
   int top = 0;
   int height = 0;
   int from = 0;
   int width = 0;
-  // Each span's first pixel from the page's first pixel of row `top`, and
-  // its mask: 0xFF where a pixel is set. A span may go over the one before
-  // it in its row and set the same pixels again.
-  struct Span {
-    std::size_t offset;
-    std::array<std::uint8_t, kSpan> bits;
-  };
-  std::vector<Span> spans;
+  // Each row's mask is `span` pixels (the fewest kSpanStep that hold
+  // the width) from page column `column`: 0xFF where a pixel is set.
+  int span = 0;
+  int column = 0;
+  std::vector<std::uint8_t> bits;
 };
 
 TextMask MakeTextMask(std::string_view text, int size, int x) {
@@ -353,71 +377,76 @@ TextMask MakeTextMask(std::string_view text, int size, int x) {
   m.height = bottom - top + 1;
   m.from = left;
   m.width = right - left + 1;
-  // The pixels as bytes, with kSpan blank ones before and after each row
-  // for the spans that reach past its set pixels, and each row's first and
-  // end column with a set pixel.
-  const std::size_t stride = static_cast<std::size_t>(m.width + 2 * kSpan);
-  std::vector<std::uint8_t> bytes(stride * static_cast<std::size_t>(m.height), 0);
-  std::vector<std::pair<int, int>> set(static_cast<std::size_t>(m.height), {kWidth, 0});
+  m.span = (m.width + kSpanStep - 1) / kSpanStep * kSpanStep;
+  // Within the page's row: the set pixels [left, right] stay inside it.
+  m.column = std::min(left, kWidth - m.span);
+  const std::size_t stride = static_cast<std::size_t>(m.span);
+  m.bits.assign(stride * static_cast<std::size_t>(m.height), 0);
   for (auto [x1, y1, x2, y2] : lines) {
     LineSteps(x1, y1, x2, y2, [&](int px, int py) {
       if (px < left || px > right) return;
-      const std::size_t row = static_cast<std::size_t>(py - top);
-      bytes[row * stride + kSpan + static_cast<std::size_t>(px - left)] = 0xFF;
-      set[row].first = std::min(set[row].first, px);
-      set[row].second = std::max(set[row].second, px + 1);
+      m.bits[static_cast<std::size_t>(py - top) * stride +
+             static_cast<std::size_t>(px - m.column)] = 0xFF;
     });
-  }
-  for (std::size_t row = 0; row < set.size(); ++row) {
-    const auto [a, b] = set[row];
-    if (a >= b) continue;
-    // From the first set pixel to the last, within the page's row.
-    int s = std::min(a, kWidth - kSpan);
-    for (;;) {
-      TextMask::Span& span = m.spans.emplace_back();
-      span.offset = row * kWidth + static_cast<std::size_t>(s);
-      std::memcpy(span.bits.data(),
-                  &bytes[row * stride + static_cast<std::size_t>(kSpan + s - left)], kSpan);
-      if (s + kSpan >= b) break;
-      s = std::min(s + kSpan, b - kSpan);
-    }
   }
   return m;
 }
 
-// The last texts drawn, each with its mask.
+// The last texts drawn, each with its mask. The screens draw the same texts
+// in the same order again, so the search starts after the last one found.
 const TextMask& TextMaskOf(std::string_view text, int size, int x) {
   static std::array<TextMask, 32> cache;
   static std::size_t next = 0;
-  for (const TextMask& m : cache)
-    if (m.size == size && m.x == x && m.text == text) return m;
+  static std::size_t found = 0;
+  for (std::size_t k = 1; k <= cache.size(); ++k) {
+    const std::size_t i = (found + k) % cache.size();
+    const TextMask& m = cache[i];
+    if (m.x == x && m.size == size && m.text == text) {
+      found = i;
+      return m;
+    }
+  }
+  found = next;
   TextMask& m = cache[next];
   next = (next + 1) % cache.size();
   m = MakeTextMask(text, size, x);
   return m;
 }
 
-void DrawStroked(int x, int y, std::string_view text, int colour) {
-  const TextMask& m = TextMaskOf(text, S().text.charsize, x);
+// The mask's rows [from_row, to_row) blended in from `at`, the page's pixel
+// of the first of them in the mask's first column.
+template <std::size_t Span>
+void BlendRows(std::uint8_t* at, const TextMask& m, int from_row, int to_row, std::uint64_t ink) {
+  const std::uint8_t* mask = m.bits.data() + static_cast<std::size_t>(from_row) * Span;
+  for (int row = from_row; row < to_row; ++row, at += kWidth, mask += Span)
+    BlendSpan<Span>(at, mask, ink);
+}
+
+// BlendRows for a span of `span` pixels, a multiple of kSpanStep.
+using RowBlender = void (*)(std::uint8_t*, const TextMask&, int, int, std::uint64_t);
+RowBlender BlendRowsOf(int span) {
+  static constexpr std::array<RowBlender, kSpanSteps> kBlenders =
+      []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<RowBlender, kSpanSteps>{&BlendRows<(I + 1) * kSpanStep>...};
+  }
+  (std::make_index_sequence<kSpanSteps>());
+  return kBlenders[static_cast<std::size_t>(span / kSpanStep - 1)];
+}
+
+void DrawStroked(State& s, int x, int y, std::string_view text, int colour) {
+  const TextMask& m = TextMaskOf(text, s.text.charsize, x);
   const long long top = static_cast<long long>(y) + m.top;
   const long long bottom = top + m.height;  // the row below the last
   if (m.height == 0 || bottom <= 0 || top >= kHeight) return;
-  MarkDrawn(m.from, static_cast<int>(std::max(top, 0LL)), m.from + m.width - 1,
-            static_cast<int>(std::min<long long>(bottom, kHeight)) - 1);
-  const std::uint64_t ink = InkBytes(Ink(colour));
-  if (top >= 0 && bottom <= kHeight) {
-    std::uint8_t* first = &S().page.pixels[static_cast<std::size_t>(top) * kWidth];
-    for (const TextMask::Span& span : m.spans)
-      BlendSpan(first + span.offset, span.bits.data(), ink);
-    return;
-  }
   // Rows over the top or the bottom of the page are left out.
-  const long long first = top * kWidth;
-  for (const TextMask::Span& span : m.spans) {
-    const long long at = first + static_cast<long long>(span.offset);
-    if (at >= 0 && at < static_cast<long long>(kWidth) * kHeight)
-      BlendSpan(&S().page.pixels[static_cast<std::size_t>(at)], span.bits.data(), ink);
-  }
+  const int from_row = top < 0 ? static_cast<int>(-top) : 0;
+  const int to_row = bottom > kHeight ? static_cast<int>(kHeight - top) : m.height;
+  const int first_row = static_cast<int>(top) + from_row;
+  MarkDrawn(m.from, first_row, m.from + m.width - 1, static_cast<int>(top) + to_row - 1);
+  const std::uint64_t ink = InkBytes(Ink(colour));
+  std::uint8_t* at = &s.page.pixels[static_cast<std::size_t>(first_row) * kWidth +
+                                    static_cast<std::size_t>(m.column)];
+  BlendRowsOf(m.span)(at, m, from_row, to_row, ink);
 }
 
 // The 8x8 font's glyphs as the masks of their eight rows.
@@ -437,25 +466,32 @@ const std::array<GlyphMask, 256>& GlyphMasks() {
 using GlyphPixels = PixelsOf<sizeof(GlyphMask)>;
 
 // `G` glyphs side by side at size 1, wholly on the page from `first`: each
-// of the eight rows of all of them blended in at once.
+// of the eight rows of all of them blended in at once. The glyphs' masks
+// are held as values (a lambda's parameters), not in an array in memory;
+// the lambda is inlined, so how a vector is passed does not matter to it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 template <std::size_t G, std::size_t... K, std::size_t... Row>
-void DrawGlyphRun(std::uint8_t& first, const char* text, const std::array<GlyphMask, 256>& masks,
+void DrawGlyphRun(std::uint8_t* first, const char* text, const std::array<GlyphMask, 256>& masks,
                   std::uint64_t ink, std::index_sequence<K...>, std::index_sequence<Row...>) {
   using RowPixels = typename PixelsOf<8 * G>::Type;
-  const std::array<GlyphPixels::Value, G> glyphs = {*reinterpret_cast<const GlyphPixels::Type*>(
-      masks[static_cast<unsigned char>(text[K])].data())...};
-  const auto blend_row = [&]<std::size_t R>(std::integral_constant<std::size_t, R>) {
-    const RowPixels bits = {glyphs[K][R]...};
-    RowPixels& pixels = *reinterpret_cast<RowPixels*>(&first + R * kWidth);
-    pixels = (pixels & ~bits) | (ink & bits);
-  };
-  (blend_row(std::integral_constant<std::size_t, Row>()), ...);
+  using RowValue = typename PixelsOf<8 * G>::Value;
+  [first, ink](auto... glyph) {
+    const auto blend_row = [&]<std::size_t R>(std::integral_constant<std::size_t, R>) {
+      const RowValue bits = {glyph[R]...};
+      RowPixels& pixels = *reinterpret_cast<RowPixels*>(first + R * kWidth);
+      pixels = (pixels & ~bits) | (ink & bits);
+    };
+    (blend_row(std::integral_constant<std::size_t, Row>()), ...);
+  }(GlyphPixels::Value(*reinterpret_cast<const GlyphPixels::Type*>(
+      masks[static_cast<unsigned char>(text[K])].data()))...);
 }
+#pragma GCC diagnostic pop
 
 template <std::size_t G>
 void DrawGlyphRun(std::uint8_t* at, const char* text, const std::array<GlyphMask, 256>& masks,
                   std::uint64_t ink) {
-  DrawGlyphRun<G>(*at, text, masks, ink, std::make_index_sequence<G>(),
+  DrawGlyphRun<G>(at, text, masks, ink, std::make_index_sequence<G>(),
                   std::make_index_sequence<8>());
 }
 
@@ -472,59 +508,65 @@ void DrawGlyphClipped(int x, int y, const std::uint8_t* rows, int size, int from
   }
 }
 
-void DrawBitmap(int x, int y, std::string_view text, int colour) {
-  const int size = S().text.charsize;
+// A glyph of the 8x8 font at size 1 at column gx over a side of the page:
+// its rows moved into the eight pixels at that side, what falls off the page
+// dropped.
+void DrawGlyphAtSide(State& s, long long gx, int y, const GlyphMask& glyph, std::uint64_t ink8) {
+  if (gx >= kWidth || gx + 8 <= 0) return;
+  const int side = gx < 0 ? 0 : kWidth - 8;
+  const int moved = 8 * static_cast<int>(gx - side);  // bits, to later pixels when above zero
+  std::uint8_t* first = &s.page.pixels[y * kWidth + side];
+  for (std::size_t row = 0; row < glyph.size(); ++row) {
+    std::uint64_t bits = glyph[row];
+    if ((moved > 0) == (std::endian::native == std::endian::little))
+      bits <<= std::abs(moved);
+    else
+      bits >>= std::abs(moved);
+    std::uint64_t pixels;
+    std::memcpy(&pixels, first + row * kWidth, sizeof pixels);
+    pixels = (pixels & ~bits) | (ink8 & bits);
+    std::memcpy(first + row * kWidth, &pixels, sizeof pixels);
+  }
+}
+
+void DrawBitmap(State& s, int x, int y, std::string_view text, int colour) {
+  const int size = s.text.charsize;
   const int cell = 8 * size;
   // The rows of the page that the text reaches, the same for every glyph.
-  const int from_y = std::max(y, 0);
-  const int to_y = std::min(y + cell, kHeight);
+  const int from_y = Most(y, 0);
+  const int to_y = Least(y + cell, kHeight);
   if (from_y >= to_y) return;
   const std::uint8_t ink = Ink(colour);
-  auto clipped = [&](long long i) {
-    const long long at = x + i * cell;
-    if (at >= kWidth || at + cell <= 0) return;
-    const int gx = static_cast<int>(at);
-    DrawGlyphClipped(gx, y, kFont8x8[static_cast<unsigned char>(text[i])], size, std::max(gx, 0),
-                     std::min(gx + cell, kWidth), from_y, to_y, ink);
-  };
   const long long n = static_cast<long long>(text.size());
   if (size != 1 || from_y != y || to_y != y + cell) {
     // Glyphs only move right: the first one past the page ends the text.
-    for (long long i = 0; i < n && x + i * cell < kWidth; ++i) clipped(i);
+    for (long long i = 0; i < n && x + i * cell < kWidth; ++i) {
+      const long long at = x + i * cell;
+      if (at + cell <= 0) continue;
+      const int gx = static_cast<int>(at);
+      DrawGlyphClipped(gx, y, kFont8x8[static_cast<unsigned char>(text[i])], size, Most(gx, 0),
+                       Least(gx + cell, kWidth), from_y, to_y, ink);
+    }
     return;
   }
   // The glyphs [lo, hi) are wholly on the page; at most one more shows on
   // each side of them.
-  const long long lo = std::min(n, x >= 0 ? 0 : (7 - static_cast<long long>(x)) / 8);
-  const long long hi = std::max(
-      lo, std::min(n, x > kWidth - 8 ? 0 : (kWidth - 8 - static_cast<long long>(x)) / 8 + 1));
+  const long long lo = Least(n, x >= 0 ? 0 : (7 - static_cast<long long>(x)) / 8);
+  const long long hi =
+      Most(lo, Least(n, x > kWidth - 8 ? 0 : (kWidth - 8 - static_cast<long long>(x)) / 8 + 1));
   const std::uint64_t ink8 = InkBytes(ink);
   const std::array<GlyphMask, 256>& masks = GlyphMasks();
-  // A glyph over a side of the page: its rows moved into the eight pixels
-  // at that side, what falls off the page dropped.
-  auto at_side = [&](long long i) {
-    const long long gx = x + i * 8;
-    if (gx >= kWidth || gx + 8 <= 0) return;
-    const int side = gx < 0 ? 0 : kWidth - 8;
-    const int moved = 8 * static_cast<int>(gx - side);  // bits, to later pixels when above zero
-    const GlyphMask& glyph = masks[static_cast<unsigned char>(text[static_cast<std::size_t>(i)])];
-    std::uint8_t* first = &S().page.pixels[y * kWidth + side];
-    for (std::size_t row = 0; row < glyph.size(); ++row) {
-      std::uint64_t bits = glyph[row];
-      if ((moved > 0) == (std::endian::native == std::endian::little))
-        bits <<= std::abs(moved);
-      else
-        bits >>= std::abs(moved);
-      std::uint64_t pixels;
-      std::memcpy(&pixels, first + row * kWidth, sizeof pixels);
-      pixels = (pixels & ~bits) | (ink8 & bits);
-      std::memcpy(first + row * kWidth, &pixels, sizeof pixels);
-    }
-  };
-  if (lo > 0) at_side(lo - 1);
-  if (hi < n) at_side(hi);
+  if (lo > 0) {
+    DrawGlyphAtSide(s, x + (lo - 1) * 8, y,
+                    masks[static_cast<unsigned char>(text[static_cast<std::size_t>(lo - 1)])],
+                    ink8);
+  }
+  if (hi < n) {
+    DrawGlyphAtSide(s, x + hi * 8, y,
+                    masks[static_cast<unsigned char>(text[static_cast<std::size_t>(hi)])], ink8);
+  }
   if (lo == hi) return;
-  std::uint8_t* at = &S().page.pixels[y * kWidth + x + lo * 8];
+  std::uint8_t* at = &s.page.pixels[y * kWidth + x + lo * 8];
   const char* glyphs = text.data() + lo;
   long long left = hi - lo;
   for (; left >= 8; left -= 8, at += 64, glyphs += 8) DrawGlyphRun<8>(at, glyphs, masks, ink8);
@@ -621,17 +663,12 @@ void cleardevice() {
   // Only what was drawn since the last clear: the rest is black already.
   State& s = S();
   for (std::size_t i = 0; i < s.bandCount; ++i) {
+    // The rows are cleared whole in one go (the rest of them is black
+    // already): one fill of the band costs less than a call per row, even
+    // for a narrow band.
     const Dirty& d = s.bands[i];
-    // Wide enough, the rows are cleared whole in one go (the rest of them
-    // is black already).
-    if (d.right - d.left >= kWidth / 2) {
-      std::memset(&s.page.pixels[d.top * kWidth], BLACK,
-                  static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
-    } else {
-      for (int y = d.top; y <= d.bottom; ++y)
-        std::memset(&s.page.pixels[y * kWidth + d.left], BLACK,
-                    static_cast<std::size_t>(d.right - d.left + 1));
-    }
+    std::memset(&s.page.pixels[d.top * kWidth], BLACK,
+                static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
   }
   s.bandCount = 0;
   s.changed = true;
@@ -708,12 +745,13 @@ void settextstyle(int font, int direction, int charsize) {
   textsettingstype& t = S().text;
   t.font = font == SMALL_FONT ? SMALL_FONT : DEFAULT_FONT;
   t.direction = direction;
-  t.charsize = std::clamp(charsize, 1, 10);
+  t.charsize = charsize < 1 ? 1 : charsize > 10 ? 10 : charsize;
 }
 
 void settextjustify(int horiz, int vert) {
-  S().text.horiz = horiz;
-  S().text.vert = vert;
+  textsettingstype& t = S().text;
+  t.horiz = horiz;
+  t.vert = vert;
 }
 
 void gettextsettings(textsettingstype* settings) {
@@ -731,20 +769,27 @@ int textheight(std::string_view) {
 }
 
 void outtextxy(int x, int y, std::string_view text) {
-  const textsettingstype& t = S().text;
-  if (t.horiz == CENTER_TEXT) x -= textwidth(text) / 2;
-  if (t.horiz == RIGHT_TEXT) x -= textwidth(text);
-  if (t.vert == 1) y -= textheight(text) / 2;
-  if (t.vert == BOTTOM_TEXT) y -= textheight(text);
-  if (Stroked()) {
-    DrawStroked(x, y, text, S().colour);  // its lines mark what they cover
+  State& s = S();
+  const textsettingstype& t = s.text;
+  if (t.horiz == CENTER_TEXT) {
+    x -= textwidth(text) / 2;
+  } else if (t.horiz == RIGHT_TEXT) {
+    x -= textwidth(text);
+  }
+  if (t.vert == 1) {
+    y -= textheight(text) / 2;
+  } else if (t.vert == BOTTOM_TEXT) {
+    y -= textheight(text);
+  }
+  if (t.font == SMALL_FONT) {
+    DrawStroked(s, x, y, text, s.colour);  // its lines mark what they cover
   } else {
     const int cell = 8 * t.charsize;
     const long long end = x + static_cast<long long>(text.size()) * cell;
-    MarkDrawn(x, y, static_cast<int>(std::min<long long>(end, kWidth)) - 1, y + cell - 1);
-    DrawBitmap(x, y, text, S().colour);
+    MarkDrawn(x, y, static_cast<int>(Least<long long>(end, kWidth)) - 1, y + cell - 1);
+    DrawBitmap(s, x, y, text, s.colour);
   }
-  S().changed = true;
+  s.changed = true;
 }
 
 // An image is its width and height as 16-bit little-endian numbers, then

@@ -117,6 +117,13 @@ void HeadlessBackend::Delay(const Framebuffer&, bool, int ms) {
   delayed_ms += ms;
 }
 
+HeadlessBackend& UseHeadless() {
+  auto owned = std::make_unique<HeadlessBackend>();
+  HeadlessBackend& b = *owned;
+  SetBackend(std::move(owned));
+  return b;
+}
+
 HeadlessBackend& UseHeadless(std::deque<int> keys) {
   auto owned = std::make_unique<HeadlessBackend>(std::move(keys));
   HeadlessBackend& b = *owned;

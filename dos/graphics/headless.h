@@ -26,7 +26,8 @@ std::string ExtendedKeyScriptText(int scan);
 
 class HeadlessBackend : public Backend {
  public:
-  explicit HeadlessBackend(std::deque<int> keys = {}) : keys(std::move(keys)) {}
+  HeadlessBackend() = default;
+  explicit HeadlessBackend(std::deque<int> keys) : keys(std::move(keys)) {}
 
   std::deque<int> keys;
   // Called with the page each time a key is about to be read (a box is on
@@ -56,6 +57,9 @@ class HeadlessBackend : public Backend {
 };
 
 // Installs a headless backend and returns it (owned by the graphics layer).
-HeadlessBackend& UseHeadless(std::deque<int> keys = {});
+// Without keys its script starts empty, made in place rather than moved in
+// (a moved deque makes a new one for what it leaves behind).
+HeadlessBackend& UseHeadless();
+HeadlessBackend& UseHeadless(std::deque<int> keys);
 
 }  // namespace bgi

@@ -30,7 +30,7 @@ bool IsPlayersLine(const Velmar& v, std::string_view line) {
 // The line without its last character, the line end (a last line without
 // one loses its last real character).
 std::string_view WithoutLastChar(const std::string& line) {
-  return std::string_view(line).substr(0, line.empty() ? 0 : line.size() - 1);
+  return std::string_view(line.data(), line.empty() ? 0 : line.size() - 1);
 }
 
 void StartReportScreen(const Velmar& v, const char* caption, bgi::textsettingstype& saved) {
@@ -59,7 +59,9 @@ void DrawReportLine(const Velmar& v, std::string_view line, int y) {
   bgi::settextjustify(bgi::LEFT_TEXT, bgi::TOP_TEXT);
   if (IsPlayersLine(v, line)) bgi::setcolor(bgi::GREEN);
   // Drawn as a C string: up to a NUL in it.
-  bgi::outtextxy(20, y, line.substr(0, line.find('\0')));
+  const std::size_t end = line.find('\0');
+  bgi::outtextxy(20, y,
+                 std::string_view(line.data(), end == std::string_view::npos ? line.size() : end));
   dos::TranscriptLine(line);
 }
 
@@ -101,6 +103,7 @@ void DrawReportHeader(const Velmar& v, const char* caption) {
   dos::DrawCentredLine(2 * hT + 60, Texts().trackCaption,
                        v.race.Context().currentRace.trackName.c_str());
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+  if (!dos::TranscriptOn()) return;
   const engine::SeasonContext& c = v.race.Context();
   dos::TranscriptScreen({caption + c.raceText, Texts().eventCaption + c.currentRace.eventName,
                          Texts().trackCaption + c.currentRace.trackName});
@@ -145,7 +148,7 @@ void ShowQualifyingResultsScreen(Velmar& v) {
       bgi::outtextxy(358, y, t.qualOrder[i + 1].driverName);
       bgi::outtextxy(525, y, FormatQualifyingTime(t.qualOrder[i + 1], t.qualMode).c_str());
     }
-    dos::TranscriptLine(QualifyingRowText(t, i, carCount));
+    if (dos::TranscriptOn()) dos::TranscriptLine(QualifyingRowText(t, i, carCount));
   }
   EndReportScreen(saved,
                   engine::ComposeText(Texts().qualifyingStored,
@@ -160,6 +163,7 @@ void ShowRaceResultsScreen(Velmar& v) {
                                      platform::OpenFor::kRead, platform::FileMode::kText);
   bgi::setcolor(bgi::WHITE);
   std::string line;
+  line.reserve(kReportLineChars);  // room for the longest line at once
   int counted = 0;
   int k = 0;
   while (in && in.ReadLine(line, kReportLineChars)) {
@@ -182,6 +186,7 @@ void ShowStandingsScreen(Velmar& v) {
   bgi::setcolor(bgi::YELLOW);
   DrawStandingsColumns(89);
   std::string line;
+  line.reserve(kReportLineChars);  // room for the longest line at once
   for (int skipped = 0; skipped < 5 && in && in.ReadLine(line, kReportLineChars); ++skipped) {
   }
   int n = 1;

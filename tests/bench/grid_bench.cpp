@@ -241,6 +241,45 @@ void GridPlain(benchmark::State& state, Backing backing, bool floor) {
   }
 }
 
+// A formatted line as the text-mode file holds it: CR LF at its end.
+std::string OnDisk(std::string_view line) {
+  line.remove_suffix(1);
+  return std::string(line) + "\r\n";
+}
+
+// The grid report's lines formatted alone, with the report's printf
+// formats and the grid's values, and no I/O: the least the report costs
+// wherever it is written. Each line is first checked against the report.
+void GridLines(benchmark::State& state, Backing backing) {
+  GridSetup s(backing);
+  s.Restore();
+  engine::ReadPlayerQualifying(s.ctx, *s.table);
+  engine::ReadRealQualifying(s.ctx, *s.table);
+  engine::ComputeGrid(s.ctx, *s.table, s.dialog);
+  const std::string report = s.drive.Read("util/01qual_r.stn");
+  const engine::FieldTable& t = *s.table;
+  auto line = [&](int i, char* buf, std::size_t size) {
+    const engine::FieldEntry& e = t.qualOrder[i];
+    const double speed = e.qualSpeed;
+    const double seconds = static_cast<float>(static_cast<double>(e.qualTime) * 0.001);
+    return std::snprintf(buf, size,
+                         speed >= 100.0 ? "%-2d     %-25s              %3.3f       %3.3f\n"
+                                        : "%-2d     %-25s               %3.3f       %3.3f\n",
+                         i + 1, e.driverName, speed, seconds);
+  };
+  char buf[160];
+  for (int i = 0; i < kCars; ++i) {
+    line(i, buf, sizeof buf);
+    if (report.find(OnDisk(buf)) == std::string::npos) {
+      state.SkipWithError("the yardstick's lines are not the report's");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < kCars; ++i) benchmark::DoNotOptimize(line(i, buf, sizeof buf));
+  }
+}
+
 void Score(benchmark::State& state, Backing backing) {
   SeasonSetup s(backing);
   for (auto _ : state) {
@@ -288,6 +327,50 @@ void ScorePlain(benchmark::State& state, Backing backing, bool floor) {
   }
 }
 
+// The points file's and the standings' lines formatted alone, with their
+// printf formats and the scored season's values, and no I/O. Each line is
+// first checked against the files scoring wrote.
+void ScoreLines(benchmark::State& state, Backing backing) {
+  SeasonSetup s(backing);
+  s.Restore();
+  engine::ScoreRace(s.ctx, *s.table, s.dialog);
+  const std::string points = s.drive.Read("util/kaldora.pts");
+  const std::string report = s.drive.Read("util/07stand.stn");
+  const engine::FieldTable& t = *s.table;
+  char buf[200];
+  auto pointsLine = [&](std::uint32_t i) {
+    const engine::FieldEntry& e = t.entries[i];
+    return std::snprintf(buf, sizeof buf,
+                         "%-4d %-2d %-25s %-5d %-5d %-2d %-2d %-2d %-2d %-2d %-2d %-2d\n", e.points,
+                         e.carNumber, e.driverName, e.lapsCompleted, e.lapsLed, e.starts, e.wins,
+                         e.poles, e.top5, e.top10, e.bestFinish, e.worstFinish);
+  };
+  auto standingsLine = [&](std::uint32_t i) {
+    const engine::FieldEntry& e = t.entries[i];
+    return std::snprintf(
+        buf, sizeof buf,
+        "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
+        static_cast<int>(i + 1), e.carNumber, e.driverName, e.points, e.starts, e.wins, e.poles,
+        e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish);
+  };
+  auto in = [&](const std::string& file) { return file.find(OnDisk(buf)) != std::string::npos; };
+  for (std::uint32_t i = 0; i < t.count; ++i) {
+    pointsLine(i);
+    const bool pointsFound = in(points);
+    standingsLine(i);
+    if (!pointsFound || !in(report)) {
+      state.SkipWithError("the yardstick's lines are not the files'");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    for (std::uint32_t i = 0; i < t.count; ++i) {
+      benchmark::DoNotOptimize(pointsLine(i));
+      benchmark::DoNotOptimize(standingsLine(i));
+    }
+  }
+}
+
 // Prints, after the table, each piece of work against its yardsticks.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -316,7 +399,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       ratio(w + "/disk", w + "/disk/floor");
       ratio(w + "/disk", w + "/disk/plain");
       ratio(w + "/memory", w + "/memory/plain");
+      ratio(w + "/lines", w + "/memory/plain");
     }
+    std::printf("(/lines: the printf formatting of the report lines alone, without any I/O)\n");
   }
 
  private:
@@ -326,6 +411,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  benchmark::RegisterBenchmark("Grid40Cars/lines", GridLines, Backing::kMemory);
+  benchmark::RegisterBenchmark("ScoreRace40Into100/lines", ScoreLines, Backing::kMemory);
   for (Backing b : {Backing::kHost, Backing::kMemory}) {
     const std::string where = b == Backing::kHost ? "/disk" : "/memory";
     benchmark::RegisterBenchmark(("Grid40Cars" + where).c_str(), Grid, b);

@@ -3,7 +3,6 @@
 // qualifying export and NNqual.txt give.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -80,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::uint64_t before = season.Changes();
   // A key for every page the standings can have, and one to leave.
-  bgi::HeadlessBackend& backend = bgi::UseHeadless(std::deque<int>(file.size() / 29 + 2, ' '));
+  bgi::HeadlessBackend& backend = bgi::UseHeadless();
+  backend.keys.assign(file.size() / 29 + 2, ' ');
   dos::StartGraphics();
   if (screen == 0) {
     velmar::ShowRaceResultsScreen(v);
