@@ -276,18 +276,15 @@ class Sheet {
 
   // A cell as Latin-1 text; nothing (told) when it cannot be.
   std::optional<std::string> Text(const CsvRow& row, const Column& column) {
-    std::string converted;
-    std::optional<std::string_view> text = Cell(row, column, converted);
+    std::optional<std::string_view> text = Cell(row, column);
     if (!text) return std::nullopt;
-    if (text->data() == converted.data()) return converted;
     return std::string(*text);
   }
 
   // True when the cell holds text (a cell that cannot be read is told, as
   // Text tells it).
   bool Given(const CsvRow& row, const Column& column) {
-    std::string converted;
-    std::optional<std::string_view> text = Cell(row, column, converted);
+    std::optional<std::string_view> text = Cell(row, column);
     return text && !text->empty();
   }
 
@@ -295,8 +292,7 @@ class Sheet {
   // when they may be empty.
   std::optional<std::int32_t> Number(const CsvRow& row, const Column& column, long long min,
                                      long long max, bool mayBeEmpty = false) {
-    std::string converted;
-    std::optional<std::string_view> text = Cell(row, column, converted);
+    std::optional<std::string_view> text = Cell(row, column);
     if (!text) return std::nullopt;
     if (text->empty()) {
       if (!mayBeEmpty) Problem(row.line, column.name, "A number is needed here.");
@@ -346,20 +342,17 @@ class Sheet {
   };
 
   // A cell as Latin-1 text: the cell itself when it is plain ASCII, else
-  // its conversion in `converted`; nothing (told) when it cannot be.
-  std::optional<std::string_view> Cell(const CsvRow& row, const Column& column,
-                                       std::string& converted) {
+  // its conversion in cell_ (valid up to the next cell); nothing (told)
+  // when it cannot be.
+  std::optional<std::string_view> Cell(const CsvRow& row, const Column& column) {
     if (column.field >= row.fields) return std::string_view();
     const std::string_view field = table_.Field(row, column.field);
     if (PlainAsciiRun(field) == field.size()) return field;
-    std::string why;
-    std::optional<std::string> text = Latin1FromUtf8(field, why);
-    if (!text) {
-      Problem(row.line, column.name, Joined({"The text cannot be written: ", why, "."}));
+    if (!Latin1FromUtf8(field, cell_, why_)) {
+      Problem(row.line, column.name, Joined({"The text cannot be written: ", why_, "."}));
       return std::nullopt;
     }
-    converted = std::move(*text);
-    return std::string_view(converted);
+    return std::string_view(cell_);
   }
 
   void Add(int line, std::string_view column, std::string_view fixedText, std::string madeText) {
@@ -380,6 +373,10 @@ class Sheet {
   // The field of each known column; npos: the sheet has none.
   std::array<std::size_t, kMostKnownColumns> knownField_{};
   std::vector<std::string> converted_;
+  // A cell's conversion and why one cannot be: their room kept from cell
+  // to cell.
+  std::string cell_;
+  std::string why_;
 };
 
 const std::vector<std::string>& CalendarColumns() {

@@ -161,6 +161,12 @@ std::size_t PlainAsciiRun(std::string_view text) {
 
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why) {
   std::string out;
+  if (!Latin1FromUtf8(utf8, out, why)) return std::nullopt;
+  return out;
+}
+
+bool Latin1FromUtf8(std::string_view utf8, std::string& out, std::string& why) {
+  out.clear();
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     // A run of plain ASCII goes in whole.
@@ -187,17 +193,17 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
       length = 4;
     } else {
       why = kNotUtf8;
-      return std::nullopt;
+      return false;
     }
     if (i + length > utf8.size()) {
       why = kNotUtf8;
-      return std::nullopt;
+      return false;
     }
     for (std::size_t k = 1; k < length; ++k) {
       const unsigned char more = static_cast<unsigned char>(utf8[i + k]);
       if ((more & 0xC0) != 0x80) {
         why = kNotUtf8;
-        return std::nullopt;
+        return false;
       }
       code = code << 6 | (more & 0x3F);
     }
@@ -205,13 +211,13 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
     const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < least[length]) {
       why = kNotUtf8;
-      return std::nullopt;
+      return false;
     }
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
       char buf[80];
       std::snprintf(buf, sizeof buf, "it holds a control character (U+%04X)", code);
       why = buf;
-      return std::nullopt;
+      return false;
     }
     if (code > 0xFF) {
       char buf[120];
@@ -220,12 +226,12 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
                     "single-byte (Latin-1) files cannot hold",
                     static_cast<int>(length), utf8.data() + i, code);
       why = buf;
-      return std::nullopt;
+      return false;
     }
     out += static_cast<char>(code);
     i += length;
   }
-  return out;
+  return true;
 }
 
 std::string Utf8FromLatin1(std::string_view latin1) {

@@ -54,6 +54,9 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // text is no valid UTF-8 or holds a character that Latin-1 cannot hold or
 // a control character (a tab or line break inside a name).
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why);
+// The same into `out`, whose room is kept for the next text; false when it
+// cannot be.
+bool Latin1FromUtf8(std::string_view utf8, std::string& out, std::string& why);
 
 // How many of the first bytes of `text` are printable ASCII (blank to '~'):
 // such text is the same in UTF-8 and Latin-1.
