@@ -607,9 +607,9 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
   const auto& rows = sheet.Rows();
   if (race.known[kCars] && static_cast<std::int64_t>(rows.size()) != race.numbers[kCars]) {
     sheet.Problem(0, "",
-                  "The race has " + std::to_string(race.numbers[kCars]) +
-                      " cars in calendar.csv (line " + std::to_string(race.line) + ") and " +
-                      std::to_string(rows.size()) + " rows here: one row per car.");
+                  Joined({"The race has ", std::to_string(race.numbers[kCars]),
+                          " cars in calendar.csv (line ", std::to_string(race.line), ") and ",
+                          std::to_string(rows.size()), " rows here: one row per car."}));
   }
   out.cars.reserve(std::min<std::size_t>(rows.size(), engine::kMaxCars));
   for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(engine::kMaxCars); ++i) {
@@ -629,8 +629,8 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
     if (std::optional<std::string> driver = sheet.Text(row, driverColumn)) {
       if (driver->empty() || driver->size() > kDriverChars) {
         sheet.Problem(row.line, "driver",
-                      "A driver's name has 1 to " + std::to_string(kDriverChars) +
-                          " characters (as the programs keep it).");
+                      Joined({"A driver's name has 1 to ", std::to_string(kDriverChars),
+                              " characters (as the programs keep it)."}));
       }
       car.driver = std::move(*driver);
     }
@@ -642,8 +642,8 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
                       "simulator: leave it empty.");
       } else if (!player && car.qual.empty() && race.known[kType] && (type == 0 || type == 1)) {
         sheet.Problem(row.line, qualColumn,
-                      "Every real driver needs a qualifying value in a race of type " +
-                          std::to_string(type) + ".");
+                      Joined({"Every real driver needs a qualifying value in a race of type ",
+                              std::to_string(type), "."}));
       } else if (!car.qual.empty()) {
         if (car.driver.size() > engine::kQualValueColumn) {
           sheet.Problem(row.line, "driver",
@@ -718,9 +718,9 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
           engine::QualifyingLineOwner(names(), out.cars.size(), QualLine(car));
       if (owner != i) {
         sheet.Problem(car.line, "driver",
-                      "The programs would give this driver's qualifying line to " +
-                          Utf8FromLatin1(out.cars[owner].driver) + " (line " +
-                          std::to_string(out.cars[owner].line) + "), whose name is in it.");
+                      Joined({"The programs would give this driver's qualifying line to ",
+                              Utf8FromLatin1(out.cars[owner].driver), " (line ",
+                              std::to_string(out.cars[owner].line), "), whose name is in it."}));
       }
     }
     if (car.qualOrder) {
@@ -731,12 +731,12 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
     std::size_t& first = firstWithNumber[static_cast<std::size_t>(car.carNumber)];
     if (car.hasStrengths && first != 0) {
       sheet.Problem(car.line, "car_number",
-                    "The car of line " + std::to_string(out.cars[first].line) +
-                        " has the same number: the programs would give it these strengths.");
+                    Joined({"The car of line ", std::to_string(out.cars[first].line),
+                            " has the same number: the programs would give it these strengths."}));
     }
     if (first == 0) first = i;
   }
-  if (auto grid = files.find("races/" + nn + "grid.txt"); grid != files.end()) {
+  if (auto grid = files.find(Joined({"races/", nn, "grid.txt"})); grid != files.end()) {
     out.grid = grid->second;
   }
   if (problems.size() != before) return std::nullopt;
