@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/calendar.h"
@@ -30,19 +31,24 @@ std::vector<std::string> Lines(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
+  // Cut where it lies: each sheet is copied once, into its file.
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   const char* names[] = {"calendar.csv", "races/01.csv", "races/02.csv"};
   season_tools::FileSet sheets;
   std::size_t at = 0;
   for (const char* name : names) {
     std::size_t end = input.find("\n--\n", at);
-    sheets[name] = input.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (end == std::string::npos) break;
+    sheets[name] =
+        input.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (end == std::string_view::npos) break;
     at = end + 4;
   }
   std::vector<season_tools::SheetProblem> problems;
   season_tools::FileSet season = season_tools::SeasonFromSheets(sheets, 99, problems);
   FUZZ_CHECK(season.empty() != problems.empty());
+  for (const season_tools::SheetProblem& problem : problems) {
+    FUZZ_CHECK(!problem.file.empty() && !problem.Text().empty());  // every problem is told whole
+  }
   if (season.empty()) return 0;
 
   const std::vector<std::string> cal = Lines(season["kaldora.cal"]);

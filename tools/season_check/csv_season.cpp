@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -160,6 +162,22 @@ struct RaceSheet {
   std::optional<std::string> grid;  // kept as it is
 };
 
+// A text known when the program is built: a problem keeps it where it
+// stands, with no copy.
+struct FixedText {
+  // Taken from a literal where a problem is told (consteval: nothing made
+  // at run time can pass), so it lives as long as the program.
+  consteval FixedText(const char* literal) : text(literal) {}
+  std::string_view text;
+};
+
+// The columns a sheet may name, and the problem of any other.
+struct ColumnSet {
+  std::vector<std::string> names;
+  std::string unknownText;
+};
+constexpr std::size_t kMostKnownColumns = 16;
+
 // A CSV table by its column names. The cells of a column are reached
 // through its Column, found once per sheet.
 class Sheet {
@@ -172,8 +190,10 @@ class Sheet {
     bool Present() const { return field != std::string_view::npos; }
   };
 
-  Sheet(std::string file, std::vector<SheetProblem>& problems)
-      : file_(std::move(file)), problems_(problems) {}
+  Sheet(std::string file, const ColumnSet& known, std::vector<SheetProblem>& problems)
+      : file_(std::move(file)), known_(known), problems_(problems) {
+    knownField_.fill(std::string_view::npos);
+  }
 
   bool Load(const FileSet& files) {
     auto found = files.find(file_);
@@ -200,17 +220,12 @@ class Sheet {
         return false;
       }
     }
-    // Spreadsheets save rows that hold nothing but commas below the data.
-    rows_.reserve(table_.rows.size() - 1);
-    for (auto row = table_.rows.begin() + 1; row != table_.rows.end(); ++row) {
-      for (std::size_t i = 0; i < row->fields; ++i) {
-        if (table_.Field(*row, i).empty()) continue;
-        rows_.push_back(*row);
-        break;
-      }
-    }
+    // Spreadsheets save rows that hold nothing but commas below the data;
+    // the rows kept stay in the table, after its header.
+    table_.rows.erase(std::remove_if(table_.rows.begin() + 1, table_.rows.end(),
+                                     [](const CsvRow& row) { return !row.holdsText; }),
+                      table_.rows.end());
     columns_.reserve(header_.fields);
-    converted_.reserve(header_.fields);  // never moved: columns_ points into them
     for (std::size_t i = 0; i < header_.fields; ++i) {
       // A plain name is read where it stands in the table, with no copy.
       std::string_view name = table_.Field(header_, i);
@@ -218,60 +233,58 @@ class Sheet {
         std::string why;
         std::optional<std::string> latin1 = Latin1FromUtf8(name, why);
         if (!latin1) continue;
+        // Never moved once made: columns_ points into them.
+        if (converted_.empty()) converted_.reserve(header_.fields);
         name = converted_.emplace_back(std::move(*latin1));
       }
       if (name.empty()) continue;
-      auto at = Lookup(name);
-      if (at != columns_.end() && at->first == name) {
+      auto at =
+          std::lower_bound(columns_.begin(), columns_.end(), name,
+                           [](const NamedColumn& c, std::string_view n) { return c.name < n; });
+      if (at != columns_.end() && at->name == name) {
         Problem(header_.line, name, "The column is named twice.");
         continue;
       }
-      columns_.insert(at, {name, i});
+      // Each name looked up among the known ones once, here.
+      const auto k = std::find(known_.names.begin(), known_.names.end(), name);
+      const bool isKnown = k != known_.names.end();
+      if (isKnown) knownField_[static_cast<std::size_t>(k - known_.names.begin())] = i;
+      columns_.insert(at, {name, isKnown});
     }
     return true;
   }
 
-  // Every column the file names must be one of these.
-  void Known(const std::vector<std::string>& names) {
-    std::string text;  // the same for every column, made at the first
-    for (const auto& [name, index] : columns_) {
-      if (std::find(names.begin(), names.end(), name) != names.end()) continue;
-      if (text.empty()) text = "No such column; the columns are " + Join(names) + ".";
-      Problem(header_.line, name, text);
+  // Every column the file names must be a known one: each other is told,
+  // in the order of the names.
+  void Known() {
+    for (const NamedColumn& c : columns_) {
+      if (!c.known) Add(header_.line, c.name, known_.unknownText, {});
     }
   }
-  bool Has(std::string_view column) const {
-    auto at = Lookup(column);
-    return at != columns_.end() && at->first == column;
-  }
-  bool Require(std::string_view column) {
-    if (Has(column)) return true;
-    Problem(header_.line, column, "The column is missing.");
+  // The known columns by their place among the known names.
+  bool Has(std::size_t known) const { return knownField_[known] != std::string_view::npos; }
+  bool Require(std::size_t known) {
+    if (Has(known)) return true;
+    Problem(header_.line, known_.names[known], "The column is missing.");
     return false;
   }
-  Column Find(std::string_view column) const {
-    auto at = Lookup(column);
-    if (at == columns_.end() || at->first != column) return {column};
-    return {column, at->second};
-  }
+  Column Find(std::size_t known) const { return {known_.names[known], knownField_[known]}; }
 
-  const std::vector<CsvRow>& Rows() const { return rows_; }
+  // The rows that hold anything.
+  std::span<const CsvRow> Rows() const { return std::span(table_.rows).subspan(1); }
   int HeaderLine() const { return header_.line; }
 
   // A cell as Latin-1 text; nothing (told) when it cannot be.
   std::optional<std::string> Text(const CsvRow& row, const Column& column) {
-    std::string converted;
-    std::optional<std::string_view> text = Cell(row, column, converted);
+    std::optional<std::string_view> text = Cell(row, column);
     if (!text) return std::nullopt;
-    if (text->data() == converted.data()) return converted;
     return std::string(*text);
   }
 
   // True when the cell holds text (a cell that cannot be read is told, as
   // Text tells it).
   bool Given(const CsvRow& row, const Column& column) {
-    std::string converted;
-    std::optional<std::string_view> text = Cell(row, column, converted);
+    std::optional<std::string_view> text = Cell(row, column);
     return text && !text->empty();
   }
 
@@ -279,8 +292,7 @@ class Sheet {
   // when they may be empty.
   std::optional<std::int32_t> Number(const CsvRow& row, const Column& column, long long min,
                                      long long max, bool mayBeEmpty = false) {
-    std::string converted;
-    std::optional<std::string_view> text = Cell(row, column, converted);
+    std::optional<std::string_view> text = Cell(row, column);
     if (!text) return std::nullopt;
     if (text->empty()) {
       if (!mayBeEmpty) Problem(row.line, column.name, "A number is needed here.");
@@ -310,52 +322,61 @@ class Sheet {
     return static_cast<std::int32_t>(value);
   }
 
-  void Problem(int line, std::string_view column, std::string text) {
-    problems_.push_back({file_, line, Utf8FromLatin1(column), std::move(text)});
+  // A problem told with a text of the build's own, kept where it stands.
+  void Problem(int line, std::string_view column, FixedText text) {
+    Add(line, column, text.text, {});
+  }
+  // A problem told with a text made for it.
+  template <class Made>
+  requires std::same_as<Made, std::string>
+  void Problem(int line, std::string_view column, Made text) {
+    Add(line, column, {}, std::move(text));
   }
   const std::string& File() const { return file_; }
 
  private:
   // By name: in table_, or in converted_ when the name is no plain ASCII.
-  using Columns = std::vector<std::pair<std::string_view, std::size_t>>;
-
-  Columns::const_iterator Lookup(std::string_view column) const {
-    return std::lower_bound(columns_.begin(), columns_.end(), column,
-                            [](const Columns::value_type& c, std::string_view name) {
-                              return std::string_view(c.first) < name;
-                            });
-  }
+  struct NamedColumn {
+    std::string_view name;
+    bool known = false;
+  };
 
   // A cell as Latin-1 text: the cell itself when it is plain ASCII, else
-  // its conversion in `converted`; nothing (told) when it cannot be.
-  std::optional<std::string_view> Cell(const CsvRow& row, const Column& column,
-                                       std::string& converted) {
+  // its conversion in cell_ (valid up to the next cell); nothing (told)
+  // when it cannot be.
+  std::optional<std::string_view> Cell(const CsvRow& row, const Column& column) {
     if (column.field >= row.fields) return std::string_view();
     const std::string_view field = table_.Field(row, column.field);
     if (PlainAsciiRun(field) == field.size()) return field;
-    std::string why;
-    std::optional<std::string> text = Latin1FromUtf8(field, why);
-    if (!text) {
-      Problem(row.line, column.name, Joined({"The text cannot be written: ", why, "."}));
+    if (!Latin1FromUtf8(field, cell_, why_)) {
+      Problem(row.line, column.name, Joined({"The text cannot be written: ", why_, "."}));
       return std::nullopt;
     }
-    converted = std::move(*text);
-    return std::string_view(converted);
+    return std::string_view(cell_);
   }
 
-  static std::string Join(const std::vector<std::string>& names) {
-    std::string out;
-    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
+  void Add(int line, std::string_view column, std::string_view fixedText, std::string madeText) {
+    SheetProblem& p = problems_.emplace_back();
+    p.file = file_;
+    p.line = line;
+    AppendUtf8FromLatin1(p.column, column);
+    p.fixedText = fixedText;
+    p.madeText = std::move(madeText);
   }
 
   std::string file_;
+  const ColumnSet& known_;
   std::vector<SheetProblem>& problems_;
   CsvTable table_;
   CsvRow header_;
-  std::vector<CsvRow> rows_;  // those that hold anything
-  Columns columns_;
+  std::vector<NamedColumn> columns_;  // every name the header gives, by name
+  // The field of each known column; npos: the sheet has none.
+  std::array<std::size_t, kMostKnownColumns> knownField_{};
   std::vector<std::string> converted_;
+  // A cell's conversion and why one cannot be: their room kept from cell
+  // to cell.
+  std::string cell_;
+  std::string why_;
 };
 
 const std::vector<std::string>& CalendarColumns() {
@@ -376,6 +397,25 @@ std::string StrengthColumn(int k) {
   return kStrengthNames[k];
 }
 
+// The known columns of the two sheets by their place in CalendarColumns()
+// and RaceColumns().
+enum CalendarSheetColumn : std::size_t {
+  kCalRace,
+  kCalEvent,
+  kCalTrack,
+  kCalFirstNumber,  // kCalendarNumbers in their order
+  kCalWindDirection = kCalFirstNumber + kNumberCount,
+  kCalHeading,
+};
+enum RaceSheetColumn : std::size_t {
+  kCarFileColumn,
+  kCarNumberColumn,
+  kDriverColumn,
+  kFirstQualColumn,  // kQualColumns in their order
+  kQualOrderColumn = kFirstQualColumn + std::size(kQualColumns),
+  kFirstStrengthColumn,
+};
+
 const std::vector<std::string>& RaceColumns() {
   static const std::vector<std::string> kNames = [] {
     std::vector<std::string> names = {"car_file", "car_number", "driver"};
@@ -385,6 +425,21 @@ const std::vector<std::string>& RaceColumns() {
     return names;
   }();
   return kNames;
+}
+
+ColumnSet MakeColumnSet(const std::vector<std::string>& names) {
+  if (names.size() > kMostKnownColumns) std::abort();  // a sheet keeps the fields of that many
+  std::string list;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  return {names, "No such column; the columns are " + list + "."};
+}
+const ColumnSet& CalendarColumnSet() {
+  static const ColumnSet kSet = MakeColumnSet(CalendarColumns());
+  return kSet;
+}
+const ColumnSet& RaceColumnSet() {
+  static const ColumnSet kSet = MakeColumnSet(RaceColumns());
+  return kSet;
 }
 
 // The largest and smallest number that a field of this many characters holds.
@@ -401,21 +456,27 @@ struct Calendar {
 
 std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
                                           std::vector<SheetProblem>& problems) {
-  Sheet sheet(kCalendarSheet, problems);
+  Sheet sheet(kCalendarSheet, CalendarColumnSet(), problems);
   if (!sheet.Load(files)) return std::nullopt;
   const std::size_t before = problems.size();
-  sheet.Known(CalendarColumns());
-  for (const char* c : {"event", "track"}) sheet.Require(c);
-  for (const NumberColumn& n : kCalendarNumbers) sheet.Require(n.name);
-  sheet.Require("wind_direction");
+  sheet.Known();
+  for (std::size_t c = kCalEvent; c <= kCalWindDirection; ++c) sheet.Require(c);
   if (problems.size() != before) return std::nullopt;
 
   Calendar calendar;
-  const Sheet::Column raceColumn = sheet.Find("race"), headingColumn = sheet.Find("heading"),
-                      eventColumn = sheet.Find("event"), trackColumn = sheet.Find("track"),
-                      directionColumn = sheet.Find("wind_direction");
+  const Sheet::Column raceColumn = sheet.Find(kCalRace), headingColumn = sheet.Find(kCalHeading),
+                      eventColumn = sheet.Find(kCalEvent), trackColumn = sheet.Find(kCalTrack),
+                      directionColumn = sheet.Find(kCalWindDirection);
   Sheet::Column numbers[kNumberCount];
-  for (int n = 0; n < kNumberCount; ++n) numbers[n] = sheet.Find(kCalendarNumbers[n].name);
+  // What each number's columns hold, worked out once for every row.
+  long long numberMin[kNumberCount], numberMax[kNumberCount];
+  for (int n = 0; n < kNumberCount; ++n) {
+    numbers[n] = sheet.Find(kCalFirstNumber + n);
+    const NumberColumn& c = kCalendarNumbers[n];
+    const std::size_t chars = c.next - c.column - 1;
+    numberMin[n] = n == kCars ? 1 : -WidthMax(chars - 1);
+    numberMax[n] = n == kCars ? engine::kMaxCars : WidthMax(chars);
+  }
   const auto& rows = sheet.Rows();
   calendar.races.reserve(rows.size());
   if (rows.empty()) sheet.Problem(0, "", "The calendar has no race.");
@@ -433,7 +494,7 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
       if (label && label->size() > kLabelWidth) {
         sheet.Problem(row.line, "race", "At most 4 characters (columns 0 to 3 of the race line).");
       }
-      race.label = label.value_or("");
+      if (label) race.label = std::move(*label);
     } else {
       race.label = std::to_string(r + 1);
     }
@@ -445,7 +506,7 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
                         "At most " + std::to_string(engine::kCalendarLineChars - 1) +
                             " characters: the programs read a longer line as two.");
         }
-        calendar.heading = *heading;
+        calendar.heading = std::move(*heading);
       } else if (heading && !heading->empty()) {
         sheet.Problem(row.line, "heading",
                       "Only the first race's row gives the heading of kaldora.cal.");
@@ -456,11 +517,11 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
         sheet.Problem(row.line, "event", "At most 20 characters (columns 4 to 23).");
       } else if (event->find("  ") != std::string::npos) {
         sheet.Problem(row.line, "event", "Two blanks in a row end the name there.");
-      } else if (event->size() != RStrip(*event).size() ||
-                 (!event->empty() && (*event)[0] == ' ')) {
+      } else if (!event->empty() &&
+                 (event->front() == ' ' || event->back() == ' ' || event->back() == '\t')) {
         sheet.Problem(row.line, "event", "The name begins or ends with a blank.");
       }
-      race.event = *event;
+      race.event = std::move(*event);
     }
     if (std::optional<std::string> track = sheet.Text(row, trackColumn)) {
       if (track->empty() || track->size() > kTrackWidth) {
@@ -469,14 +530,11 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
         sheet.Problem(row.line, "track",
                       "A track name is the name of its folder: no blank, no \\, /, : or ..");
       }
-      race.track = *track;
+      race.track = std::move(*track);
     }
     for (int n = 0; n < kNumberCount; ++n) {
-      const NumberColumn& c = kCalendarNumbers[n];
-      const std::size_t chars = c.next - c.column - 1;
-      long long min = -WidthMax(chars - 1), max = WidthMax(chars);
-      if (n == kCars) min = 1, max = engine::kMaxCars;
-      const std::optional<std::int32_t> value = sheet.Number(row, numbers[n], min, max);
+      const std::optional<std::int32_t> value =
+          sheet.Number(row, numbers[n], numberMin[n], numberMax[n]);
       race.numbers[n] = value.value_or(0);
       race.known[n] = value.has_value();
     }
@@ -504,21 +562,23 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
                                        const CalendarRow& race,
                                        std::vector<SheetProblem>& problems) {
   const std::string nn = engine::RaceText(raceNumber);
-  Sheet sheet("races/" + nn + ".csv", problems);
+  Sheet sheet("races/" + nn + ".csv", RaceColumnSet(), problems);
   if (!sheet.Load(files)) return std::nullopt;
   const std::size_t before = problems.size();
-  sheet.Known(RaceColumns());
-  for (const char* c : {"car_file", "car_number", "driver"}) sheet.Require(c);
+  sheet.Known();
+  for (std::size_t c = kCarFileColumn; c <= kDriverColumn; ++c) sheet.Require(c);
   RaceSheet out;
   out.file = sheet.File();
-  std::string qualColumn;
+  std::string_view qualColumn;
+  Sheet::Column qualCell;
   for (std::size_t q = 0; q < std::size(kQualColumns); ++q) {
-    if (!sheet.Has(kQualColumns[q])) continue;
+    if (!sheet.Has(kFirstQualColumn + q)) continue;
     if (!qualColumn.empty()) {
       sheet.Problem(sheet.HeaderLine(), kQualColumns[q],
                     "Only one of qualifying, qual_speed and qual_time.");
     }
     qualColumn = kQualColumns[q];
+    qualCell = sheet.Find(kFirstQualColumn + q);
     out.heading = static_cast<QualHeading>(q);
     out.hasQual = true;
   }
@@ -530,24 +590,26 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
                       "qual_time or qualifying.");
   }
   int strengthColumns = 0;
-  for (const char* name : kStrengthNames) strengthColumns += sheet.Has(name) ? 1 : 0;
+  for (std::size_t k = 0; k < 8; ++k)
+    strengthColumns += sheet.Has(kFirstStrengthColumn + k) ? 1 : 0;
   if (strengthColumns != 8) {
-    for (const char* name : kStrengthNames) sheet.Require(name);
+    for (std::size_t k = 0; k < 8; ++k) sheet.Require(kFirstStrengthColumn + k);
   }
   out.hasStrengths = strengthColumns == 8;
   if (problems.size() != before) return std::nullopt;
 
-  const Sheet::Column fileColumn = sheet.Find("car_file"), numberColumn = sheet.Find("car_number"),
-                      driverColumn = sheet.Find("driver"), qualCell = sheet.Find(qualColumn),
-                      orderColumn = sheet.Find("qual_order");
+  const Sheet::Column fileColumn = sheet.Find(kCarFileColumn),
+                      numberColumn = sheet.Find(kCarNumberColumn),
+                      driverColumn = sheet.Find(kDriverColumn),
+                      orderColumn = sheet.Find(kQualOrderColumn);
   Sheet::Column strengthCells[8];
-  for (int k = 0; k < 8; ++k) strengthCells[k] = sheet.Find(kStrengthNames[k]);
+  for (std::size_t k = 0; k < 8; ++k) strengthCells[k] = sheet.Find(kFirstStrengthColumn + k);
   const auto& rows = sheet.Rows();
   if (race.known[kCars] && static_cast<std::int64_t>(rows.size()) != race.numbers[kCars]) {
     sheet.Problem(0, "",
-                  "The race has " + std::to_string(race.numbers[kCars]) +
-                      " cars in calendar.csv (line " + std::to_string(race.line) + ") and " +
-                      std::to_string(rows.size()) + " rows here: one row per car.");
+                  Joined({"The race has ", std::to_string(race.numbers[kCars]),
+                          " cars in calendar.csv (line ", std::to_string(race.line), ") and ",
+                          std::to_string(rows.size()), " rows here: one row per car."}));
   }
   out.cars.reserve(std::min<std::size_t>(rows.size(), engine::kMaxCars));
   for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(engine::kMaxCars); ++i) {
@@ -567,8 +629,8 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
     if (std::optional<std::string> driver = sheet.Text(row, driverColumn)) {
       if (driver->empty() || driver->size() > kDriverChars) {
         sheet.Problem(row.line, "driver",
-                      "A driver's name has 1 to " + std::to_string(kDriverChars) +
-                          " characters (as the programs keep it).");
+                      Joined({"A driver's name has 1 to ", std::to_string(kDriverChars),
+                              " characters (as the programs keep it)."}));
       }
       car.driver = std::move(*driver);
     }
@@ -580,8 +642,8 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
                       "simulator: leave it empty.");
       } else if (!player && car.qual.empty() && race.known[kType] && (type == 0 || type == 1)) {
         sheet.Problem(row.line, qualColumn,
-                      "Every real driver needs a qualifying value in a race of type " +
-                          std::to_string(type) + ".");
+                      Joined({"Every real driver needs a qualifying value in a race of type ",
+                              std::to_string(type), "."}));
       } else if (!car.qual.empty()) {
         if (car.driver.size() > engine::kQualValueColumn) {
           sheet.Problem(row.line, "driver",
@@ -656,9 +718,9 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
           engine::QualifyingLineOwner(names(), out.cars.size(), QualLine(car));
       if (owner != i) {
         sheet.Problem(car.line, "driver",
-                      "The programs would give this driver's qualifying line to " +
-                          Utf8FromLatin1(out.cars[owner].driver) + " (line " +
-                          std::to_string(out.cars[owner].line) + "), whose name is in it.");
+                      Joined({"The programs would give this driver's qualifying line to ",
+                              Utf8FromLatin1(out.cars[owner].driver), " (line ",
+                              std::to_string(out.cars[owner].line), "), whose name is in it."}));
       }
     }
     if (car.qualOrder) {
@@ -669,12 +731,12 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
     std::size_t& first = firstWithNumber[static_cast<std::size_t>(car.carNumber)];
     if (car.hasStrengths && first != 0) {
       sheet.Problem(car.line, "car_number",
-                    "The car of line " + std::to_string(out.cars[first].line) +
-                        " has the same number: the programs would give it these strengths.");
+                    Joined({"The car of line ", std::to_string(out.cars[first].line),
+                            " has the same number: the programs would give it these strengths."}));
     }
     if (first == 0) first = i;
   }
-  if (auto grid = files.find("races/" + nn + "grid.txt"); grid != files.end()) {
+  if (auto grid = files.find(Joined({"races/", nn, "grid.txt"})); grid != files.end()) {
     out.grid = grid->second;
   }
   if (problems.size() != before) return std::nullopt;
@@ -950,9 +1012,12 @@ FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetP
     const bool grid = IsRaceFileName(file, "grid.txt");
     if (!csv && !grid) {
       if (file.ends_with(".csv")) {
-        problems.push_back({name, 0, "",
+        problems.push_back({name,
+                            0,
+                            "",
                             "Not a race's file: races/NN.csv, NN the race number with two "
-                            "digits (01, 02 ...)."});
+                            "digits (01, 02 ...).",
+                            {}});
       }
       continue;
     }
@@ -960,7 +1025,8 @@ FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetP
     const int number = std::stoi(digits);
     if (engine::RaceText(number) != digits || number < 1 ||
         static_cast<std::size_t>(number) > calendar->races.size()) {
-      problems.push_back({name, 0, "", "calendar.csv has no race " + digits + " for this file."});
+      problems.push_back(
+          {name, 0, "", {}, Joined({"calendar.csv has no race ", digits, " for this file."})});
     }
   }
   if (problems.size() != before) return {};
@@ -987,7 +1053,9 @@ std::string FormatProblem(const SheetProblem& p) {
   std::string out = p.file;
   if (p.line > 0) out += ", line " + std::to_string(p.line);
   if (!p.column.empty()) out += ", column " + p.column;
-  return out + ": " + p.text + "\n";
+  out += ": ";
+  out += p.Text();
+  return out + "\n";
 }
 
 int BuildSeason(const BuildRequest& request, std::string& out) {

@@ -44,30 +44,22 @@ std::uint64_t NotPlain(std::uint64_t x) {
 
 struct ParseState {
   CsvTable table;
-  CsvRow row;              // the row being read
-  int line = 1;            // the physical line being fed
-  int breaksInRow = 0;     // line feeds inside the row's first field
-  int firstFieldLine = 0;  // the line on which the row's first field ended
-  int lastRowEnd = 0;      // the line on which the last row ended
-  std::size_t used = 0;    // bytes of table.text that hold fields
+  CsvRow row;               // the row being read
+  int line = 1;             // the physical line being fed
+  int lastRowEnd = 0;       // the line on which the last row ended
+  std::size_t used = 0;     // bytes of table.text that hold fields
+  std::size_t rowText = 0;  // where in table.text the row's fields begin
 };
 
+// Each field costs a copy and no more: what a row needs to know of its
+// fields is found once at its end.
 void OnField(void* data, std::size_t length, void* state) {
   auto* s = static_cast<ParseState*>(state);
-  const char* text = static_cast<const char*>(data);
-  // The row starts on the line where its first field ended, less the line
-  // feeds inside that field: every line fed after it up to the row's end
-  // is a line feed inside a later quoted field. Only the first field needs
-  // a look, and only a quoted one holds a line feed.
-  if (s->row.fields == 0 && length > 0 && std::memchr(text, '\n', length) != nullptr) {
-    s->breaksInRow = static_cast<int>(std::count(text, text + length, '\n'));
-  }
-  if (s->row.fields == 0) s->firstFieldLine = s->line;
   // Into the text sized for the whole file at the start: no append to
   // check and grow for every field.
   std::string& all = s->table.text;
   if (s->used + length > all.size()) all.resize(2 * (s->used + length));
-  if (length > 0) std::memcpy(all.data() + s->used, text, length);
+  if (length > 0) std::memcpy(all.data() + s->used, data, length);
   s->table.fields.emplace_back(s->used, length);
   s->used += length;
   ++s->row.fields;
@@ -75,10 +67,20 @@ void OnField(void* data, std::size_t length, void* state) {
 
 void OnRowEnd(int, void* state) {
   auto* s = static_cast<ParseState*>(state);
-  s->row.line = s->firstFieldLine - s->breaksInRow;
+  // The row ends on the line being fed, and starts as many lines before as
+  // its fields hold line feeds: outside its fields a row holds none but the
+  // one that ends it, and only a quoted field holds one.
+  const char* text = s->table.text.data() + s->rowText;
+  const std::size_t length = s->used - s->rowText;
+  int breaks = 0;
+  if (length > 0 && std::memchr(text, '\n', length) != nullptr) {
+    breaks = static_cast<int>(std::count(text, text + length, '\n'));
+  }
+  s->row.line = s->line - breaks;
+  s->row.holdsText = length > 0;
   s->table.rows.push_back(s->row);
-  s->row = {0, s->table.fields.size(), 0};
-  s->breaksInRow = 0;
+  s->row = {0, s->table.fields.size(), 0, false};
+  s->rowText = s->used;
   s->lastRowEnd = s->line;
 }
 
@@ -99,9 +101,11 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error) {
     return std::nullopt;
   }
   ParseState state;
-  // Room for the fields at once; a sheet's cells are a few bytes each.
+  // Room for the fields at once: a sheet's cells are some eight bytes each with their
+  // comma (a sheet of shorter ones grows the list), and the sanitized builds
+  // pay for every byte asked for.
   state.table.text.resize(bytes.size());  // the fields are never longer than the file
-  state.table.fields.reserve(bytes.size() / 4 + 16);
+  state.table.fields.reserve(bytes.size() / 8 + 16);
   state.table.rows.reserve(bytes.size() / 32 + 4);
   bool ok = true;
   // Fed line by line, so that every row knows the line it ends on.
@@ -157,6 +161,12 @@ std::size_t PlainAsciiRun(std::string_view text) {
 
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why) {
   std::string out;
+  if (!Latin1FromUtf8(utf8, out, why)) return std::nullopt;
+  return out;
+}
+
+bool Latin1FromUtf8(std::string_view utf8, std::string& out, std::string& why) {
+  out.clear();
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     // A run of plain ASCII goes in whole.
@@ -183,17 +193,17 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
       length = 4;
     } else {
       why = kNotUtf8;
-      return std::nullopt;
+      return false;
     }
     if (i + length > utf8.size()) {
       why = kNotUtf8;
-      return std::nullopt;
+      return false;
     }
     for (std::size_t k = 1; k < length; ++k) {
       const unsigned char more = static_cast<unsigned char>(utf8[i + k]);
       if ((more & 0xC0) != 0x80) {
         why = kNotUtf8;
-        return std::nullopt;
+        return false;
       }
       code = code << 6 | (more & 0x3F);
     }
@@ -201,13 +211,13 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
     const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < least[length]) {
       why = kNotUtf8;
-      return std::nullopt;
+      return false;
     }
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
       char buf[80];
       std::snprintf(buf, sizeof buf, "it holds a control character (U+%04X)", code);
       why = buf;
-      return std::nullopt;
+      return false;
     }
     if (code > 0xFF) {
       char buf[120];
@@ -216,23 +226,31 @@ std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& wh
                     "single-byte (Latin-1) files cannot hold",
                     static_cast<int>(length), utf8.data() + i, code);
       why = buf;
-      return std::nullopt;
+      return false;
     }
     out += static_cast<char>(code);
     i += length;
   }
-  return out;
+  return true;
 }
 
 std::string Utf8FromLatin1(std::string_view latin1) {
+  std::string out;
+  AppendUtf8FromLatin1(out, latin1);
+  return out;
+}
+
+void AppendUtf8FromLatin1(std::string& out, std::string_view latin1) {
   // Each byte from 0x80 on takes two.
   std::size_t size = latin1.size();
   for (std::size_t at = 0; at < latin1.size(); at += 8) {
     size += static_cast<std::size_t>(std::popcount(Word(latin1, at, 0) & kTop));
   }
-  if (size == latin1.size()) return std::string(latin1);  // ASCII, as most are
-  std::string out;
-  out.reserve(size);
+  if (size == latin1.size()) {  // ASCII, as most are
+    out.append(latin1);
+    return;
+  }
+  out.reserve(out.size() + size);
   for (char ch : latin1) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
@@ -242,7 +260,6 @@ std::string Utf8FromLatin1(std::string_view latin1) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
-  return out;
 }
 
 }  // namespace season_tools

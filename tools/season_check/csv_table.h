@@ -17,6 +17,7 @@ struct CsvRow {
   int line = 0;            // 1-based line of the file on which the row starts
   std::size_t first = 0;   // its first field in CsvTable::fields
   std::size_t fields = 0;  // how many it has
+  bool holdsText = false;  // a field of it is not empty
 };
 
 // Every field's bytes in one buffer: a sheet is parsed without a string
@@ -53,10 +54,15 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // text is no valid UTF-8 or holds a character that Latin-1 cannot hold or
 // a control character (a tab or line break inside a name).
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why);
+// The same into `out`, whose room is kept for the next text; false when it
+// cannot be.
+bool Latin1FromUtf8(std::string_view utf8, std::string& out, std::string& why);
 
 // How many of the first bytes of `text` are printable ASCII (blank to '~'):
 // such text is the same in UTF-8 and Latin-1.
 std::size_t PlainAsciiRun(std::string_view text);
 std::string Utf8FromLatin1(std::string_view latin1);
+// The same, put at the end of `out`.
+void AppendUtf8FromLatin1(std::string& out, std::string_view latin1);
 
 }  // namespace season_tools
