@@ -158,6 +158,14 @@ struct GridSetup {
     drive.Write("sim/tracks/daytona/racesave.biw", savedGame);
     *table = *fresh;
   }
+  // The grid computed once, untimed: the report it wrote.
+  std::string GridOnce() {
+    Restore();
+    engine::ReadPlayerQualifying(ctx, *table);
+    engine::ReadRealQualifying(ctx, *table);
+    engine::ComputeGrid(ctx, *table, dialog);
+    return drive.Read("util/01qual_r.stn");
+  }
 };
 
 struct SeasonSetup {
@@ -219,11 +227,7 @@ void Grid(benchmark::State& state, Backing backing) {
 // place).
 void GridPlain(benchmark::State& state, Backing backing, bool floor) {
   GridSetup s(backing);
-  s.Restore();
-  engine::ReadPlayerQualifying(s.ctx, *s.table);
-  engine::ReadRealQualifying(s.ctx, *s.table);
-  engine::ComputeGrid(s.ctx, *s.table, s.dialog);
-  const std::string report = s.drive.Read("util/01qual_r.stn");
+  const std::string report = s.GridOnce();
   const PlainIo io(s.drive);
   for (auto _ : state) {
     state.PauseTiming();
@@ -252,11 +256,7 @@ std::string OnDisk(std::string_view line) {
 // wherever it is written. Each line is first checked against the report.
 void GridLines(benchmark::State& state, Backing backing) {
   GridSetup s(backing);
-  s.Restore();
-  engine::ReadPlayerQualifying(s.ctx, *s.table);
-  engine::ReadRealQualifying(s.ctx, *s.table);
-  engine::ComputeGrid(s.ctx, *s.table, s.dialog);
-  const std::string report = s.drive.Read("util/01qual_r.stn");
+  const std::string report = s.GridOnce();
   const engine::FieldTable& t = *s.table;
   auto line = [&](int i, char* buf, std::size_t size) {
     const engine::FieldEntry& e = t.qualOrder[i];
