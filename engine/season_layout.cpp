@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
 #include "engine/paths.h"
+#include "engine/text_builder.h"
 
 namespace engine {
 
@@ -63,18 +63,14 @@ namespace {
 
 // dst becomes the pieces joined, lower case, in its own storage: a context
 // derives its paths once per race, and the buffers of the last race fit.
-// Sized once, then each piece copied to its place: only the bytes past
-// the old length are cleared first, and no piece checks for room.
 template <typename Pieces>
 void AssignLowerJoined(std::string& dst, const Pieces& pieces) {
   std::size_t size = 0;
   for (std::string_view p : pieces) size += p.size();
-  dst.resize(size);
-  char* at = dst.data();
-  for (std::string_view p : pieces) {
-    if (p.empty()) continue;
-    std::memcpy(at, p.data(), p.size());
-    at += p.size();
+  dst.clear();
+  {
+    TextBuilder joined(dst, size);
+    for (std::string_view p : pieces) joined.Append(p);
   }
   ToLowerInPlace(dst);
 }
