@@ -1,7 +1,6 @@
 #include "tools/season_check/season_check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -582,64 +581,34 @@ void AppendRaces(engine::TextBuilder& w, const std::vector<int>& races) {
   }
 }
 
-// Copies `piece` to `at`; the place after it.
-char* Put(char* at, std::string_view piece) {
-  if (piece.empty()) return at;
-  std::memcpy(at, piece.data(), piece.size());
-  return at + piece.size();
-}
-
-const char* NextBreak(const char* from, const char* end) {
-  return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
-}
-
 // A problem's block: its race, file and line, then each line of its text
-// indented. Sized first, then written in place: each line is copied once,
-// with its break, and no piece asks for room of its own.
+// indented.
 void AppendProblem(engine::TextBuilder& w, const Problem& p) {
-  constexpr std::string_view kSeason = "season, ";
-  constexpr std::string_view kRace = "race ";
-  constexpr std::string_view kComma = ", ";
-  constexpr std::string_view kLine = ", line ";
-  constexpr std::string_view kColon = ":\n";
-  constexpr std::string_view kIndent = "    ";
+  if (p.race == 0) {
+    w.Append("season, ");
+  } else {
+    w.Append("race ");
+    w.Append(std::to_string(p.race));
+    w.Append(", ");
+  }
+  w.Append(p.file);
+  if (p.line > 0) {
+    w.Append(", line ");
+    w.Append(std::to_string(p.line));
+  }
+  w.Append(":\n");
   std::string_view text = p.text;
   while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  const char* const end = text.data() + text.size();
-  std::size_t lines = 1;
-  for (const char* c = text.data(); (c = NextBreak(c, end)) != nullptr; ++c) ++lines;
-  const std::string race = p.race == 0 ? std::string() : std::to_string(p.race);
-  const std::string line = p.line > 0 ? std::to_string(p.line) : std::string();
-  // Each line takes its indent and a break; the text has all but the last.
-  const std::size_t size =
-      (p.race == 0 ? kSeason.size() : kRace.size() + race.size() + kComma.size()) + p.file.size() +
-      (p.line > 0 ? kLine.size() + line.size() : 0) + kColon.size() + text.size() +
-      lines * kIndent.size() + 1;
-  // Room counts a terminating zero, which is not written here.
-  char* at = w.Room(size + 1);
-  if (p.race == 0) {
-    at = Put(at, kSeason);
-  } else {
-    at = Put(at, kRace);
-    at = Put(at, race);
-    at = Put(at, kComma);
+  // Each line with its break, the last one's added.
+  for (;;) {
+    w.Append("    ");
+    const std::size_t brk = text.find('\n');
+    if (brk == std::string_view::npos) break;
+    w.Append(text.substr(0, brk + 1));
+    text.remove_prefix(brk + 1);
   }
-  at = Put(at, p.file);
-  if (p.line > 0) {
-    at = Put(at, kLine);
-    at = Put(at, line);
-  }
-  at = Put(at, kColon);
-  for (const char* from = text.data();;) {
-    at = Put(at, kIndent);
-    const char* const brk = NextBreak(from, end);
-    const char* const stop = brk == nullptr ? end : brk + 1;
-    at = Put(at, std::string_view(from, static_cast<std::size_t>(stop - from)));
-    if (brk == nullptr) break;
-    from = stop;
-  }
-  *at = '\n';
-  w.Took(static_cast<int>(size));
+  w.Append(text);
+  w.Append("\n");
 }
 
 }  // namespace
