@@ -20,6 +20,7 @@ const SeasonProfile& KaldoraWindowsProfile() {
       .maxRaceCount = 254,
       .carFileNameBufferSize = 16,
       .exportNameBufferSize = 32,
+      .reportLineChars = 249,
       .texts = &KaldoraTexts(),
   };
   return kProfile;
@@ -51,6 +52,7 @@ const SeasonProfile& VelmarProfile() {
       .maxRaceCount = 99,
       .carFileNameBufferSize = 13,
       .exportNameBufferSize = 30,
+      .reportLineChars = 149,
       .texts = &VelmarTexts(),
   };
   return kProfile;

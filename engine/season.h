@@ -42,6 +42,7 @@ struct SeasonProfile {
   int maxRaceCount;                   // races the program can run
   std::size_t carFileNameBufferSize;  // 16 / 13
   std::size_t exportNameBufferSize;   // 32 / 30
+  std::size_t reportLineChars;        // 249 / 149: a report read a piece at a time
   const ProgramTexts* texts;
 };
 
