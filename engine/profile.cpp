@@ -36,6 +36,18 @@ const SeasonProfile& KaldoraDosProfile() {
   return kProfile;
 }
 
+// No default: a new edition is a compile error (-Wswitch) until it has its
+// profile.
+const SeasonProfile& ProfileOf(SimEdition edition) {
+  switch (edition) {
+    case SimEdition::kWindows:
+      return KaldoraWindowsProfile();
+    case SimEdition::kDos:
+      return KaldoraDosProfile();
+  }
+  return KaldoraWindowsProfile();  // not an edition: unreachable
+}
+
 const SeasonProfile& VelmarProfile() {
   static const SeasonProfile kProfile{
       .program = Program::kVelmar,

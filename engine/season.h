@@ -49,6 +49,8 @@ struct SeasonProfile {
 const SeasonProfile& KaldoraWindowsProfile();
 const SeasonProfile& KaldoraDosProfile();
 const SeasonProfile& VelmarProfile();
+// The Windows program's profile for the simulator's edition.
+const SeasonProfile& ProfileOf(SimEdition edition);
 
 // ---------------------------------------------------------------------------
 // Season context

@@ -161,4 +161,12 @@ TEST(RaceRun, TheMissingCarsListIsWrittenWholeOrNotAtAll) {
   EXPECT_TRUE(s.dialog.calls.empty());
 }
 
+// The Windows program's profile follows the simulator's edition.
+TEST(Profiles, EachEditionHasItsProfile) {
+  EXPECT_EQ(&engine::ProfileOf(engine::SimEdition::kWindows), &engine::KaldoraWindowsProfile());
+  EXPECT_EQ(&engine::ProfileOf(engine::SimEdition::kDos), &engine::KaldoraDosProfile());
+  EXPECT_STREQ(engine::ProfileOf(engine::SimEdition::kDos).savedGameName, "racesave.bin");
+  EXPECT_EQ(engine::ProfileOf(engine::SimEdition::kDos).savedGameSlotBase, 314u);
+}
+
 }  // namespace
