@@ -41,8 +41,13 @@ const engine::FieldTable& EmptyField() {
 // change neither the context nor the name.
 velmar::Velmar& FreshVelmar(const engine::FieldTable& table) {
   static velmar::Velmar v(fuzz_support::Season::Context(engine::VelmarProfile()));
-  static const bool kInstalled =
-      v.race.InstallCarSet(fuzz_support::FreshDialog()) == engine::InstallResult::kInstalled;
+  static const bool kInstalled = [] {
+    const bool installed =
+        v.race.InstallCarSet(fuzz_support::FreshDialog()) == engine::InstallResult::kInstalled;
+    // What it told goes with the input that made it.
+    fuzz_support::FreshDialog();
+    return installed;
+  }();
   FUZZ_CHECK(kInstalled && v.race.PlayerName() == "Player One");
   v.race.Table() = table;
   v.dialog = nullptr;
