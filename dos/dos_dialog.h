@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/season.h"
+#include "engine/user_dialog.h"
 
 namespace dos {
 

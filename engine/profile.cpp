@@ -20,6 +20,7 @@ const SeasonProfile& KaldoraWindowsProfile() {
       .maxRaceCount = 254,
       .carFileNameBufferSize = 16,
       .exportNameBufferSize = 32,
+      .reportLineChars = 249,
       .texts = &KaldoraTexts(),
   };
   return kProfile;
@@ -33,6 +34,18 @@ const SeasonProfile& KaldoraDosProfile() {
     return q;
   }();
   return kProfile;
+}
+
+// No default: a new edition is a compile error (-Wswitch) until it has its
+// profile.
+const SeasonProfile& ProfileOf(SimEdition edition) {
+  switch (edition) {
+    case SimEdition::kWindows:
+      return KaldoraWindowsProfile();
+    case SimEdition::kDos:
+      return KaldoraDosProfile();
+  }
+  return KaldoraWindowsProfile();  // not an edition: unreachable
 }
 
 const SeasonProfile& VelmarProfile() {
@@ -51,6 +64,7 @@ const SeasonProfile& VelmarProfile() {
       .maxRaceCount = 99,
       .carFileNameBufferSize = 13,
       .exportNameBufferSize = 30,
+      .reportLineChars = 149,
       .texts = &VelmarTexts(),
   };
   return kProfile;

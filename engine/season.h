@@ -1,72 +1,25 @@
 // The season engine's shared records: the run's SeasonContext, the race's
-// FieldTable, the program profile and the UserDialog through which every
-// engine operation speaks to the user.
+// FieldTable and the program profile.
 //
 // Engine operations are plain functions over these records that return
-// the results of results.h. They touch files only through platform/.
+// the results of results.h and speak to the user through the UserDialog of
+// user_dialog.h, which comes with these records for every operation's
+// declaration. They touch files only through platform/.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/results.h"
+#include "engine/user_dialog.h"
 
 namespace engine {
 
 struct ProgramTexts;  // texts.h: one table per program
 struct SeasonLocks;   // season_lock.h
-
-// ---------------------------------------------------------------------------
-// User dialog
-
-enum class MessageKind { kError, kWarning, kInformation };
-
-// Marks a message's second line (the DOS program draws it in red or white;
-// the Windows program ignores it).
-enum class Emphasis { kNone, kSecondLine, kSecondLineWhite };
-
-enum class RetryAnswer { kRetry, kCancel };
-
-struct YesNoAnswer {
-  bool yes = false;
-  char letter = 0;  // the key the user typed
-};
-
-// A message ready to be shown: texts hold '\n' line breaks.
-struct Message {
-  MessageKind kind = MessageKind::kError;
-  std::string title;
-  std::string text;
-  Emphasis emphasis = Emphasis::kNone;
-};
-
-class UserDialog {
- public:
-  virtual ~UserDialog() = default;
-  virtual void Tell(MessageKind kind, std::string_view title, std::string_view text,
-                    Emphasis emphasis) = 0;
-  virtual RetryAnswer AskRetry(MessageKind kind, std::string_view title, std::string_view text,
-                               Emphasis emphasis) = 0;
-  virtual YesNoAnswer AskYesNo(std::string_view title, std::string_view text,
-                               Emphasis emphasis) = 0;
-  // Nothing when the user gave no path (the Windows file dialog's Cancel).
-  virtual std::optional<std::string> AskPath(std::string_view prompt) = 0;
-  virtual std::string AskLine(std::string_view prompt) = 0;
-  virtual void SimulatorStarting() = 0;
-  virtual void SimulatorEnded() = 0;
-  // Ends the program with `status` after a failure already told. A real
-  // front end does not come back; a test dialog records the status and
-  // returns, and the engine then returns its failure code at once.
-  virtual void EndProgram(int status) = 0;
-
-  void Tell(const Message& m) { Tell(m.kind, m.title, m.text, m.emphasis); }
-  RetryAnswer AskRetry(const Message& m) { return AskRetry(m.kind, m.title, m.text, m.emphasis); }
-  YesNoAnswer AskYesNo(const Message& m) { return AskYesNo(m.title, m.text, m.emphasis); }
-};
 
 // ---------------------------------------------------------------------------
 // Program profile: everything that differs between the two programs and the
@@ -89,12 +42,15 @@ struct SeasonProfile {
   int maxRaceCount;                   // races the program can run
   std::size_t carFileNameBufferSize;  // 16 / 13
   std::size_t exportNameBufferSize;   // 32 / 30
+  std::size_t reportLineChars;        // 249 / 149: a report read a piece at a time
   const ProgramTexts* texts;
 };
 
 const SeasonProfile& KaldoraWindowsProfile();
 const SeasonProfile& KaldoraDosProfile();
 const SeasonProfile& VelmarProfile();
+// The Windows program's profile for the simulator's edition.
+const SeasonProfile& ProfileOf(SimEdition edition);
 
 // ---------------------------------------------------------------------------
 // Season context

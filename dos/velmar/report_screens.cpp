@@ -2,19 +2,16 @@
 // season standings, each with the race's header and a key press at its end.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "dos/graphics/bgi.h"
 #include "dos/screens.h"
 #include "dos/transcript.h"
 #include "dos/velmar/velmar.h"
 #include "engine/texts.h"
-#include "platform/dosfs.h"
 
 namespace velmar {
 namespace {
-
-// Report lines are read into one buffer of 150 characters.
-constexpr std::size_t kReportLineChars = 149;
 
 const engine::ScreenTexts& Texts() {
   return engine::VelmarTexts().screens;
@@ -27,8 +24,9 @@ bool IsPlayersLine(const Velmar& v, std::string_view line) {
   return !name.empty() && line.find(name) != std::string_view::npos;
 }
 
-// The line without its last character, the line end (a last line without
-// one loses its last real character).
+// A piece of a report without its last character, the line end (a last
+// line without one, or a piece of a longer line, loses its last real
+// character).
 std::string_view WithoutLastChar(const std::string& line) {
   return std::string_view(line.data(), line.empty() ? 0 : line.size() - 1);
 }
@@ -159,19 +157,12 @@ void ShowQualifyingResultsScreen(Velmar& v) {
 void ShowRaceResultsScreen(Velmar& v) {
   bgi::textsettingstype saved;
   StartReportScreen(v, Texts().raceCaption, saved);
-  platform::File in = platform::Open(v.race.ReportName(engine::RaceReport::kRace),
-                                     platform::OpenFor::kRead, platform::FileMode::kText);
   bgi::setcolor(bgi::WHITE);
-  std::string line;
-  line.reserve(kReportLineChars);  // room for the longest line at once
-  int counted = 0;
-  int k = 0;
-  while (in && in.ReadLine(line, kReportLineChars)) {
-    if (++counted <= 7) continue;
-    DrawReportLine(v, WithoutLastChar(line), 110 + 9 * k);
-    ++k;
+  const std::vector<std::string> lines = v.race.ReportLines(engine::RaceReport::kRace);
+  // The results begin at the eighth line.
+  for (std::size_t k = 7; k < lines.size(); ++k) {
+    DrawReportLine(v, WithoutLastChar(lines[k]), 110 + 9 * static_cast<int>(k - 7));
   }
-  in.Close();
   EndReportScreen(
       saved,
       engine::ComposeText(Texts().raceStored, {v.race.ReportName(engine::RaceReport::kRace)}), 460);
@@ -181,17 +172,13 @@ void ShowStandingsScreen(Velmar& v) {
   const char* caption = Texts().standingsCaption;
   bgi::textsettingstype saved;
   StartReportScreen(v, caption, saved);
-  platform::File in = platform::Open(v.race.ReportName(engine::RaceReport::kStandings),
-                                     platform::OpenFor::kRead, platform::FileMode::kText);
   bgi::setcolor(bgi::YELLOW);
   DrawStandingsColumns(89);
-  std::string line;
-  line.reserve(kReportLineChars);  // room for the longest line at once
-  for (int skipped = 0; skipped < 5 && in && in.ReadLine(line, kReportLineChars); ++skipped) {
-  }
+  const std::vector<std::string> lines = v.race.ReportLines(engine::RaceReport::kStandings);
   int n = 1;
-  while (in && in.ReadLine(line, kReportLineChars)) {
-    DrawReportLine(v, WithoutLastChar(line), 135 + 10 * n);
+  // The table begins at the sixth line.
+  for (std::size_t k = 5; k < lines.size(); ++k) {
+    DrawReportLine(v, WithoutLastChar(lines[k]), 135 + 10 * n);
     ++n;
     if (n == 30) {
       bgi::setcolor(bgi::YELLOW);
@@ -205,7 +192,6 @@ void ShowStandingsScreen(Velmar& v) {
       DrawStandingsColumns(95);
     }
   }
-  in.Close();
   EndReportScreen(saved, "", 0);
 }
 

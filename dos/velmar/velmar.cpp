@@ -10,7 +10,6 @@
 #include "dos/velmar/menu.h"
 #include "engine/race.h"
 #include "engine/texts.h"
-#include "platform/dosfs.h"
 
 namespace velmar {
 namespace {
@@ -40,11 +39,7 @@ int Question(const engine::MessageText& m, std::initializer_list<std::string_vie
 
 Velmar::Velmar() : race(engine::VelmarProfile()) {}
 
-std::string SimulatorPathAsTyped(std::string_view typed) {
-  if (typed.empty() || typed.front() != '/') return std::string(typed);
-  std::string dos = platform::DosPathOf(typed);
-  return dos.empty() ? std::string(typed) : dos;
-}
+Velmar::Velmar(engine::SeasonContext opened) : race(std::move(opened)) {}
 
 void DrawMainMenuScreen(Velmar& v) {
   const engine::SeasonContext& c = v.race.Context();
@@ -148,7 +143,7 @@ void QualificationCommand(Velmar& v) {
 void RaceCommand(Velmar& v) {
   using engine::SessionResult;
   SelectMenuItem(v, 1);
-  if (!platform::Exists(v.race.ReportName(engine::RaceReport::kQualifying))) {
+  if (!v.race.QualifyingReported()) {
     Question(Texts().notQualified);
     SelectMenuItem(v, 0);
     return;
@@ -205,16 +200,8 @@ void StandingsCommand(Velmar& v) {
 
 void ReportMissingCars(Velmar& v) {
   Question(Texts().carsMissing);
-  platform::File out = platform::Open(engine::kMissingCarsName, platform::OpenFor::kCreate,
-                                      platform::FileMode::kText);
-  bool written =
-      out && out.Write(engine::ComposeText(Texts().missingCarsList, {v.race.MissingCars()}));
-  written = out.Close() && written;
-  if (written) return;
-  // A list that a full disk (or a link in its place) kept out is not left
-  // half written, and the box above must not stand uncorrected.
-  if (!platform::IsLink(engine::kMissingCarsName)) platform::Remove(engine::kMissingCarsName);
-  Question(Texts().missingCarsNotWritten);
+  // The box above must not stand uncorrected when the list is not there.
+  if (!v.race.WriteMissingCarsList()) Question(Texts().missingCarsNotWritten);
 }
 
 int RunDosProgram(Velmar& v) {
@@ -225,7 +212,7 @@ int RunDosProgram(Velmar& v) {
   // engine's failure result, and the program ends with it here.
   std::optional<int> endStatus;
   boxes.SetProgramEnd([&endStatus](int status) { endStatus = status; });
-  boxes.SetPathRule(SimulatorPathAsTyped);
+  boxes.SetPathRule(engine::SimulatorPathAsTyped);
   v.dialog = &boxes;
 
   dos::DrawBanner();

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "engine/race.h"
 
@@ -18,6 +17,8 @@ namespace velmar {
 // through which the engine speaks, and the menu's own two values.
 struct Velmar {
   Velmar();
+  // Over a season opened before (see engine::RaceRun).
+  explicit Velmar(engine::SeasonContext opened);
 
   engine::RaceRun race;
   engine::UserDialog* dialog = nullptr;
@@ -57,9 +58,5 @@ void ShowStandingsScreen(Velmar& v);
 // An entry's qualifying speed (by speed) or lap time in seconds (by time),
 // six significant digits, then exactly three decimals, cut.
 std::string FormatQualifyingTime(const engine::FieldEntry& entry, engine::QualMode mode);
-
-// What the user typed as the simulator's path: a host path ("/home/...")
-// is taken as the DOS path of that file; anything else stays as typed.
-std::string SimulatorPathAsTyped(std::string_view typed);
 
 }  // namespace velmar

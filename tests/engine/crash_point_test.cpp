@@ -171,7 +171,7 @@ TEST_P(CrashPoint, AKillAtAnyOperationLeavesTheSeasonWholeAndTheRaceScoredOnce) 
     s.Script();
     RecordingDialog dialog;
     int race_at_start = -1;
-    RunProgram(profile, dialog, [&](engine::SeasonContext& context) {
+    RunProgram(profile, dialog, [&](const engine::SeasonContext& context) {
       race_at_start = context.raceNumber;
       const bool scored = s.Util("kaldora.pts") == points_after;
       EXPECT_EQ(race_at_start == 3, scored) << "race number and points file disagree";

@@ -123,7 +123,7 @@ bool RunProgram(const engine::SeasonProfile& profile, RecordingDialog& dialog,
 }
 
 inline bool RunProgram(const engine::SeasonProfile& profile, RecordingDialog& dialog) {
-  return RunProgram(profile, dialog, [](engine::SeasonContext&) { return true; });
+  return RunProgram(profile, dialog, [](const engine::SeasonContext&) { return true; });
 }
 
 }  // namespace testing_support

@@ -71,10 +71,11 @@ class ListControls : public kaldora::FormControls {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The form is made once: it keeps nothing between two views.
+  // The form is made once, over the season at race 3 (util folder
+  // C:\util): it keeps nothing between two views.
   static ListControls controls(kaldora::MainFormDescription(engine::SimEdition::kWindows));
-  static kaldora::TMainForm form(engine::KaldoraWindowsProfile(), fuzz_support::FreshDialog(),
-                                 controls);
+  static kaldora::TMainForm form(fuzz_support::Season::Context(engine::KaldoraWindowsProfile()),
+                                 fuzz_support::FreshDialog(), controls);
   auto& season = fuzz_support::TheSeason();
   const fuzz_support::Season::Input input(season);
   const std::string_view file = fuzz_support::FileOf(data, size);
@@ -83,8 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint64_t before = season.Changes();
   testing_support::RecordingDialog& dialog = fuzz_support::FreshDialog();
   controls.Start();
-  form.Context().raceText = "03";
-  form.Context().utilDir = "C:\\util";
   form.ShowReportView(report);
   FUZZ_CHECK(season.Changes() == before);
   FUZZ_CHECK(controls.Chars() <= file.size());

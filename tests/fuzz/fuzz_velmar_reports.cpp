@@ -11,6 +11,7 @@
 #include "dos/screens.h"
 #include "dos/velmar/velmar.h"
 #include "engine/qualifying.h"
+#include "tests/fuzz/fuzz_fixture.h"
 #include "tests/fuzz/fuzz_season.h"
 
 namespace {
@@ -33,13 +34,22 @@ const engine::FieldTable& EmptyField() {
   return *kEmpty;
 }
 
-// The program's state, put back whole for every input as a new one would
-// start, with `table` as its field: made once, for the table is large.
+// The program's state after its start-up at race 3, put back for every
+// input as a new one would start, with `table` as its field. Made once, for
+// the table is large, and its car set installed once as the program
+// installs it, which reads the player's name (Player One): the screens
+// change neither the context nor the name.
 velmar::Velmar& FreshVelmar(const engine::FieldTable& table) {
-  static velmar::Velmar v;
-  v.race.Context() = fuzz_support::Season::Context(engine::VelmarProfile());
+  static velmar::Velmar v(fuzz_support::Season::Context(engine::VelmarProfile()));
+  static const bool kInstalled = [] {
+    const bool installed =
+        v.race.InstallCarSet(fuzz_support::FreshDialog()) == engine::InstallResult::kInstalled;
+    // What it told goes with the input that made it.
+    fuzz_support::FreshDialog();
+    return installed;
+  }();
+  FUZZ_CHECK(kInstalled && v.race.PlayerName() == "Player One");
   v.race.Table() = table;
-  v.race.SetPlayerName("Player One");
   v.dialog = nullptr;
   v.menuSelection = 0;
   v.exitRequested = 0;
@@ -55,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int screen = size == 0 ? 0 : data[0] % 4;
   // The qualifying screen shows the field as loaded; the others have none.
   velmar::Velmar& v = FreshVelmar(screen >= 2 ? LoadedField() : EmptyField());
-  engine::SeasonContext& context = v.race.Context();
+  // The readers take a context of their own; they change nothing in it.
+  engine::SeasonContext context = v.race.Context();
   engine::FieldTable& table = v.race.Table();
   switch (screen) {
     case 0:

@@ -40,10 +40,10 @@ TEST(SimulatorPathAsTyped, HostPathBecomesTheDosPathOfThatFile) {
   testing_support::TempDrive drive('Q');
   drive.Write("n2/nascar.sh", "#!/bin/sh\n");
   const std::string host = (drive.root() / "n2" / "nascar.sh").string();
-  EXPECT_EQ(velmar::SimulatorPathAsTyped(host), "Q:\\n2\\nascar.sh");
+  EXPECT_EQ(engine::SimulatorPathAsTyped(host), "Q:\\n2\\nascar.sh");
   // DOS paths and empty input are left as typed.
-  EXPECT_EQ(velmar::SimulatorPathAsTyped("c:\\nascar\\nascar.exe"), "c:\\nascar\\nascar.exe");
-  EXPECT_EQ(velmar::SimulatorPathAsTyped(""), "");
+  EXPECT_EQ(engine::SimulatorPathAsTyped("c:\\nascar\\nascar.exe"), "c:\\nascar\\nascar.exe");
+  EXPECT_EQ(engine::SimulatorPathAsTyped(""), "");
 }
 
 }  // namespace

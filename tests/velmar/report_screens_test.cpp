@@ -10,6 +10,9 @@
 #include "dos/graphics/headless.h"
 #include "dos/screens.h"
 #include "dos/velmar/velmar.h"
+#include "engine/season_layout.h"
+#include "tests/engine/sim_fixture.h"
+#include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 #include "tests/velmar/velmar_harness.h"
 
@@ -17,14 +20,39 @@ namespace {
 
 using velmar_testing::CountColour;
 
+// Race 5, the Ostvale Classic at ostvale, of `carCount` cars: the util
+// folder C:\util, the simulator C:\sim\nascar.exe.
+engine::SeasonContext RaceFive(int carCount) {
+  engine::SeasonContext c(engine::VelmarProfile());
+  c.raceNumber = 5;
+  c.utilDir = "C:\\util";
+  c.simExePath = "c:\\sim\\nascar.exe";
+  c.currentRace.eventName = "Ostvale Classic";
+  c.currentRace.trackName = "ostvale";
+  c.currentRace.carCount = carCount;
+  engine::DerivePaths(c);
+  return c;
+}
+
 class ReportScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    drive_.Enter();
-    v_.race.Context().raceText = "05";
-    v_.race.Context().currentRace.eventName = "Ostvale Classic";
-    v_.race.Context().currentRace.trackName = "ostvale";
-    v_.race.SetPlayerName("Pat Quill");
+    // The race's car set, whose player's car names Pat Quill.
+    const std::string list = testing_support::ListBytes({"t_player.car"});
+    drive_.Write("sim/cars/t_player.car",
+                 testing_support::CarFileBytes(7, {}, "Pat Quill", "QUILL"));
+    drive_.Write("sim/cars/kaldora.lst", list);
+    drive_.Write("util/races/05/kaldora.lst", list);
+    drive_.Enter("util");
+  }
+
+  // The program at race 5 after its start-up, the car set installed as
+  // the program installs it (which reads the player's name).
+  void Start(int carCount = 40) {
+    v_ = std::make_unique<velmar::Velmar>(RaceFive(carCount));
+    testing_support::RecordingDialog dialog;
+    ASSERT_EQ(v_->race.InstallCarSet(dialog), engine::InstallResult::kInstalled);
+    ASSERT_EQ(v_->race.PlayerName(), "Pat Quill");
   }
 
   // Shows a screen with enough keys and keeps the page at every key read.
@@ -34,7 +62,7 @@ class ReportScreen : public ::testing::Test {
     pages.reserve(keys);
     backend.on_key_read = [&](const bgi::Framebuffer& page) { pages.push_back(page); };
     dos::StartGraphics();
-    screen(v_);
+    screen(*v_);
     dos::StopGraphics();
     EXPECT_TRUE(backend.keys.empty()) << "keys left";
     backend.on_key_read = nullptr;
@@ -42,7 +70,7 @@ class ReportScreen : public ::testing::Test {
   }
 
   testing_support::TempDrive drive_{'C', testing_support::Backing::kMemory};
-  velmar::Velmar v_;
+  std::unique_ptr<velmar::Velmar> v_;
 };
 
 // A text row of the default font: 8 pixels from y.
@@ -57,14 +85,15 @@ TEST_F(ReportScreen, QualifyingOrderTwoDriversARowWithThePlayerInGreen) {
   } cases[] = {{40, 4}, {40, 7}, {39, 38}, {2, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.player);
-    v_.race.Context().currentRace.carCount = c.carCount;
-    v_.race.Table().qualMode = engine::QualMode::kBySpeed;
+    Start(c.carCount);
+    engine::FieldTable& table = v_->race.Table();
+    table.qualMode = engine::QualMode::kBySpeed;
     for (int i = 0; i < c.carCount; ++i) {
       std::string name = i == c.player ? "Pat Quill" : "Driver " + std::to_string(i);
       // A name holding the player's is not his: only the whole name counts.
       if (i == c.player + 1) name = "Pat Quillon";
-      engine::SetFixedText(v_.race.Table().qualOrder[i].driverName, name);
-      v_.race.Table().qualOrder[i].qualSpeed = 180.0f - static_cast<float>(i);
+      engine::SetFixedText(table.qualOrder[i].driverName, name);
+      table.qualOrder[i].qualSpeed = 180.0f - static_cast<float>(i);
     }
     std::vector<bgi::Framebuffer> pages = Show(velmar::ShowQualifyingResultsScreen, 1);
     ASSERT_EQ(pages.size(), 1u);
@@ -106,7 +135,8 @@ TEST_F(ReportScreen, RaceResultsFromTheEighthLineWithThePlayersLineGreen) {
     file += k == 3 ? "4  9    7    Pat Quill                  200 0\r\n"
                    : std::to_string(k + 1) + "  1    3    Driver " + std::to_string(k) + "\r\n";
   }
-  drive_.Write("05race.stn", file);
+  drive_.Write("util/05race.stn", file);
+  Start();
   std::vector<bgi::Framebuffer> pages = Show(velmar::ShowRaceResultsScreen, 1);
   ASSERT_EQ(pages.size(), 1u);
   const bgi::Framebuffer& p = pages[0];
@@ -140,7 +170,8 @@ TEST_F(ReportScreen, StandingsShowTwentyNineLinesAPage) {
     for (int k = 0; k < c.lines; ++k) {
       file += k == c.player ? "Pat Quill\n" : "line " + std::to_string(k) + "\n";
     }
-    drive_.Write("05stand.stn", file);
+    drive_.Write("util/05stand.stn", file);
+    Start();
     std::vector<bgi::Framebuffer> pages =
         Show(velmar::ShowStandingsScreen, static_cast<int>(c.perPage.size()));
     ASSERT_EQ(pages.size(), c.perPage.size());

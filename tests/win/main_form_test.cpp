@@ -110,33 +110,6 @@ TEST(StartUp, FirstStartAsksForTheSimulatorAndEndsWhenCancelled) {
   EXPECT_EQ(controls.at(ControlId::kTitle1).caption, "Welcome to Race no ");
 }
 
-TEST(Guards, ASessionDoneInThisRunOnlyWarns) {
-  struct Case {
-    bool engine::SeasonContext::*flag;
-    void (kaldora::TMainForm::*click)();
-    const char* text;
-  } cases[] = {
-      {&engine::SeasonContext::qualified, &kaldora::TMainForm::ButtonOption1Click,
-       "Qualifications were already ran !\nPlease run the race if you didn't make them  !\n"},
-      {&engine::SeasonContext::raced, &kaldora::TMainForm::ButtonOption2Click,
-       "Race was already ran !\nPlease run the standings if you didn't make them  !\n"},
-      {&engine::SeasonContext::standingsDone, &kaldora::TMainForm::ButtonOption3Click,
-       "Standings were already generated !\nPlease exit the util to complete the Race !\n"},
-  };
-  for (const auto& c : cases) {
-    Form f;
-    f.season.drive.Write("util/07qual_r.stn", "report\r\n");
-    f.form.Context().*c.flag = true;
-    (f.form.*c.click)();
-    ASSERT_EQ(f.dialog.calls.size(), 1u) << c.text;
-    EXPECT_EQ(f.dialog.calls[0].op, "Tell");
-    EXPECT_EQ(f.dialog.calls[0].kind, MessageKind::kWarning);
-    EXPECT_EQ(f.dialog.calls[0].title, "Warning !");
-    EXPECT_EQ(f.dialog.calls[0].text, c.text);
-    EXPECT_FALSE(f.controls.at(ControlId::kGroupBox1).visible);
-  }
-}
-
 TEST(Guards, RaceNeedsTheQualifyingReportOfThisRace) {
   Form f;
   f.form.ButtonOption2Click();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,9 @@ class WholeRace : public ::testing::Test {
     ASSERT_TRUE(demo::WriteDemoSeason(drive_.root(), KV_STANDIN_SIM, error)) << error;
     drive_.Enter("util");
     dialog_.paths.push_back("c:\\sim\\" + std::string(demo::kDemoSimExeName));
-    ASSERT_EQ(form_.Construct(), 0);
-    ASSERT_EQ(form_.FormCreate(), 0);
+    form_.emplace(engine::KaldoraWindowsProfile(), dialog_, controls_);
+    ASSERT_EQ(form_->Construct(), 0);
+    ASSERT_EQ(form_->FormCreate(), 0);
     ASSERT_FALSE(dialog_.end_status.has_value());
     dialog_.calls.clear();
   }
@@ -78,16 +80,17 @@ class WholeRace : public ::testing::Test {
   TempDrive drive_{'C'};
   RecordingDialog dialog_;
   FakeControls controls_{kaldora::MainFormDescription(engine::SimEdition::kWindows)};
-  kaldora::TMainForm form_{engine::KaldoraWindowsProfile(), dialog_, controls_};
+  // Made in SetUp; reset where the run of the program ends.
+  std::optional<kaldora::TMainForm> form_;
 };
 
 TEST_F(WholeRace, QualificationRaceAndStandingsEachShowTheirReport) {
   EXPECT_EQ(controls_.at(ControlId::kTitle1).caption, "Welcome to Race no 01");
-  EXPECT_EQ(form_.PlayerName(), "Pat Quill");
+  EXPECT_EQ(form_->PlayerName(), "Pat Quill");
   Script(std::string(kQualify) + kRace);
 
-  form_.ButtonOption1Click();
-  EXPECT_TRUE(form_.Context().qualified);
+  form_->ButtonOption1Click();
+  EXPECT_TRUE(form_->Context().qualified);
   EXPECT_EQ(controls_.at(ControlId::kGroupBox1).caption, "Qualifying results");
   EXPECT_EQ(controls_.at(ControlId::kListBox2).lines, LinesOf(drive_.Read("util/01qual_r.stn")));
   EXPECT_GT(controls_.at(ControlId::kListBox2).lines.size(), 20u);
@@ -96,21 +99,21 @@ TEST_F(WholeRace, QualificationRaceAndStandingsEachShowTheirReport) {
   EXPECT_EQ(Last().title, "Info !");
   EXPECT_EQ(Last().text,
             "Qualification session was successful !\nYou can now start Race session.\n");
-  form_.Button2Click();
+  form_->Button2Click();
 
   dialog_.calls.clear();
-  form_.ButtonOption2Click();
-  EXPECT_TRUE(form_.Context().raced);
+  form_->ButtonOption2Click();
+  EXPECT_TRUE(form_->Context().raced);
   EXPECT_EQ(controls_.at(ControlId::kGroupBox1).caption, "Race results");
   EXPECT_EQ(controls_.at(ControlId::kListBox2).fontPoints, 7);
   EXPECT_EQ(controls_.at(ControlId::kListBox2).lines, LinesOf(drive_.Read("util/01race.stn")));
   EXPECT_EQ(Last().text,
             "Race session was successful !\nYou can now generate 'Standings and statistics' !\n");
-  form_.Button2Click();
+  form_->Button2Click();
 
   dialog_.calls.clear();
-  form_.ButtonOption3Click();
-  EXPECT_TRUE(form_.Context().standingsDone);
+  form_->ButtonOption3Click();
+  EXPECT_TRUE(form_->Context().standingsDone);
   EXPECT_EQ(controls_.at(ControlId::kGroupBox1).caption, "Race results");
   EXPECT_EQ(controls_.at(ControlId::kListBox2).lines, LinesOf(drive_.Read("util/01stand.stn")));
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Information !", "Info !"}));
@@ -127,7 +130,7 @@ TEST_F(WholeRace, QualificationRaceAndStandingsEachShowTheirReport) {
        {&kaldora::TMainForm::ButtonOption1Click, &kaldora::TMainForm::ButtonOption2Click,
         &kaldora::TMainForm::ButtonOption3Click}) {
     dialog_.calls.clear();
-    (form_.*click)();
+    ((*form_).*click)();
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Warning !"}));
   }
   EXPECT_EQ(Runs(), 2);
@@ -154,10 +157,10 @@ TEST_F(WholeRace, AWholeSeasonPlayedThroughVerifiesAsConsistentWithItsArchives) 
     form.Button2Click();
     form.ButtonOption3Click();
     EXPECT_TRUE(form.Context().standingsDone);
-    // The run ends: its season lock goes.
-    form.Context().locks.reset();
   };
-  play(form_);
+  play(*form_);
+  // The run ends: its season lock goes with it.
+  form_.reset();
   for (int race = 2; race <= 3; ++race) {
     SCOPED_TRACE(race);
     RecordingDialog dialog;
@@ -175,11 +178,47 @@ TEST_F(WholeRace, AWholeSeasonPlayedThroughVerifiesAsConsistentWithItsArchives) 
             "Races 01 to 03 replayed from their archives with kaldora's scoring.\nconsistent\n");
 }
 
+// A session done in this run is not run again: its button only warns, and
+// the simulator is not started.
+TEST_F(WholeRace, ASessionDoneInThisRunOnlyWarns) {
+  Script(std::string(kQualify) + kRace);
+  struct Step {
+    void (kaldora::TMainForm::*click)();
+    const char* text;
+  } steps[] = {
+      {&kaldora::TMainForm::ButtonOption1Click,
+       "Qualifications were already ran !\nPlease run the race if you didn't make them  !\n"},
+      {&kaldora::TMainForm::ButtonOption2Click,
+       "Race was already ran !\nPlease run the standings if you didn't make them  !\n"},
+      {&kaldora::TMainForm::ButtonOption3Click,
+       "Standings were already generated !\nPlease exit the util to complete the Race !\n"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    ((*form_).*step.click)();
+    form_->Button2Click();
+    const int runs = Runs();
+    const std::string season = drive_.Read("util/kaldora.ini");
+    const std::string points = drive_.Read("util/kaldora.pts");
+    dialog_.calls.clear();
+    ((*form_).*step.click)();
+    ASSERT_EQ(dialog_.calls.size(), 1u);
+    EXPECT_EQ(Last().op, "Tell");
+    EXPECT_EQ(Last().kind, MessageKind::kWarning);
+    EXPECT_EQ(Last().title, "Warning !");
+    EXPECT_EQ(Last().text, step.text);
+    EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
+    EXPECT_EQ(Runs(), runs);
+    EXPECT_EQ(drive_.Read("util/kaldora.ini"), season);
+    EXPECT_EQ(drive_.Read("util/kaldora.pts"), points);
+  }
+}
+
 TEST_F(WholeRace, AFailedQualificationIsRunAgainOnRetryAndLeftOnCancel) {
   Script(std::string("quit\n") + kQualify);
   dialog_.retry_answers = {RetryAnswer::kRetry};
-  form_.ButtonOption1Click();
-  EXPECT_TRUE(form_.Context().qualified);
+  form_->ButtonOption1Click();
+  EXPECT_TRUE(form_->Context().qualified);
   EXPECT_EQ(Runs(), 2);
   int asked = 0;
   for (const auto& c : dialog_.calls) {
@@ -193,12 +232,11 @@ TEST_F(WholeRace, AFailedQualificationIsRunAgainOnRetryAndLeftOnCancel) {
   }
   EXPECT_EQ(asked, 1);
 
-  // A new run of the program: the failed race is given up on cancel.
+  // A failed race is given up on cancel.
   Script("quit\n");
-  form_.Context().raced = false;
   dialog_.calls.clear();
-  form_.ButtonOption2Click();
-  EXPECT_FALSE(form_.Context().raced);
+  form_->ButtonOption2Click();
+  EXPECT_FALSE(form_->Context().raced);
   ASSERT_EQ(Last().op, "AskRetry");
   EXPECT_EQ(Last().kind, MessageKind::kWarning);
   EXPECT_EQ(Last().text,
@@ -210,12 +248,12 @@ TEST_F(WholeRace, AFailedQualificationIsRunAgainOnRetryAndLeftOnCancel) {
 
 TEST_F(WholeRace, ASeasonFileThatCannotAdvanceIsToldAndTheRaceIsNotScoredTwice) {
   Script(std::string(kQualify) + kRace);
-  form_.ButtonOption1Click();
-  form_.ButtonOption2Click();
+  form_->ButtonOption1Click();
+  form_->ButtonOption2Click();
   const std::string season = drive_.Read("util/kaldora.ini");
   drive_.SetReadOnly("util/kaldora.ini");
   dialog_.calls.clear();
-  form_.ButtonOption3Click();
+  form_->ButtonOption3Click();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Information !", "Info !", "Error !"}));
   EXPECT_EQ(Last().text,
             "The season file could not be written:\n  'kaldora.ini'\nThe race is scored; the "
@@ -223,13 +261,13 @@ TEST_F(WholeRace, ASeasonFileThatCannotAdvanceIsToldAndTheRaceIsNotScoredTwice) 
   EXPECT_EQ(drive_.Read("util/kaldora.ini"), season);
   const std::string points = drive_.Read("util/kaldora.pts");
   dialog_.calls.clear();
-  form_.ButtonOption3Click();
+  form_->ButtonOption3Click();
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Warning !"}));
   EXPECT_EQ(drive_.Read("util/kaldora.pts"), points);
 
   // The program ends; the next start, with the file writable again, moves
   // the season on instead of preparing the race to be scored again.
-  form_.Context().locks.reset();
+  form_.reset();
   std::filesystem::permissions(drive_.Host("util/kaldora.ini"), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
   RecordingDialog next_dialog;
@@ -263,24 +301,24 @@ TEST_F(WholeRace, AGridOrArchiveThatFailsIsNeverReportedAsSuccess) {
   {
     FailOn fail(platform::FsOp::kOpen, "racesave.biw");
     platform::SetFaultInjector(&fail);
-    form_.ButtonOption1Click();
+    form_->ButtonOption1Click();
     platform::SetFaultInjector(nullptr);
   }
-  EXPECT_FALSE(form_.Context().qualified);
+  EXPECT_FALSE(form_->Context().qualified);
   EXPECT_EQ(Last().title, "Error !");
   EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
 
-  form_.ButtonOption1Click();
-  ASSERT_TRUE(form_.Context().qualified);
-  form_.Button2Click();
+  form_->ButtonOption1Click();
+  ASSERT_TRUE(form_->Context().qualified);
+  form_->Button2Click();
   dialog_.calls.clear();
   {
     FailOn fail(platform::FsOp::kRename, "01race.stn");
     platform::SetFaultInjector(&fail);
-    form_.ButtonOption2Click();
+    form_->ButtonOption2Click();
     platform::SetFaultInjector(nullptr);
   }
-  EXPECT_FALSE(form_.Context().raced);
+  EXPECT_FALSE(form_->Context().raced);
   EXPECT_EQ(Last().title, "Error !");
   EXPECT_FALSE(drive_.Has("util/01race.stn"));
   EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
@@ -288,14 +326,14 @@ TEST_F(WholeRace, AGridOrArchiveThatFailsIsNeverReportedAsSuccess) {
 
 TEST_F(WholeRace, StandingsBeforeTheRaceTellBothMessagesAndChangeNothing) {
   const std::string season = drive_.Read("util/kaldora.ini");
-  form_.ButtonOption3Click();
+  form_->ButtonOption3Click();
   ASSERT_EQ(dialog_.calls.size(), 2u);
   EXPECT_EQ(Last().kind, MessageKind::kError);
   EXPECT_EQ(Last().title, "Error !");
   EXPECT_EQ(Last().text,
             "You can only create Standings after the race is over !\nRun your Race before you "
             "choose this option !\n");
-  EXPECT_FALSE(form_.Context().standingsDone);
+  EXPECT_FALSE(form_->Context().standingsDone);
   EXPECT_EQ(drive_.Read("util/kaldora.ini"), season);
   EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
 }
@@ -305,28 +343,28 @@ TEST_F(WholeRace, StandingsBeforeTheRaceTellBothMessagesAndChangeNothing) {
 // would be wrong, and the standings can be tried again in this run.
 TEST_F(WholeRace, AMergeThatFailsIsNotToldAsARaceNotRun) {
   Script(std::string(kQualify) + kRace);
-  form_.ButtonOption1Click();
-  form_.ButtonOption2Click();
-  ASSERT_TRUE(form_.Context().raced);
-  form_.Button2Click();
+  form_->ButtonOption1Click();
+  form_->ButtonOption2Click();
+  ASSERT_TRUE(form_->Context().raced);
+  form_->Button2Click();
   const std::string season = drive_.Read("util/kaldora.ini");
   dialog_.calls.clear();
   {
     FailOn fail(platform::FsOp::kRename, "kaldora.pts");
     platform::SetFaultInjector(&fail);
-    form_.ButtonOption3Click();
+    form_->ButtonOption3Click();
     platform::SetFaultInjector(nullptr);
   }
   ASSERT_EQ(dialog_.calls.size(), 1u);
   EXPECT_EQ(Last().title, "Error !");
   EXPECT_NE(Last().text.find("kaldora.pts"), std::string::npos) << Last().text;
-  EXPECT_FALSE(form_.Context().standingsDone);
+  EXPECT_FALSE(form_->Context().standingsDone);
   EXPECT_FALSE(controls_.at(ControlId::kGroupBox1).visible);
   EXPECT_EQ(drive_.Read("util/kaldora.ini"), season);
 
   dialog_.calls.clear();
-  form_.ButtonOption3Click();
-  EXPECT_TRUE(form_.Context().standingsDone);
+  form_->ButtonOption3Click();
+  EXPECT_TRUE(form_->Context().standingsDone);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Information !", "Info !"}));
 }
 
@@ -338,12 +376,12 @@ TEST_F(WholeRace, RaceOneOverAnEarlierSeasonIsToldBeforeTheStandings) {
       testing_support::TempDrive::ReadHost(testing_support::GoldenPath("kaldora/kaldora.pts"));
   drive_.Write("util/kaldora.pts", old);
   Script(std::string(kQualify) + kRace);
-  form_.ButtonOption1Click();
-  form_.ButtonOption2Click();
-  form_.Button2Click();
+  form_->ButtonOption1Click();
+  form_->ButtonOption2Click();
+  form_->Button2Click();
   dialog_.calls.clear();
-  form_.ButtonOption3Click();
-  EXPECT_TRUE(form_.Context().standingsDone);
+  form_->ButtonOption3Click();
+  EXPECT_TRUE(form_->Context().standingsDone);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Warning !", "Information !", "Info !"}));
   EXPECT_EQ(dialog_.calls[0].kind, MessageKind::kWarning);
   EXPECT_NE(dialog_.calls[0].text.find("season_check --new-season"), std::string::npos)
@@ -358,8 +396,8 @@ TEST_F(WholeRace, RaceOneOverAnEarlierSeasonIsToldBeforeTheStandings) {
 TEST_F(WholeRace, MissingCarsStopTheQualificationBeforeTheSimulator) {
   Script(kQualify);
   std::filesystem::remove(drive_.Host("sim/cars/kd05.car"));
-  form_.ButtonOption1Click();
-  EXPECT_FALSE(form_.Context().qualified);
+  form_->ButtonOption1Click();
+  EXPECT_FALSE(form_->Context().qualified);
   EXPECT_FALSE(drive_.Has("sim/standin.log"));
   ASSERT_FALSE(dialog_.calls.empty());
   const std::string& text = Last().text;

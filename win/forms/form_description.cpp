@@ -5,11 +5,9 @@ namespace {
 
 using engine::SimEdition;
 
-constexpr EditionItems kEditions[] = {
-    {SimEdition::kWindows, "Kaldora Project 1.0", "Version 1.0", 132, 49, 83, 20},
-    {SimEdition::kDos, "Kaldora Project 1.0a WIn for DOS", "Version 1.0a - Win for DOS", 76, 49,
-     200, 20},
-};
+constexpr EditionItems kWindowsEdition{"Kaldora Project 1.0", "Version 1.0", 132, 49, 83, 20};
+constexpr EditionItems kDosEdition{
+    "Kaldora Project 1.0a WIn for DOS", "Version 1.0a - Win for DOS", 76, 49, 200, 20};
 
 constexpr Rgb kFormColour{253, 255, 234};
 constexpr Rgb kMemoColour{213, 255, 255};
@@ -53,11 +51,16 @@ constexpr unsigned kMemoFlags = kArrowCursor | kNoTabStop | kNoBorder | kOemConv
 
 }  // namespace
 
+// No default: a new edition is a compile error (-Wswitch) until it has its
+// items.
 const EditionItems& EditionOf(SimEdition edition) {
-  for (const auto& e : kEditions) {
-    if (e.edition == edition) return e;
+  switch (edition) {
+    case SimEdition::kWindows:
+      return kWindowsEdition;
+    case SimEdition::kDos:
+      return kDosEdition;
   }
-  return kEditions[0];
+  return kWindowsEdition;  // not an edition: unreachable
 }
 
 FormDescription MainFormDescription(SimEdition edition) {

@@ -160,7 +160,6 @@ struct FormDescription {
 
 // The four items that follow the simulator's edition.
 struct EditionItems {
-  engine::SimEdition edition;
   const char* mainCaption;
   const char* versionCaption;
   int versionLeft, versionTop, versionWidth, versionHeight;

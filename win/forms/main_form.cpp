@@ -1,16 +1,16 @@
 #include "win/forms/main_form.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/race.h"
 #include "engine/texts.h"
-#include "platform/dosfs.h"
 
 namespace kaldora {
 namespace {
 
 using engine::Compose;
-
-// Each read of a report line takes at most this many characters.
-constexpr std::size_t kReportLineChars = 249;
 
 // The list box's font size by report.
 constexpr int kReportFontPoints[] = {9, 7, 6};
@@ -29,6 +29,10 @@ ReportView ReportViewOf(Report report) {
 TMainForm::TMainForm(const engine::SeasonProfile& profile, engine::UserDialog& dialog,
                      FormControls& controls)
     : race_(profile), context_(race_.Context()), dialog_(dialog), controls_(controls) {}
+
+TMainForm::TMainForm(engine::SeasonContext opened, engine::UserDialog& dialog,
+                     FormControls& controls)
+    : race_(std::move(opened)), context_(race_.Context()), dialog_(dialog), controls_(controls) {}
 
 TMainForm::~TMainForm() = default;
 
@@ -96,7 +100,7 @@ void TMainForm::ButtonOption1Click() {
   }
   ShowReportView(Report::kQualifying);
   dialog_.Tell(Compose(Texts().qualifyingDone));
-  context_.qualified = true;
+  race_.MarkQualified();
 }
 
 void TMainForm::ButtonOption2Click() {
@@ -105,7 +109,7 @@ void TMainForm::ButtonOption2Click() {
     dialog_.Tell(Compose(Texts().racedAlready));
     return;
   }
-  if (!platform::Exists(race_.ReportPath(Report::kQualifying))) {
+  if (!race_.QualifyingReported()) {
     dialog_.Tell(Compose(Texts().notQualified));
     return;
   }
@@ -122,7 +126,7 @@ void TMainForm::ButtonOption2Click() {
   if (race_.Archive(dialog_) == engine::ArchiveResult::kFailed) return;
   ShowReportView(Report::kRace);
   dialog_.Tell(Compose(Texts().raceDone));
-  context_.raced = true;
+  race_.MarkRaced();
 }
 
 void TMainForm::ButtonOption3Click() {
@@ -152,15 +156,14 @@ void TMainForm::ButtonOption3Click() {
   }
   // The standings are written either way: a second scoring would count the
   // race twice.
-  context_.standingsDone = true;
+  race_.MarkStandingsDone();
 }
 
 void TMainForm::ShowReportView(Report report) {
   const ReportView view = ReportViewOf(report);
   const std::string name = race_.ReportName(report);
   // A report that cannot be opened shows as an empty list.
-  platform::File file =
-      platform::Open(race_.ReportPath(report), platform::OpenFor::kRead, platform::FileMode::kText);
+  const std::vector<std::string> lines = race_.ReportLines(report);
   controls_.SetVisible(ControlId::kButtonOption4, false);
   controls_.SetEnabled(ControlId::kButtonOption4, false);
   controls_.Hide(ControlId::kButton2);
@@ -176,14 +179,11 @@ void TMainForm::ShowReportView(Report report) {
   controls_.SetVisible(ControlId::kListBox2, true);
   controls_.SetEnabled(ControlId::kListBox2, true);
   controls_.Show(ControlId::kListBox2);
-  if (file) {
-    std::string line;
-    while (file.ReadLine(line, kReportLineChars)) {
-      std::size_t lf = line.find('\n');
-      if (lf != std::string::npos) line.resize(lf);
-      controls_.AddLine(ControlId::kListBox2, line);
-    }
-    file.Close();
+  for (const std::string& piece : lines) {
+    // Each piece is an entry, without its line end.
+    std::string_view line = piece;
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    controls_.AddLine(ControlId::kListBox2, line);
   }
   controls_.Focus(ControlId::kButton2);
   dialog_.Tell(Compose(Texts().reportStored, {view.storedText, name}));

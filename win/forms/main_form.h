@@ -50,6 +50,8 @@ class TMainForm {
  public:
   TMainForm(const engine::SeasonProfile& profile, engine::UserDialog& dialog,
             FormControls& controls);
+  // Over a season opened before (see engine::RaceRun).
+  TMainForm(engine::SeasonContext opened, engine::UserDialog& dialog, FormControls& controls);
   ~TMainForm();
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;
@@ -74,7 +76,7 @@ class TMainForm {
   // Runs the handler of a control's or menu item's click.
   void Run(Command command);
 
-  engine::SeasonContext& Context() { return race_.Context(); }
+  const engine::SeasonContext& Context() const { return race_.Context(); }
   const std::string& PlayerName() const { return race_.PlayerName(); }
   bool HintsInstalled() const { return hintsInstalled_; }
 
@@ -82,7 +84,7 @@ class TMainForm {
   void TellMissingCars(const char* tail);
 
   engine::RaceRun race_;
-  engine::SeasonContext& context_;
+  const engine::SeasonContext& context_;
   engine::UserDialog& dialog_;
   FormControls& controls_;
   bool hintsInstalled_ = false;

@@ -10,16 +10,14 @@
 
 namespace {
 
+// A build for an edition named nowhere here does not compile.
 #if defined(KV_EDITION_dos)
 constexpr engine::SimEdition kEdition = engine::SimEdition::kDos;
-#else
+#elif defined(KV_EDITION_windows)
 constexpr engine::SimEdition kEdition = engine::SimEdition::kWindows;
+#else
+#error "the build names no simulator edition (KV_EDITION_windows or KV_EDITION_dos)"
 #endif
-
-const engine::SeasonProfile& Profile() {
-  return kEdition == engine::SimEdition::kDos ? engine::KaldoraDosProfile()
-                                              : engine::KaldoraWindowsProfile();
-}
 
 }  // namespace
 
@@ -40,7 +38,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   win32::AboutWindow about(kEdition);
   win32::MainWindow window(kEdition, about);
   if (!window.Create(instance)) return 1;
-  TMainForm form(Profile(), dialog, window);
+  TMainForm form(engine::ProfileOf(kEdition), dialog, window);
   window.Attach(&form);
   dialog.SetMainWindow(window.hwnd());
   // The construction's start-up and the create event end the program
