@@ -1,5 +1,6 @@
 #include "dos/transcript.h"
 
+#include <string>
 #include <utility>
 
 #include "dos/graphics/headless.h"
@@ -8,12 +9,17 @@ namespace dos {
 namespace {
 
 constexpr const char* kIndent = "   ";
+// The most lines a screen keeps for the transcript: far more than a page
+// shows; the lines of a runaway file after them are only counted.
+constexpr std::size_t kMostScreenLines = 10000;
 
 struct Shown {
   bool box = false;
   std::vector<std::string> lines;  // a screen's heading, or a box's title, first
   std::size_t written = 0;         // lines already in the transcript
   bool again = false;              // a box over it closed: name it at its next key
+  std::size_t more = 0;            // lines past kMostScreenLines, only counted
+  std::size_t moreWritten = 0;     // of those, told in the transcript
 };
 
 struct Transcript {
@@ -49,7 +55,7 @@ struct Transcript {
       Line(Heading(s) + " (again)");
       s.again = false;
     }
-    if (s.written == s.lines.size()) return;
+    if (s.written == s.lines.size() && s.moreWritten == s.more) return;
     WriteKeys();
     if (!s.box && s.written == 0 && s.lines == lastScreen) {
       Line(Heading(s) + " (again)");
@@ -58,6 +64,10 @@ struct Transcript {
     }
     for (; s.written < s.lines.size(); ++s.written) {
       Line(s.written == 0 ? Heading(s) : kIndent + s.lines[s.written]);
+    }
+    if (s.more > s.moreWritten) {
+      Line(kIndent + std::string("... ") + std::to_string(s.more - s.moreWritten) + " more lines");
+      s.moreWritten = s.more;
     }
     if (!s.box) lastScreen = s.lines;
   }
@@ -100,7 +110,12 @@ void TranscriptScreen(std::initializer_list<std::string_view> lines) {
 
 void TranscriptLine(std::string_view line) {
   if (!On() || State().screen.lines.empty()) return;
-  State().screen.lines.emplace_back(line);
+  Shown& screen = State().screen;
+  if (screen.lines.size() > kMostScreenLines) {
+    ++screen.more;
+    return;
+  }
+  screen.lines.emplace_back(line);
 }
 
 TranscriptBox::TranscriptBox(std::string_view title,
@@ -164,6 +179,8 @@ void TranscriptWaiting() {
   }
   t.Line(Transcript::Heading(top));
   for (std::size_t i = 1; i < top.lines.size(); ++i) t.Line(kIndent + top.lines[i]);
+  if (top.more > 0)
+    t.Line(kIndent + std::string("... ") + std::to_string(top.more) + " more lines");
 }
 
 }  // namespace dos

@@ -91,15 +91,20 @@ CopyResult CopyWholeFile(std::string_view dst, std::string_view src, const Seaso
                          UserDialog& dialog) {
   // The source is only read: a read-only source is copied, not reported
   // as missing.
-  std::optional<std::string> bytes = ReadWholeFile(src);
-  if (!bytes) {
+  std::string bytes;
+  const WholeRead read = ReadWholeFileChecked(src, bytes);
+  if (read == WholeRead::kTooLarge) {
+    dialog.Tell(Compose(profile.texts->safety.fileTooLarge, {src, kWholeFileLimitText}));
+    return CopyResult::kSourceMissing;
+  }
+  if (read != WholeRead::kRead) {
     dialog.Tell(Compose(profile.texts->startup.copySourceMissing, {src}));
     return CopyResult::kSourceMissing;
   }
   // Replaced in one step, never removed first: the destination is always
   // the old file or the new one.
   if (platform::Exists(dst)) platform::MakeWritable(dst);
-  if (!platform::ReplaceFileAtomically(dst, *bytes, platform::FileMode::kBinary)) {
+  if (!platform::ReplaceFileAtomically(dst, bytes, platform::FileMode::kBinary)) {
     dialog.Tell(Compose(profile.texts->safety.fileNotWritten, {dst}));
     return CopyResult::kNotWritten;
   }

@@ -9,7 +9,6 @@
 #include "engine/paths.h"
 #include "engine/season_layout.h"
 #include "engine/texts.h"
-#include "engine/whole_file.h"
 #include "platform/dosfs.h"
 
 namespace engine {
@@ -17,6 +16,8 @@ namespace {
 
 constexpr std::size_t kParameterLineChars = 19;
 constexpr std::size_t kSecondParameterChars = 9;
+// The race results are archived through a buffer of this size.
+constexpr std::size_t kArchivePiece = std::size_t{64} << 10;
 
 // simDir without its trailing backslash, except at a drive's root.
 std::string SimulatorDirectory(const SeasonContext& context) {
@@ -255,19 +256,43 @@ SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDial
 
 ArchiveResult ArchiveRaceResults(const SeasonContext& context, UserDialog& dialog) {
   const SessionTexts& texts = context.profile->texts->sessions;
-  std::optional<std::string> results = ReadWholeFile(context.simRaceResultPath);
+  platform::File results = platform::Open(context.simRaceResultPath, platform::OpenFor::kRead,
+                                          platform::FileMode::kBinary);
   if (!results) {
     dialog.Tell(Compose(texts.raceResultsMissing, {context.simRaceResultPath}));
     return ArchiveResult::kFailed;
   }
   const CalendarEntry& race = context.currentRace;
-  std::string report = texts.reportTitleLine;
-  report += texts.reportRaceLine;
-  report += context.raceText.substr(0, 2);
-  report += " at '" + race.eventName + "' ('" + race.trackName + "' track)\n\r";
-  report += *results;
-  std::string name = ReportName(context.raceText, RaceReport::kRace);
-  if (!platform::ReplaceFileAtomically(name, report, platform::FileMode::kBinary)) {
+  std::string header = texts.reportTitleLine;
+  header += texts.reportRaceLine;
+  header += context.raceText.substr(0, 2);
+  header += " at '" + race.eventName + "' ('" + race.trackName + "' track)\n\r";
+  // Every byte of the results goes into the report, a piece at a time:
+  // whatever the file's size, the copy holds one piece.
+  bool readFailed = false;
+  const std::string name = ReportName(context.raceText, RaceReport::kRace);
+  const bool written = platform::ReplaceFileAtomicallyBy(
+      name, platform::FileMode::kBinary, [&](platform::File& out) {
+        std::string piece(kArchivePiece, '\0');
+        std::size_t n = results.Read(piece.data(), piece.size());
+        // A results file of one piece goes out with the header in one write.
+        if (n < piece.size() && !results.Failed()) {
+          header.append(piece, 0, n);
+          n = results.Read(piece.data(), piece.size());
+        }
+        if (!out.Write(header)) return false;
+        for (; n > 0; n = results.Read(piece.data(), piece.size())) {
+          if (!out.Write(piece.data(), n)) return false;
+        }
+        // Results cut short by a failed read are not the race's.
+        readFailed = results.Failed();
+        return !readFailed;
+      });
+  if (readFailed) {
+    dialog.Tell(Compose(texts.raceResultsMissing, {context.simRaceResultPath}));
+    return ArchiveResult::kFailed;
+  }
+  if (!written) {
     dialog.Tell(Compose(texts.reportNotWritten, {name}));
     return ArchiveResult::kFailed;
   }

@@ -147,15 +147,20 @@ void AppendPointsLine(TextBuilder& out, const FieldEntry& e) {
 }
 
 // The rest of a text-mode file into `text` (reused, so that the reads of
-// one scoring share a buffer); false when a read failed. Text mode never
-// gives more characters than the file has bytes: one more is room for the
-// read that finds the end.
+// one scoring share a buffer); false when a read failed or the file holds
+// more than a file read whole may. Text mode never gives more characters
+// than the file has bytes: one more is room for the read that finds the
+// end.
 bool ReadText(platform::File& file, std::string& text) {
   const std::int64_t length = file.Length();
+  if (length > kWholeFileLimit) return false;
   text.resize(length > 0 ? static_cast<std::size_t>(length) + 1 : 512);
   std::size_t got = 0;
   for (;;) {
-    if (got == text.size()) text.resize(2 * got);
+    if (got == text.size()) {
+      if (got > static_cast<std::size_t>(kWholeFileLimit)) return false;
+      text.resize(2 * got);
+    }
     const std::size_t n = file.Read(text.data() + got, text.size() - got);
     if (n == 0) break;
     got += n;
@@ -193,13 +198,15 @@ class Lines {
   bool joinLast_;
 };
 
-// Fills entries from the race results' text; returns how many were scored.
-std::size_t ReadResults(std::string_view text, FieldTable& table, std::size_t maxResults,
+// Fills entries from the race results' lines, read only as far as the
+// race's cars need; returns how many were scored.
+std::size_t ReadResults(platform::File& results, FieldTable& table, std::size_t maxResults,
                         bool dos) {
   std::size_t count = 0;
   int counted = 0;
-  Lines lines(text, kResultLineChars);
-  for (std::string_view line; count < maxResults && lines.Next(line);) {
+  std::string line;
+  line.reserve(kResultLineChars);
+  while (count < maxResults && results.ReadLine(line, kResultLineChars)) {
     if (line[0] == '\n') continue;
     if (++counted <= kHeadingLines) continue;
     std::string_view c = Content(line);
@@ -539,12 +546,12 @@ ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog&
     }
     std::int32_t cars = context.currentRace.carCount;
     std::size_t maxResults = cars <= 0 ? 0 : cars > kMaxCars ? kMaxCars : cars;
+    n = ReadResults(results, table, maxResults, dos);
     // Results cut short by a failed read would score a different race.
-    if (maxResults > 0 && !ReadText(results, text)) {
+    if (results.Failed()) {
       dialog.Tell(Compose(texts.pointsUnreadable, {resultsName}));
       return ScoreResult::kNotMerged;
     }
-    n = ReadResults(text, table, maxResults, dos);
   }
 
   if (n > 0) {
@@ -559,7 +566,13 @@ ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog&
   // The season as it stands before this race, so that a race scored from
   // the wrong results can be taken back. Read first: a file that cannot
   // be read is then looked for, which a first race seldom needs.
-  const bool read = ReadWholeFileInto(kPointsFileName, text);
+  const WholeRead points = ReadWholeFileChecked(kPointsFileName, text);
+  if (points == WholeRead::kTooLarge) {
+    dialog.Tell(
+        Compose(profile.texts->safety.fileTooLarge, {kPointsFileName, kWholeFileLimitText}));
+    return ScoreResult::kNotMerged;
+  }
+  const bool read = points == WholeRead::kRead;
   if (!read && !platform::Exists(kPointsFileName)) {
     std::string season;
     season.reserve(n * kLongestLine);

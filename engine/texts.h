@@ -158,6 +158,9 @@ struct SafetyTexts {
   MessageText fileNotWritten;
   // A link where a season or simulator file should be: "{}" is the file.
   MessageText fileIsLink;
+  // A file larger than any season's, refused unread; nothing was changed:
+  // "{}" is the file, then the limit.
+  MessageText fileTooLarge;
 };
 
 // The Windows program's own texts: its session commands and results view

@@ -294,6 +294,11 @@ const ProgramTexts kTexts = {
                            "The util writes no file through a link: put the file itself "
                            "there !\n",
                            E::kNone},
+            .fileTooLarge = {K::kError, "Error !",
+                             "The following file is too large to be read:\n  '{}'\n"
+                             "A season's files are far smaller than {}. Nothing was changed: "
+                             "check the file and start again !\n",
+                             E::kNone},
         },
 
     // ---- the main window's session commands and results view -------------

@@ -328,6 +328,11 @@ const ProgramTexts kTexts = {
                            "The following file is a link to another place:\n{}\n"
                            "Put the file itself there\nPress any key to exit",
                            E::kSecondLine},
+            .fileTooLarge = {K::kError, "Error !!!",
+                             "The following file is too large to be read:\n{}\n"
+                             "A season's files are far smaller than {}, nothing was changed\n"
+                             "Press any key to continue",
+                             E::kSecondLine},
         },
 
     // The Windows program's window is not this program's.

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -147,6 +148,11 @@ bool RenameReplace(std::string_view from, std::string_view to);
 // it over `target`. The target is never missing or half-written: on any
 // failure it is left as it was and the temporary file is removed.
 bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode);
+// The same with the bytes written by `write` into the temporary file, for a
+// file too large to be held at once; false from `write` leaves the target
+// as it was.
+bool ReplaceFileAtomicallyBy(std::string_view target, FileMode mode,
+                             const std::function<bool(File&)>& write);
 
 // The current drive and directory as the system reports it: drive letter,
 // colon, path, no trailing backslash except at a drive's root ("C:\UTIL",

@@ -92,6 +92,11 @@ bool RenameReplace(std::string_view from, std::string_view to) {
 }
 
 bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode) {
+  return ReplaceFileAtomicallyBy(target, mode, [bytes](File& f) { return f.Write(bytes); });
+}
+
+bool ReplaceFileAtomicallyBy(std::string_view target, FileMode mode,
+                             const std::function<bool(File&)>& write) {
   char pid[24];
   const auto n =
       static_cast<std::size_t>(std::snprintf(pid, sizeof pid, ".~%lu", host::ProcessId()));
@@ -112,7 +117,7 @@ bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, File
   }
   File f = Open(tmp, OpenFor::kCreate, mode);
   if (!f) return false;
-  bool ok = f.Write(bytes) && f.Sync();
+  bool ok = write(f) && f.Sync();
   ok = f.Close() && ok;
   if (ok && RenameReplace(tmp, target)) {
     // Make the rename itself durable.

@@ -37,3 +37,14 @@ wine_keep_server() {
   wineserver -p
   timeout 30 wine cmd /c exit 0
 }
+
+# wine_x_resources: a private X server has no resource database (a
+# desktop's session loads one), and without one Xlib looks for
+# ~/.Xdefaults and ~/.Xdefaults-HOST again at every lookup: some 1900
+# failed opens in kaldora's start. An empty database (XENVIRONMENT from
+# /dev/null) is read once; a display that has one is left alone.
+wine_x_resources() {
+  if [ -z "${XENVIRONMENT:-}" ] && ! xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q '='; then
+    export XENVIRONMENT=/dev/null
+  fi
+}

@@ -4,6 +4,8 @@
 // a fraction of the memory of an accelerated one (SDL_RENDER_DRIVER and
 // SDL_FRAMEBUFFER_ACCELERATION in the environment still choose another).
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,8 +24,9 @@ namespace {
 constexpr const char* kTitle = "Velmar";
 // How long the window's title tells where a screenshot went.
 constexpr Uint64 kNoticeMs = 4000;
-// How often a key read looks for events: short enough not to be felt.
-constexpr Uint32 kPollMs = 5;
+// The longest sleep between two looks at the event queue when nothing is
+// due: a safety net only, as a wait ends as soon as the display has news.
+constexpr int kLongestWaitMs = 1000;
 
 class SdlBackend : public Backend {
  public:
@@ -74,6 +77,7 @@ class SdlBackend : public Backend {
                                  kWidth, kHeight);
     if (texture_ == nullptr) return Fail(error);
     notice_until_ = 0;
+    display_fd_ = DisplayFd();
     SDL_StartTextInput();
     return grOk;
   }
@@ -91,6 +95,7 @@ class SdlBackend : public Backend {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
+    display_fd_ = -1;
   }
 
   int ReadKey(const Framebuffer& page, bool changed) override {
@@ -155,15 +160,36 @@ class SdlBackend : public Backend {
         ms = ms < 0 ? left : std::min(ms, left);
       }
     }
-    // Polled, not waited for: SDL 2.26 wakes a wait by an event sent to the
-    // window over a second X connection, and one still on its way when the
-    // window closes around a simulator run ends the program (BadWindow).
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms < 0 ? 0 : ms);
     for (;;) {
       if (SDL_PollEvent(e) != 0) return true;
-      if (ms >= 0 && SDL_GetTicks64() >= end) return false;
-      SDL_Delay(kPollMs);
+      const Uint64 now = SDL_GetTicks64();
+      if (ms >= 0 && now >= end) return false;
+      const int wait =
+          ms < 0 ? kLongestWaitMs : static_cast<int>(std::min<Uint64>(end - now, kLongestWaitMs));
+      // Not SDL_WaitEventTimeout over X: SDL 2.26 wakes its wait by an event
+      // sent to the window over a second X connection, and one still on its
+      // way when the window closes around a simulator run ends the program
+      // (BadWindow). Sleeping on the connection itself needs no such event;
+      // the poll just before has taken every event SDL had read from it.
+      if (display_fd_ >= 0) {
+        pollfd fd{display_fd_, POLLIN, 0};
+        poll(&fd, 1, wait);
+      } else if (SDL_WaitEventTimeout(e, wait) != 0) {
+        return true;
+      }
     }
+  }
+
+  // The X connection's descriptor, or -1 for another video driver.
+  int DisplayFd() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
   }
 
   void Handle(const SDL_Event& e, const Framebuffer& page) {
@@ -241,6 +267,7 @@ class SdlBackend : public Backend {
   bool have_place_ = false;
   bool fullscreen_ = false;
   Uint64 notice_until_ = 0;  // when the title's screenshot notice ends; 0: none
+  int display_fd_ = -1;      // the X connection, slept on while nothing comes
   int x_ = 0, y_ = 0, w_ = kWidth, h_ = kHeight;
   std::deque<int> pending_;
 };

@@ -158,3 +158,28 @@ TEST(KeyScriptText, EveryKeyReadsBackAsTheKeyItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen drawn from a runaway file keeps its first lines for the
+// transcript and counts the rest, told once each time the screen is
+// brought in, so that a harness run holds one page's worth, not the file.
+TEST_F(Transcript, AScreenOfARunawayFileKeepsItsFirstLinesAndCountsTheRest) {
+  StartWithTranscript("ab", out_);
+  dos::TranscriptScreen({"Race results"});
+  for (int i = 0; i < 10000; ++i) dos::TranscriptLine("line " + std::to_string(i));
+  for (int i = 0; i < 25; ++i) dos::TranscriptLine("past the kept lines");
+  bgi::getch();
+  for (int i = 0; i < 5; ++i) dos::TranscriptLine("after a key");
+  bgi::getch();
+  dos::TranscriptWaiting();
+  std::string expected = "== Race results\n";
+  for (int i = 0; i < 10000; ++i) expected += "   line " + std::to_string(i) + "\n";
+  expected += "   ... 25 more lines\n   key: a\n   ... 5 more lines\n   key: b\n";
+  expected += "!! The key script ran out while this waited for a key:\n== Race results\n";
+  for (int i = 0; i < 10000; ++i) expected += "   line " + std::to_string(i) + "\n";
+  expected += "   ... 30 more lines\n";
+  EXPECT_EQ(out_, expected);
+}
+
+}  // namespace

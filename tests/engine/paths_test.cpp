@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/season_layout.h"
+#include "engine/whole_file.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 
@@ -84,6 +87,53 @@ TEST_P(CopyWholeFileTest, CopiesEveryByteOverAReadOnlyDestination) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CopyWholeFileTest,
                          ::testing::Values(0u, 1u, 8191u, 8192u, 8193u, 3u * 8192u + 5u));
+
+// A source larger than any season's file is refused unread, in each
+// program's words with the file and the limit; the destination stays.
+TEST(CopyWholeFile, SourceLargerThanTheLimitIsRefusedAndLeavesDestination) {
+  struct Case {
+    const engine::SeasonProfile* profile;
+    const char* title;
+    const char* text;
+    engine::Emphasis emphasis;
+  } cases[] = {
+      {&engine::KaldoraWindowsProfile(), "Error !",
+       "The following file is too large to be read:\n  'C:\\big.lst'\nA season's files are far "
+       "smaller than 4 MB. Nothing was changed: check the file and start again !\n",
+       engine::Emphasis::kNone},
+      {&engine::VelmarProfile(), "Error !!!",
+       "The following file is too large to be read:\nC:\\big.lst\nA season's files are far "
+       "smaller than 4 MB, nothing was changed\nPress any key to continue",
+       engine::Emphasis::kSecondLine},
+  };
+  for (const auto& c : cases) {
+    // A real folder: the file is sparse there, one byte over the limit.
+    TempDrive drive{'C', Backing::kHost};
+    drive.Write("big.lst", "a car set list that grew");
+    std::filesystem::resize_file(drive.Host("big.lst"), engine::kWholeFileLimit + 1);
+    drive.Write("dst.bin", "keep");
+    RecordingDialog dialog;
+    EXPECT_EQ(
+        engine::CopyWholeFile(drive.Dos("\\dst.bin"), drive.Dos("\\big.lst"), *c.profile, dialog),
+        engine::CopyResult::kSourceMissing);
+    EXPECT_EQ(drive.Read("dst.bin"), "keep");
+    ASSERT_EQ(dialog.calls.size(), 1u);
+    EXPECT_EQ(dialog.calls[0].op, "Tell");
+    EXPECT_EQ(dialog.calls[0].title, c.title);
+    EXPECT_EQ(dialog.calls[0].text, c.text);
+    EXPECT_EQ(dialog.calls[0].emphasis, c.emphasis);
+
+    // At the limit it is still read and copied whole.
+    std::filesystem::resize_file(drive.Host("big.lst"), engine::kWholeFileLimit);
+    RecordingDialog quiet;
+    EXPECT_EQ(
+        engine::CopyWholeFile(drive.Dos("\\dst.bin"), drive.Dos("\\big.lst"), *c.profile, quiet),
+        engine::CopyResult::kCopied);
+    EXPECT_TRUE(quiet.calls.empty());
+    EXPECT_EQ(std::filesystem::file_size(drive.Host("dst.bin")),
+              static_cast<std::uintmax_t>(engine::kWholeFileLimit));
+  }
+}
 
 TEST(CopyWholeFile, MissingSourceIsToldInEachProgramsWordsAndLeavesDestination) {
   struct Case {

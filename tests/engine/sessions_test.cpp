@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "engine/cars.h"
 #include "engine/paths.h"
 #include "engine/season_layout.h"
+#include "engine/texts.h"
 #include "platform/dosfs.h"
 #include "tests/engine/sim_fixture.h"
 
@@ -521,6 +523,61 @@ TEST(RunRaceSession, ARaceLeftUnsavedKeepsItsStrengthsUntilItIsSaved) {
       ExpectOwnStrengths(s);
       EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100));
     }
+  }
+}
+
+// Fails the reads of one path after the first `allowed` ones.
+class FailReadAfter : public platform::FaultInjector {
+ public:
+  FailReadAfter(std::string path, int allowed) : path_(std::move(path)), allowed_(allowed) {
+    platform::SetFaultInjector(this);
+  }
+  ~FailReadAfter() override { platform::SetFaultInjector(nullptr); }
+  bool ShouldFail(platform::FsOp op, std::string_view dos_path) override {
+    if (op != platform::FsOp::kRead || engine::ToLower(dos_path) != path_) return false;
+    return allowed_-- <= 0;
+  }
+
+ private:
+  std::string path_;
+  int allowed_;
+};
+
+// Results of many times the copy's buffer come out whole; a read that fails
+// in the middle leaves the earlier report as it was and is told.
+TEST(ArchiveRaceResults, LargeResultsAreCopiedWholeAndACutShortReadChangesNothing) {
+  std::string body;
+  for (std::size_t i = 0; body.size() < 300000; ++i) {
+    body += std::to_string(i * 7919 % 100003) + (i % 9 == 0 ? "\r\n" : " ");
+  }
+  body.push_back('\0');
+  body += "after a NUL";
+  for (const ProgramCase& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    SimSetup s(*p.profile);
+    s.drive.Write("sim/03race.stn", body);
+    ASSERT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), engine::ArchiveResult::kArchived);
+    const std::string report = s.drive.Read("util/03race.stn");
+    const std::size_t header = report.find("track)\n\r") + 8;
+    EXPECT_NE(report.substr(0, header).find("Race No 03 at '" + s.context.currentRace.eventName),
+              std::string::npos);
+    EXPECT_EQ(report.substr(header), body);
+    EXPECT_TRUE(s.dialog.calls.empty());
+
+    s.drive.Write("util/03race.stn", "an earlier report");
+    {
+      FailReadAfter fault("c:\\sim\\03race.stn", 2);
+      EXPECT_EQ(engine::ArchiveRaceResults(s.context, s.dialog), engine::ArchiveResult::kFailed);
+    }
+    EXPECT_EQ(s.drive.Read("util/03race.stn"), "an earlier report");
+    for (const auto& e : std::filesystem::directory_iterator(s.drive.Host("util"))) {
+      EXPECT_EQ(e.path().filename().string().find("03race.stn.~"), std::string::npos);
+    }
+    ASSERT_EQ(s.dialog.calls.size(), 1u);
+    engine::Message m = engine::Compose(p.profile->texts->sessions.raceResultsMissing,
+                                        {s.context.simRaceResultPath});
+    EXPECT_EQ(s.dialog.calls[0].title, m.title);
+    EXPECT_EQ(s.dialog.calls[0].text, m.text);
   }
 }
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/season_layout.h"
 #include "engine/texts.h"
+#include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "tests/engine/golden_files.h"
 #include "tests/engine/program_variants.h"
@@ -65,12 +68,13 @@ std::string PointsLine(int points, int car, const char* name, int laps, int led,
 }
 
 struct Season {
-  TempDrive drive{'C', Backing::kMemory};
+  TempDrive drive;
   SeasonContext ctx;
   std::unique_ptr<FieldTable> table = std::make_unique<FieldTable>();
   RecordingDialog dialog;
 
-  explicit Season(const SeasonProfile& profile) : ctx(profile) {
+  explicit Season(const SeasonProfile& profile, Backing backing = Backing::kMemory)
+      : drive('C', backing), ctx(profile) {
     drive.MakeDir("util");
     drive.Enter("util");
     ctx.utilDir = drive.Dos("\\UTIL");
@@ -373,6 +377,36 @@ TEST(ScoreRace, FailedMergesLeaveThePointsFileAsItWas) {
       EXPECT_EQ(s.dialog.calls[0].title, m.title);
       EXPECT_EQ(s.dialog.calls[0].text, m.text);
     }
+  }
+}
+
+// Every file of the util folder and its bytes.
+std::map<std::string, std::string> UtilFiles(const TempDrive& drive) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(drive.Host("util"))) {
+    const std::string name = e.path().filename().string();
+    files[name] = drive.Read("util/" + name);
+  }
+  return files;
+}
+
+TEST(ScoreRace, APointsFileLargerThanAnySeasonIsRefusedAndTheSeasonStaysAsItWas) {
+  for (const Variant& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    // A real folder: the points file is sparse there, one byte over the limit.
+    Season s(v.profile(), Backing::kHost);
+    s.drive.Write("util/kaldora.pts", HandSeason());
+    std::filesystem::resize_file(s.drive.Host("util/kaldora.pts"), engine::kWholeFileLimit + 1);
+    s.drive.Write("util/02race.stn", RaceFile(kRace2));
+    const std::map<std::string, std::string> before = UtilFiles(s.drive);
+
+    EXPECT_EQ(s.Score(2, kRace2), engine::ScoreResult::kNotMerged);
+    EXPECT_EQ(UtilFiles(s.drive), before);
+    ASSERT_EQ(s.dialog.calls.size(), 1u);
+    const engine::Message m =
+        engine::Compose(v.profile().texts->safety.fileTooLarge, {"kaldora.pts", "4 MB"});
+    EXPECT_EQ(s.dialog.calls[0].title, m.title);
+    EXPECT_EQ(s.dialog.calls[0].text, m.text);
   }
 }
 
