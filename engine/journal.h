@@ -1,11 +1,9 @@
 // The journal of what a run has on loan: "kaldora.jnl" in the util folder.
 // Before a run changes a file that is not its own (the simulator's
-// race.cfg, its car files and car set list) it notes here what the file
-// held, and before it commits a race's scoring it notes what the new points
-// file will be. Every start reads it before anything else (RecoverLoans): a
-// journal that is there means the last run died, and what it says is put
-// back or finished. Nothing leaves the journal before its restore is on
-// disk.
+// race.cfg, its car files and car set list) it notes here what the file held, and before it commits
+// a race's scoring it notes what the new points file will be. This module only reads and writes the
+// journal; what a start does with one that a dead run left is recovery.h's. Nothing leaves the
+// journal before its restore is on disk.
 //
 // The file, binary, little-endian; written whole through a temporary file
 // that is synced and renamed over it, and removed when nothing is on loan:
@@ -13,7 +11,7 @@
 //   records, each: a kind byte, a u32 length of the rest, the rest
 //     'D' the simulator folder that the loans below belong to (its path)
 //     'C' race.cfg lent: u32 path length, the path, then the bytes it held
-//         (at most 94)
+//         (94)
 //     'S' the cars' strengths lent: the cars folder's path; the cars' own
 //         values are in "kaldora.str"
 //     'L' the car set list being replaced: u32 path length, the path, then
@@ -28,6 +26,7 @@
 // The checksum is 32-bit FNV-1a.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -67,10 +66,17 @@ struct Journal {
   std::optional<ScoringIntent> scoring;
   std::optional<UndoIntent> undo;
 
-  bool Empty() const { return !raceCfg && !strengthsCarsDir && !carSet && !scoring && !undo; }
+  // Whether the journal lends files of the simulator's folder.
+  bool LendsSimulatorFiles() const { return raceCfg || strengthsCarsDir || carSet; }
+  bool Empty() const { return !LendsSimulatorFiles() && !scoring && !undo; }
 };
 
 std::uint32_t Checksum(std::string_view bytes);
+
+// The journal's bytes, and the journal of such bytes (nothing when they are
+// not a whole journal).
+std::string SerializeJournal(const Journal& journal);
+std::optional<Journal> ParseJournal(std::string_view bytes);
 
 // The journal of the util folder: empty when there is none; nothing when
 // it is there but cannot be read or is not whole.
@@ -83,15 +89,5 @@ bool WriteJournal(const SeasonContext& context, const Journal& journal);
 // Reads the journal, lets `change` change it and writes it back. False when
 // it could not be read or written.
 bool UpdateJournal(const SeasonContext& context, const std::function<void(Journal&)>& change);
-
-// The start's first step, with the util folder locked and current: puts
-// back whatever a dead run left on loan (race.cfg's bytes, the cars' own
-// strengths, the car set list), finishes a scoring whose new points file is
-// on disk (the season file then names the next race) or drops one whose
-// points file is the old one (and likewise a race being taken back), removes
-// the journal and tells the user in one message. kRecovered when nothing was
-// left or all of it is done; kEnded after telling what could not be put back
-// and calling EndProgram(1) (the journal then stays, for the next start).
-RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog);
 
 }  // namespace engine

@@ -4,8 +4,8 @@
 
 #include "engine/calendar.h"
 #include "engine/cars.h"
-#include "engine/journal.h"
 #include "engine/paths.h"
+#include "engine/recovery.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
 #include "engine/season_lock.h"
@@ -108,7 +108,7 @@ OpenResult Startup::Run() {
 
   DeriveSimulatorPaths(c_);
   if (!platform::Exists(c_.carSetPath)) return End(StartupFailure::kCarSetMissing);
-  if (RefuseSimulatorLentElsewhere(c_, c_.simDir, dialog_) == LockResult::kEnded ||
+  if (RefuseSimulatorLentElsewhere(c_, c_.simDir, dialog_) == LentElsewhereResult::kEnded ||
       LockSimulator(c_, c_.simDir, dialog_) == LockResult::kEnded) {
     return OpenResult::kEnded;
   }
@@ -178,10 +178,6 @@ OpenResult Startup::Run() {
 
 const MessageText& StartupFailureText(const StartupTexts& texts, StartupFailure failure) {
   switch (failure) {
-    case StartupFailure::kSimNotFound:
-      return texts.simNotFound;
-    case StartupFailure::kSeasonFileDamaged:
-      return texts.seasonFileDamaged;
     case StartupFailure::kUtilDirTooLong:
       return texts.utilDirTooLong;
     case StartupFailure::kCarSetMissing:

@@ -158,6 +158,14 @@ struct SafetyTexts {
   MessageText fileNotWritten;
   // A link where a season or simulator file should be: "{}" is the file.
   MessageText fileIsLink;
+  // The items that `recovered` lists, joined by recoveredSeparator; "{}" is
+  // the race text.
+  const char* recoveredStrengths = "";
+  const char* recoveredScored = "";
+  const char* recoveredNotScored = "";
+  const char* recoveredTakenBack = "";
+  const char* recoveredNotTakenBack = "";
+  const char* recoveredSeparator = "";
 };
 
 // The Windows program's own texts: its session commands and results view

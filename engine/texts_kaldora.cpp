@@ -294,6 +294,12 @@ const ProgramTexts kTexts = {
                            "The util writes no file through a link: put the file itself "
                            "there !\n",
                            E::kNone},
+            .recoveredStrengths = "the cars' own strengths",
+            .recoveredScored = "race {} scored, the season file moved on",
+            .recoveredNotScored = "race {} not scored",
+            .recoveredTakenBack = "race {} taken back, the season file set back",
+            .recoveredNotTakenBack = "race {} not taken back",
+            .recoveredSeparator = ", ",
         },
 
     // ---- the main window's session commands and results view -------------
@@ -346,8 +352,8 @@ const ProgramTexts kTexts = {
                             "Without them, the util can't determine {} results !!!\n"},
             .qualifyingWord = "qualifying",
             .raceWord = "race",
-            .reportStored = {K::kInformation, "Information !",
-                             "{}{}'\nfile in Kaldora directory !"},
+            .reportStored =
+                {K::kInformation, "Information !", "{}{}'\nfile in Kaldora directory !"},
             .reportCaptions = {"Qualifying results", "Race results", "Race results"},
             .reportStoredTexts = {"Qualify results were stored to\n  '",
                                   "Race results were stored to\n  '",

@@ -328,6 +328,12 @@ const ProgramTexts kTexts = {
                            "The following file is a link to another place:\n{}\n"
                            "Put the file itself there\nPress any key to exit",
                            E::kSecondLine},
+            .recoveredStrengths = "the cars' own strengths",
+            .recoveredScored = "race {} scored, the season file moved on",
+            .recoveredNotScored = "race {} not scored",
+            .recoveredTakenBack = "race {} taken back, the season file set back",
+            .recoveredNotTakenBack = "race {} not taken back",
+            .recoveredSeparator = ", ",
         },
 
     // The Windows program's window is not this program's.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/journal.h"
+#include "engine/recovery.h"
 #include "engine/season_lock.h"
 #include "engine/texts.h"
 #include "tests/engine/race_season.h"
