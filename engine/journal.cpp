@@ -91,8 +91,7 @@ bool ParseUndo(const std::string& rest, UndoIntent& intent) {
   return true;
 }
 
-// One record into the journal; false when its rest is not whole or its
-// kind is not known.
+// One record into the journal; false when its rest is not whole.
 bool ParseRecord(char kind, const std::string& rest, Journal& j) {
   switch (kind) {
     case 'D':
@@ -110,7 +109,10 @@ bool ParseRecord(char kind, const std::string& rest, Journal& j) {
     case 'U':
       return ParseUndo(rest, j.undo.emplace());
     default:
-      return false;  // a kind this program does not know
+      // A newer build's step: kept, for its length tells where the next
+      // record starts.
+      j.unknown.push_back({kind, rest});
+      return true;
   }
 }
 
@@ -162,6 +164,7 @@ std::string SerializeJournal(const Journal& j) {
     AppendU32(rest, j.undo->pointsChecksum);
     AppendRecord(out, 'U', rest);
   }
+  for (const UnknownRecord& u : j.unknown) AppendRecord(out, u.kind, u.rest);
   AppendU32(out, Checksum(out));
   return out;
 }

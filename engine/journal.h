@@ -23,6 +23,8 @@
 //         as after race 1), u32 length and u32 checksum of the points file
 //         put back
 //   u32 checksum of every byte before it
+// A record of a kind this build does not know is kept as it is and told
+// (a newer build wrote it): its length says where the next one starts.
 // The checksum is 32-bit FNV-1a.
 #pragma once
 
@@ -32,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/season.h"
 #include "engine/season_layout.h"
@@ -58,6 +61,12 @@ struct UndoIntent {
   std::uint32_t pointsChecksum = 0;
 };
 
+// A record of a kind this build does not know.
+struct UnknownRecord {
+  char kind = 0;
+  std::string rest;
+};
+
 struct Journal {
   std::string simDir;
   std::optional<LentFile> raceCfg;
@@ -65,10 +74,11 @@ struct Journal {
   std::optional<LentFile> carSet;
   std::optional<ScoringIntent> scoring;
   std::optional<UndoIntent> undo;
+  std::vector<UnknownRecord> unknown;
 
   // Whether the journal lends files of the simulator's folder.
   bool LendsSimulatorFiles() const { return raceCfg || strengthsCarsDir || carSet; }
-  bool Empty() const { return !LendsSimulatorFiles() && !scoring && !undo; }
+  bool Empty() const { return !LendsSimulatorFiles() && !scoring && !undo && unknown.empty(); }
 };
 
 std::uint32_t Checksum(std::string_view bytes);

@@ -9,6 +9,7 @@
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
 #include "engine/season_lock.h"
+#include "engine/standings.h"
 #include "engine/texts.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -47,10 +48,18 @@ bool WriteBack(const std::string& path, std::uint32_t offset, const std::string&
   return f.Close() && ok;
 }
 
+std::optional<std::uint8_t> SeasonFileRace(const SeasonContext& context) {
+  std::optional<SeasonFileData> season =
+      PeekSeasonFile(UtilFilePath(context, context.profile->seasonFileName));
+  if (!season) return std::nullopt;
+  return season->raceNumber;
+}
+
 // A journal names files to write: it is only acted on when every one of
-// them is the simulator's own file of a season file in this folder, so
-// that a journal that came with a season package (or was changed by hand)
-// cannot send bytes anywhere else.
+// them is the simulator's own file of a season file in this folder, and
+// each loan is one that a run of this season could have made, so that a
+// journal that came with a season package (or was changed by hand) cannot
+// send bytes anywhere else.
 bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j) {
   if (!j.LendsSimulatorFiles()) return true;
   bool seasonNamesIt = false;
@@ -68,7 +77,7 @@ bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j)
   DeriveSimulatorPaths(sim);
   return seasonNamesIt && !j.simDir.empty() &&
          (!j.raceCfg ||
-          (j.raceCfg->path == sim.raceCfgPath && j.raceCfg->bytes.size() <= kRaceConfigSize)) &&
+          (j.raceCfg->path == sim.raceCfgPath && j.raceCfg->bytes.size() == kRaceConfigSize)) &&
          (!j.strengthsCarsDir || *j.strengthsCarsDir == CarsDirectory(sim)) &&
          (!j.carSet || j.carSet->path == sim.carSetPath);
 }
@@ -107,7 +116,7 @@ class Recovery {
   bool PutBackLoans(const Journal& j);
   bool FinishScoring(const ScoringIntent& intent);
   bool FinishUndo(const UndoIntent& intent);
-  void TellDone();
+  void TellDone(const Journal& j);
 
   SeasonContext& c_;
   const SafetyTexts& texts_;
@@ -167,8 +176,10 @@ bool Recovery::PutBackLoans(const Journal& j) {
     done_.push_back(j.raceCfg->path);
   }
   if (j.strengthsCarsDir) {
+    // Only a kept file holds strengths to put back.
+    const bool kept = platform::Exists(KeptStrengthsPath(c_));
     if (!RestoreKeptStrengths(c_, *j.strengthsCarsDir)) return Fail(KeptStrengthsPath(c_));
-    done_.push_back(texts_.recoveredStrengths);
+    if (kept) done_.push_back(texts_.recoveredStrengths);
   }
   if (j.carSet) {
     // The list is replaced in one step, so it is the old or the new one;
@@ -185,19 +196,22 @@ bool Recovery::PutBackLoans(const Journal& j) {
   return true;
 }
 
-// A scoring whose new points file is on disk moves the season past the
-// race, when the season file still names it; one whose points file is the
-// old one never happened.
+// A scoring is finished only for the race that the season file names, when
+// the points file is the new one and the race's standings report lists
+// that season: a record that the season's own run could not have written
+// moves nothing.
 bool Recovery::FinishScoring(const ScoringIntent& intent) {
-  const bool scored =
-      FileIs(UtilFilePath(c_, kPointsFileName), intent.pointsLength, intent.pointsChecksum);
+  const std::string points = UtilFilePath(c_, kPointsFileName);
+  const bool scored = FileIs(points, intent.pointsLength, intent.pointsChecksum);
   if (!scored) {
     done_.push_back(RaceItem(texts_.recoveredNotScored, intent.raceNumber));
     return true;
   }
   const std::string seasonFile = UtilFilePath(c_, c_.profile->seasonFileName);
-  std::optional<SeasonFileData> season = PeekSeasonFile(seasonFile);
-  if (!season || season->raceNumber != intent.raceNumber) return true;
+  if (SeasonFileRace(c_) != intent.raceNumber || !StandingsReportAgrees(c_, intent.raceNumber)) {
+    return true;
+  }
+  // The points file holds the race: the season moves on past it.
   if (!SetSeasonFileRace(seasonFile, static_cast<std::uint8_t>(intent.raceNumber + 1))) {
     return Fail(seasonFile);
   }
@@ -205,13 +219,18 @@ bool Recovery::FinishScoring(const ScoringIntent& intent) {
   return true;
 }
 
-// A race is taken back once the points file is the one from before it (or,
-// for race 1, is gone): then the season files go back to the race too.
+// A race is taken back only when the points file is the copy that scoring
+// it kept (or, for race 1, was moved aside): then the season files go back
+// to the race too.
 bool Recovery::FinishUndo(const UndoIntent& intent) {
+  const std::string raceText = RaceText(intent.raceNumber);
   const std::string points = UtilFilePath(c_, kPointsFileName);
   const bool putBack = intent.pointsRemain
-                           ? FileIs(points, intent.pointsLength, intent.pointsChecksum)
-                           : !platform::Exists(points);
+                           ? FileIs(points, intent.pointsLength, intent.pointsChecksum) &&
+                                 FileIs(UtilFilePath(c_, PointsBackupName(raceText)),
+                                        intent.pointsLength, intent.pointsChecksum)
+                           : !platform::Exists(points) &&
+                                 platform::Exists(UtilFilePath(c_, PointsUndoneName(raceText)));
   if (!putBack) {
     done_.push_back(RaceItem(texts_.recoveredNotTakenBack, intent.raceNumber));
     return true;
@@ -226,14 +245,29 @@ bool Recovery::FinishUndo(const UndoIntent& intent) {
   return true;
 }
 
-void Recovery::TellDone() {
-  if (done_.empty()) return;
-  std::string list;
-  for (const std::string& d : done_) {
-    if (!list.empty()) list += texts_.recoveredSeparator;
-    list += d;
+void Recovery::TellDone(const Journal& j) {
+  if (!done_.empty()) {
+    std::string list;
+    for (const std::string& d : done_) {
+      if (!list.empty()) list += texts_.recoveredSeparator;
+      list += d;
+    }
+    dialog_.Tell(Compose(texts_.recovered, {list}));
   }
-  dialog_.Tell(Compose(texts_.recovered, {list}));
+  if (!j.unknown.empty()) {
+    std::string kinds;
+    for (const UnknownRecord& u : j.unknown) {
+      if (!kinds.empty()) kinds += texts_.recoveredSeparator;
+      const unsigned char k = static_cast<unsigned char>(u.kind);
+      if (k >= 0x21 && k < 0x7F) {
+        kinds += u.kind;
+      } else {
+        kinds += '#';
+        kinds += std::to_string(k);
+      }
+    }
+    dialog_.Tell(Compose(texts_.journalStepsUnknown, {kinds}));
+  }
 }
 
 RecoveryResult Recovery::Run() {
@@ -255,7 +289,7 @@ RecoveryResult Recovery::Run() {
     Fail(path_);
     return RecoveryResult::kEnded;
   }
-  TellDone();
+  TellDone(j);
   return RecoveryResult::kRecovered;
 }
 

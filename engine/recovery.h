@@ -15,12 +15,14 @@
 namespace engine {
 
 // Puts back whatever a dead run left on loan (race.cfg's bytes, the cars'
-// own strengths, the car set list), finishes a scoring whose new points
-// file is on disk (the season file then names the next race) or drops one
-// whose points file is the old one, and likewise a race being taken back,
-// removes the journal and tells the user in one message. A journal that
-// cannot be read or names files that are not the season's own is set
-// aside. kRecovered when nothing was left or all of it is done; kEnded after
+// own strengths, the car set list), finishes a
+// scoring whose new points file and standings report are on disk for the
+// race the season file names (the season file then names the next race) or
+// drops one whose points file is the old one, and likewise a race being
+// taken back, removes the journal and tells the user in one message. A
+// journal that cannot be read or names files that are not the season's own
+// is set aside; steps of kinds this build does not know are skipped and
+// told. kRecovered when nothing was left or all of it is done; kEnded after
 // telling what could not be put back and calling EndProgram(1) (the journal
 // then stays, for the next start).
 RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog);

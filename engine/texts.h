@@ -158,6 +158,10 @@ struct SafetyTexts {
   MessageText fileNotWritten;
   // A link where a season or simulator file should be: "{}" is the file.
   MessageText fileIsLink;
+  // The journal of a dead run holds steps of kinds that this build does
+  // not know (a newer one wrote them): "{}" lists the kinds.
+  MessageText journalStepsUnknown;
+
   // The items that `recovered` lists, joined by recoveredSeparator; "{}" is
   // the race text.
   const char* recoveredStrengths = "";

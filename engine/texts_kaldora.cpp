@@ -294,6 +294,13 @@ const ProgramTexts kTexts = {
                            "The util writes no file through a link: put the file itself "
                            "there !\n",
                            E::kNone},
+            .journalStepsUnknown = {K::kWarning, "Warning !",
+                                    "The last run of the util was stopped before it had finished, "
+                                    "and its journal holds steps that this version of the util "
+                                    "does not know ({}). They were skipped: what they had on loan "
+                                    "could not be put back. Check it with the util that wrote "
+                                    "them !\n",
+                                    E::kNone},
             .recoveredStrengths = "the cars' own strengths",
             .recoveredScored = "race {} scored, the season file moved on",
             .recoveredNotScored = "race {} not scored",

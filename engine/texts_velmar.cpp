@@ -328,6 +328,11 @@ const ProgramTexts kTexts = {
                            "The following file is a link to another place:\n{}\n"
                            "Put the file itself there\nPress any key to exit",
                            E::kSecondLine},
+            .journalStepsUnknown = {K::kWarning, "Warning !!!",
+                                    "The last run left steps this util does not know !!!\n{}\n"
+                                    "They were skipped, check them with the util that wrote them\n"
+                                    "Press any key to continue",
+                                    E::kSecondLine},
             .recoveredStrengths = "the cars' own strengths",
             .recoveredScored = "race {} scored, the season file moved on",
             .recoveredNotScored = "race {} not scored",
