@@ -91,6 +91,16 @@ bool ParseUndo(const std::string& rest, UndoIntent& intent) {
   return true;
 }
 
+bool ParseSlots(const std::string& rest, LentSlots& slots) {
+  Reader r(rest);
+  if (!r.U8(slots.raceNumber) || !r.Text(slots.path) || !r.U32(slots.offset) ||
+      !r.U32(slots.reportLength) || !r.U32(slots.reportChecksum)) {
+    return false;
+  }
+  slots.bytes = r.Rest();
+  return true;
+}
+
 // One record into the journal; false when its rest is not whole.
 bool ParseRecord(char kind, const std::string& rest, Journal& j) {
   switch (kind) {
@@ -108,6 +118,8 @@ bool ParseRecord(char kind, const std::string& rest, Journal& j) {
       return ParseScoring(rest, j.scoring.emplace());
     case 'U':
       return ParseUndo(rest, j.undo.emplace());
+    case 'G':
+      return ParseSlots(rest, j.savedGame.emplace());
     default:
       // A newer build's step: kept, for its length tells where the next
       // record starts.
@@ -163,6 +175,14 @@ std::string SerializeJournal(const Journal& j) {
     AppendU32(rest, j.undo->pointsLength);
     AppendU32(rest, j.undo->pointsChecksum);
     AppendRecord(out, 'U', rest);
+  }
+  if (j.savedGame) {
+    std::string rest(1, static_cast<char>(j.savedGame->raceNumber));
+    AppendText(rest, j.savedGame->path);
+    AppendU32(rest, j.savedGame->offset);
+    AppendU32(rest, j.savedGame->reportLength);
+    AppendU32(rest, j.savedGame->reportChecksum);
+    AppendRecord(out, 'G', rest + j.savedGame->bytes);
   }
   for (const UnknownRecord& u : j.unknown) AppendRecord(out, u.kind, u.rest);
   AppendU32(out, Checksum(out));

@@ -1,9 +1,11 @@
 // The journal of what a run has on loan: "kaldora.jnl" in the util folder.
 // Before a run changes a file that is not its own (the simulator's
-// race.cfg, its car files and car set list) it notes here what the file held, and before it commits
-// a race's scoring it notes what the new points file will be. This module only reads and writes the
-// journal; what a start does with one that a dead run left is recovery.h's. Nothing leaves the
-// journal before its restore is on disk.
+// race.cfg, its car files and car set list, the saved game's qualifying
+// slots) it notes here what the file held, and before it commits a race's
+// scoring it notes what the new points file will be. This module only
+// reads and writes the journal; what a start does with one that a dead run
+// left is recovery.h's. Nothing leaves the journal before its restore is on
+// disk.
 //
 // The file, binary, little-endian; written whole through a temporary file
 // that is synced and renamed over it, and removed when nothing is on loan:
@@ -22,6 +24,10 @@
 //         u8 1 when the points file is put back (0 when it is moved aside,
 //         as after race 1), u32 length and u32 checksum of the points file
 //         put back
+//     'G' the saved game's qualifying slots lent while the grid is written:
+//         u8 race number, u32 path length, the path, u32 offset of the
+//         slots, u32 length and u32 checksum of the qualifying report as
+//         it will be on disk, then the slots' old bytes
 //   u32 checksum of every byte before it
 // A record of a kind this build does not know is kept as it is and told
 // (a newer build wrote it): its length says where the next one starts.
@@ -61,6 +67,18 @@ struct UndoIntent {
   std::uint32_t pointsChecksum = 0;
 };
 
+// The saved game's slots while the grid of `raceNumber` is written: the
+// step is done once the qualifying report of this length and checksum is
+// on disk.
+struct LentSlots {
+  std::uint8_t raceNumber = 0;
+  std::string path;
+  std::uint32_t offset = 0;
+  std::uint32_t reportLength = 0;
+  std::uint32_t reportChecksum = 0;
+  std::string bytes;  // what the slots held
+};
+
 // A record of a kind this build does not know.
 struct UnknownRecord {
   char kind = 0;
@@ -74,10 +92,11 @@ struct Journal {
   std::optional<LentFile> carSet;
   std::optional<ScoringIntent> scoring;
   std::optional<UndoIntent> undo;
+  std::optional<LentSlots> savedGame;
   std::vector<UnknownRecord> unknown;
 
   // Whether the journal lends files of the simulator's folder.
-  bool LendsSimulatorFiles() const { return raceCfg || strengthsCarsDir || carSet; }
+  bool LendsSimulatorFiles() const { return raceCfg || strengthsCarsDir || carSet || savedGame; }
   bool Empty() const { return !LendsSimulatorFiles() && !scoring && !undo && unknown.empty(); }
 };
 

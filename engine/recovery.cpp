@@ -17,6 +17,9 @@
 namespace engine {
 namespace {
 
+// The most bytes the slots of a field span.
+constexpr std::size_t kMostSlotBytes = 4 * kMaxCars;
+
 // Whether the file is the one of `length` and `checksum` as the programs
 // wrote it (CR LF after every line). An editor that saved it since with
 // other line ends, or without the last one, has not made it another file:
@@ -55,6 +58,21 @@ std::optional<std::uint8_t> SeasonFileRace(const SeasonContext& context) {
   return season->raceNumber;
 }
 
+// The saved game of a track of that simulator: "SIM\tracks\NAME\" and the
+// program's saved game name.
+bool IsSavedGameOf(const SeasonContext& sim, const std::string& path) {
+  const std::string tracks = ToLower(sim.simDir + kTracksFolderName + "\\");
+  const std::string name = ToLower(sim.profile->savedGameName);
+  if (path.size() <= tracks.size() + name.size() + 1 ||
+      path.compare(0, tracks.size(), tracks) != 0 ||
+      path.compare(path.size() - name.size(), name.size(), name) != 0) {
+    return false;
+  }
+  const std::string track =
+      path.substr(tracks.size(), path.size() - tracks.size() - name.size() - 1);
+  return path[path.size() - name.size() - 1] == '\\' && IsPlainName(track);
+}
+
 // A journal names files to write: it is only acted on when every one of
 // them is the simulator's own file of a season file in this folder, and
 // each loan is one that a run of this season could have made, so that a
@@ -75,11 +93,16 @@ bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j)
   SeasonContext sim(*context.profile);
   sim.simExePath = j.simDir;
   DeriveSimulatorPaths(sim);
+  const LentSlots* slots = j.savedGame ? &*j.savedGame : nullptr;
   return seasonNamesIt && !j.simDir.empty() &&
          (!j.raceCfg ||
           (j.raceCfg->path == sim.raceCfgPath && j.raceCfg->bytes.size() == kRaceConfigSize)) &&
          (!j.strengthsCarsDir || *j.strengthsCarsDir == CarsDirectory(sim)) &&
-         (!j.carSet || j.carSet->path == sim.carSetPath);
+         (!j.carSet || j.carSet->path == sim.carSetPath) &&
+         (!slots ||
+          (IsSavedGameOf(sim, slots->path) && slots->offset == context.profile->savedGameSlotBase &&
+           !slots->bytes.empty() && slots->bytes.size() <= kMostSlotBytes &&
+           slots->bytes.size() % 4 == 0 && SeasonFileRace(context) == slots->raceNumber));
 }
 
 // The recovery of one start: each step tells what stopped it (and ends the
@@ -114,6 +137,7 @@ class Recovery {
   bool ReadTrusted(Journal& j);
   bool RefuseLinks(const Journal& j);
   bool PutBackLoans(const Journal& j);
+  bool PutBackSlots(const LentSlots& slots);
   bool FinishScoring(const ScoringIntent& intent);
   bool FinishUndo(const UndoIntent& intent);
   void TellDone(const Journal& j);
@@ -157,7 +181,8 @@ bool Recovery::RefuseLinks(const Journal& j) {
   if (j.raceCfg) written.push_back(j.raceCfg->path);
   if (j.strengthsCarsDir) written.push_back(KeptStrengthsPath(c_));
   if (j.carSet) written.push_back(j.carSet->path);
-  if (j.scoring || j.undo) {
+  if (j.savedGame) written.push_back(j.savedGame->path);
+  if (j.scoring || j.undo || j.savedGame) {
     for (const char* name : kSeasonFileNames) written.push_back(UtilFilePath(c_, name));
   }
   for (const std::string& file : written) {
@@ -193,6 +218,23 @@ bool Recovery::PutBackLoans(const Journal& j) {
       done_.push_back(j.carSet->path);
     }
   }
+  return !j.savedGame || PutBackSlots(*j.savedGame);
+}
+
+// The grid is written when its report is on disk: the slots then hold the
+// grid's times, which the race needs. Otherwise they go back to what the
+// simulator saved, so that the next qualifying computes from those, and a
+// report of an earlier grid of the race goes too, for it is not the grid
+// of this saved game.
+bool Recovery::PutBackSlots(const LentSlots& slots) {
+  const std::string report =
+      UtilFilePath(c_, ReportName(RaceText(slots.raceNumber), RaceReport::kQualifying));
+  if (FileIs(report, slots.reportLength, slots.reportChecksum)) return true;
+  if (platform::Exists(report) && !platform::Remove(report)) return Fail(report);
+  // A saved game that is gone holds nothing to put back.
+  if (!platform::Exists(slots.path)) return true;
+  if (!WriteBack(slots.path, slots.offset, slots.bytes)) return Fail(slots.path);
+  done_.push_back(slots.path);
   return true;
 }
 

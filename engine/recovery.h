@@ -15,7 +15,7 @@
 namespace engine {
 
 // Puts back whatever a dead run left on loan (race.cfg's bytes, the cars'
-// own strengths, the car set list), finishes a
+// own strengths, the car set list, the saved game's slots), finishes a
 // scoring whose new points file and standings report are on disk for the
 // race the season file names (the season file then names the next race) or
 // drops one whose points file is the old one, and likewise a race being

@@ -101,6 +101,9 @@ struct GridTexts {
   MessageText driversWithoutTime;
   // The report could not be written whole (a full disk): "{}" is its name.
   MessageText reportNotWritten;
+  // The journal could not note the slots before they change: "{}" is its
+  // path.
+  MessageText journalNotWritten;
 };
 
 // Race scoring and season standings.

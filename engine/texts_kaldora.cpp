@@ -191,6 +191,11 @@ const ProgramTexts kTexts = {
                                  "The following file (qualifying results) could not be "
                                  "written:\n  '{}'\nThe disk may be full. Qualify again !\n",
                                  E::kNone},
+            .journalNotWritten = {K::kError, "Error !",
+                                  "The following file could not be written:\n  '{}'\n"
+                                  "The saved game was not changed. I can't generate the "
+                                  "starting grid !\n",
+                                  E::kNone},
         },
 
     // ---- scoring and standings -------------------------------------------

@@ -228,6 +228,11 @@ const ProgramTexts kTexts = {
                                  "The disk may be full, qualify again !\nPress any key to "
                                  "continue",
                                  E::kSecondLine},
+            .journalNotWritten = {K::kError, "Error !!!",
+                                  "The following file could not be written:\n{}\n"
+                                  "I can't generate the starting grid\nPress any key to "
+                                  "continue",
+                                  E::kSecondLine},
         },
 
     // ---- scoring and standings -------------------------------------------

@@ -1,6 +1,7 @@
 // What a start does with the journal a dead run left: steps of kinds this
-// build does not know, and records that the season's own run could not
-// have written.
+// build does not know, records that the season's own run could not have
+// written, and the saved game's slots lent while the grid is written
+// (killed, and the power cut, at every operation of the grid step).
 #include "engine/recovery.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/bytes.h"
 #include "engine/journal.h"
 #include "engine/season_lock.h"
 #include "engine/texts.h"
 #include "tests/engine/race_season.h"
+#include "tests/support/dies_at.h"
 
 namespace {
 
 using testing_support::Backing;
+using testing_support::DiesAt;
 using testing_support::kSeasonAfterRace1;
 using testing_support::RaceSeason;
 using testing_support::RecordingDialog;
@@ -61,6 +65,7 @@ TEST(JournalFormat, ARecordOfAnUnknownKindIsKeptByItsLength) {
   j.raceCfg = engine::LentFile{"c:\\sim\\race.cfg", std::string(94, '\x11')};
   j.unknown.push_back({'Z', std::string("\x00\x01newer", 7)});
   j.scoring = engine::ScoringIntent{2, 99, 1234};
+  j.savedGame = engine::LentSlots{2, "c:\\sim\\tracks\\daytona\\racesave.biw", 36, 10, 20, "abcd"};
   const std::string bytes = engine::SerializeJournal(j);
   std::optional<engine::Journal> back = engine::ParseJournal(bytes);
   ASSERT_TRUE(back);
@@ -69,6 +74,8 @@ TEST(JournalFormat, ARecordOfAnUnknownKindIsKeptByItsLength) {
   EXPECT_EQ(back->unknown[0].kind, 'Z');
   EXPECT_EQ(back->unknown[0].rest, j.unknown[0].rest);
   EXPECT_EQ(back->scoring->raceNumber, 2);
+  EXPECT_EQ(back->savedGame->path, j.savedGame->path);
+  EXPECT_EQ(back->savedGame->bytes, "abcd");
   EXPECT_EQ(engine::SerializeJournal(*back), bytes);
   // Cut anywhere, it is no journal.
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -147,16 +154,50 @@ TEST(Recovery, ARecordTheSeasonCouldNotHaveWrittenMovesNothing) {
          j.raceCfg = engine::LentFile{"c:\\sim\\race.cfg", "abc"};
        },
        true, nullptr},
+      {"slots of a file outside the tracks",
+       [](engine::Journal& j) {
+         j.simDir = "c:\\sim\\";
+         j.savedGame = engine::LentSlots{2, "c:\\sim\\race.cfg", 36, 0, 0, "abcd"};
+       },
+       true, nullptr},
+      {"slots of a track folder that leads out",
+       [](engine::Journal& j) {
+         j.simDir = "c:\\sim\\";
+         j.savedGame = engine::LentSlots{2, "c:\\sim\\tracks\\..\\racesave.biw", 36, 0, 0, "abcd"};
+       },
+       true, nullptr},
+      {"slots of another race",
+       [](engine::Journal& j) {
+         j.simDir = "c:\\sim\\";
+         j.savedGame = engine::LentSlots{5, "", 0, 0, 0, "abcd"};
+       },
+       true, nullptr},
+      {"slots past the field",
+       [](engine::Journal& j) {
+         j.simDir = "c:\\sim\\";
+         j.savedGame = engine::LentSlots{2, "", 0, 0, 0, std::string(4 * 41, 'x')};
+       },
+       true, nullptr},
   };
   for (const engine::SeasonProfile* profile : kPrograms) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(profile->seasonFileName) + ": " + c.what);
       RaceSeason s(*profile, Backing::kMemory);
       const std::string game = std::string("sim/tracks/daytona/") + profile->savedGameName;
+      const std::string gamePath =
+          std::string("c:\\sim\\tracks\\daytona\\") + profile->savedGameName;
       s.drive.Write(game, std::string(400, '\x5A'));
       s.drive.Write("util/kaldora.pts", c.points);
       engine::Journal j;
       c.forge(j);
+      // The slots' records name the season's own saved game and slots
+      // unless the case forges them.
+      if (j.savedGame && j.savedGame->path.empty()) {
+        j.savedGame->path = gamePath;
+        j.savedGame->offset = profile->savedGameSlotBase;
+      }
+      if (j.savedGame && j.savedGame->offset == 36)
+        j.savedGame->offset = profile->savedGameSlotBase;
       WriteJournal(*profile, j);
       s.drive.Enter("util");
       RecordingDialog dialog;
@@ -192,6 +233,197 @@ TEST(SeasonLock, TheCheckForASimulatorLentElsewhereLocksNothing) {
             engine::LentElsewhereResult::kNotLent);
   EXPECT_EQ(context.locks, nullptr);
   EXPECT_FALSE(s.drive.Has("sim/kaldora.lck"));
+}
+
+// ---- the saved game's slots on loan
+
+// The player's car file's export name, as the simulator reads it.
+std::string ExportName(const std::string& car) {
+  const auto* b = reinterpret_cast<const unsigned char*>(car.data());
+  const std::size_t l1 = static_cast<std::size_t>(engine::GetI32LE(b + 63));
+  const std::size_t l2 = static_cast<std::size_t>(engine::GetI32LE(b + 67 + l1));
+  return car.substr(71 + l1, l2);
+}
+
+// Race 2 qualified in the simulator: its export and its saved game, with the
+// player's slot set, as the simulator leaves them.
+struct QualifiedRace {
+  explicit QualifiedRace(const engine::SeasonProfile& profile)
+      : s(profile, Backing::kMemory),
+        gameFile(std::string("sim/tracks/daytona/") + profile.savedGameName) {
+    std::string line = "1    " + ExportName(s.cars[0]);
+    line.resize(35, ' ');
+    s.drive.Write("sim/02qual.stn",
+                  "NASCAR qualifying results at daytona\r\n"
+                  "Pos  Driver                           Speed\r\n" +
+                      line + "181.577     30.123\r\n");
+    const std::uint32_t base = profile.savedGameSlotBase;
+    simulators.assign(base + 4 * 40 + 16, '\xA5');
+    for (std::size_t i = 0; i < 40; ++i) {
+      engine::PutU32LE(reinterpret_cast<unsigned char*>(&simulators[base + 4 * i]), 0);
+    }
+    engine::PutU32LE(reinterpret_cast<unsigned char*>(&simulators[base]), 49561);
+    s.drive.Write(gameFile, simulators);
+    s.drive.Enter("util");
+  }
+  RaceSeason s;
+  std::string gameFile;
+  std::string simulators;  // the saved game as the simulator saved it
+};
+
+// A start of a program up to the grid; `seam` is installed for the grid
+// step only. The grid's result, or nothing when the start-up or the car
+// set did not pass.
+std::optional<engine::SessionResult> GridStep(const engine::SeasonProfile& profile,
+                                              platform::FaultInjector* seam) {
+  RecordingDialog dialog;
+  engine::RaceRun run(profile);
+  if (run.Open(dialog) != engine::OpenResult::kOpened ||
+      run.InstallCarSet(dialog) != engine::InstallResult::kInstalled) {
+    return std::nullopt;
+  }
+  platform::SetFaultInjector(seam);
+  const engine::SessionResult result = run.MakeGrid(dialog);
+  platform::SetFaultInjector(nullptr);
+  return result;
+}
+
+// Killed at every operation of the grid step, the next start finds the
+// saved game as the simulator saved it unless the grid's report is on disk
+// (then as the grid wrote it), and the grid made again is the one a run
+// without a kill makes: never computed from an already rescaled saved game.
+TEST(SlotLoan, AKillAtAnyOperationOfTheGridLeavesTheSlotsOfTheSimulatorOrOfTheGrid) {
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    SCOPED_TRACE(profile->seasonFileName);
+    std::string gridGame, gridReport;
+    int operations = 0;
+    {
+      QualifiedRace q(*profile);
+      DiesAt count(0);
+      platform::SetFaultInjector(nullptr);
+      ASSERT_EQ(GridStep(*profile, &count), engine::SessionResult::kDone);
+      operations = count.seen();
+      gridGame = q.s.drive.Read(q.gameFile);
+      gridReport = q.s.Util("02qual_r.stn");
+      ASSERT_NE(gridGame, q.simulators);
+      EXPECT_FALSE(q.s.drive.Has("util/kaldora.jnl"));
+    }
+    ASSERT_GT(operations, 5);
+    for (int n = 1; n <= operations; ++n) {
+      SCOPED_TRACE("killed at operation " + std::to_string(n) + " of " +
+                   std::to_string(operations));
+      QualifiedRace q(*profile);
+      {
+        DiesAt dead(n);
+        platform::SetFaultInjector(nullptr);
+        GridStep(*profile, &dead);
+      }
+      // Started again: the loan is settled by the start-up.
+      {
+        RecordingDialog dialog;
+        engine::RaceRun run(*profile);
+        ASSERT_EQ(run.Open(dialog), engine::OpenResult::kOpened);
+        EXPECT_FALSE(q.s.drive.Has("util/kaldora.jnl"));
+        const bool gridded = q.s.drive.Has("util/02qual_r.stn");
+        if (gridded) {
+          EXPECT_EQ(q.s.Util("02qual_r.stn"), gridReport);
+          EXPECT_EQ(q.s.drive.Read(q.gameFile), gridGame);
+          continue;
+        }
+        EXPECT_EQ(q.s.drive.Read(q.gameFile), q.simulators) << "the slots were not put back";
+      }
+      ASSERT_EQ(GridStep(*profile, nullptr), engine::SessionResult::kDone);
+      EXPECT_EQ(q.s.drive.Read(q.gameFile), gridGame);
+      EXPECT_EQ(q.s.Util("02qual_r.stn"), gridReport);
+      EXPECT_FALSE(q.s.drive.Has("util/kaldora.jnl"));
+      if (HasFailure()) return;  // one kill point's story is enough to read
+    }
+  }
+}
+
+// Counts the operations; at the chosen one the drive crashes, and that
+// operation and every later one fail, as for a program that stopped there.
+class PowerCut : public platform::FaultInjector {
+ public:
+  PowerCut(int at, platform::PowerLoss loss) : at_(at), loss_(loss) {}
+  bool ShouldFail(platform::FsOp, std::string_view) override {
+    if (cut_) return true;
+    if (++seen_ != at_) return false;
+    platform::CrashMemoryDrive('C', loss_);
+    cut_ = true;
+    return true;
+  }
+  int seen() const { return seen_; }
+
+ private:
+  int at_;
+  platform::PowerLoss loss_;
+  int seen_ = 0;
+  bool cut_ = false;
+};
+
+// The power cut at every operation of the grid step, with what had not
+// been synced dropped or kept and the folder changes undone or kept: the
+// start after it finds the saved game as the simulator saved it, or as the
+// grid wrote it when the grid's report survived.
+TEST(SlotLoan, APowerCutAtAnyOperationOfTheGridLeavesTheSlotsOfTheSimulatorOrOfTheGrid) {
+  constexpr std::size_t kAllBytes = static_cast<std::size_t>(-1);
+  const platform::PowerLoss losses[] = {{0, false}, {1, false}, {kAllBytes, false},
+                                        {0, true},  {5, true},  {kAllBytes, true}};
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    SCOPED_TRACE(profile->seasonFileName);
+    std::string gridGame, gridReport;
+    int operations = 0;
+    {
+      QualifiedRace q(*profile);
+      PowerCut count(-1, {});
+      ASSERT_EQ(GridStep(*profile, &count), engine::SessionResult::kDone);
+      operations = count.seen();
+      gridGame = q.s.drive.Read(q.gameFile);
+      gridReport = q.s.Util("02qual_r.stn");
+    }
+    for (int n = 1; n <= operations; ++n) {
+      for (const platform::PowerLoss& loss : losses) {
+        SCOPED_TRACE(testing::Message()
+                     << "power cut at operation " << n << " of " << operations << ", "
+                     << loss.keptBytes << " unsynced bytes kept, "
+                     << (loss.folderChangesKept ? "folder changes kept" : "folder changes undone"));
+        QualifiedRace q(*profile);
+        PowerCut cut(n, loss);
+        GridStep(*profile, &cut);
+        RecordingDialog dialog;
+        engine::RaceRun run(*profile);
+        ASSERT_EQ(run.Open(dialog), engine::OpenResult::kOpened);
+        EXPECT_FALSE(q.s.drive.Has("util/kaldora.jnl"));
+        if (q.s.drive.Has("util/02qual_r.stn")) {
+          EXPECT_EQ(q.s.Util("02qual_r.stn"), gridReport);
+          EXPECT_EQ(q.s.drive.Read(q.gameFile), gridGame) << "a grid whose slots were lost";
+        } else {
+          EXPECT_EQ(q.s.drive.Read(q.gameFile), q.simulators) << "the slots were not put back";
+        }
+        if (HasFailure()) return;  // one cut's story is enough to read
+      }
+    }
+  }
+}
+
+// A grid whose report cannot be written leaves the saved game as the
+// simulator saved it, so that qualifying again computes from that.
+TEST(SlotLoan, AGridWithoutItsReportPutsTheSlotsBack) {
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    SCOPED_TRACE(profile->seasonFileName);
+    QualifiedRace q(*profile);
+    class NoReport : public platform::FaultInjector {
+     public:
+      bool ShouldFail(platform::FsOp op, std::string_view path) override {
+        return op == platform::FsOp::kOpen && path.find("02qual_r.stn") != std::string_view::npos;
+      }
+    } noReport;
+    EXPECT_EQ(GridStep(*profile, &noReport), engine::SessionResult::kFailed);
+    EXPECT_EQ(q.s.drive.Read(q.gameFile), q.simulators);
+    EXPECT_FALSE(q.s.drive.Has("util/02qual_r.stn"));
+    EXPECT_FALSE(q.s.drive.Has("util/kaldora.jnl"));
+  }
 }
 
 }  // namespace
