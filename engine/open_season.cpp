@@ -98,6 +98,7 @@ OpenResult Startup::Run() {
       RecoverLoans(c_, dialog_) == RecoveryResult::kEnded) {
     return OpenResult::kEnded;
   }
+  RemoveLeftovers(c_);
   if (OpenResult r =
           RefuseLinks({UtilFilePath(c_, p_.seasonFileName), UtilFilePath(c_, kPointsFileName),
                        UtilFilePath(c_, kJournalFileName), KeptStrengthsPath(c_)});

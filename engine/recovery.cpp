@@ -1,5 +1,6 @@
 #include "engine/recovery.h"
 
+#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/texts.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
+#include "platform/leftovers.h"
 
 namespace engine {
 namespace {
@@ -335,10 +337,37 @@ RecoveryResult Recovery::Run() {
   return RecoveryResult::kRecovered;
 }
 
+// "NAME.~PID": the process id, or 0 for another name.
+unsigned long TemporaryFileProcess(std::string_view name) {
+  const std::size_t mark = name.rfind(".~");
+  if (mark == std::string_view::npos || mark == 0) return 0;
+  const std::string_view digits = name.substr(mark + 2);
+  unsigned long pid = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() ||
+      digits.front() == '+' || pid > 0x7FFFFFFFul) {
+    return 0;
+  }
+  return pid;
+}
+
 }  // namespace
 
 RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog) {
   return Recovery(context, dialog).Run();
+}
+
+void RemoveLeftovers(const SeasonContext& context) {
+  const std::string temp = UtilFilePath(context, kPointsTempName);
+  if (platform::Exists(temp)) platform::Remove(temp);
+  const unsigned long own = platform::OwnProcessId();
+  for (const std::string& name : platform::NamesInFolder(context.utilDir)) {
+    const unsigned long pid = TemporaryFileProcess(name);
+    if (pid == 0 || pid == own || !platform::ProcessIsGone(pid)) continue;
+    const std::string path = UtilFilePath(context, name);
+    // Only a file: a folder of that name is no temporary file.
+    if (!platform::IsLink(path) && platform::Exists(path)) platform::Remove(path);
+  }
 }
 
 TakeBackResult TakeBackPoints(const SeasonContext& context, std::uint8_t race,

@@ -1,7 +1,7 @@
 // What a dead run left, put back or finished: the start's first step, with
 // the util folder locked and current, reads the journal (journal.h) that a
-// run which did not end left, returns every loan it names and finishes or
-// drops its steps. The writing half of
+// run which did not end left, returns every loan it names, finishes or
+// drops its steps and removes what the run left behind. The writing half of
 // taking back a race (season_check --undo) is here too, beside the start's
 // finishing of it.
 #pragma once
@@ -26,6 +26,11 @@ namespace engine {
 // telling what could not be put back and calling EndProgram(1) (the journal
 // then stays, for the next start).
 RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog);
+
+// After RecoverLoans: removes the temporary files a killed run left in the
+// util folder (the merge's "kaldora.tmp", and every "NAME.~PID" whose
+// process is gone). Nothing reads them; one that cannot be removed stays.
+void RemoveLeftovers(const SeasonContext& context);
 
 // Taking back race `race` of the season in context.utilDir, with the
 // season locked: the step is noted in the journal first, then the points

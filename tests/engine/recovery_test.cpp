@@ -1,7 +1,8 @@
 // What a start does with the journal a dead run left: steps of kinds this
 // build does not know, records that the season's own run could not have
-// written, and the saved game's slots lent while the grid is written
-// (killed, and the power cut, at every operation of the grid step).
+// written, the saved game's slots lent while the grid is written (killed
+// at every operation of the grid step), and the temporary files a killed
+// run leaves behind.
 #include "engine/recovery.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "engine/journal.h"
 #include "engine/season_lock.h"
 #include "engine/texts.h"
+#include "platform/leftovers.h"
 #include "tests/engine/race_season.h"
 #include "tests/support/dies_at.h"
 
@@ -217,6 +219,32 @@ TEST(Recovery, ARecordTheSeasonCouldNotHaveWrittenMovesNothing) {
       EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
     }
   }
+}
+
+// ---- nothing left behind
+
+TEST(Recovery, AStartRemovesTheTemporaryFilesOfRunsThatAreGone) {
+  RaceSeason s(engine::KaldoraWindowsProfile(), Backing::kMemory);
+  // No process has an id this high (above every system's limit).
+  const std::string gone = "2147483000";
+  const std::string own = std::to_string(platform::OwnProcessId());
+  s.drive.Write("util/kaldora.tmp", "half a season");
+  s.drive.Write("util/kaldora.pts.~" + gone, "a replace that was killed");
+  s.drive.Write("util/02stand.stn.~" + gone, "a report");
+  s.drive.Write("util/kaldora.pts.~" + own, "this process's own");
+  s.drive.Write("util/notes.~draft", "not a temporary file");
+  s.drive.Write("util/races/02/02grid.txt.~" + gone, "not in the util folder");
+  s.drive.Enter("util");
+  RecordingDialog dialog;
+  engine::SeasonContext context(engine::KaldoraWindowsProfile());
+  ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
+  EXPECT_FALSE(s.drive.Has("util/kaldora.tmp"));
+  EXPECT_FALSE(s.drive.Has("util/kaldora.pts.~" + gone));
+  EXPECT_FALSE(s.drive.Has("util/02stand.stn.~" + gone));
+  EXPECT_TRUE(s.drive.Has("util/kaldora.pts.~" + own));
+  EXPECT_TRUE(s.drive.Has("util/notes.~draft"));
+  EXPECT_TRUE(s.drive.Has("util/races/02/02grid.txt.~" + gone));
+  EXPECT_EQ(Told(dialog), std::vector<std::string>{});
 }
 
 // ---- the simulator lent elsewhere
