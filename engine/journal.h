@@ -1,10 +1,10 @@
 // The journal of what a run has on loan: "kaldora.jnl" in the util folder.
 // Before a run changes a file that is not its own (the simulator's
-// race.cfg, its car files and car set list) it notes here what the file
-// held, and before it commits a race's scoring it notes what the new points
-// file will be. Every start reads it before anything else (RecoverLoans): a
-// journal that is there means the last run died, and what it says is put
-// back or finished. Nothing leaves the journal before its restore is on
+// race.cfg, its car files and car set list, the saved game's qualifying
+// slots) it notes here what the file held, and before it commits a race's
+// scoring it notes what the new points file will be. This module only
+// reads and writes the journal; what a start does with one that a dead run
+// left is recovery.h's. Nothing leaves the journal before its restore is on
 // disk.
 //
 // The file, binary, little-endian; written whole through a temporary file
@@ -13,7 +13,7 @@
 //   records, each: a kind byte, a u32 length of the rest, the rest
 //     'D' the simulator folder that the loans below belong to (its path)
 //     'C' race.cfg lent: u32 path length, the path, then the bytes it held
-//         (at most 94)
+//         (94)
 //     'S' the cars' strengths lent: the cars folder's path; the cars' own
 //         values are in "kaldora.str"
 //     'L' the car set list being replaced: u32 path length, the path, then
@@ -24,15 +24,23 @@
 //         u8 1 when the points file is put back (0 when it is moved aside,
 //         as after race 1), u32 length and u32 checksum of the points file
 //         put back
+//     'G' the saved game's qualifying slots lent while the grid is written:
+//         u8 race number, u32 path length, the path, u32 offset of the
+//         slots, u32 length and u32 checksum of the qualifying report as
+//         it will be on disk, then the slots' old bytes
 //   u32 checksum of every byte before it
+// A record of a kind this build does not know is kept as it is and told
+// (a newer build wrote it): its length says where the next one starts.
 // The checksum is 32-bit FNV-1a.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/season.h"
 #include "engine/season_layout.h"
@@ -59,6 +67,24 @@ struct UndoIntent {
   std::uint32_t pointsChecksum = 0;
 };
 
+// The saved game's slots while the grid of `raceNumber` is written: the
+// step is done once the qualifying report of this length and checksum is
+// on disk.
+struct LentSlots {
+  std::uint8_t raceNumber = 0;
+  std::string path;
+  std::uint32_t offset = 0;
+  std::uint32_t reportLength = 0;
+  std::uint32_t reportChecksum = 0;
+  std::string bytes;  // what the slots held
+};
+
+// A record of a kind this build does not know.
+struct UnknownRecord {
+  char kind = 0;
+  std::string rest;
+};
+
 struct Journal {
   std::string simDir;
   std::optional<LentFile> raceCfg;
@@ -66,11 +92,20 @@ struct Journal {
   std::optional<LentFile> carSet;
   std::optional<ScoringIntent> scoring;
   std::optional<UndoIntent> undo;
+  std::optional<LentSlots> savedGame;
+  std::vector<UnknownRecord> unknown;
 
-  bool Empty() const { return !raceCfg && !strengthsCarsDir && !carSet && !scoring && !undo; }
+  // Whether the journal lends files of the simulator's folder.
+  bool LendsSimulatorFiles() const { return raceCfg || strengthsCarsDir || carSet || savedGame; }
+  bool Empty() const { return !LendsSimulatorFiles() && !scoring && !undo && unknown.empty(); }
 };
 
 std::uint32_t Checksum(std::string_view bytes);
+
+// The journal's bytes, and the journal of such bytes (nothing when they are
+// not a whole journal).
+std::string SerializeJournal(const Journal& journal);
+std::optional<Journal> ParseJournal(std::string_view bytes);
 
 // The journal of the util folder: empty when there is none; nothing when
 // it is there but cannot be read or is not whole.
@@ -83,15 +118,5 @@ bool WriteJournal(const SeasonContext& context, const Journal& journal);
 // Reads the journal, lets `change` change it and writes it back. False when
 // it could not be read or written.
 bool UpdateJournal(const SeasonContext& context, const std::function<void(Journal&)>& change);
-
-// The start's first step, with the util folder locked and current: puts
-// back whatever a dead run left on loan (race.cfg's bytes, the cars' own
-// strengths, the car set list), finishes a scoring whose new points file is
-// on disk (the season file then names the next race) or drops one whose
-// points file is the old one (and likewise a race being taken back), removes
-// the journal and tells the user in one message. kRecovered when nothing was
-// left or all of it is done; kEnded after telling what could not be put back
-// and calling EndProgram(1) (the journal then stays, for the next start).
-RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog);
 
 }  // namespace engine

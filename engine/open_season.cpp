@@ -4,8 +4,8 @@
 
 #include "engine/calendar.h"
 #include "engine/cars.h"
-#include "engine/journal.h"
 #include "engine/paths.h"
+#include "engine/recovery.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
 #include "engine/season_lock.h"
@@ -98,6 +98,7 @@ OpenResult Startup::Run() {
       RecoverLoans(c_, dialog_) == RecoveryResult::kEnded) {
     return OpenResult::kEnded;
   }
+  RemoveLeftovers(c_);
   if (OpenResult r =
           RefuseLinks({UtilFilePath(c_, p_.seasonFileName), UtilFilePath(c_, kPointsFileName),
                        UtilFilePath(c_, kJournalFileName), KeptStrengthsPath(c_)});
@@ -108,7 +109,7 @@ OpenResult Startup::Run() {
 
   DeriveSimulatorPaths(c_);
   if (!platform::Exists(c_.carSetPath)) return End(StartupFailure::kCarSetMissing);
-  if (RefuseSimulatorLentElsewhere(c_, c_.simDir, dialog_) == LockResult::kEnded ||
+  if (RefuseSimulatorLentElsewhere(c_, c_.simDir, dialog_) == LentElsewhereResult::kEnded ||
       LockSimulator(c_, c_.simDir, dialog_) == LockResult::kEnded) {
     return OpenResult::kEnded;
   }
@@ -178,10 +179,6 @@ OpenResult Startup::Run() {
 
 const MessageText& StartupFailureText(const StartupTexts& texts, StartupFailure failure) {
   switch (failure) {
-    case StartupFailure::kSimNotFound:
-      return texts.simNotFound;
-    case StartupFailure::kSeasonFileDamaged:
-      return texts.seasonFileDamaged;
     case StartupFailure::kUtilDirTooLong:
       return texts.utilDirTooLong;
     case StartupFailure::kCarSetMissing:

@@ -7,10 +7,9 @@
 
 namespace engine {
 
-// The check that ended a start-up.
+// The check that ended a start-up. (The simulator that is not found and
+// the damaged season file are OpenSeasonFile's, told with their texts.)
 enum class StartupFailure {
-  kSimNotFound,
-  kSeasonFileDamaged,
   kUtilDirTooLong,
   kCarSetMissing,
   kCalendarMissing,

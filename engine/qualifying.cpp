@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "engine/bytes.h"
+#include "engine/journal.h"
+#include "engine/paths.h"
 #include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
@@ -97,7 +99,7 @@ std::size_t CarsInField(const FieldTable& table) {
   return table.count < static_cast<std::uint32_t>(kMaxCars) ? table.count : kMaxCars;
 }
 
-bool WriteReport(const SeasonContext& context, const FieldTable& table, std::size_t n) {
+std::string ReportText(const SeasonContext& context, const FieldTable& table, std::size_t n) {
   const GridTexts& texts = context.profile->texts->grid;
   MessageText title;
   title.text = texts.reportTitle;
@@ -133,12 +135,106 @@ bool WriteReport(const SeasonContext& context, const FieldTable& table, std::siz
     out.append(buf,
                static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buf) - 1)));
   }
-  // Whole or not at all: a report that a full disk cut short would let the
-  // race start from a grid that is not the one in the saved game.
+  return out;
+}
+
+// Whole or not at all: a report that a full disk cut short would let the
+// race start from a grid that is not the one in the saved game.
+bool WriteReport(const SeasonContext& context, const std::string& text) {
   const std::string name = ReportName(context.raceText, RaceReport::kQualifying);
-  if (platform::ReplaceFileAtomically(name, out, platform::FileMode::kText)) return true;
+  if (platform::ReplaceFileAtomically(name, text, platform::FileMode::kText)) return true;
   platform::Remove(name);
   return false;
+}
+
+// Text mode's bytes on disk: CR LF for every '\n'.
+std::string OnDisk(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The slots are lent in the journal, on disk, before they change: a start
+// after a run that died before the grid's report was written puts back
+// what the simulator saved.
+bool LendSlots(const SeasonContext& context, std::uint32_t offset, std::string_view before,
+               const std::string& report) {
+  const std::string onDisk = OnDisk(report);
+  return UpdateJournal(context, [&](Journal& j) {
+    j.simDir = ToLower(context.simDir);
+    j.savedGame = LentSlots{context.raceNumber,
+                            context.savedGamePath,
+                            offset,
+                            static_cast<std::uint32_t>(onDisk.size()),
+                            Checksum(onDisk),
+                            std::string(before)};
+  });
+}
+
+// The slots hold what the simulator saved again; false when they could not
+// be written (the journal then keeps the loan for the next start).
+bool PutBackSlots(const SeasonContext& context, std::int64_t offset, std::string_view before) {
+  platform::File game = platform::Open(context.savedGamePath, platform::OpenFor::kReadWrite,
+                                       platform::FileMode::kBinary);
+  if (!game) return false;
+  bool ok = game.Seek(offset) && game.Write(before) && game.Sync();
+  return game.Close() && ok;
+}
+
+// The saved game open for the grid, and the slots from `first` as the
+// simulator saved them and as the grid writes them.
+struct GridSlots {
+  platform::File& game;
+  std::int64_t first;
+  std::string_view before;
+  std::string_view grid;
+};
+
+// Writes the grid's slots and then its report, the slots lent in the
+// journal meanwhile: a grid whose report is not on disk was never made, and
+// its saved game is put back as the simulator saved it.
+GridResult StoreGrid(const SeasonContext& context, const FieldTable& table, std::size_t n,
+                     GridSlots slots, const std::string& unknownNames, UserDialog& dialog) {
+  const GridTexts& texts = context.profile->texts->grid;
+  const std::string report = ReportText(context, table, n);
+  if (!LendSlots(context, static_cast<std::uint32_t>(slots.first), slots.before, report)) {
+    dialog.Tell(Compose(texts.journalNotWritten, {UtilFilePath(context, kJournalFileName)}));
+    return GridResult::kFailed;
+  }
+  // On disk before the report says the grid is made.
+  const bool written =
+      slots.game.Seek(slots.first) && slots.game.Write(slots.grid) && slots.game.Sync();
+  if (!slots.game.Close() || !written) {
+    // Whatever reached the saved game goes back.
+    if (PutBackSlots(context, slots.first, slots.before)) {
+      UpdateJournal(context, [](Journal& j) { j.savedGame.reset(); });
+    }
+    dialog.Tell(Compose(texts.savedGameFailed, {context.savedGamePath}));
+    return GridResult::kFailed;
+  }
+
+  if (!unknownNames.empty()) {
+    dialog.Tell(Compose(texts.driversWithoutTime, {context.qualPath, unknownNames}));
+  }
+
+  if (!WriteReport(context, report)) {
+    // The next qualifying computes from what the simulator saved.
+    if (PutBackSlots(context, slots.first, slots.before)) {
+      UpdateJournal(context, [](Journal& j) { j.savedGame.reset(); });
+    }
+    dialog.Tell(
+        Compose(texts.reportNotWritten, {ReportName(context.raceText, RaceReport::kQualifying)}));
+    return GridResult::kFailed;
+  }
+  // The grid is whole: its slots are the saved game's own now. A journal
+  // that cannot forget the loan leaves them as they are, for the report
+  // on disk says the grid was made.
+  UpdateJournal(context, [](Journal& j) { j.savedGame.reset(); });
+  return GridResult::kDone;
 }
 
 }  // namespace
@@ -360,6 +456,7 @@ GridResult ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& di
     held += got;
   }
   if (game.Failed()) return gameFailed();
+  const std::string simulators = slots;  // what the simulator saved
   auto slotAt = [&](const FieldEntry& e) {
     return reinterpret_cast<unsigned char*>(slots.data()) + (e.savedGameSlot - first);
   };
@@ -435,21 +532,11 @@ GridResult ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& di
   // A saved game that ends before the field's last slot is damaged: no
   // slot goes past its end.
   if (end > held) return gameFailed();
-  if (!game.Seek(first) || !game.Write(slots.data(), end)) return gameFailed();
-  if (!game.Close()) return gameFailed();
-
-  if (!unknownNames.empty()) {
-    dialog.Tell(Compose(texts.driversWithoutTime, {context.qualPath, unknownNames}));
-  }
-
   for (std::size_t i = 0; i < n; ++i) table.qualOrder[i] = table.entries[i];
   SortQualOrder(table);
-  if (!WriteReport(context, table, n)) {
-    dialog.Tell(
-        Compose(texts.reportNotWritten, {ReportName(context.raceText, RaceReport::kQualifying)}));
-    return GridResult::kFailed;
-  }
-  return GridResult::kDone;
+  const std::string_view before = std::string_view(simulators).substr(0, end);
+  const std::string_view grid = std::string_view(slots).substr(0, end);
+  return StoreGrid(context, table, n, {game, first, before, grid}, unknownNames, dialog);
 }
 
 void SortQualOrder(FieldTable& table) {

@@ -19,8 +19,14 @@ enum class AdvanceResult { kAdvanced = 0, kNotWritten = 1 };
 // LockSeason, LockSimulator (season_lock.h).
 enum class LockResult { kLocked = 0, kEnded = 1 };
 
-// RecoverLoans (journal.h).
+// RefuseSimulatorLentElsewhere (season_lock.h): it locks nothing.
+enum class LentElsewhereResult { kNotLent = 0, kEnded = 1 };
+
+// RecoverLoans (recovery.h).
 enum class RecoveryResult { kRecovered = 0, kEnded = 1 };
+
+// TakeBackPoints (recovery.h).
+enum class TakeBackResult { kTakenBack = 0, kJournalNotWritten = 1, kNotWritten = 2 };
 
 // OpenSeason (open_season.h).
 enum class OpenResult {

@@ -90,6 +90,8 @@ void AssignRaceStrengthsPath(std::string& out, const SeasonContext& context);
 inline constexpr const char* kCarsFolderName = "cars";
 inline constexpr const char* kTracksFolderName = "tracks";
 inline constexpr const char* kRaceConfigName = "race.cfg";
+// The bytes of race.cfg that a session patches and puts back.
+inline constexpr std::size_t kRaceConfigSize = 94;
 inline constexpr const char* kPlayerCarName = "t_player.car";
 inline constexpr const char* kWindowsSavedGameName = "racesave.biw";
 inline constexpr const char* kDosSavedGameName = "racesave.bin";

@@ -66,24 +66,25 @@ LockResult LockSimulator(SeasonContext& context, std::string_view simDir, UserDi
   return LockResult::kLocked;
 }
 
-LockResult RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
-                                        UserDialog& dialog) {
+LentElsewhereResult RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
+                                                 UserDialog& dialog) {
   std::optional<std::string> lock = ReadWholeFile(InFolder(simDir, kLockFileName));
-  if (!lock) return LockResult::kLocked;
+  if (!lock) return LentElsewhereResult::kNotLent;
   const std::size_t first = lock->find("\r\n");
-  if (first == std::string::npos) return LockResult::kLocked;
+  if (first == std::string::npos) return LentElsewhereResult::kNotLent;
   const std::string rest = lock->substr(first + 2);
   SeasonContext other(*context.profile);
   other.utilDir = rest.substr(0, rest.find_first_of("\r\n"));
-  if (other.utilDir.empty() || ToLower(other.utilDir) == ToLower(context.utilDir))
-    return LockResult::kLocked;
+  if (other.utilDir.empty() || ToLower(other.utilDir) == ToLower(context.utilDir)) {
+    return LentElsewhereResult::kNotLent;
+  }
   std::optional<Journal> j = ReadJournal(other);
-  if (!j || j->simDir != ToLower(simDir) || !(j->raceCfg || j->strengthsCarsDir || j->carSet)) {
-    return LockResult::kLocked;
+  if (!j || j->simDir != ToLower(simDir) || !j->LendsSimulatorFiles()) {
+    return LentElsewhereResult::kNotLent;
   }
   dialog.Tell(Compose(context.profile->texts->safety.simulatorLent, {other.utilDir}));
   dialog.EndProgram(1);
-  return LockResult::kEnded;
+  return LentElsewhereResult::kEnded;
 }
 
 }  // namespace engine

@@ -43,9 +43,9 @@ LockResult LockSimulator(SeasonContext& context, std::string_view simDir, UserDi
 // still lends the simulator's files (that season was stopped before it had
 // finished), this run would take the lent race settings and strengths for
 // the simulator's own. kEnded after naming that util folder and calling
-// EndProgram(1); kLocked when that is not so (the lock itself is
-// LockSimulator's).
-LockResult RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
-                                        UserDialog& dialog);
+// EndProgram(1); kNotLent when that is not so. It takes no lock: that is
+// LockSimulator's.
+LentElsewhereResult RefuseSimulatorLentElsewhere(SeasonContext& context, std::string_view simDir,
+                                                 UserDialog& dialog);
 
 }  // namespace engine

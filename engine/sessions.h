@@ -8,10 +8,9 @@
 #include <string_view>
 
 #include "engine/season.h"
+#include "engine/season_layout.h"
 
 namespace engine {
-
-constexpr std::size_t kRaceConfigSize = 94;
 
 // The first 94 bytes of race.cfg as PatchRaceConfig found them.
 struct RaceConfigRecord {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -323,6 +324,32 @@ class FieldNames {
   bool inSeason_[kMaxCars] = {};
 };
 
+// The standings report's line of each driver, at the end of `out`.
+void AppendStandingsLines(std::string& out, const FieldTable& table) {
+  TextBuilder lines(out);
+  for (std::uint32_t i = 0; i < table.count; ++i) {
+    const FieldEntry& e = table.entries[i];
+    lines.Took(std::snprintf(
+        lines.Room(kLongestLine), kLongestLine,
+        "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
+        static_cast<int>(i + 1), e.carNumber, CString(e.driverName).text, e.points, e.starts,
+        e.wins, e.poles, e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish, e.worstFinish));
+  }
+}
+
+// The drivers of a points file's text, as the scoring reads the season
+// back: into entries and count.
+void ReadSeasonEntries(const std::string& text, bool joined, bool dos, FieldTable& table) {
+  std::uint32_t count = 0;
+  Lines lines(text, kPointsLineChars, joined);
+  for (std::string_view line; lines.Next(line);) {
+    std::string_view content = Content(line);
+    if (!HasNameField(content) || count >= static_cast<std::uint32_t>(kMaxDrivers)) continue;
+    table.entries[count++] = ReadPointsLine(content, dos);
+  }
+  table.count = count;
+}
+
 // The standings report, built in `out` (a buffer of the scoring's).
 bool WriteStandings(const SeasonContext& context, const FieldTable& table,
                     const std::string& report, std::string& out) {
@@ -337,18 +364,7 @@ bool WriteStandings(const SeasonContext& context, const FieldTable& table,
       .append(context.currentRace.trackName)
       .append("' track)\n\n");
   out += texts.reportHeading;
-  {
-    TextBuilder lines(out);
-    for (std::uint32_t i = 0; i < table.count; ++i) {
-      const FieldEntry& e = table.entries[i];
-      lines.Took(std::snprintf(
-          lines.Room(kLongestLine), kLongestLine,
-          "%2d   %2d    %-25s   %4d    %2d    %2d   %2d %5d %5d   %2d   %2d    %2d   %2d\n",
-          static_cast<int>(i + 1), e.carNumber, CString(e.driverName).text, e.points, e.starts,
-          e.wins, e.poles, e.lapsCompleted, e.lapsLed, e.top5, e.top10, e.bestFinish,
-          e.worstFinish));
-    }
-  }
+  AppendStandingsLines(out, table);
   return platform::ReplaceFileAtomically(report, out, platform::FileMode::kText);
 }
 
@@ -469,15 +485,8 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
   std::string& back = merged;
   const std::optional<bool> backJoined = ReadPointsText(kPointsTempName, back);
   if (!backJoined) return tempFailed();
-  std::uint32_t count = 0;
-  Lines backLines(back, kPointsLineChars, *backJoined);
-  for (std::string_view line; backLines.Next(line);) {
-    std::string_view content = Content(line);
-    if (!HasNameField(content) || count >= static_cast<std::uint32_t>(kMaxDrivers)) continue;
-    table.entries[count++] = ReadPointsLine(content, dos);
-  }
-  table.count = count;
-  SortByPoints(table.entries, count);
+  ReadSeasonEntries(back, *backJoined, dos, table);
+  SortByPoints(table.entries, table.count);
   ScoreResult stored = ReportThenStore(context, table, onDisk, dialog, beforeStore, back);
   platform::Remove(kPointsTempName);
   return stored;
@@ -607,6 +616,31 @@ ScoreResult ScoreRaceWith(SeasonContext& context, FieldTable& table, UserDialog&
 
 ScoreResult ScoreRace(SeasonContext& context, FieldTable& table, UserDialog& dialog) {
   return ScoreRaceWith(context, table, dialog, nullptr);
+}
+
+std::optional<std::string> StandingsLinesOfSeason(const SeasonContext& context) {
+  std::string text;
+  const std::optional<bool> joined = ReadPointsText(UtilFilePath(context, kPointsFileName), text);
+  if (!joined) return std::nullopt;
+  auto table = std::make_unique<FieldTable>();
+  ReadSeasonEntries(text, *joined, context.profile->dosArithmetic, *table);
+  SortByPoints(table->entries, table->count);
+  std::string lines;
+  AppendStandingsLines(lines, *table);
+  return lines;
+}
+
+bool StandingsReportAgrees(const SeasonContext& context, std::uint8_t raceNumber) {
+  const std::optional<std::string> lines = StandingsLinesOfSeason(context);
+  if (!lines) return false;
+  const std::string report =
+      UtilFilePath(context, ReportName(RaceText(raceNumber), RaceReport::kStandings));
+  platform::File file = platform::Open(report, platform::OpenFor::kRead, platform::FileMode::kText);
+  std::string text;
+  if (!file || !ReadText(file, text)) return false;
+  // The title and the heading come before the drivers' lines.
+  return text.size() > lines->size() &&
+         text.compare(text.size() - lines->size(), lines->size(), *lines) == 0;
 }
 
 ScoreAndAdvanceResult ScoreAndAdvance(SeasonContext& context, FieldTable& table,

@@ -101,6 +101,9 @@ struct GridTexts {
   MessageText driversWithoutTime;
   // The report could not be written whole (a full disk): "{}" is its name.
   MessageText reportNotWritten;
+  // The journal could not note the slots before they change: "{}" is its
+  // path.
+  MessageText journalNotWritten;
 };
 
 // Race scoring and season standings.
@@ -161,6 +164,18 @@ struct SafetyTexts {
   // A file larger than any season's, refused unread; nothing was changed:
   // "{}" is the file, then the limit.
   MessageText fileTooLarge;
+  // The journal of a dead run holds steps of kinds that this build does
+  // not know (a newer one wrote them): "{}" lists the kinds.
+  MessageText journalStepsUnknown;
+
+  // The items that `recovered` lists, joined by recoveredSeparator; "{}" is
+  // the race text.
+  const char* recoveredStrengths = "";
+  const char* recoveredScored = "";
+  const char* recoveredNotScored = "";
+  const char* recoveredTakenBack = "";
+  const char* recoveredNotTakenBack = "";
+  const char* recoveredSeparator = "";
 };
 
 // The Windows program's own texts: its session commands and results view

@@ -191,6 +191,11 @@ const ProgramTexts kTexts = {
                                  "The following file (qualifying results) could not be "
                                  "written:\n  '{}'\nThe disk may be full. Qualify again !\n",
                                  E::kNone},
+            .journalNotWritten = {K::kError, "Error !",
+                                  "The following file could not be written:\n  '{}'\n"
+                                  "The saved game was not changed. I can't generate the "
+                                  "starting grid !\n",
+                                  E::kNone},
         },
 
     // ---- scoring and standings -------------------------------------------
@@ -299,6 +304,19 @@ const ProgramTexts kTexts = {
                              "A season's files are far smaller than {}. Nothing was changed: "
                              "check the file and start again !\n",
                              E::kNone},
+            .journalStepsUnknown = {K::kWarning, "Warning !",
+                                    "The last run of the util was stopped before it had finished, "
+                                    "and its journal holds steps that this version of the util "
+                                    "does not know ({}). They were skipped: what they had on loan "
+                                    "could not be put back. Check it with the util that wrote "
+                                    "them !\n",
+                                    E::kNone},
+            .recoveredStrengths = "the cars' own strengths",
+            .recoveredScored = "race {} scored, the season file moved on",
+            .recoveredNotScored = "race {} not scored",
+            .recoveredTakenBack = "race {} taken back, the season file set back",
+            .recoveredNotTakenBack = "race {} not taken back",
+            .recoveredSeparator = ", ",
         },
 
     // ---- the main window's session commands and results view -------------
@@ -351,8 +369,8 @@ const ProgramTexts kTexts = {
                             "Without them, the util can't determine {} results !!!\n"},
             .qualifyingWord = "qualifying",
             .raceWord = "race",
-            .reportStored = {K::kInformation, "Information !",
-                             "{}{}'\nfile in Kaldora directory !"},
+            .reportStored =
+                {K::kInformation, "Information !", "{}{}'\nfile in Kaldora directory !"},
             .reportCaptions = {"Qualifying results", "Race results", "Race results"},
             .reportStoredTexts = {"Qualify results were stored to\n  '",
                                   "Race results were stored to\n  '",

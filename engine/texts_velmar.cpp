@@ -228,6 +228,11 @@ const ProgramTexts kTexts = {
                                  "The disk may be full, qualify again !\nPress any key to "
                                  "continue",
                                  E::kSecondLine},
+            .journalNotWritten = {K::kError, "Error !!!",
+                                  "The following file could not be written:\n{}\n"
+                                  "I can't generate the starting grid\nPress any key to "
+                                  "continue",
+                                  E::kSecondLine},
         },
 
     // ---- scoring and standings -------------------------------------------
@@ -333,6 +338,17 @@ const ProgramTexts kTexts = {
                              "A season's files are far smaller than {}, nothing was changed\n"
                              "Press any key to continue",
                              E::kSecondLine},
+            .journalStepsUnknown = {K::kWarning, "Warning !!!",
+                                    "The last run left steps this util does not know !!!\n{}\n"
+                                    "They were skipped, check them with the util that wrote them\n"
+                                    "Press any key to continue",
+                                    E::kSecondLine},
+            .recoveredStrengths = "the cars' own strengths",
+            .recoveredScored = "race {} scored, the season file moved on",
+            .recoveredNotScored = "race {} not scored",
+            .recoveredTakenBack = "race {} taken back, the season file set back",
+            .recoveredNotTakenBack = "race {} not taken back",
+            .recoveredSeparator = ", ",
         },
 
     // The Windows program's window is not this program's.

@@ -23,19 +23,9 @@ set -eu
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
-# Engine module edges that stay until the journal's recovery has moved out
-# of engine/journal (the recovery reaches up into the season lock, the
-# sessions and the standings, each of which writes the journal). Delete
-# these lines once that change is merged; every other edge is checked.
-allowed_edges="
-journal season_lock
-journal sessions
-journal standings
-"
-
 files=$(find platform engine dos win tools -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort)
 
-printf '%s\n' "$allowed_edges" | awk '
+awk '
 function layer_of_file(path) {
   if (path ~ /^dos\/graphics\//) return "dos/graphics"
   split(path, part, "/")
@@ -87,10 +77,6 @@ BEGIN {
   may["tools"] = " tools engine platform "
   failures = 0
 }
-FNR == NR {
-  if (NF == 2) allowed[$1, $2] = 1
-  next
-}
 /^[ \t]*#[ \t]*include[ \t]*[<"]/ {
   target = $0
   sub(/^[ \t]*#[ \t]*include[ \t]*[<"]/, "", target)
@@ -107,7 +93,7 @@ FNR == NR {
   if (from == "engine" && to == "engine") {
     a = module_of(FILENAME)
     b = module_of(target)
-    if (a != b && !((a, b) in allowed) && !((a, b) in edge)) {
+    if (a != b && !((a, b) in edge)) {
       edge[a, b] = 1
       out[a, ++out_count[a]] = b
       modules[a] = 1
@@ -125,4 +111,4 @@ END {
   }
   print "check-layers.sh: every layer includes only what is below it"
 }
-' - $files
+' $files

@@ -14,6 +14,7 @@
 
 #include "engine/cars.h"
 #include "engine/journal.h"
+#include "engine/recovery.h"
 #include "engine/paths.h"
 #include "engine/season_file.h"
 #include "engine/sessions.h"

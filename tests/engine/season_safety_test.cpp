@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/journal.h"
+#include "engine/recovery.h"
 #include "engine/season_lock.h"
 #include "engine/texts.h"
 #include "tests/engine/race_season.h"
@@ -387,6 +388,18 @@ void WriteDeadJournal(const engine::SeasonProfile& profile, const std::string& s
   ASSERT_TRUE(engine::WriteJournal(dead, j));
 }
 
+// The standings report of race 2 that the scoring of the points file now
+// in the util folder wrote before its journal step.
+void LeaveStandingsReport(RaceSeason& s, const engine::SeasonProfile& profile) {
+  engine::SeasonContext dead(profile);
+  dead.utilDir = "C:\\util";
+  std::optional<std::string> lines = engine::StandingsLinesOfSeason(dead);
+  ASSERT_TRUE(lines);
+  std::string report = "Season standings after Race No 02\r\n\r\n";
+  for (char c : *lines) report += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  s.drive.Write("util/02stand.stn", report);
+}
+
 // A run that died in the standings step of race 2, its new points file
 // committed, while the race's settings and strengths were still lent.
 void LeaveADeadRun(RaceSeason& s, const engine::SeasonProfile& profile,
@@ -397,6 +410,7 @@ void LeaveADeadRun(RaceSeason& s, const engine::SeasonProfile& profile,
   raced.replace(31, 32, std::string(32, '\x33'));
   s.drive.Write("sim/cars/gordon.car", raced);
   s.drive.Write("util/kaldora.str", KeptStrengths("gordon.car", s.cars[1]));
+  LeaveStandingsReport(s, profile);
   WriteDeadJournal(profile, "c:\\sim\\", true, new_points);
 }
 
@@ -519,6 +533,7 @@ TEST(Recovery, APointsFileSavedByAnotherEditorAfterADeadRunIsStillKnown) {
                                         engine::Checksum(new_points)};
       ASSERT_TRUE(engine::WriteJournal(dead, j));
       s.drive.Write("util/kaldora.pts", c.points);
+      LeaveStandingsReport(s, *profile);
       s.drive.Enter("util");
       RecordingDialog dialog;
       engine::SeasonContext context(*profile);
@@ -590,6 +605,7 @@ TEST(Recovery, AJournalSetAsideStillFinishesItsScoring) {
     RaceSeason s(*profile);
     const std::string new_points = std::string(kSeasonAfterRace1) + "150  9  New Driver   \r\n";
     s.drive.Write("util/kaldora.pts", new_points);
+    LeaveStandingsReport(s, *profile);
     s.drive.Write("outside/race.cfg", "someone else's");
     WriteDeadJournal(*profile, "c:\\outside\\", false, new_points);
     const std::string journal = s.Util("kaldora.jnl");

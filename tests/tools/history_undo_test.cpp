@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/journal.h"
+#include "engine/recovery.h"
 #include "engine/paths.h"
 #include "engine/season.h"
 #include "engine/season_file.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/journal.h"
 #include "engine/paths.h"
+#include "engine/recovery.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
 #include "engine/standings.h"
@@ -56,30 +56,23 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
     return 1;
   }
 
-  // The points file and the season files change one after the other: the
-  // journal notes the step first, so that a start after a dead undo sets
-  // the season files back when the points file already is (and never
-  // scores the race on top of the season before it, nor leaves it lost).
+  // The engine notes the step in the journal before the points file
+  // changes, so that a start after a dead undo finishes it.
   engine::SeasonContext season(engine::KaldoraWindowsProfile());
   season.utilDir = utilDir;
-  auto noteUndo = [&](const std::optional<std::string>& putBack) {
-    if (engine::UpdateJournal(season, [&](engine::Journal& j) {
-          j.undo = engine::UndoIntent{static_cast<std::uint8_t>(race), putBack.has_value(),
-                                      putBack ? static_cast<std::uint32_t>(putBack->size()) : 0u,
-                                      putBack ? engine::Checksum(*putBack) : 0u};
-        })) {
-      return true;
-    }
+  auto journalNotWritten = [&] {
     report += show(engine::UtilFilePath(season, engine::kJournalFileName)) +
               " could not be written.\nNothing was changed.\n";
-    return false;
+    return 1;
   };
 
   if (platform::Exists(backup)) {
     std::optional<std::string> bytes = engine::ReadWholeFile(backup);
-    if (bytes && !noteUndo(bytes)) return 1;
-    if (!bytes || !platform::ReplaceFileAtomically(points, *bytes, platform::FileMode::kBinary)) {
-      engine::UpdateJournal(season, [](engine::Journal& j) { j.undo.reset(); });
+    const engine::TakeBackResult taken =
+        bytes ? engine::TakeBackPoints(season, static_cast<std::uint8_t>(race), bytes)
+              : engine::TakeBackResult::kNotWritten;
+    if (taken == engine::TakeBackResult::kJournalNotWritten) return journalNotWritten();
+    if (taken == engine::TakeBackResult::kNotWritten) {
       report += "The points file could not be put back from " + backupShown + ".\n" +
                 "Nothing was changed.\n";
       return 1;
@@ -91,9 +84,10 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
     // not deleted.
     const std::string aside =
         engine::ToLower(engine::InUtilFolder(utilDir, engine::PointsUndoneName(raceText)));
-    if (!noteUndo(std::nullopt)) return 1;
-    if (!platform::RenameReplace(points, aside)) {
-      engine::UpdateJournal(season, [](engine::Journal& j) { j.undo.reset(); });
+    const engine::TakeBackResult taken =
+        engine::TakeBackPoints(season, static_cast<std::uint8_t>(race), std::nullopt);
+    if (taken == engine::TakeBackResult::kJournalNotWritten) return journalNotWritten();
+    if (taken == engine::TakeBackResult::kNotWritten) {
       report +=
           "The points file could not be moved to " + show(aside) + ".\nNothing was changed.\n";
       return 1;
@@ -124,7 +118,7 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
   if (!anySeasonFile) report += "No season file was found; only the points file was put back.\n";
   // A season file that could not be set back keeps the step, for the next
   // start of a program to finish.
-  if (result == 0) engine::UpdateJournal(season, [](engine::Journal& j) { j.undo.reset(); });
+  if (result == 0) engine::EndTakeBack(season);
   return result;
 }
 
