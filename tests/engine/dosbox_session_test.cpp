@@ -29,8 +29,15 @@ using testing_support::SimSetup;
 // A DOS program's first bytes: an MZ header that leads to no PE image.
 const std::string kDosImage = "MZ" + std::string(62, '\0');
 
-// No DOSBox anywhere but where a test names one: PATH, KV_DOSBOX and HOME
-// of the test's own while it runs.
+// No DOSBox anywhere but where a test names one: on POSIX a PATH and
+// KV_DOSBOX of the test's own while it runs (the Windows test prefix has
+// no DOSBox installed).
+#ifdef _WIN32
+class NoDosboxAround {
+ public:
+  NoDosboxAround() {}
+};
+#else
 class NoDosboxAround {
  public:
   NoDosboxAround() {
@@ -57,8 +64,9 @@ class NoDosboxAround {
       unsetenv(name);
     }
   }
-  std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
+  std::vector<std::pair<std::string, std::optional<std::string> > > kept_;
 };
+#endif
 
 struct Program {
   const char* name;
@@ -129,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Backings, DosboxMissing, testing::Values(Backing::kHost
                            return testing_support::BackingName(info.param);
                          });
 
+#ifndef _WIN32
 TEST(DosboxSession, ASimulatorNameDosCannotSeeIsToldBeforeAnythingIsLent) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.name);
@@ -146,7 +155,6 @@ TEST(DosboxSession, ASimulatorNameDosCannotSeeIsToldBeforeAnythingIsLent) {
   }
 }
 
-#ifndef _WIN32
 // A DOSBox that notes its arguments and folder, then plays the player with
 // the native stand-in: what DOSBox would run in its place.
 void InstallRecordingDosbox(const SimSetup& s, const std::string& then) {
