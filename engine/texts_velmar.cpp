@@ -199,11 +199,12 @@ const ProgramTexts kTexts = {
                                  "can't generate the standings and statistics\nPress any key "
                                  "to continue",
                                  E::kSecondLine},
-            .dosboxMissing = {K::kError, "Error !!!",
-                              "Nascar 2 is a DOS program: DOSBox runs it, and it was not found\n"
-                              "Install the dosbox package, or write DOSBox's path into:\n{}\n"
-                              "Press any key to continue",
-                              E::kSecondLine},
+            .dosboxMissing =
+                {K::kError, "Error !!!",
+                 "Nascar 2 is a DOS program: DOSBox runs it, and DOSBox was not found\n"
+                 "Install the dosbox package, or write DOSBox's path into:\n{}\n"
+                 "Press any key to continue",
+                 E::kSecondLine},
             .dosboxNamedMissing = {K::kError, "Error !!!",
                                    "The DOSBox program was not found:\n{}\n"
                                    "Write its full path into {}\nPress any key to continue",

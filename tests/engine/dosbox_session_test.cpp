@@ -87,7 +87,7 @@ const Program kPrograms[] = {
      "DOSBox shows the following name to DOS only under a short name:\n  'nascar_racing.exe'\n"
      "Rename it to 8 letters at most (and 3 after the dot) !\n"},
     {"velmar", &engine::VelmarProfile(),
-     "Nascar 2 is a DOS program: DOSBox runs it, and it was not found\n"
+     "Nascar 2 is a DOS program: DOSBox runs it, and DOSBox was not found\n"
      "Install the dosbox package, or write DOSBox's path into:\nc:\\util\\dosbox.txt\n"
      "Press any key to continue",
      "The DOSBox program was not found:\n/no/dosbox\n"
