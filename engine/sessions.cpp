@@ -47,9 +47,12 @@ SimulatorCommand CommandLine(const SeasonContext& context, UserDialog& dialog) {
 // Tells why DOSBox cannot be given the simulator.
 void TellRefusal(const platform::DosboxCommand& refused, const SessionTexts& texts,
                  UserDialog& dialog) {
-  dialog.Tell(Compose(refused.refusal == platform::DosboxRefusal::kLongName ? texts.dosboxLongName
-                                                                            : texts.dosboxCharacter,
-                      {refused.refused}));
+  const MessageText* text = &texts.dosboxCharacter;
+  if (refused.refusal == platform::DosboxRefusal::kLongName) text = &texts.dosboxLongName;
+  if (refused.refusal == platform::DosboxRefusal::kTooManyMounts) {
+    text = &texts.dosboxTooManyMounts;
+  }
+  dialog.Tell(Compose(*text, {refused.refused}));
 }
 
 // A simulator that is a DOS program runs in DOSBox. Before anything is

@@ -90,6 +90,9 @@ struct SessionTexts {
   // A parameter or a line of the player's DOSBox configuration that holds a
   // character DOSBox's shell takes as its own: "{}" is the text.
   MessageText dosboxCharacter;
+  // The player's dosbox.conf beside the simulator mounts more drives than
+  // DOSBox can be given: "{}" is its path.
+  MessageText dosboxTooManyMounts;
   // The prompt for the simulator's parameters; nullptr where the program
   // starts the simulator by its name with no parameters.
   const char* parametersPrompt = nullptr;

@@ -182,6 +182,10 @@ const ProgramTexts kTexts = {
                                 "DOSBox would take a character of the following as its own "
                                 "command:\n  '{}'\nLeave out & | < > % and \" !\n",
                                 E::kNone},
+            .dosboxTooManyMounts = {K::kError, "Error !",
+                                    "Too many mount lines for DOSBox in the [autoexec] of:\n"
+                                    "  '{}'\nKeep 6 mount and imgmount lines there at most !\n",
+                                    E::kNone},
             .parametersPrompt = nullptr,
             .reportTitleLine = "          Race results:\n",
             .reportRaceLine = "               Race No ",

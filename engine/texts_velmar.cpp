@@ -219,6 +219,11 @@ const ProgramTexts kTexts = {
                                 "Leave out & | < > % and \" (Nascar 2 was not started)\n"
                                 "Press any key to continue",
                                 E::kSecondLine},
+            .dosboxTooManyMounts = {K::kError, "Error !!!",
+                                    "Too many mount lines for DOSBox in the [autoexec] of:\n{}\n"
+                                    "Keep 6 mount and imgmount lines there at most\n"
+                                    "Press any key to continue",
+                                    E::kSecondLine},
             .parametersPrompt = "Please input parameters for your Nascar 2 (ENTER for none)",
             .reportTitleLine = "\t\t\tRace results:\n",
             .reportRaceLine = "\t\tRace No ",

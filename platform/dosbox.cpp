@@ -17,6 +17,8 @@ constexpr bool kWindowsHost = false;
 #endif
 
 constexpr std::string_view kConfigName = "dosbox.conf";
+// DOSBox 0.74 runs the first 11 -c lines and drops the others.
+constexpr std::size_t kMostCommandLines = 11;
 
 bool IsSeparator(char c) {
   return c == '/' || (kWindowsHost && c == '\\');
@@ -251,6 +253,7 @@ DosboxCommand DosboxCommandLine(const FoundDosbox& dosbox, std::string_view prog
       covered = static_cast<std::size_t>(n);
     }
   }
+  const bool covered_by_player = drive != 0;
   if (drive == 0) {
     covered = parts.names.empty() ? 0 : parts.names.size() - 1;
     const std::string mounted = JoinHost(parts, covered);
@@ -261,6 +264,12 @@ DosboxCommand DosboxCommandLine(const FoundDosbox& dosbox, std::string_view prog
       if (!used) break;
     }
     c.args.insert(c.args.end(), {"-c", "mount " + std::string(1, drive) + " \"" + mounted + "\""});
+  }
+  // Ours beside the player's mounts: the drive, the folder, the program,
+  // exit, and the mount of the folder above when no line of the player's
+  // holds the program.
+  if (mounts.size() + 4 + (covered_by_player ? 0 : 1) > kMostCommandLines) {
+    return Refuse(DosboxRefusal::kTooManyMounts, HostPath(conf_path));
   }
   c.args.insert(c.args.end(), {"-c", std::string(1, drive) + ":"});
   std::string cd = "cd \\";

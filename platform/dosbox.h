@@ -40,6 +40,10 @@ enum class DosboxRefusal {
   // character that DOSBox's shell takes as its own (& | < > % ", control
   // characters).
   kCharacter,
+  // The player's configuration holds more mount and imgmount lines than
+  // DOSBox runs -c lines beside ours (it runs 11 at most and drops the
+  // rest, "exit" with them): `refused` is the configuration's path.
+  kTooManyMounts,
 };
 
 struct DosboxCommand {

@@ -72,10 +72,12 @@ struct Program {
   const char* name;
   const engine::SeasonProfile* profile;
   // The texts of the missing DOSBox, with and without a named one, of a
-  // long name, and of a parameter DOSBox would read as its own.
+  // long name, and of a player's configuration with too many mounts (its
+  // path after the season's root).
   const char* missing;
   const char* namedMissing;
   const char* longName;
+  const char* tooManyMounts;
 };
 
 const Program kPrograms[] = {
@@ -85,7 +87,9 @@ const Program kPrograms[] = {
      "The DOSBox program was not found:\n  '/no/dosbox'\n"
      "Write its full path into:\n  'c:\\util\\dosbox.txt'\n",
      "DOSBox shows the following name to DOS only under a short name:\n  'nascar_racing.exe'\n"
-     "Rename it to 8 letters at most (and 3 after the dot) !\n"},
+     "Rename it to 8 letters at most (and 3 after the dot) !\n",
+     "Too many mount lines for DOSBox in the [autoexec] of:\n  '{}/sim/dosbox.conf'\n"
+     "Keep 6 mount and imgmount lines there at most !\n"},
     {"velmar", &engine::VelmarProfile(),
      "Nascar 2 is a DOS program: DOSBox runs it, and DOSBox was not found\n"
      "Install the dosbox package, or write DOSBox's path into:\nc:\\util\\dosbox.txt\n"
@@ -93,7 +97,9 @@ const Program kPrograms[] = {
      "The DOSBox program was not found:\n/no/dosbox\n"
      "Write its full path into c:\\util\\dosbox.txt\nPress any key to continue",
      "DOSBox shows this name to DOS only under a short name:\nnascar_racing.exe\n"
-     "Rename it to 8 letters at most (and 3 after the dot)\nPress any key to continue"},
+     "Rename it to 8 letters at most (and 3 after the dot)\nPress any key to continue",
+     "Too many mount lines for DOSBox in the [autoexec] of:\n{}/sim/dosbox.conf\n"
+     "Keep 6 mount and imgmount lines there at most\nPress any key to continue"},
 };
 
 // Nothing changed: race.cfg, the car files, no journal, the util folder
@@ -151,6 +157,24 @@ TEST(DosboxSession, ASimulatorNameDosCannotSeeIsToldBeforeAnythingIsLent) {
     EXPECT_EQ(engine::RunQualifyingSession(s.context, *s.table, s.dialog), SessionResult::kFailed);
     ASSERT_EQ(s.dialog.calls.size(), 1u);
     EXPECT_EQ(s.dialog.calls[0].text, p.longName);
+    ExpectNothingLent(s);
+  }
+}
+
+TEST(DosboxSession, APlayersConfigurationDosboxCannotTakeIsToldBeforeAnythingIsLent) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    SimSetup s(*p.profile);
+    PrepareSeason(s);
+    s.drive.Write("sim/nascar.exe", kDosImage);
+    s.drive.Write("util/dosbox.txt", "/bin/sh\n");
+    std::string conf = "[autoexec]\n";
+    for (char d : std::string("DEFGHIJ")) conf += std::string("mount ") + d + " /x\n";
+    s.drive.Write("sim/dosbox.conf", conf);
+    EXPECT_EQ(engine::RunRaceSession(s.context, *s.table, s.dialog), SessionResult::kFailed);
+    ASSERT_EQ(s.dialog.calls.size(), 1u);
+    EXPECT_EQ(s.dialog.calls[0].text,
+              engine::ComposeText(p.tooManyMounts, {s.drive.root().string()}));
     ExpectNothingLent(s);
   }
 }

@@ -287,6 +287,20 @@ TEST_F(CommandLine, RefusesWhatDosboxWouldReadAsItsOwn) {
   platform::DosboxCommand line = Line("\\games\\nascar\\n2.exe");
   EXPECT_EQ(line.refusal, DosboxRefusal::kCharacter);
   EXPECT_EQ(line.refused, "mount c /x > nul");
+
+  // DOSBox runs 11 -c lines and drops the rest, the "exit" with them: six
+  // mounts of the player's beside our five fit, seven do not; one that
+  // holds the simulator saves our mount.
+  std::string mounts = "[autoexec]\n";
+  for (char d : std::string("DEFGHI")) mounts += std::string("mount ") + d + " /x\n";
+  drive.Write("games/nascar/dosbox.conf", mounts);
+  EXPECT_EQ(Line("\\games\\nascar\\n2.exe").args.size(), 1u + 3u + 2u * 11u);
+  drive.Write("games/nascar/dosbox.conf", mounts + "imgmount j /cd.iso\n");
+  line = Line("\\games\\nascar\\n2.exe");
+  EXPECT_EQ(line.refusal, DosboxRefusal::kTooManyMounts);
+  EXPECT_EQ(line.refused, drive.root().string() + "/games/nascar/dosbox.conf");
+  drive.Write("games/nascar/dosbox.conf", mounts + "mount c " + games + "\n");
+  EXPECT_EQ(Line("\\games\\nascar\\n2.exe").args.size(), 1u + 3u + 2u * 11u);
 }
 #endif
 
