@@ -84,7 +84,8 @@ bool FindDosboxFor(const SeasonContext& context, UserDialog& dialog,
 
 // True when the simulator ran and ended normally. One that could not be
 // started, failed or was killed has saved nothing that can be trusted.
-// DOSBox's own status says nothing of the program it ran.
+// Through DOSBox the status is DOSBox's own: it tells a DOSBox that
+// crashed, nothing of the program it ran.
 bool RunSimulator(const SimulatorCommand& command, UserDialog& dialog) {
   dialog.SimulatorStarting();
   int status = platform::SpawnAndWait(command.program, command.args);
