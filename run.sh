@@ -8,6 +8,8 @@
 #   ./run.sh test quick  the same with the debug suite only (small machines)
 #   ./run.sh kaldora     the Windows program's main job under Wine
 #                        (scripts/kaldora-job.sh)
+#   ./run.sh dos         the main job with the simulator's DOS edition in
+#                        DOSBox (scripts/dos-job.sh)
 # Builds use every core (and ccache when it is installed). The test run
 # builds its presets side by side; each one's whole output is kept in
 # build/logs/, its progress lines are shown as they come.
@@ -16,7 +18,7 @@ cd "$(dirname "$0")"
 root=$PWD
 
 usage() {
-  echo "usage: ./run.sh [test [quick] | kaldora]" >&2
+  echo "usage: ./run.sh [test [quick] | kaldora | dos]" >&2
   exit 2
 }
 mode=${1:-main}
@@ -31,6 +33,11 @@ case "$mode" in
     [ $# -le 1 ] || usage
     scripts/install-deps.sh main kaldora
     exec scripts/kaldora-job.sh
+    ;;
+  dos)
+    [ $# -le 1 ] || usage
+    scripts/install-deps.sh main dos
+    exec scripts/dos-job.sh
     ;;
   *) usage ;;
 esac

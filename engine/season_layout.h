@@ -34,6 +34,9 @@ inline constexpr const char* kMissingCarsName = "missing.txt";
 // folder to one run (season_lock.h; the simulator folder has one too).
 inline constexpr const char* kJournalFileName = "kaldora.jnl";
 inline constexpr const char* kLockFileName = "kaldora.lck";
+// One line a player may write: the path of DOSBox's program, which runs a
+// simulator that is a DOS program.
+inline constexpr const char* kDosboxFileName = "dosbox.txt";
 
 // The race number as the per-race file names carry it: "01" ... "99", "100".
 std::string RaceText(int raceNumber);

@@ -1,6 +1,8 @@
 #include "engine/sessions.h"
 
 #include <cstring>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/bytes.h"
@@ -9,7 +11,10 @@
 #include "engine/paths.h"
 #include "engine/season_layout.h"
 #include "engine/texts.h"
+#include "engine/whole_file.h"
+#include "platform/dosbox.h"
 #include "platform/dosfs.h"
+#include "platform/program_kind.h"
 
 namespace engine {
 namespace {
@@ -41,8 +46,48 @@ SimulatorCommand CommandLine(const SeasonContext& context, UserDialog& dialog) {
   return {context.simExePath, {context.simExePath, p.first, p.second}};
 }
 
+// Tells why DOSBox cannot be given the simulator.
+void TellRefusal(const platform::DosboxCommand& refused, const SessionTexts& texts,
+                 UserDialog& dialog) {
+  const MessageText* text = &texts.dosboxCharacter;
+  if (refused.refusal == platform::DosboxRefusal::kLongName) text = &texts.dosboxLongName;
+  if (refused.refusal == platform::DosboxRefusal::kTooManyMounts) {
+    text = &texts.dosboxTooManyMounts;
+  }
+  dialog.Tell(Compose(*text, {refused.refused}));
+}
+
+// A simulator that is a DOS program runs in DOSBox. Before anything is
+// told or changed: DOSBox found (where the player named it in the util
+// folder's dosbox.txt, else where a player has it) and the simulator's
+// names fit DOS. Nothing when the simulator starts directly; false, after
+// telling the user, when it cannot run.
+bool FindDosboxFor(const SeasonContext& context, UserDialog& dialog,
+                   std::optional<platform::FoundDosbox>& dosbox) {
+  dosbox.reset();
+  if (platform::ProgramKindOf(context.simExePath) != platform::ProgramKind::kDos) return true;
+  const SessionTexts& texts = context.profile->texts->sessions;
+  const std::string named_in = UtilFilePath(context, kDosboxFileName);
+  std::string named = ReadWholeFile(named_in).value_or("");
+  named = named.substr(0, named.find_first_of("\r\n"));
+  dosbox = platform::FindDosbox(named);
+  if (!dosbox) {
+    dialog.Tell(named.empty() ? Compose(texts.dosboxMissing, {named_in})
+                              : Compose(texts.dosboxNamedMissing, {named, named_in}));
+    return false;
+  }
+  platform::DosboxCommand probe = platform::DosboxCommandLine(*dosbox, context.simExePath, {});
+  if (probe.refusal != platform::DosboxRefusal::kNone) {
+    TellRefusal(probe, texts, dialog);
+    return false;
+  }
+  return true;
+}
+
 // True when the simulator ran and ended normally. One that could not be
 // started, failed or was killed has saved nothing that can be trusted.
+// Through DOSBox the status is DOSBox's own: it tells a DOSBox that
+// crashed, nothing of the program it ran.
 bool RunSimulator(const SimulatorCommand& command, UserDialog& dialog) {
   dialog.SimulatorStarting();
   int status = platform::SpawnAndWait(command.program, command.args);
@@ -53,19 +98,38 @@ bool RunSimulator(const SimulatorCommand& command, UserDialog& dialog) {
 struct StartedSession {
   SimulatorCommand command;
   RaceConfigRecord savedRaceConfig;
+  // The parameters cannot be given to DOSBox: told, nothing patched, the
+  // util directory current again.
+  bool refused = false;
 };
+
+bool LeaveSimulator(SeasonContext& context, const RaceConfigRecord& saved, UserDialog& dialog);
 
 // The start of every session: the util directory remembered, the start
 // told, the simulator directory made current, the command line formed
-// there (where the DOS program asks for it) and race.cfg patched.
+// there (where the DOS program asks for it; through DOSBox for a DOS
+// program) and race.cfg patched.
 StartedSession StartSession(SeasonContext& context, const MessageText& starting,
+                            const std::optional<platform::FoundDosbox>& dosbox,
                             UserDialog& dialog) {
   SaveCurrentDir(context);
   dialog.Tell(Compose(starting));
   std::string dir = SimulatorDirectory(context);
   ChangeToDir(dir);
   SimulatorCommand command = CommandLine(context, dialog);
-  return {std::move(command), PatchRaceConfig(context)};
+  if (dosbox) {
+    std::span<const std::string> params(command.args);
+    platform::DosboxCommand run =
+        platform::DosboxCommandLine(*dosbox, context.simExePath, params.subspan(1));
+    if (run.refusal != platform::DosboxRefusal::kNone) {
+      TellRefusal(run, context.profile->texts->sessions, dialog);
+      StartedSession refused{std::move(command), RaceConfigRecord{}, true};
+      LeaveSimulator(context, refused.savedRaceConfig, dialog);
+      return refused;
+    }
+    command = {dosbox->program, std::move(run.args)};
+  }
+  return {std::move(command), PatchRaceConfig(context), false};
 }
 
 bool WriteRecord(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig) {
@@ -195,8 +259,11 @@ SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, Us
   if (CheckMissingCars(context, table) == FieldResult::kCarsMissing) {
     return SessionResult::kCarsMissing;
   }
+  std::optional<platform::FoundDosbox> dosbox;
+  if (!FindDosboxFor(context, dialog, dosbox)) return SessionResult::kFailed;
   const SessionTexts& texts = context.profile->texts->sessions;
-  auto [command, saved] = StartSession(context, texts.qualifyingStarting, dialog);
+  auto [command, saved, refused] = StartSession(context, texts.qualifyingStarting, dosbox, dialog);
+  if (refused) return SessionResult::kFailed;
   if (!saved.failedFile.empty()) return NotStarted(context, saved, dialog);
   bool ended_normally = RunSimulator(command, dialog);
   if (!LeaveSimulator(context, saved, dialog)) return SessionResult::kFailed;
@@ -217,8 +284,11 @@ SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDial
   if (CheckMissingCars(context, table) == FieldResult::kCarsMissing) {
     return SessionResult::kCarsMissing;
   }
+  std::optional<platform::FoundDosbox> dosbox;
+  if (!FindDosboxFor(context, dialog, dosbox)) return SessionResult::kFailed;
   const SessionTexts& texts = context.profile->texts->sessions;
-  auto [command, saved] = StartSession(context, texts.raceStarting, dialog);
+  auto [command, saved, refused] = StartSession(context, texts.raceStarting, dosbox, dialog);
+  if (refused) return SessionResult::kFailed;
   if (!saved.failedFile.empty()) return NotStarted(context, saved, dialog);
   if (!LendStrengths(context, true)) {
     saved.failedFile = UtilFilePath(context, kJournalFileName);

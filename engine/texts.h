@@ -78,6 +78,21 @@ struct SessionTexts {
   MessageText raceResultsMissing;  // "{}" is the race results' path
   MessageText raceOver;
   MessageText reportNotWritten;  // "{}" is the race results report's name
+  // A simulator that is a DOS program and no DOSBox to run it: "{}" is the
+  // file in which the player may name DOSBox's program.
+  MessageText dosboxMissing;
+  // The program named there is not there: "{}" is what it names, "{}" the
+  // file.
+  MessageText dosboxNamedMissing;
+  // A folder or file name that DOS shows only under a short name of
+  // DOSBox's own: "{}" is the name.
+  MessageText dosboxLongName;
+  // A parameter or a line of the player's DOSBox configuration that holds a
+  // character DOSBox's shell takes as its own: "{}" is the text.
+  MessageText dosboxCharacter;
+  // The player's dosbox.conf beside the simulator mounts more drives than
+  // DOSBox can be given: "{}" is its path.
+  MessageText dosboxTooManyMounts;
   // The prompt for the simulator's parameters; nullptr where the program
   // starts the simulator by its name with no parameters.
   const char* parametersPrompt = nullptr;

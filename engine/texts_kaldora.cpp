@@ -164,6 +164,28 @@ const ProgramTexts kTexts = {
                                  "Following file (race results) could not be written:\n  "
                                  "'{}'\nI can't generate the standings and statistics !\n",
                                  E::kNone},
+            .dosboxMissing = {K::kError, "Error !",
+                              "The simulator is a DOS program: DOSBox runs it, and DOSBox was "
+                              "not found !\nInstall DOSBox, or write the path of its program "
+                              "into:\n  '{}'\n",
+                              E::kNone},
+            .dosboxNamedMissing = {K::kError, "Error !",
+                                   "The DOSBox program was not found:\n  '{}'\n"
+                                   "Write its full path into:\n  '{}'\n",
+                                   E::kNone},
+            .dosboxLongName = {K::kError, "Error !",
+                               "DOSBox shows the following name to DOS only under a short "
+                               "name:\n  '{}'\nRename it to 8 letters at most (and 3 after "
+                               "the dot) !\n",
+                               E::kNone},
+            .dosboxCharacter = {K::kError, "Error !",
+                                "DOSBox would take a character of the following as its own "
+                                "command:\n  '{}'\nLeave out & | < > % and \" !\n",
+                                E::kNone},
+            .dosboxTooManyMounts = {K::kError, "Error !",
+                                    "Too many mount lines for DOSBox in the [autoexec] of:\n"
+                                    "  '{}'\nKeep 6 mount and imgmount lines there at most !\n",
+                                    E::kNone},
             .parametersPrompt = nullptr,
             .reportTitleLine = "          Race results:\n",
             .reportRaceLine = "               Race No ",

@@ -199,6 +199,31 @@ const ProgramTexts kTexts = {
                                  "can't generate the standings and statistics\nPress any key "
                                  "to continue",
                                  E::kSecondLine},
+            .dosboxMissing =
+                {K::kError, "Error !!!",
+                 "Nascar 2 is a DOS program: DOSBox runs it, and DOSBox was not found\n"
+                 "Install the dosbox package, or write DOSBox's path into:\n{}\n"
+                 "Press any key to continue",
+                 E::kSecondLine},
+            .dosboxNamedMissing = {K::kError, "Error !!!",
+                                   "The DOSBox program was not found:\n{}\n"
+                                   "Write its full path into {}\nPress any key to continue",
+                                   E::kSecondLine},
+            .dosboxLongName = {K::kError, "Error !!!",
+                               "DOSBox shows this name to DOS only under a short name:\n{}\n"
+                               "Rename it to 8 letters at most (and 3 after the dot)\n"
+                               "Press any key to continue",
+                               E::kSecondLine},
+            .dosboxCharacter = {K::kError, "Error !!!",
+                                "DOSBox would take a character of this as its own command:\n{}\n"
+                                "Leave out & | < > % and \" (Nascar 2 was not started)\n"
+                                "Press any key to continue",
+                                E::kSecondLine},
+            .dosboxTooManyMounts = {K::kError, "Error !!!",
+                                    "Too many mount lines for DOSBox in the [autoexec] of:\n{}\n"
+                                    "Keep 6 mount and imgmount lines there at most\n"
+                                    "Press any key to continue",
+                                    E::kSecondLine},
             .parametersPrompt = "Please input parameters for your Nascar 2 (ENTER for none)",
             .reportTitleLine = "\t\t\tRace results:\n",
             .reportRaceLine = "\t\tRace No ",

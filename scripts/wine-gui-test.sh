@@ -218,6 +218,59 @@ check "whole race: the message boxes in order" "same" \
 check "whole race: next race in the season file" "2c" \
   "$(od -An -tx1 -N1 "$race/util/kaldora.ini" | tr -d ' ')"
 
+# 6. The DOS edition with a simulator that is a DOS program: without DOSBox
+# the session is refused before anything is lent; with DOSBox named in the
+# util folder's dosbox.txt, or in its install folder, the session starts it
+# with the command line that runs the simulator in it (a recording
+# dosbox.exe stands in for DOSBox).
+dosseason=$C/kvdos
+rm -rf "$dosseason"
+timeout 60 wine "$build/tools/demo_season/demo_season.exe" 'C:\kvdos' \
+  "Z:$build/tools/standin_sim/standin_sim.exe" >/dev/null
+{ printf 'MZ'; head -c 62 /dev/zero; } >"$dosseason/sim/n2.exe"
+cp "$dosseason/sim/race.cfg" "$out/dos-race.cfg"
+(cd "$dosseason/util" && exec timeout 120 wine "$build/win/kaldora_dos.exe") &
+app=$!
+drv open "$prompt" 'c:\kvdos\sim\n2.exe' 20 || failures=$((failures + 1))
+drv box "Information !" OK >/dev/null || failures=$((failures + 1))
+drv wait "$dos" 20 || failures=$((failures + 1))
+drv click "$dos" 112
+check "dos simulator: no DOSBox told" \
+  "$(printf "The simulator is a DOS program: DOSBox runs it, and DOSBox was not found !\nInstall DOSBox, or write the path of its program into:\n  'c:\\\\kvdos\\\\util\\\\dosbox.txt'")" \
+  "$(drv box "Error !" OK)"
+drv box "Error !" Cancel >/dev/null || failures=$((failures + 1))
+check "dos simulator: race.cfg untouched" "same" \
+  "$(cmp -s "$out/dos-race.cfg" "$dosseason/sim/race.cfg" && echo same || echo differ)"
+check "dos simulator: nothing lent" "absent" \
+  "$([ -e "$dosseason/util/kaldora.jnl" ] && echo present || echo absent)"
+
+# dosbox_session WHERE: a qualifying with DOSBox found WHERE, the folder
+# and arguments it was started with, and race.cfg after it.
+dosbox_session() {
+  rm -f "$dosseason/sim/dosbox-args.txt"
+  drv click "$dos" 112
+  drv box "Information !" OK >/dev/null || failures=$((failures + 1))
+  drv box "Error !" OK >/dev/null || failures=$((failures + 1))
+  drv box "Error !" Cancel >/dev/null || failures=$((failures + 1))
+  check "dos simulator, $1: DOSBox's command line" \
+    "$(printf 'folder C:\\kvdos\\sim\n-noautoexec\n-noconsole\n-c\nmount C "c:\\kvdos"\n-c\nC:\n-c\ncd \\SIM\n-c\nN2.EXE\n-c\nexit')" \
+    "$(tr -d '\r' <"$dosseason/sim/dosbox-args.txt" 2>/dev/null)"
+  check "dos simulator, $1: race.cfg put back" "same" \
+    "$(cmp -s "$out/dos-race.cfg" "$dosseason/sim/race.cfg" && echo same || echo differ)"
+}
+mkdir -p "$dosseason/dosbox"
+cp "$build/tests/win/dosbox.exe" "$dosseason/dosbox/dosbox.exe"
+printf 'C:\\kvdos\\dosbox\\dosbox.exe\r\n' >"$dosseason/util/dosbox.txt"
+dosbox_session "named"
+rm "$dosseason/util/dosbox.txt"
+installed="$C/Program Files (x86)/DOSBox-0.74-3"
+mkdir -p "$installed"
+cp "$build/tests/win/dosbox.exe" "$installed/DOSBox.exe"
+dosbox_session "installed"
+rm -rf "$installed"
+drv command "$dos" 1001
+finish "dos simulator: exit menu" 0
+
 if [ "$failures" -ne 0 ]; then
   echo "wine-gui-test: $failures check(s) failed" >&2
   exit 1

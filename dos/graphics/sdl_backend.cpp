@@ -78,11 +78,17 @@ class SdlBackend : public Backend {
     if (texture_ == nullptr) return Fail(error);
     notice_until_ = 0;
     display_fd_ = DisplayFd();
+    // Keys typed while the window was away (into the simulator, or into
+    // DOSBox's window) were the simulator's: none reaches a key read.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEMOTION - 1);
     SDL_StartTextInput();
     return grOk;
   }
 
   void Close() override {
+    // The keys typed ahead went to the window that goes away.
+    pending_.clear();
     if (window_ != nullptr) {
       SDL_StopTextInput();
       // In full screen the place to come back to is the one from before.

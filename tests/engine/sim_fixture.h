@@ -72,11 +72,12 @@ struct TestCar {
 };
 
 // Util directory C:\util (current), simulator C:\sim\nascar.exe, race 3 at
-// Daytona 500 on the track daytona.
+// Daytona 500 on the track daytona; on a host folder, or on a memory drive
+// (where no simulator can be started).
 class SimSetup {
  public:
-  explicit SimSetup(const engine::SeasonProfile& profile)
-      : context(profile), table(std::make_unique<engine::FieldTable>()) {
+  explicit SimSetup(const engine::SeasonProfile& profile, Backing backing = Backing::kHost)
+      : drive('C', backing), context(profile), table(std::make_unique<engine::FieldTable>()) {
     drive.MakeDir("util/races/03");
     drive.MakeDir("sim/cars");
     drive.MakeDir("sim/tracks/daytona");
