@@ -1,6 +1,7 @@
 #include "tools/season_check/season_check.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "engine/text_builder.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
+#include "engine/whole_file.h"
 #include "platform/dosfs.h"
 
 namespace season_tools {
@@ -27,9 +29,6 @@ using engine::Content;
 using engine::FieldText;
 using engine::MessageText;
 using engine::StartupFailure;
-
-// Columns of the car number and strengths 6, 7, 4, 5, 2, 3, 0, 1 of NN.set.
-constexpr std::size_t kStrengthsColumns[9] = {0, 3, 7, 11, 15, 19, 23, 27, 31};
 
 bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -154,19 +153,27 @@ class Checker {
   std::string_view CheckCarSet(int race);
   void CheckStrengths(int race, std::string_view noField);
   void CheckQualifying(int race);
+  engine::FieldResult LoadField(const std::string& list);
+  bool TrackThere(const std::string& path);
 
   const CheckInput& in_;
   const engine::SeasonProfile& profile_;
   const engine::StartupTexts& startup_;
   engine::SeasonContext context_;
   const std::string calendarPath_;
-  // A member, not on the heap: one checker checks one season.
-  engine::FieldTable table_;
-  // The race's track file, car set list and strengths file, in buffers
-  // kept from race to race.
-  std::string trackFile_;
-  std::string list_;
-  std::string strengths_;
+  // The fields loaded so far, by the car set list's bytes and the race's
+  // number of cars: races that share a car set read its car files once.
+  // field_ is the current race's.
+  struct Field {
+    engine::FieldResult result = engine::FieldResult::kComplete;
+    std::unique_ptr<engine::FieldTable> table = std::make_unique<engine::FieldTable>();
+  };
+  std::map<std::pair<std::string, std::int32_t>, Field> fields_;
+  // Before any field is loaded: none.
+  const engine::FieldTable noField_{};
+  const engine::FieldTable* field_ = &noField_;
+  // Whether each track file asked for is there: races share tracks.
+  std::map<std::string, bool, std::less<>> tracks_;
   // The race's NN.set, then its NNqual.txt, and where each line is read.
   PieceFile raceFile_;
   std::string line_;
@@ -288,8 +295,7 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
   } else if (!noSim_.empty() || !noTracks_.empty()) {
     Skipped(race, kTrackCheck, noSim_.empty() ? noTracks_ : noSim_);
   } else {
-    engine::AssignTrackFilePath(trackFile_, context_);
-    if (!platform::Exists(trackFile_)) {
+    if (!TrackThere(engine::TrackFilePath(context_))) {
       AddStartup(race, calendar, line, StartupFailure::kTrackFileMissing, {parsed.entry.trackName});
     }
   }
@@ -350,8 +356,7 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
 }
 
 std::string_view Checker::CheckCarSet(int race) {
-  engine::AssignRaceCarSetListPath(list_, context_);
-  const std::string& list = list_;
+  const std::string list = engine::RaceCarSetListPath(context_);
   if (!platform::Exists(list)) {
     std::string shown;
     AddMessage(race, list, 0, startup_.copySourceMissing, {Shown(list, shown)});
@@ -363,7 +368,7 @@ std::string_view Checker::CheckCarSet(int race) {
     Skipped(race, kCarFilesCheck, noCars);
     return noCars;
   }
-  if (engine::LoadFieldFrom(context_, list, table_) == engine::FieldResult::kCarsMissing) {
+  if (LoadField(list) == engine::FieldResult::kCarsMissing) {
     // The folder as typed, or as the season file has it (with its
     // backslash) when nobody typed it.
     const std::string cars = engine::CarsDirectory(context_);
@@ -372,17 +377,41 @@ std::string_view Checker::CheckCarSet(int race) {
     if (shown == folder) shown = cars;
     Add(race, list, 0,
         "These cars of the race's car set are missing or cannot be used in\n  '" + shown +
-            "':\n  " + table_.missingCars);
+            "':\n  " + field_->missingCars);
     return "a car of the race's car set is missing or cannot be used";
   }
   return {};
 }
 
+// The race's field from its car set list, loaded once for every race with
+// the same list and number of cars (the car files do not change while the
+// season is checked).
+engine::FieldResult Checker::LoadField(const std::string& list) {
+  std::string bytes;
+  if (!engine::ReadWholeFileInto(list, bytes)) {
+    // Told by the loader as it tells it, and not kept.
+    Field& once = fields_[{std::string(), -1}];
+    once.result = engine::LoadFieldFrom(context_, list, *once.table);
+    field_ = once.table.get();
+    return once.result;
+  }
+  auto [at, added] = fields_.try_emplace({std::move(bytes), context_.currentRace.carCount});
+  Field& field = at->second;
+  if (added) field.result = engine::LoadFieldFrom(context_, list, *field.table);
+  field_ = field.table.get();
+  return field.result;
+}
+
+bool Checker::TrackThere(const std::string& path) {
+  auto [at, added] = tracks_.try_emplace(path, false);
+  if (added) at->second = platform::Exists(path);
+  return at->second;
+}
+
 // The lines of NN.set, and when the race's field is known, that each names
 // a real driver's car of it.
 void Checker::CheckStrengths(int race, std::string_view noField) {
-  engine::AssignRaceStrengthsPath(strengths_, context_);
-  const std::string& path = strengths_;
+  const std::string path = engine::RaceStrengthsPath(context_);
   PieceFile* const pieces =
       ReadPieces(path, engine::kStrengthsLineChars, raceFile_, line_) ? &raceFile_ : nullptr;
   if (pieces == nullptr) {
@@ -391,7 +420,7 @@ void Checker::CheckStrengths(int race, std::string_view noField) {
     return;
   }
   if (!noField.empty()) Skipped(race, kStrengthCarsCheck, noField);
-  const engine::FieldTable& t = table_;
+  const engine::FieldTable& t = *field_;
   for (std::size_t k = 0; k < pieces->Count(); ++k) {
     const Piece& p = (*pieces)[k];
     const std::string_view text = pieces->Text(p);
@@ -401,8 +430,10 @@ void Checker::CheckStrengths(int race, std::string_view noField) {
           "This line is longer than 118 characters: the programs read the rest as another line.");
     }
     if (IsBlank(line)) continue;
-    bool parses = true;
-    for (std::size_t column : kStrengthsColumns) parses = parses && HasNumberAt(line, column);
+    // The car number at column 0, then the strengths.
+    bool parses = HasNumberAt(line, 0);
+    for (std::size_t column : engine::kStrengthColumns)
+      parses = parses && HasNumberAt(line, column);
     if (!parses) {
       Add(race, path, p.line,
           "This line does not hold a car number (column 0) and eight strengths\n"
@@ -438,7 +469,7 @@ void Checker::CheckQualifying(int race) {
                                                                                     : nullptr;
   // Told by the race type's check where the race needs it.
   if (pieces == nullptr) return;
-  const engine::FieldTable& t = table_;
+  const engine::FieldTable& t = *field_;
   const std::size_t lookup = std::min<std::size_t>(t.count, context_.currentRace.carCount);
   std::vector<bool> hasLine(lookup, false);
   // The drivers named in a line, one buffer for every line.
