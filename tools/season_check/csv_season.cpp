@@ -1,7 +1,5 @@
 #include "tools/season_check/csv_season.h"
 
-#include <stdlib.h>  // mkdtemp
-
 #include <algorithm>
 #include <array>
 #include <concepts>
@@ -10,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -32,6 +30,7 @@
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "tools/season_check/csv_table.h"
+#include "tools/season_check/folder_files.h"
 #include "tools/season_check/season_check.h"
 
 namespace season_tools {
@@ -818,178 +817,339 @@ bool IsRaceFileName(std::string_view name, std::string_view suffix) {
 // ---------------------------------------------------------------------------
 // Files on disk
 
-std::optional<std::string> ReadHostFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
-// The tests' seam: the build's file operations (a file written, a folder
-// renamed) fail from the nth on, or only the nth.
-struct BuildFaults {
-  int failAt = 0;
-  bool failOnce = false;
-  int operations = 0;
-};
-// The one seam of the process; only the tests' setter below changes it.
-BuildFaults gFaults;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-
-bool InjectedFault() {
-  ++gFaults.operations;
-  return gFaults.failAt > 0 && (gFaults.failOnce ? gFaults.operations == gFaults.failAt
-                                                 : gFaults.operations >= gFaults.failAt);
-}
-
-void Rename(const fs::path& from, const fs::path& to, std::error_code& ec) {
-  if (InjectedFault()) {
-    ec = std::make_error_code(std::errc::io_error);
-    return;
-  }
-  fs::rename(from, to, ec);
-}
-
-bool WriteHostFile(const fs::path& p, const std::string& bytes) {
-  if (InjectedFault()) return false;
-  std::error_code ec;
-  fs::create_directories(p.parent_path(), ec);
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
-}
-
-// The CSV folder's files that a build reads.
-std::optional<FileSet> ReadSheets(const fs::path& dir, std::string& out) {
-  FileSet files;
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    out += "season_check: no such CSV folder: " + dir.string() + "\n";
-    return std::nullopt;
-  }
-  if (std::optional<std::string> cal = ReadHostFile(dir / kCalendarSheet)) {
-    files[kCalendarSheet] = *cal;
-  }
-  if (fs::is_directory(dir / "races", ec)) {
-    for (const auto& e : fs::directory_iterator(dir / "races", ec)) {
-      const std::string name = e.path().filename().string();
-      if (!e.is_regular_file() || (!name.ends_with(".csv") && !name.ends_with("grid.txt"))) {
-        continue;
-      }
-      std::optional<std::string> bytes = ReadHostFile(e.path());
-      if (!bytes) {
-        out += "season_check: cannot read " + e.path().string() + "\n";
-        return std::nullopt;
-      }
-      files["races/" + name] = *bytes;
-    }
-  }
-  return files;
-}
-
 std::string DosFileName(const std::string& relative) {
   std::string name = relative;
   std::replace(name.begin(), name.end(), '/', '\\');
   return name;
 }
 
-constexpr const char* kStagedPrefix = ".season-build-";
-constexpr const char* kSetAside = "replaced";
+// ---------------------------------------------------------------------------
+// The export: the season's files read as the programs read them, into the
+// CSV files that build them again
 
-// The written season checked as the programs will find it, with the
-// simulator's car files and tracks; the problems are told with the paths
-// that the season will have.
-bool CheckStaged(const BuildRequest& request, const fs::path& staged, const fs::path& util,
-                 std::string& out) {
-  std::error_code ec;
-  // A first race that needs the points file finds the util folder's.
-  if (fs::exists(util / engine::kPointsFileName, ec)) {
-    fs::copy_file(util / engine::kPointsFileName, staged / engine::kPointsFileName, ec);
-  }
-  const std::string stagedDos = platform::DosPathOf(staged.string());
-  const std::string utilDos = platform::DosPathOf(util.string());
-  if (stagedDos.empty() || utilDos.empty()) {
-    out += "season_check: " + util.string() + " is on no drive; the season was not checked.\n";
-    return false;
-  }
-  // Paths in the temporary folder are shown as the season will have them.
-  const std::string from = engine::ToLower(stagedDos), to = engine::ToLower(utilDos);
-  auto show = [&](std::string_view dos) {
-    std::string path = engine::ToLower(dos);
-    if (path.starts_with(from)) path = to + path.substr(from.size());
-    return request.show ? request.show(path) : path;
-  };
-  CheckReport report = CheckSeason({stagedDos, request.simExePath, request.profile, show});
-  if (report.problems.empty()) {
-    out += FormatReport(report);
-    return true;
-  }
-  out += FormatReport(report) +
-         "The season's files are sound, but the simulator's cars and tracks do not fit them:\n"
-         "nothing was written.\n";
-  return false;
+int Fail(const std::string& text, std::string& out) {
+  out += "season_check: " + text + "\nNothing was exported.\n";
+  return 1;
 }
 
-// Moves the written season from `staged` into the util folder: the
-// calendar and the race folders, the old ones set aside first and put back
-// when a step fails.
-bool MoveIntoPlace(const fs::path& staged, const fs::path& util, bool hadSeason, std::string& out) {
-  std::error_code ec;
-  const fs::path aside = staged / kSetAside;
-  const std::string names[] = {engine::kCalendarFileName, "races"};
-  std::vector<std::string> setAside;
-  if (hadSeason) {
-    fs::create_directory(aside, ec);
-    for (const std::string& n : names) {
-      if (!fs::exists(fs::symlink_status(util / n))) continue;
-      Rename(util / n, aside / n, ec);
-      if (ec) break;
-      setAside.push_back(n);
+// The CSV columns of a race's car: its file, number and driver, then its
+// qualifying value and place, then its strengths, as the race has them.
+struct RaceCars {
+  std::size_t count = 0;
+  std::vector<std::optional<engine::StrengthsLine>> strengths;
+  std::vector<std::string> quals;
+  std::vector<int> orders;
+  QualHeading heading = QualHeading::kNone;
+  bool hasQual = false;
+  bool hasSet = false;
+};
+
+class Exporter {
+ public:
+  explicit Exporter(const ExportRequest& request)
+      : request_(request), context_(engine::KaldoraWindowsProfile()) {
+    context_.utilDir = request.utilDir;
+  }
+
+  // The CSV files by their path below the CSV folder; nothing, with why,
+  // when the season cannot be read whole.
+  std::optional<FileSet> Sheets(std::string& why);
+  // What a build of the sheets would write otherwise than the season has
+  // it, a note each.
+  std::vector<std::string> BuildDifferences(const FileSet& sheets) const;
+  int Write(const FileSet& sheets, const std::vector<std::string>& notes, std::string& out) const;
+
+ private:
+  std::string InUtil(std::string_view name) const {
+    return engine::ToLower(engine::InUtilFolder(request_.utilDir, name));
+  }
+  bool FindSimulator(std::string& why);
+  bool ReadCalendar(std::string& why);
+  std::string CalendarRecord(int race, std::string_view line, const engine::CalendarEntry& e) const;
+  bool RaceSheet(int race, const engine::CalendarEntry& e, FileSet& sheets, std::string& why);
+  void ReadStrengths(RaceCars& cars) const;
+  void ReadQualifying(RaceCars& cars) const;
+  std::string CarsSheet(const RaceCars& cars) const;
+  void DropGridsABuildWrites(FileSet& sheets) const;
+
+  const ExportRequest& request_;
+  engine::SeasonContext context_;
+  std::string calPath_;
+  std::vector<std::string> lines_;  // kaldora.cal's, as the programs read them
+  std::int32_t count_ = 0;
+  std::unique_ptr<engine::FieldTable> table_ = std::make_unique<engine::FieldTable>();
+};
+
+// The simulator's car files give every car of a race its number and
+// driver.
+bool Exporter::FindSimulator(std::string& why) {
+  std::string sim = engine::ToLower(request_.simExePath);
+  for (const char* name : engine::kSeasonFileNames) {
+    if (!sim.empty()) break;
+    if (!platform::Exists(InUtil(name))) continue;
+    if (std::optional<engine::SeasonFileData> data = engine::PeekSeasonFile(InUtil(name))) {
+      sim = data->simExePath;
     }
   }
-  std::vector<std::string> moved;
-  if (!ec) {
-    for (const std::string& n : names) {
-      Rename(staged / n, util / n, ec);
-      if (ec) break;
-      moved.push_back(n);
-    }
-  }
-  if (ec) {
-    out += "season_check: could not move the season into " + util.string() + ": " + ec.message() +
-           "\n";
-    bool putBack = true;
-    std::error_code back;
-    for (const std::string& n : moved) {
-      Rename(util / n, staged / n, back);
-      putBack = putBack && !back;
-    }
-    std::string stillAside;
-    for (const std::string& n : setAside) {
-      Rename(aside / n, util / n, back);
-      if (back) stillAside += (stillAside.empty() ? "" : " and ") + n;
-    }
-    if (!putBack || !stillAside.empty()) {
-      out += "season_check: the old season could not be put back whole" +
-             (stillAside.empty() ? std::string()
-                                 : ": its " + stillAside + " are in " + aside.string()) +
-             "\n";
-      return false;
-    }
-    out += "The season in " + util.string() + " is as it was.\n";
-    fs::remove_all(staged, back);
+  if (sim.empty()) {
+    why =
+        "no season file names the simulator, whose car files give each car's number and "
+        "driver: give its path with --sim.";
     return false;
   }
-  fs::remove_all(staged, ec);
+  context_.simExePath = sim;
+  engine::DeriveSimulatorPaths(context_);
   return true;
 }
 
-}  // namespace
-
-void FailBuildOperationsForTest(int nth, bool once) {
-  gFaults = {nth, once, 0};
+bool Exporter::ReadCalendar(std::string& why) {
+  engine::CalendarFile calendar;
+  calPath_ = InUtil(engine::kCalendarFileName);
+  if (!calendar.Open(calPath_)) {
+    why = "cannot read " + calPath_ + ".";
+    return false;
+  }
+  for (std::string piece; calendar.ReadLine(piece);) lines_.push_back(piece);
+  calendar.Close();
+  count_ = lines_.empty() ? 0 : engine::ReadDecimal(lines_[0]);
+  if (count_ < 1 || count_ > request_.maxRaces ||
+      static_cast<std::int64_t>(lines_.size()) < std::int64_t{count_} + 2) {
+    why = calPath_ + " does not hold the races its line 1 counts; run season_check on it.";
+    return false;
+  }
+  return true;
 }
+
+std::string Exporter::CalendarRecord(int race, std::string_view line,
+                                     const engine::CalendarEntry& e) const {
+  std::vector<std::string> row = {
+      RStrip(engine::Columns(line, 0, kLabelWidth)),
+      RStrip(engine::CutAtPairOfBlanks(engine::Columns(line, kEventColumn, kEventWidth))),
+      e.trackName,
+      std::to_string(e.carCount),
+      std::to_string(e.aiStrength),
+      std::to_string(e.realStrength),
+      std::to_string(e.raceType),
+      std::to_string(e.temperature / 10),
+      std::to_string(e.windSpeed / 10),
+      RStrip(engine::Columns(line, kDirectionColumn, 3)),
+      race == 1 ? std::string(engine::Content(lines_[1])) : std::string(),
+  };
+  for (std::string& f : row) f = Utf8FromLatin1(f);
+  return CsvRecord(row);
+}
+
+// The strengths that NN.set gives the race's real drivers' cars.
+void Exporter::ReadStrengths(RaceCars& cars) const {
+  const std::string setPath = engine::RaceStrengthsPath(context_);
+  cars.hasSet = platform::Exists(setPath);
+  platform::File f = platform::Open(setPath, platform::OpenFor::kRead, platform::FileMode::kText);
+  if (!f) return;
+  for (std::string piece; f.ReadLine(piece, engine::kStrengthsLineChars);) {
+    if (RStrip(engine::Content(piece)).empty()) continue;
+    const engine::StrengthsLine read = engine::ReadStrengthsLine(piece);
+    for (std::size_t i = 1; i < cars.count; ++i) {
+      if (table_->cars[i].carNumber != read.carNumber) continue;
+      cars.strengths[i] = read;
+      break;
+    }
+  }
+}
+
+// Each car's value and place in NNqual.txt, by the driver that the
+// programs give each line to.
+void Exporter::ReadQualifying(RaceCars& cars) const {
+  const std::string& qualPath = context_.qualPath;
+  cars.hasQual = platform::Exists(qualPath);
+  platform::File f = platform::Open(qualPath, platform::OpenFor::kRead, platform::FileMode::kText);
+  if (!f) return;
+  int place = 0;
+  bool first = true;
+  for (std::string piece; f.ReadLine(piece, engine::kQualifyingLineChars); first = false) {
+    const std::string_view content = engine::Content(piece);
+    if (first && content == QualHeadingLine(QualHeading::kSpeed))
+      cars.heading = QualHeading::kSpeed;
+    if (first && content == QualHeadingLine(QualHeading::kTime)) cars.heading = QualHeading::kTime;
+    const std::size_t owner = engine::QualifyingLineOwner(*table_, cars.count, piece);
+    if (owner == 0) continue;
+    cars.quals[owner] = std::string(engine::Columns(content, engine::kQualValueColumn));
+    cars.orders[owner] = ++place;
+  }
+}
+
+std::string Exporter::CarsSheet(const RaceCars& cars) const {
+  std::vector<std::string> columns = {"car_file", "car_number", "driver"};
+  if (cars.hasQual) {
+    columns.push_back(kQualColumns[static_cast<int>(cars.heading)]);
+    columns.push_back("qual_order");
+  }
+  if (cars.hasSet) {
+    for (int k = 0; k < 8; ++k) columns.push_back(StrengthColumn(k));
+  }
+  std::string sheet = std::string(kUtf8Bom) + CsvRecord(columns);
+  for (std::size_t i = 0; i < cars.count; ++i) {
+    std::vector<std::string> fields = {
+        std::string(engine::FieldText(table_->cars[i].carFileName)),
+        std::to_string(table_->cars[i].carNumber),
+        std::string(engine::FieldText(table_->entries[i].driverName)),
+    };
+    if (cars.hasQual) {
+      fields.push_back(cars.quals[i]);
+      fields.push_back(cars.orders[i] > 0 && !cars.quals[i].empty() ? std::to_string(cars.orders[i])
+                                                                    : "");
+    }
+    if (cars.hasSet) {
+      for (int k = 0; k < 8; ++k) {
+        fields.push_back(cars.strengths[i] ? std::to_string(cars.strengths[i]->strengths[k]) : "");
+      }
+    }
+    for (std::string& f : fields) f = Utf8FromLatin1(f);
+    sheet += CsvRecord(fields);
+  }
+  return sheet;
+}
+
+// Race `race`'s sheet, and its grid file as it is, from the race's field
+// as the programs load it.
+bool Exporter::RaceSheet(int race, const engine::CalendarEntry& e, FileSet& sheets,
+                         std::string& why) {
+  const std::string nn = engine::RaceText(race);
+  context_.currentRace = e;
+  context_.raceNumber = static_cast<std::uint8_t>(race);
+  engine::DeriveRacePaths(context_);
+  const std::string list = engine::RaceCarSetListPath(context_);
+  if (e.carCount < 1 || e.carCount > engine::kMaxCars ||
+      engine::LoadFieldFrom(context_, list, *table_) == engine::FieldResult::kCarsMissing) {
+    why = "the cars of race " + nn + " cannot be read (" + list + ", " +
+          std::string(table_->missingCars) + "); run season_check on the season.";
+    return false;
+  }
+  RaceCars cars;
+  cars.count = table_->count;
+  cars.strengths.resize(cars.count);
+  cars.quals.resize(cars.count);
+  cars.orders.resize(cars.count, 0);
+  ReadStrengths(cars);
+  ReadQualifying(cars);
+  sheets["races/" + nn + ".csv"] = CarsSheet(cars);
+  if (std::optional<std::string> grid = engine::ReadWholeFile(context_.gridPath)) {
+    sheets["races/" + nn + "grid.txt"] = *grid;
+  }
+  return true;
+}
+
+std::optional<FileSet> Exporter::Sheets(std::string& why) {
+  if (!FindSimulator(why) || !ReadCalendar(why)) return std::nullopt;
+  FileSet sheets;
+  std::string cal = std::string(kUtf8Bom) + CsvRecord(CalendarColumns());
+  for (int r = 1; r <= count_; ++r) {
+    const std::string_view line = engine::Content(lines_[static_cast<std::size_t>(r) + 1]);
+    engine::ParsedRaceLine parsed = engine::ParseRaceLine(line);
+    if (parsed.track != engine::TrackField::kName) {
+      why = "race " + std::to_string(r) + " of " + calPath_ +
+            " has no track name in its columns; run season_check on it.";
+      return std::nullopt;
+    }
+    cal += CalendarRecord(r, line, parsed.entry);
+    if (!RaceSheet(r, parsed.entry, sheets, why)) return std::nullopt;
+  }
+  sheets[kCalendarSheet] = cal;
+  DropGridsABuildWrites(sheets);
+  return sheets;
+}
+
+// A grid file that the build writes from the rows anyway is not kept.
+void Exporter::DropGridsABuildWrites(FileSet& sheets) const {
+  std::vector<SheetProblem> ignored;
+  FileSet without = sheets;
+  std::erase_if(without, [](const auto& file) { return file.first.ends_with("grid.txt"); });
+  const FileSet generated = SeasonFromSheets(without, request_.maxRaces, ignored);
+  for (int r = 1; r <= count_; ++r) {
+    const std::string nn = engine::RaceText(r);
+    auto kept = sheets.find("races/" + nn + "grid.txt");
+    auto built = generated.find(SeasonRaceFolder(nn) + nn + engine::kGridFileSuffix);
+    if (kept != sheets.end() && built != generated.end() && kept->second == built->second) {
+      sheets.erase(kept);
+    }
+  }
+}
+
+// The first line at which two files differ.
+int FirstDifferentLine(const std::string& a, const std::string& b) {
+  std::size_t at = 0;
+  int line = 1;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) {
+    if (a[at] == '\n') ++line;
+    ++at;
+  }
+  return line;
+}
+
+// What a build of these files gives, against the season's files.
+std::vector<std::string> Exporter::BuildDifferences(const FileSet& sheets) const {
+  std::vector<SheetProblem> problems;
+  const FileSet rebuilt = SeasonFromSheets(sheets, request_.maxRaces, problems);
+  std::vector<std::string> notes;
+  for (const SheetProblem& p : problems)
+    notes.push_back("a build would refuse " + FormatProblem(p));
+  if (!problems.empty()) return notes;
+  // Every file a season may have, in the order of their names.
+  std::set<std::string> season = {engine::kCalendarFileName};
+  for (int r = 1; r <= count_; ++r) {
+    const std::string nn = engine::RaceText(r);
+    for (const std::string& n : {std::string(engine::kCarSetListName), nn + engine::kGridFileSuffix,
+                                 nn + engine::kQualFileSuffix, nn + engine::kStrengthsFileSuffix}) {
+      season.insert(SeasonRaceFolder(nn) + n);
+    }
+  }
+  for (const std::string& name : season) {
+    std::optional<std::string> actual = engine::ReadWholeFile(InUtil(DosFileName(name)));
+    auto built = rebuilt.find(name);
+    if (!actual && built == rebuilt.end()) continue;
+    if (!actual) {
+      notes.push_back(DosFileName(name) + ": the season has none; a build writes one.\n");
+    } else if (built == rebuilt.end()) {
+      notes.push_back(DosFileName(name) + ": a build would not write it.\n");
+    } else if (*actual != built->second) {
+      notes.push_back(DosFileName(name) + ", line " +
+                      std::to_string(FirstDifferentLine(*actual, built->second)) +
+                      ": a build would write it differently (the CSV files keep the values, "
+                      "not the layout).\n");
+    }
+  }
+  return notes;
+}
+
+// Written only into a folder that holds no CSV season yet.
+int Exporter::Write(const FileSet& sheets, const std::vector<std::string>& notes,
+                    std::string& out) const {
+  const std::string& csvDir = request_.csvDir;
+  const std::string shown = request_.csvShown;
+  if (platform::Exists(DosBelow(csvDir, kCalendarSheet)) ||
+      platform::Exists(DosBelow(csvDir, "races"))) {
+    return Fail(shown + " already holds CSV files of a season (calendar.csv or races).", out);
+  }
+  MakeFolderAndParents(csvDir);
+  FolderWriter writer(csvDir);
+  for (const auto& [name, bytes] : sheets) {
+    if (!writer.Write(name, bytes)) {
+      out += "season_check: could not write " + (fs::path(shown) / name).string() + "; " + shown +
+             " holds part of the export only.\n";
+      return 1;
+    }
+  }
+  out += "Exported " + std::to_string(count_) + (count_ == 1 ? " race" : " races") + " into " +
+         shown + ".\n";
+  if (notes.empty()) {
+    out += "A build of these files gives back every file of the season byte for byte.\n";
+    return 0;
+  }
+  out += "A build of these files would not give back the season byte for byte:\n";
+  for (const std::string& n : notes) out += "  " + n;
+  return 1;
+}
+
+}  // namespace
 
 FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetProblem>& problems) {
   const std::size_t before = problems.size();
@@ -1058,323 +1218,13 @@ std::string FormatProblem(const SheetProblem& p) {
   return out + "\n";
 }
 
-int BuildSeason(const BuildRequest& request, std::string& out) {
-  const fs::path csvDir = request.csvDir;
-  const fs::path util = fs::absolute(request.utilDir).lexically_normal();
-  std::optional<FileSet> sheets = ReadSheets(csvDir, out);
-  if (!sheets) return 1;
-  std::vector<SheetProblem> problems;
-  FileSet season = SeasonFromSheets(*sheets, request.maxRaces, problems);
-  if (!problems.empty()) {
-    for (const SheetProblem& p : problems) out += FormatProblem(p);
-    out += std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
-           " found; nothing was written.\n";
-    return 1;
-  }
-
-  std::error_code ec;
-  const bool utilExists = fs::is_directory(util, ec);
-  const bool hadSeason = utilExists && (fs::exists(util / engine::kCalendarFileName, ec) ||
-                                        fs::exists(util / "races", ec));
-  if (hadSeason && !request.replace) {
-    out += util.string() +
-           " already holds a season (kaldora.cal or races): nothing was written.\n"
-           "Give --replace to replace its calendar and race folders; the season file, the\n"
-           "points file and the reports stay.\n";
-    return 1;
-  }
-  // A fresh util folder is written whole beside its place and renamed into
-  // it in one step; an existing one gets the calendar and race folders. The
-  // temporary folder is a new one of our own, never a folder that is there.
-  if (utilExists) {
-    for (const auto& e : fs::directory_iterator(util, ec)) {
-      if (e.path().filename().string().starts_with(kStagedPrefix) &&
-          fs::exists(e.path() / kSetAside, ec)) {
-        out += "An earlier build could not put the old season back: it is in " +
-               (e.path() / kSetAside).string() +
-               ".\nMove it back or away first; nothing was written.\n";
-        return 1;
-      }
-    }
-  } else {
-    fs::create_directories(util.parent_path(), ec);
-  }
-  std::string pattern =
-      utilExists ? (util / kStagedPrefix).string() + "XXXXXX" : util.string() + ".build-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    out += "season_check: could not make a temporary folder beside " + util.string() +
-           "; nothing was written.\n";
-    return 1;
-  }
-  const fs::path staged = pattern;
-  for (const auto& [name, bytes] : season) {
-    if (!WriteHostFile(staged / name, bytes)) {
-      out += "season_check: could not write " + (staged / name).string() + "; nothing changed.\n";
-      fs::remove_all(staged, ec);
-      return 1;
-    }
-  }
-  if (!request.simExePath.empty() && !CheckStaged(request, staged, util, out)) {
-    fs::remove_all(staged, ec);
-    return 1;
-  }
-  if (!utilExists) {
-    fs::create_directories(util.parent_path(), ec);
-    Rename(staged, util, ec);
-    if (ec) {
-      out += "season_check: could not create " + util.string() + ": " + ec.message() + "\n";
-      fs::remove_all(staged, ec);
-      return 1;
-    }
-  } else if (!MoveIntoPlace(staged, util, hadSeason, out)) {
-    return 1;
-  }
-  const std::size_t races =
-      season.size() > 0
-          ? std::count_if(season.begin(), season.end(),
-                          [](const auto& f) { return f.first.ends_with("/kaldora.lst"); })
-          : 0;
-  out += std::string(hadSeason ? "Replaced the season in " : "Wrote the season into ") +
-         util.string() + ": kaldora.cal and " + std::to_string(races) +
-         (races == 1 ? " race folder" : " race folders") + ".\n";
-  return 0;
-}
-
 int ExportSeason(const ExportRequest& request, std::string& out) {
-  const engine::SeasonProfile& profile = engine::KaldoraWindowsProfile();
-  engine::SeasonContext context(profile);
-  context.utilDir = request.utilDir;
-  const auto inUtil = [&](const std::string& name) {
-    return engine::ToLower(engine::InUtilFolder(request.utilDir, name));
-  };
-  auto fail = [&](const std::string& text) {
-    out += "season_check: " + text + "\nNothing was exported.\n";
-    return 1;
-  };
-
-  // The simulator's car files give every car of a race its number and
-  // driver.
-  std::string sim = engine::ToLower(request.simExePath);
-  for (const char* name : engine::kSeasonFileNames) {
-    if (!sim.empty()) break;
-    if (!platform::Exists(inUtil(name))) continue;
-    if (std::optional<engine::SeasonFileData> data = engine::PeekSeasonFile(inUtil(name))) {
-      sim = data->simExePath;
-    }
-  }
-  if (sim.empty()) {
-    return fail(
-        "no season file names the simulator, whose car files give each car's number and "
-        "driver: give its path with --sim.");
-  }
-  context.simExePath = sim;
-  engine::DeriveSimulatorPaths(context);
-
-  engine::CalendarFile calendar;
-  const std::string calPath = inUtil(engine::kCalendarFileName);
-  if (!calendar.Open(calPath)) return fail("cannot read " + calPath + ".");
-  std::vector<std::string> lines;
-  for (std::string piece; calendar.ReadLine(piece);) lines.push_back(piece);
-  calendar.Close();
-  const std::int32_t count = lines.empty() ? 0 : engine::ReadDecimal(lines[0]);
-  if (count < 1 || count > request.maxRaces ||
-      static_cast<std::int64_t>(lines.size()) < std::int64_t{count} + 2) {
-    return fail(calPath + " does not hold the races its line 1 counts; run season_check on it.");
-  }
-
-  FileSet sheets;
-  std::string cal = std::string(kUtf8Bom);
-  std::vector<std::string> header = CalendarColumns();
-  cal += CsvRecord(header);
-  auto table = std::make_unique<engine::FieldTable>();
-  for (int r = 1; r <= count; ++r) {
-    const std::string_view line = engine::Content(lines[static_cast<std::size_t>(r) + 1]);
-    engine::ParsedRaceLine parsed = engine::ParseRaceLine(line);
-    if (parsed.track != engine::TrackField::kName) {
-      return fail("race " + std::to_string(r) + " of " + calPath +
-                  " has no track name in its columns; run season_check on it.");
-    }
-    const engine::CalendarEntry& e = parsed.entry;
-    const std::string nn = engine::RaceText(r);
-    std::vector<std::string> row = {
-        RStrip(engine::Columns(line, 0, kLabelWidth)),
-        RStrip(engine::CutAtPairOfBlanks(engine::Columns(line, kEventColumn, kEventWidth))),
-        e.trackName,
-        std::to_string(e.carCount),
-        std::to_string(e.aiStrength),
-        std::to_string(e.realStrength),
-        std::to_string(e.raceType),
-        std::to_string(e.temperature / 10),
-        std::to_string(e.windSpeed / 10),
-        RStrip(engine::Columns(line, kDirectionColumn, 3)),
-        r == 1 ? std::string(engine::Content(lines[1])) : std::string(),
-    };
-    for (std::string& f : row) f = Utf8FromLatin1(f);
-    cal += CsvRecord(row);
-
-    // The race's field, as the programs load it.
-    context.currentRace = e;
-    context.raceNumber = static_cast<std::uint8_t>(r);
-    engine::DeriveRacePaths(context);
-    const std::string list = engine::RaceCarSetListPath(context);
-    if (e.carCount < 1 || e.carCount > engine::kMaxCars ||
-        engine::LoadFieldFrom(context, list, *table) == engine::FieldResult::kCarsMissing) {
-      return fail("the cars of race " + nn + " cannot be read (" + list + ", " +
-                  std::string(table->missingCars) + "); run season_check on the season.");
-    }
-    const std::size_t cars = table->count;
-    std::vector<std::optional<engine::StrengthsLine>> strengths(cars);
-    const std::string setPath = engine::RaceStrengthsPath(context);
-    const bool hasSet = platform::Exists(setPath);
-    if (platform::File f =
-            platform::Open(setPath, platform::OpenFor::kRead, platform::FileMode::kText)) {
-      for (std::string piece; f.ReadLine(piece, engine::kStrengthsLineChars);) {
-        if (RStrip(engine::Content(piece)).empty()) continue;
-        const engine::StrengthsLine read = engine::ReadStrengthsLine(piece);
-        for (std::size_t i = 1; i < cars; ++i) {
-          if (table->cars[i].carNumber != read.carNumber) continue;
-          strengths[i] = read;
-          break;
-        }
-      }
-    }
-    std::vector<std::string> quals(cars);
-    std::vector<int> orders(cars, 0);
-    QualHeading heading = QualHeading::kNone;
-    const std::string& qualPath = context.qualPath;
-    const bool hasQual = platform::Exists(qualPath);
-    if (platform::File f =
-            platform::Open(qualPath, platform::OpenFor::kRead, platform::FileMode::kText)) {
-      int place = 0;
-      bool first = true;
-      for (std::string piece; f.ReadLine(piece, engine::kQualifyingLineChars); first = false) {
-        const std::string_view content = engine::Content(piece);
-        if (first && content == QualHeadingLine(QualHeading::kSpeed)) heading = QualHeading::kSpeed;
-        if (first && content == QualHeadingLine(QualHeading::kTime)) heading = QualHeading::kTime;
-        const std::size_t owner = engine::QualifyingLineOwner(*table, cars, piece);
-        if (owner == 0) continue;
-        quals[owner] = std::string(engine::Columns(content, engine::kQualValueColumn));
-        orders[owner] = ++place;
-      }
-    }
-
-    std::vector<std::string> columns = {"car_file", "car_number", "driver"};
-    if (hasQual) {
-      columns.push_back(kQualColumns[static_cast<int>(heading)]);
-      columns.push_back("qual_order");
-    }
-    if (hasSet) {
-      for (int k = 0; k < 8; ++k) columns.push_back(StrengthColumn(k));
-    }
-    std::string sheet = std::string(kUtf8Bom) + CsvRecord(columns);
-    for (std::size_t i = 0; i < cars; ++i) {
-      std::vector<std::string> fields = {
-          std::string(engine::FieldText(table->cars[i].carFileName)),
-          std::to_string(table->cars[i].carNumber),
-          std::string(engine::FieldText(table->entries[i].driverName)),
-      };
-      if (hasQual) {
-        fields.push_back(quals[i]);
-        fields.push_back(orders[i] > 0 && !quals[i].empty() ? std::to_string(orders[i]) : "");
-      }
-      if (hasSet) {
-        for (int k = 0; k < 8; ++k) {
-          fields.push_back(strengths[i] ? std::to_string(strengths[i]->strengths[k]) : "");
-        }
-      }
-      for (std::string& f : fields) f = Utf8FromLatin1(f);
-      sheet += CsvRecord(fields);
-    }
-    sheets["races/" + nn + ".csv"] = sheet;
-    const std::string& gridPath = context.gridPath;
-    if (std::optional<std::string> grid = engine::ReadWholeFile(gridPath)) {
-      sheets["races/" + nn + "grid.txt"] = *grid;
-    }
-  }
-  sheets[kCalendarSheet] = cal;
-
-  // A grid file that the build writes from the rows anyway is not kept.
-  {
-    std::vector<SheetProblem> ignored;
-    FileSet without = sheets;
-    for (auto it = without.begin(); it != without.end();) {
-      it = it->first.ends_with("grid.txt") ? without.erase(it) : std::next(it);
-    }
-    FileSet generated = SeasonFromSheets(without, request.maxRaces, ignored);
-    for (int r = 1; r <= count; ++r) {
-      const std::string nn = engine::RaceText(r);
-      auto kept = sheets.find("races/" + nn + "grid.txt");
-      auto built = generated.find(SeasonRaceFolder(nn) + nn + engine::kGridFileSuffix);
-      if (kept != sheets.end() && built != generated.end() && kept->second == built->second) {
-        sheets.erase(kept);
-      }
-    }
-  }
-
-  // What a build of these files gives, against the season's files.
-  std::vector<SheetProblem> problems;
-  FileSet rebuilt = SeasonFromSheets(sheets, request.maxRaces, problems);
-  std::vector<std::string> notes;
-  for (const SheetProblem& p : problems)
-    notes.push_back("a build would refuse " + FormatProblem(p));
-  if (problems.empty()) {
-    FileSet season;
-    season[engine::kCalendarFileName] = "";
-    for (int r = 1; r <= count; ++r) {
-      const std::string nn = engine::RaceText(r);
-      for (const std::string& n :
-           {std::string(engine::kCarSetListName), nn + engine::kGridFileSuffix,
-            nn + engine::kQualFileSuffix, nn + engine::kStrengthsFileSuffix}) {
-        season[SeasonRaceFolder(nn) + n] = "";
-      }
-    }
-    for (const auto& [name, ignored] : season) {
-      std::optional<std::string> actual = engine::ReadWholeFile(inUtil(DosFileName(name)));
-      auto built = rebuilt.find(name);
-      if (!actual && built == rebuilt.end()) continue;
-      if (!actual) {
-        notes.push_back(DosFileName(name) + ": the season has none; a build writes one.\n");
-      } else if (built == rebuilt.end()) {
-        notes.push_back(DosFileName(name) + ": a build would not write it.\n");
-      } else if (*actual != built->second) {
-        // The first line that differs.
-        std::size_t at = 0;
-        int line = 1;
-        const std::string& a = *actual;
-        const std::string& b = built->second;
-        while (at < a.size() && at < b.size() && a[at] == b[at]) {
-          if (a[at] == '\n') ++line;
-          ++at;
-        }
-        notes.push_back(DosFileName(name) + ", line " + std::to_string(line) +
-                        ": a build would write it differently (the CSV files keep the values, "
-                        "not the layout).\n");
-      }
-    }
-  }
-
-  // Written only into a folder that holds no CSV season yet.
-  const fs::path csvDir = request.csvDir;
-  std::error_code ec;
-  if (fs::exists(csvDir / kCalendarSheet, ec) || fs::exists(csvDir / "races", ec)) {
-    return fail(csvDir.string() + " already holds CSV files of a season (calendar.csv or races).");
-  }
-  for (const auto& [name, bytes] : sheets) {
-    if (!WriteHostFile(csvDir / name, bytes)) {
-      out += "season_check: could not write " + (csvDir / name).string() + "; " + csvDir.string() +
-             " holds part of the export only.\n";
-      return 1;
-    }
-  }
-  out += "Exported " + std::to_string(count) + (count == 1 ? " race" : " races") + " into " +
-         csvDir.string() + ".\n";
-  if (notes.empty()) {
-    out += "A build of these files gives back every file of the season byte for byte.\n";
-    return 0;
-  }
-  out += "A build of these files would not give back the season byte for byte:\n";
-  for (const std::string& n : notes) out += "  " + n;
-  return 1;
+  Exporter exporter(request);
+  std::string why;
+  const std::optional<FileSet> sheets = exporter.Sheets(why);
+  if (!sheets) return Fail(why, out);
+  const std::vector<std::string> notes = exporter.BuildDifferences(*sheets);
+  return exporter.Write(*sheets, notes, out);
 }
 
 }  // namespace season_tools
