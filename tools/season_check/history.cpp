@@ -15,7 +15,6 @@
 #include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "platform/dosfs.h"
-#include "tools/season_check/season_check.h"
 
 namespace season_tools {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/season_layout.h"
 #include "platform/dosfs.h"
 #include "platform/folder_lock.h"
-#include "tools/season_check/season_check.h"
+#include "tools/season_check/season_change_lock.h"
 
 namespace season_tools {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "platform/memory_drive.h"
-#include "tools/season_check/season_check.h"
+#include "tools/season_check/season_change_lock.h"
 
 namespace season_tools {
 namespace {

@@ -14,7 +14,6 @@
 #include "engine/qualifying.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
-#include "engine/season_lock.h"
 #include "engine/standings.h"
 #include "engine/text_builder.h"
 #include "engine/text_fields.h"
@@ -542,22 +541,6 @@ CheckReport Checker::Run() {
 }
 
 }  // namespace
-
-std::unique_ptr<platform::FolderLock> LockSeasonForChange(const std::string& utilDir,
-                                                          std::string& report) {
-  const std::string lockPath =
-      engine::ToLower(engine::InUtilFolder(utilDir, engine::kLockFileName));
-  platform::LockAttempt lock = platform::TryLockFolder(lockPath, "season_check");
-  if (lock.outcome == platform::LockOutcome::kTaken) return std::move(lock.lock);
-  if (lock.outcome == platform::LockOutcome::kHeld) {
-    report += "The season is in use by " + (lock.holder.empty() ? "another program" : lock.holder) +
-              ".\n";
-  } else {
-    report += lockPath + " cannot be written.\n";
-  }
-  report += "Nothing was changed.\n";
-  return nullptr;
-}
 
 CheckReport CheckSeason(const CheckInput& input) {
   return Checker(input).Run();

@@ -11,7 +11,7 @@
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "platform/folder_lock.h"
-#include "tools/season_check/season_check.h"
+#include "tools/season_check/season_change_lock.h"
 
 namespace season_tools {
 
