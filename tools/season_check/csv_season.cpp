@@ -453,6 +453,105 @@ struct Calendar {
   std::vector<CalendarRow> races;
 };
 
+// The calendar sheet's columns, found once, and the range of each number.
+struct CalendarCells {
+  Sheet::Column race, heading, event, track, direction;
+  Sheet::Column numbers[kNumberCount];
+  long long numberMin[kNumberCount] = {};
+  long long numberMax[kNumberCount] = {};
+};
+
+CalendarCells FindCalendarCells(const Sheet& sheet) {
+  CalendarCells c;
+  c.race = sheet.Find(kCalRace);
+  c.heading = sheet.Find(kCalHeading);
+  c.event = sheet.Find(kCalEvent);
+  c.track = sheet.Find(kCalTrack);
+  c.direction = sheet.Find(kCalWindDirection);
+  for (int n = 0; n < kNumberCount; ++n) {
+    c.numbers[n] = sheet.Find(kCalFirstNumber + n);
+    const NumberColumn& column = kCalendarNumbers[n];
+    const std::size_t chars = column.next - column.column - 1;
+    c.numberMin[n] = n == kCars ? 1 : -WidthMax(chars - 1);
+    c.numberMax[n] = n == kCars ? engine::kMaxCars : WidthMax(chars);
+  }
+  return c;
+}
+
+// The race's label (columns 0 to 3), and the calendar's heading from the
+// first race's row.
+void ReadLabelAndHeading(Sheet& sheet, const CalendarCells& c, std::size_t r, const CsvRow& row,
+                         CalendarRow& race, Calendar& calendar) {
+  if (c.race.Present()) {
+    std::optional<std::string> label = sheet.Text(row, c.race);
+    if (label && label->size() > kLabelWidth) {
+      sheet.Problem(row.line, "race", "At most 4 characters (columns 0 to 3 of the race line).");
+    }
+    if (label) race.label = std::move(*label);
+  } else {
+    race.label = std::to_string(r + 1);
+  }
+  if (!c.heading.Present()) return;
+  std::optional<std::string> heading = sheet.Text(row, c.heading);
+  if (r == 0 && heading) {
+    if (heading->size() + 1 > engine::kCalendarLineChars) {
+      sheet.Problem(row.line, "heading",
+                    "At most " + std::to_string(engine::kCalendarLineChars - 1) +
+                        " characters: the programs read a longer line as two.");
+    }
+    calendar.heading = std::move(*heading);
+  } else if (heading && !heading->empty()) {
+    sheet.Problem(row.line, "heading",
+                  "Only the first race's row gives the heading of kaldora.cal.");
+  }
+}
+
+// The event's and the track's names as the programs read them from their
+// columns.
+void ReadEventAndTrack(Sheet& sheet, const CalendarCells& c, const CsvRow& row, CalendarRow& race) {
+  if (std::optional<std::string> event = sheet.Text(row, c.event)) {
+    if (event->size() > kEventWidth) {
+      sheet.Problem(row.line, "event", "At most 20 characters (columns 4 to 23).");
+    } else if (event->find("  ") != std::string::npos) {
+      sheet.Problem(row.line, "event", "Two blanks in a row end the name there.");
+    } else if (!event->empty() &&
+               (event->front() == ' ' || event->back() == ' ' || event->back() == '\t')) {
+      sheet.Problem(row.line, "event", "The name begins or ends with a blank.");
+    }
+    race.event = std::move(*event);
+  }
+  if (std::optional<std::string> track = sheet.Text(row, c.track)) {
+    if (track->empty() || track->size() > kTrackWidth) {
+      sheet.Problem(row.line, "track", "A track name has 1 to 8 characters.");
+    } else if (!engine::IsPlainName(*track) || track->find(' ') != std::string::npos) {
+      sheet.Problem(row.line, "track",
+                    "A track name is the name of its folder: no blank, no \\, /, : or ..");
+    }
+    race.track = std::move(*track);
+  }
+}
+
+// The numbers and the wind's direction.
+void ReadRaceNumbers(Sheet& sheet, const CalendarCells& c, const CsvRow& row, CalendarRow& race) {
+  for (int n = 0; n < kNumberCount; ++n) {
+    const std::optional<std::int32_t> value =
+        sheet.Number(row, c.numbers[n], c.numberMin[n], c.numberMax[n]);
+    race.numbers[n] = value.value_or(0);
+    race.known[n] = value.has_value();
+  }
+  if (std::optional<std::string> dir = sheet.Text(row, c.direction)) {
+    const bool known = dir->empty() || std::find_if(std::begin(kDirections), std::end(kDirections),
+                                                    [&](const char* d) { return *dir == d; }) !=
+                                           std::end(kDirections);
+    if (!known) {
+      sheet.Problem(row.line, "wind_direction",
+                    Joined({"\"", Utf8FromLatin1(*dir),
+                            "\" is no wind direction: E, NE, N, NW, W, SW, S or SE (or empty)."}));
+    }
+    race.direction = std::move(*dir);
+  }
+}
+
 std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
                                           std::vector<SheetProblem>& problems) {
   Sheet sheet(kCalendarSheet, CalendarColumnSet(), problems);
@@ -463,19 +562,7 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
   if (problems.size() != before) return std::nullopt;
 
   Calendar calendar;
-  const Sheet::Column raceColumn = sheet.Find(kCalRace), headingColumn = sheet.Find(kCalHeading),
-                      eventColumn = sheet.Find(kCalEvent), trackColumn = sheet.Find(kCalTrack),
-                      directionColumn = sheet.Find(kCalWindDirection);
-  Sheet::Column numbers[kNumberCount];
-  // What each number's columns hold, worked out once for every row.
-  long long numberMin[kNumberCount], numberMax[kNumberCount];
-  for (int n = 0; n < kNumberCount; ++n) {
-    numbers[n] = sheet.Find(kCalFirstNumber + n);
-    const NumberColumn& c = kCalendarNumbers[n];
-    const std::size_t chars = c.next - c.column - 1;
-    numberMin[n] = n == kCars ? 1 : -WidthMax(chars - 1);
-    numberMax[n] = n == kCars ? engine::kMaxCars : WidthMax(chars);
-  }
+  const CalendarCells cells = FindCalendarCells(sheet);
   const auto& rows = sheet.Rows();
   calendar.races.reserve(rows.size());
   if (rows.empty()) sheet.Problem(0, "", "The calendar has no race.");
@@ -488,68 +575,9 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
     const CsvRow& row = rows[r];
     CalendarRow race;
     race.line = row.line;
-    if (raceColumn.Present()) {
-      std::optional<std::string> label = sheet.Text(row, raceColumn);
-      if (label && label->size() > kLabelWidth) {
-        sheet.Problem(row.line, "race", "At most 4 characters (columns 0 to 3 of the race line).");
-      }
-      if (label) race.label = std::move(*label);
-    } else {
-      race.label = std::to_string(r + 1);
-    }
-    if (headingColumn.Present()) {
-      std::optional<std::string> heading = sheet.Text(row, headingColumn);
-      if (r == 0 && heading) {
-        if (heading->size() + 1 > engine::kCalendarLineChars) {
-          sheet.Problem(row.line, "heading",
-                        "At most " + std::to_string(engine::kCalendarLineChars - 1) +
-                            " characters: the programs read a longer line as two.");
-        }
-        calendar.heading = std::move(*heading);
-      } else if (heading && !heading->empty()) {
-        sheet.Problem(row.line, "heading",
-                      "Only the first race's row gives the heading of kaldora.cal.");
-      }
-    }
-    if (std::optional<std::string> event = sheet.Text(row, eventColumn)) {
-      if (event->size() > kEventWidth) {
-        sheet.Problem(row.line, "event", "At most 20 characters (columns 4 to 23).");
-      } else if (event->find("  ") != std::string::npos) {
-        sheet.Problem(row.line, "event", "Two blanks in a row end the name there.");
-      } else if (!event->empty() &&
-                 (event->front() == ' ' || event->back() == ' ' || event->back() == '\t')) {
-        sheet.Problem(row.line, "event", "The name begins or ends with a blank.");
-      }
-      race.event = std::move(*event);
-    }
-    if (std::optional<std::string> track = sheet.Text(row, trackColumn)) {
-      if (track->empty() || track->size() > kTrackWidth) {
-        sheet.Problem(row.line, "track", "A track name has 1 to 8 characters.");
-      } else if (!engine::IsPlainName(*track) || track->find(' ') != std::string::npos) {
-        sheet.Problem(row.line, "track",
-                      "A track name is the name of its folder: no blank, no \\, /, : or ..");
-      }
-      race.track = std::move(*track);
-    }
-    for (int n = 0; n < kNumberCount; ++n) {
-      const std::optional<std::int32_t> value =
-          sheet.Number(row, numbers[n], numberMin[n], numberMax[n]);
-      race.numbers[n] = value.value_or(0);
-      race.known[n] = value.has_value();
-    }
-    if (std::optional<std::string> dir = sheet.Text(row, directionColumn)) {
-      const bool known = dir->empty() || std::find_if(std::begin(kDirections),
-                                                      std::end(kDirections), [&](const char* d) {
-                                                        return *dir == d;
-                                                      }) != std::end(kDirections);
-      if (!known) {
-        sheet.Problem(
-            row.line, "wind_direction",
-            Joined({"\"", Utf8FromLatin1(*dir),
-                    "\" is no wind direction: E, NE, N, NW, W, SW, S or SE (or empty)."}));
-      }
-      race.direction = std::move(*dir);
-    }
+    ReadLabelAndHeading(sheet, cells, r, row, race, calendar);
+    ReadEventAndTrack(sheet, cells, row, race);
+    ReadRaceNumbers(sheet, cells, row, race);
     calendar.races.push_back(std::move(race));
   }
   // The race sheets are read whatever the rows held, so that every problem
@@ -557,34 +585,39 @@ std::optional<Calendar> ReadCalendarSheet(const FileSet& files, int maxRaces,
   return calendar;
 }
 
-std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
-                                       const CalendarRow& race,
-                                       std::vector<SheetProblem>& problems) {
-  const std::string nn = engine::RaceText(raceNumber);
-  Sheet sheet("races/" + nn + ".csv", RaceColumnSet(), problems);
-  if (!sheet.Load(files)) return std::nullopt;
-  const std::size_t before = problems.size();
-  sheet.Known();
-  for (std::size_t c = kCarFileColumn; c <= kDriverColumn; ++c) sheet.Require(c);
-  RaceSheet out;
-  out.file = sheet.File();
-  std::string_view qualColumn;
-  Sheet::Column qualCell;
+// A race sheet's columns, found once.
+struct RaceCells {
+  Sheet::Column file, number, driver, order;
+  Sheet::Column qual;
+  std::string_view qualName;  // the qualifying column's name, empty: none
+  Sheet::Column strengths[8];
+};
+
+// Whether the race's type needs qualifying values.
+bool NeedsQualifying(const CalendarRow& race) {
+  const std::int32_t type = race.numbers[kType];
+  return race.known[kType] && (type == 0 || type == 1);
+}
+
+// The sheet's qualifying and strengths columns; problems of the header
+// told.
+RaceCells ReadRaceHeader(Sheet& sheet, const std::string& nn, const CalendarRow& race,
+                         RaceSheet& out) {
+  RaceCells c;
   for (std::size_t q = 0; q < std::size(kQualColumns); ++q) {
     if (!sheet.Has(kFirstQualColumn + q)) continue;
-    if (!qualColumn.empty()) {
+    if (!c.qualName.empty()) {
       sheet.Problem(sheet.HeaderLine(), kQualColumns[q],
                     "Only one of qualifying, qual_speed and qual_time.");
     }
-    qualColumn = kQualColumns[q];
-    qualCell = sheet.Find(kFirstQualColumn + q);
+    c.qualName = kQualColumns[q];
+    c.qual = sheet.Find(kFirstQualColumn + q);
     out.heading = static_cast<QualHeading>(q);
     out.hasQual = true;
   }
-  const std::int32_t type = race.numbers[kType];
-  if (!out.hasQual && race.known[kType] && (type == 0 || type == 1)) {
+  if (!out.hasQual && NeedsQualifying(race)) {
     sheet.Problem(sheet.HeaderLine(), "qual_speed",
-                  "A race of type " + std::to_string(type) + " needs " + nn +
+                  "A race of type " + std::to_string(race.numbers[kType]) + " needs " + nn +
                       "qual.txt: give the drivers' qualifying values in a column qual_speed, "
                       "qual_time or qualifying.");
   }
@@ -595,105 +628,98 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
     for (std::size_t k = 0; k < 8; ++k) sheet.Require(kFirstStrengthColumn + k);
   }
   out.hasStrengths = strengthColumns == 8;
-  if (problems.size() != before) return std::nullopt;
+  c.file = sheet.Find(kCarFileColumn);
+  c.number = sheet.Find(kCarNumberColumn);
+  c.driver = sheet.Find(kDriverColumn);
+  c.order = sheet.Find(kQualOrderColumn);
+  for (std::size_t k = 0; k < 8; ++k) c.strengths[k] = sheet.Find(kFirstStrengthColumn + k);
+  return c;
+}
 
-  const Sheet::Column fileColumn = sheet.Find(kCarFileColumn),
-                      numberColumn = sheet.Find(kCarNumberColumn),
-                      driverColumn = sheet.Find(kDriverColumn),
-                      orderColumn = sheet.Find(kQualOrderColumn);
-  Sheet::Column strengthCells[8];
-  for (std::size_t k = 0; k < 8; ++k) strengthCells[k] = sheet.Find(kFirstStrengthColumn + k);
-  const auto& rows = sheet.Rows();
-  if (race.known[kCars] && static_cast<std::int64_t>(rows.size()) != race.numbers[kCars]) {
-    sheet.Problem(0, "",
-                  Joined({"The race has ", std::to_string(race.numbers[kCars]),
-                          " cars in calendar.csv (line ", std::to_string(race.line), ") and ",
-                          std::to_string(rows.size()), " rows here: one row per car."}));
+// A car's file, number and driver.
+void ReadCarNames(Sheet& sheet, const RaceCells& c, const CsvRow& row, CarRow& car) {
+  if (std::optional<std::string> file = sheet.Text(row, c.file)) {
+    if (file->empty() || file->size() > kCarFileChars || !engine::IsPlainName(*file) ||
+        file->find(' ') != std::string::npos) {
+      sheet.Problem(row.line, "car_file",
+                    "A car file's name has 1 to 12 characters, with no blank, \\, /, : or ..");
+    }
+    car.carFile = std::move(*file);
   }
-  out.cars.reserve(std::min<std::size_t>(rows.size(), engine::kMaxCars));
-  for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(engine::kMaxCars); ++i) {
-    const CsvRow& row = rows[i];
-    const bool player = i == 0;
-    CarRow car;
-    car.line = row.line;
-    if (std::optional<std::string> file = sheet.Text(row, fileColumn)) {
-      if (file->empty() || file->size() > kCarFileChars || !engine::IsPlainName(*file) ||
-          file->find(' ') != std::string::npos) {
-        sheet.Problem(row.line, "car_file",
-                      "A car file's name has 1 to 12 characters, with no blank, \\, /, : or ..");
-      }
-      car.carFile = std::move(*file);
+  car.carNumber = sheet.Number(row, c.number, 0, 255).value_or(0);
+  if (std::optional<std::string> driver = sheet.Text(row, c.driver)) {
+    if (driver->empty() || driver->size() > kDriverChars) {
+      sheet.Problem(row.line, "driver",
+                    Joined({"A driver's name has 1 to ", std::to_string(kDriverChars),
+                            " characters (as the programs keep it)."}));
     }
-    car.carNumber = sheet.Number(row, numberColumn, 0, 255).value_or(0);
-    if (std::optional<std::string> driver = sheet.Text(row, driverColumn)) {
-      if (driver->empty() || driver->size() > kDriverChars) {
-        sheet.Problem(row.line, "driver",
-                      Joined({"A driver's name has 1 to ", std::to_string(kDriverChars),
-                              " characters (as the programs keep it)."}));
-      }
-      car.driver = std::move(*driver);
-    }
-    if (out.hasQual) {
-      car.qual = sheet.Text(row, qualCell).value_or("");
-      if (player && !car.qual.empty()) {
-        sheet.Problem(row.line, qualColumn,
-                      "The first row is the player's car, whose qualifying comes from the "
-                      "simulator: leave it empty.");
-      } else if (!player && car.qual.empty() && race.known[kType] && (type == 0 || type == 1)) {
-        sheet.Problem(row.line, qualColumn,
-                      Joined({"Every real driver needs a qualifying value in a race of type ",
-                              std::to_string(type), "."}));
-      } else if (!car.qual.empty()) {
-        if (car.driver.size() > engine::kQualValueColumn) {
-          sheet.Problem(row.line, "driver",
-                        "A driver with a qualifying value has at most 25 characters: the value "
-                        "stands from column 25.");
-        }
-        if (car.qual.size() + engine::kQualValueColumn + 1 > engine::kQualifyingLineChars) {
-          sheet.Problem(row.line, qualColumn, "The value is too long for a line of the file.");
-        } else if (!(engine::RealQualifyingSpeed(car.qual) > 0.0) &&
-                   !(engine::RealQualifyingSeconds(car.qual) > 0.0)) {
-          sheet.Problem(row.line, qualColumn,
-                        Joined({"\"", Utf8FromLatin1(car.qual),
-                                "\" is neither a speed nor a lap time (29.734 or 0:29.734)."}));
-        }
-      }
-      if (orderColumn.Present()) {
-        car.qualOrder = sheet.Number(row, orderColumn, 1, engine::kMaxCars, true);
-        if (car.qualOrder && car.qual.empty()) {
-          sheet.Problem(row.line, "qual_order", "A car without a qualifying value has no line.");
-        }
-      }
-    }
-    if (out.hasStrengths) {
-      int given = 0;
-      for (int k = 0; k < 8; ++k) {
-        std::optional<std::int32_t> s =
-            sheet.Number(row, strengthCells[k], kStrengthMin, kStrengthMax, true);
-        car.strengths[k] = s.value_or(0);
-        // A number read is a cell given; only a cell without one needs a look.
-        given += s || sheet.Given(row, strengthCells[k]) ? 1 : 0;
-      }
-      car.hasStrengths = given > 0;
-      if (given != 0 && given != 8) {
-        sheet.Problem(row.line, "", "Give all eight strengths, or none when the car takes none.");
-      } else if (car.hasStrengths && player) {
-        sheet.Problem(row.line, "",
-                      "The first row is the player's car, whose strengths are never changed: "
-                      "leave them empty.");
-      } else if (car.hasStrengths && car.carNumber > kStrengthCarNumberMax) {
-        sheet.Problem(row.line, "car_number",
-                      "A car with strengths has a number from 0 to 99: NN.set has two columns "
-                      "for it.");
-      }
-    }
-    out.cars.push_back(std::move(car));
+    car.driver = std::move(*driver);
   }
-  if (rows.size() > static_cast<std::size_t>(engine::kMaxCars)) {
-    sheet.Problem(rows[engine::kMaxCars].line, "", "A race has 40 cars at most.");
+}
+
+// A car's qualifying value and place in NNqual.txt.
+void ReadCarQualifying(Sheet& sheet, const RaceCells& c, const CsvRow& row, bool player,
+                       const CalendarRow& race, CarRow& car) {
+  car.qual = sheet.Text(row, c.qual).value_or("");
+  if (player && !car.qual.empty()) {
+    sheet.Problem(row.line, c.qualName,
+                  "The first row is the player's car, whose qualifying comes from the "
+                  "simulator: leave it empty.");
+  } else if (!player && car.qual.empty() && NeedsQualifying(race)) {
+    sheet.Problem(row.line, c.qualName,
+                  Joined({"Every real driver needs a qualifying value in a race of type ",
+                          std::to_string(race.numbers[kType]), "."}));
+  } else if (!car.qual.empty()) {
+    if (car.driver.size() > engine::kQualValueColumn) {
+      sheet.Problem(row.line, "driver",
+                    "A driver with a qualifying value has at most 25 characters: the value "
+                    "stands from column 25.");
+    }
+    if (car.qual.size() + engine::kQualValueColumn + 1 > engine::kQualifyingLineChars) {
+      sheet.Problem(row.line, c.qualName, "The value is too long for a line of the file.");
+    } else if (!(engine::RealQualifyingSpeed(car.qual) > 0.0) &&
+               !(engine::RealQualifyingSeconds(car.qual) > 0.0)) {
+      sheet.Problem(row.line, c.qualName,
+                    Joined({"\"", Utf8FromLatin1(car.qual),
+                            "\" is neither a speed nor a lap time (29.734 or 0:29.734)."}));
+    }
   }
-  // One line of NNqual.txt and one of NN.set must reach each car, as the
-  // programs find them: by the name in the line, by the car number.
+  if (c.order.Present()) {
+    car.qualOrder = sheet.Number(row, c.order, 1, engine::kMaxCars, true);
+    if (car.qualOrder && car.qual.empty()) {
+      sheet.Problem(row.line, "qual_order", "A car without a qualifying value has no line.");
+    }
+  }
+}
+
+// A car's eight strengths in NN.set, or none.
+void ReadCarStrengths(Sheet& sheet, const RaceCells& c, const CsvRow& row, bool player,
+                      CarRow& car) {
+  int given = 0;
+  for (int k = 0; k < 8; ++k) {
+    std::optional<std::int32_t> s =
+        sheet.Number(row, c.strengths[k], kStrengthMin, kStrengthMax, true);
+    car.strengths[k] = s.value_or(0);
+    // A number read is a cell given; only a cell without one needs a look.
+    given += s || sheet.Given(row, c.strengths[k]) ? 1 : 0;
+  }
+  car.hasStrengths = given > 0;
+  if (given != 0 && given != 8) {
+    sheet.Problem(row.line, "", "Give all eight strengths, or none when the car takes none.");
+  } else if (car.hasStrengths && player) {
+    sheet.Problem(row.line, "",
+                  "The first row is the player's car, whose strengths are never changed: "
+                  "leave them empty.");
+  } else if (car.hasStrengths && car.carNumber > kStrengthCarNumberMax) {
+    sheet.Problem(row.line, "car_number",
+                  "A car with strengths has a number from 0 to 99: NN.set has two columns "
+                  "for it.");
+  }
+}
+
+// One line of NNqual.txt and one of NN.set must reach each car, as the
+// programs find them: by the name in the line, by the car number.
+void CheckCarsApart(Sheet& sheet, const RaceSheet& out) {
   // Only when a car has a line, and on the stack: a table on the heap for
   // the names alone is a large allocation for each sheet.
   std::optional<engine::FieldTable> table;
@@ -735,6 +761,44 @@ std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
     }
     if (first == 0) first = i;
   }
+}
+
+std::optional<RaceSheet> ReadRaceSheet(const FileSet& files, int raceNumber,
+                                       const CalendarRow& race,
+                                       std::vector<SheetProblem>& problems) {
+  const std::string nn = engine::RaceText(raceNumber);
+  Sheet sheet("races/" + nn + ".csv", RaceColumnSet(), problems);
+  if (!sheet.Load(files)) return std::nullopt;
+  const std::size_t before = problems.size();
+  sheet.Known();
+  for (std::size_t c = kCarFileColumn; c <= kDriverColumn; ++c) sheet.Require(c);
+  RaceSheet out;
+  out.file = sheet.File();
+  const RaceCells cells = ReadRaceHeader(sheet, nn, race, out);
+  if (problems.size() != before) return std::nullopt;
+
+  const auto& rows = sheet.Rows();
+  if (race.known[kCars] && static_cast<std::int64_t>(rows.size()) != race.numbers[kCars]) {
+    sheet.Problem(0, "",
+                  Joined({"The race has ", std::to_string(race.numbers[kCars]),
+                          " cars in calendar.csv (line ", std::to_string(race.line), ") and ",
+                          std::to_string(rows.size()), " rows here: one row per car."}));
+  }
+  out.cars.reserve(std::min<std::size_t>(rows.size(), engine::kMaxCars));
+  for (std::size_t i = 0; i < rows.size() && i < static_cast<std::size_t>(engine::kMaxCars); ++i) {
+    const CsvRow& row = rows[i];
+    const bool player = i == 0;
+    CarRow car;
+    car.line = row.line;
+    ReadCarNames(sheet, cells, row, car);
+    if (out.hasQual) ReadCarQualifying(sheet, cells, row, player, race, car);
+    if (out.hasStrengths) ReadCarStrengths(sheet, cells, row, player, car);
+    out.cars.push_back(std::move(car));
+  }
+  if (rows.size() > static_cast<std::size_t>(engine::kMaxCars)) {
+    sheet.Problem(rows[engine::kMaxCars].line, "", "A race has 40 cars at most.");
+  }
+  CheckCarsApart(sheet, out);
   if (auto grid = files.find(Joined({"races/", nn, "grid.txt"})); grid != files.end()) {
     out.grid = grid->second;
   }
