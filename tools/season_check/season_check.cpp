@@ -152,7 +152,8 @@ class Checker {
   std::string_view CheckCarSet(int race);
   void CheckStrengths(int race, std::string_view noField);
   void CheckQualifying(int race);
-  engine::FieldResult LoadField(const std::string& list);
+  // `bytes`: the list's, or nullptr when it could not be read.
+  engine::FieldResult LoadField(const std::string& list, std::string* bytes);
   bool TrackThere(const std::string& path);
 
   const CheckInput& in_;
@@ -173,8 +174,11 @@ class Checker {
   const engine::FieldTable* field_ = &noField_;
   // Whether each track file asked for is there: races share tracks.
   std::map<std::string, bool, std::less<>> tracks_;
-  // The race's NN.set, then its NNqual.txt, and where each line is read.
+  // The race's NN.set and its NNqual.txt (qualRead_: read for this race),
+  // and where each line is read.
   PieceFile raceFile_;
+  PieceFile qualFile_;
+  bool qualRead_ = false;
   std::string line_;
   // Empty when the simulator is there; else why the checks that need it
   // are skipped. The same for its cars and tracks folders.
@@ -280,6 +284,7 @@ PieceFile Checker::CheckCalendar() {
 
 void Checker::CheckRace(int race, std::string_view text, int line) {
   const std::string& calendar = calendarPath_;
+  qualRead_ = false;
   context_.raceNumber = static_cast<std::uint8_t>(race);
   engine::ParsedRaceLine parsed = engine::ParseRaceLine(text);
   context_.currentRace = parsed.entry;
@@ -321,7 +326,10 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
       [[fallthrough]];
     case engine::RaceType::kQualOnly:
       qualAsked = true;
-      qualThere = platform::Exists(context_.qualPath);
+      // Read here once, for the check of its lines: a file that opened is
+      // there.
+      qualRead_ = ReadPieces(context_.qualPath, engine::kQualifyingLineChars, qualFile_, line_);
+      qualThere = qualRead_ || platform::Exists(context_.qualPath);
       if (!qualThere) {
         std::string shown;
         AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing,
@@ -356,18 +364,21 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
 
 std::string_view Checker::CheckCarSet(int race) {
   const std::string list = engine::RaceCarSetListPath(context_);
-  if (!platform::Exists(list)) {
+  const std::string_view noCars = noSim_.empty() ? noCars_ : noSim_;
+  // Read once: a list that opened is there, and is the field's key.
+  std::string bytes;
+  const bool read = noCars.empty() && engine::ReadWholeFileInto(list, bytes);
+  if (!read && !platform::Exists(list)) {
     std::string shown;
     AddMessage(race, list, 0, startup_.copySourceMissing, {Shown(list, shown)});
     Skipped(race, kCarFilesCheck, "the race's car set list is missing");
     return "the race's car set list is missing";
   }
-  const std::string_view noCars = noSim_.empty() ? noCars_ : noSim_;
   if (!noCars.empty()) {
     Skipped(race, kCarFilesCheck, noCars);
     return noCars;
   }
-  if (LoadField(list) == engine::FieldResult::kCarsMissing) {
+  if (LoadField(list, read ? &bytes : nullptr) == engine::FieldResult::kCarsMissing) {
     // The folder as typed, or as the season file has it (with its
     // backslash) when nobody typed it.
     const std::string cars = engine::CarsDirectory(context_);
@@ -385,16 +396,16 @@ std::string_view Checker::CheckCarSet(int race) {
 // The race's field from its car set list, loaded once for every race with
 // the same list and number of cars (the car files do not change while the
 // season is checked).
-engine::FieldResult Checker::LoadField(const std::string& list) {
-  std::string bytes;
-  if (!engine::ReadWholeFileInto(list, bytes)) {
-    // Told by the loader as it tells it, and not kept.
+engine::FieldResult Checker::LoadField(const std::string& list, std::string* bytes) {
+  if (bytes == nullptr) {
+    // A list that is there but cannot be read: told by the loader as it
+    // tells it, and not kept.
     Field& once = fields_[{std::string(), -1}];
     once.result = engine::LoadFieldFrom(context_, list, *once.table);
     field_ = once.table.get();
     return once.result;
   }
-  auto [at, added] = fields_.try_emplace({std::move(bytes), context_.currentRace.carCount});
+  auto [at, added] = fields_.try_emplace({std::move(*bytes), context_.currentRace.carCount});
   Field& field = at->second;
   if (added) field.result = engine::LoadFieldFrom(context_, list, *field.table);
   field_ = field.table.get();
@@ -463,9 +474,10 @@ void Checker::CheckStrengths(int race, std::string_view noField) {
 }
 
 void Checker::CheckQualifying(int race) {
-  PieceFile* const pieces =
-      ReadPieces(context_.qualPath, engine::kQualifyingLineChars, raceFile_, line_) ? &raceFile_
-                                                                                    : nullptr;
+  if (!qualRead_) {
+    qualRead_ = ReadPieces(context_.qualPath, engine::kQualifyingLineChars, qualFile_, line_);
+  }
+  PieceFile* const pieces = qualRead_ ? &qualFile_ : nullptr;
   // Told by the race type's check where the race needs it.
   if (pieces == nullptr) return;
   const engine::FieldTable& t = *field_;
