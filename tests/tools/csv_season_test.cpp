@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,21 +76,28 @@ void ExpectRoundTrip(const TempDrive& drive, const std::string& util, const std:
   EXPECT_EQ(check.status, 0) << check.out;
 }
 
-// PlainAsciiRun looks at eight bytes at once: every byte value, at every
-// place of a word and across words, ends the run exactly where a byte
-// outside blank to '~' stands, and a text that is all plain is one run.
-TEST(PlainAsciiRun, EndsAtTheFirstByteOutsideBlankToTilde) {
-  for (int c = 0; c < 256; ++c) {
-    const bool plain = c >= 0x20 && c < 0x7F;
-    for (std::size_t at = 0; at < 19; ++at) {
-      std::string text(at, 'a');
-      text += static_cast<char>(c);
-      text += std::string(at % 3, '~');
-      EXPECT_EQ(season_tools::PlainAsciiRun(text), plain ? text.size() : at)
-          << "byte " << c << " at " << at;
+// Every Latin-1 byte, between plain text, goes to UTF-8 and back as it
+// was; a control character (which no name may hold) is refused and told.
+TEST(Latin1AndUtf8, EveryByteGoesThereAndBackOrIsToldAControlCharacter) {
+  for (int c = 1; c < 256; ++c) {
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    const std::string text = std::string("ab") + static_cast<char>(c) + "~";
+    const std::string utf8 = season_tools::Utf8FromLatin1(text);
+    EXPECT_EQ(utf8.size(), text.size() + (c >= 0x80 ? 1 : 0)) << "byte " << c;
+    std::string why;
+    const std::optional<std::string> back = season_tools::Latin1FromUtf8(utf8, why);
+    if (control) {
+      EXPECT_FALSE(back) << "byte " << c;
+      EXPECT_NE(why.find("control character"), std::string::npos) << why;
+    } else {
+      EXPECT_EQ(back, text) << "byte " << c << ": " << why;
     }
   }
-  EXPECT_EQ(season_tools::PlainAsciiRun(""), 0u);
+  std::string why;
+  EXPECT_FALSE(season_tools::Latin1FromUtf8("a\xC3", why));         // cut short
+  EXPECT_FALSE(season_tools::Latin1FromUtf8("\xC1\x81", why));      // overlong
+  EXPECT_FALSE(season_tools::Latin1FromUtf8("\xE2\x82\xAC", why));  // the euro sign
+  EXPECT_NE(why.find("Latin-1"), std::string::npos) << why;
 }
 
 TEST(CsvSeason, TheDemoSeasonRoundTripsByteForByte) {

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -25,7 +23,6 @@
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
 #include "engine/standings.h"
-#include "engine/text_builder.h"
 #include "engine/text_fields.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
@@ -95,16 +92,10 @@ std::string Format(const char* fmt, auto... args) {
   return buf;
 }
 
-// The parts one after another, in one string made at its size: a sheet
-// may hold a problem in every cell.
+// The parts one after another.
 std::string Joined(std::initializer_list<std::string_view> parts) {
-  std::size_t size = 0;
-  for (std::string_view part : parts) size += part.size();
   std::string out;
-  {
-    engine::TextBuilder joined(out, size);
-    for (std::string_view part : parts) joined.Append(part);
-  }
+  for (std::string_view part : parts) out += part;
   return out;
 }
 
@@ -145,9 +136,7 @@ struct CarRow {
 
 // A car's line of NNqual.txt: the driver's name, the value from column 25.
 std::string QualLine(const CarRow& car) {
-  std::string line;
-  line.reserve(std::max(car.driver.size(), engine::kQualValueColumn) + car.qual.size());
-  line = car.driver;
+  std::string line = car.driver;
   Place(line, engine::kQualValueColumn, car.qual);
   return line;
 }
@@ -161,21 +150,11 @@ struct RaceSheet {
   std::optional<std::string> grid;  // kept as it is
 };
 
-// A text known when the program is built: a problem keeps it where it
-// stands, with no copy.
-struct FixedText {
-  // Taken from a literal where a problem is told (consteval: nothing made
-  // at run time can pass), so it lives as long as the program.
-  consteval FixedText(const char* literal) : text(literal) {}
-  std::string_view text;
-};
-
 // The columns a sheet may name, and the problem of any other.
 struct ColumnSet {
   std::vector<std::string> names;
   std::string unknownText;
 };
-constexpr std::size_t kMostKnownColumns = 16;
 
 // A CSV table by its column names. The cells of a column are reached
 // through its Column, found once per sheet.
@@ -190,9 +169,10 @@ class Sheet {
   };
 
   Sheet(std::string file, const ColumnSet& known, std::vector<SheetProblem>& problems)
-      : file_(std::move(file)), known_(known), problems_(problems) {
-    knownField_.fill(std::string_view::npos);
-  }
+      : file_(std::move(file)),
+        known_(known),
+        problems_(problems),
+        knownField_(known.names.size(), std::string_view::npos) {}
 
   bool Load(const FileSet& files) {
     auto found = files.find(file_);
@@ -212,8 +192,8 @@ class Sheet {
     }
     table_ = std::move(*table);
     header_ = table_.rows.front();
-    for (std::size_t i = 0; i < header_.fields; ++i) {
-      if (table_.Field(header_, i).find_first_of(";\t") != std::string_view::npos) {
+    for (const std::string& name : header_.fields) {
+      if (name.find_first_of(";\t") != std::string::npos) {
         Problem(header_.line, "",
                 "The columns are not separated by commas: save the sheet as CSV with commas.");
         return false;
@@ -224,31 +204,21 @@ class Sheet {
     table_.rows.erase(std::remove_if(table_.rows.begin() + 1, table_.rows.end(),
                                      [](const CsvRow& row) { return !row.holdsText; }),
                       table_.rows.end());
-    columns_.reserve(header_.fields);
-    for (std::size_t i = 0; i < header_.fields; ++i) {
-      // A plain name is read where it stands in the table, with no copy.
-      std::string_view name = table_.Field(header_, i);
-      if (PlainAsciiRun(name) != name.size()) {
-        std::string why;
-        std::optional<std::string> latin1 = Latin1FromUtf8(name, why);
-        if (!latin1) continue;
-        // Never moved once made: columns_ points into them.
-        if (converted_.empty()) converted_.reserve(header_.fields);
-        name = converted_.emplace_back(std::move(*latin1));
-      }
-      if (name.empty()) continue;
+    for (std::size_t i = 0; i < header_.fields.size(); ++i) {
+      std::string why;
+      std::optional<std::string> name = Latin1FromUtf8(header_.fields[i], why);
+      if (!name || name->empty()) continue;
       auto at =
-          std::lower_bound(columns_.begin(), columns_.end(), name,
-                           [](const NamedColumn& c, std::string_view n) { return c.name < n; });
-      if (at != columns_.end() && at->name == name) {
-        Problem(header_.line, name, "The column is named twice.");
+          std::lower_bound(columns_.begin(), columns_.end(), *name,
+                           [](const NamedColumn& c, const std::string& n) { return c.name < n; });
+      if (at != columns_.end() && at->name == *name) {
+        Problem(header_.line, *name, "The column is named twice.");
         continue;
       }
-      // Each name looked up among the known ones once, here.
-      const auto k = std::find(known_.names.begin(), known_.names.end(), name);
+      const auto k = std::find(known_.names.begin(), known_.names.end(), *name);
       const bool isKnown = k != known_.names.end();
       if (isKnown) knownField_[static_cast<std::size_t>(k - known_.names.begin())] = i;
-      columns_.insert(at, {name, isKnown});
+      columns_.insert(at, {*name, isKnown});
     }
     return true;
   }
@@ -257,7 +227,7 @@ class Sheet {
   // in the order of the names.
   void Known() {
     for (const NamedColumn& c : columns_) {
-      if (!c.known) Add(header_.line, c.name, known_.unknownText, {});
+      if (!c.known) Problem(header_.line, c.name, known_.unknownText);
     }
   }
   // The known columns by their place among the known names.
@@ -275,15 +245,17 @@ class Sheet {
 
   // A cell as Latin-1 text; nothing (told) when it cannot be.
   std::optional<std::string> Text(const CsvRow& row, const Column& column) {
-    std::optional<std::string_view> text = Cell(row, column);
-    if (!text) return std::nullopt;
-    return std::string(*text);
+    if (column.field >= row.fields.size()) return std::string();
+    std::string why;
+    std::optional<std::string> text = Latin1FromUtf8(row.fields[column.field], why);
+    if (!text) Problem(row.line, column.name, "The text cannot be written: " + why + ".");
+    return text;
   }
 
   // True when the cell holds text (a cell that cannot be read is told, as
   // Text tells it).
   bool Given(const CsvRow& row, const Column& column) {
-    std::optional<std::string_view> text = Cell(row, column);
+    std::optional<std::string> text = Text(row, column);
     return text && !text->empty();
   }
 
@@ -291,13 +263,13 @@ class Sheet {
   // when they may be empty.
   std::optional<std::int32_t> Number(const CsvRow& row, const Column& column, long long min,
                                      long long max, bool mayBeEmpty = false) {
-    std::optional<std::string_view> text = Cell(row, column);
+    std::optional<std::string> text = Text(row, column);
     if (!text) return std::nullopt;
     if (text->empty()) {
       if (!mayBeEmpty) Problem(row.line, column.name, "A number is needed here.");
       return std::nullopt;
     }
-    const std::string_view t = *text;
+    const std::string& t = *text;
     // An optional '-' and one to ten digits (no overflow), read by the
     // library: strtoll takes no blank or '+' after the first character
     // checked here, and must end at the cell's end.
@@ -305,63 +277,29 @@ class Sheet {
     bool whole = false;
     long long value = 0;
     if (t.size() > sign && t.size() - sign <= 10 && t[sign] >= '0' && t[sign] <= '9') {
-      char digits[12];
-      std::memcpy(digits, t.data(), t.size());
-      digits[t.size()] = '\0';
       char* end = nullptr;
-      value = std::strtoll(digits, &end, 10);
-      whole = end == digits + t.size();
+      value = std::strtoll(t.c_str(), &end, 10);
+      whole = end == t.c_str() + t.size();
     }
     if (!whole || value < min || value > max) {
       Problem(row.line, column.name,
-              Joined({"\"", Utf8FromLatin1(t), "\" is not a whole number from ",
-                      std::to_string(min), " to ", std::to_string(max), "."}));
+              "\"" + Utf8FromLatin1(t) + "\" is not a whole number from " + std::to_string(min) +
+                  " to " + std::to_string(max) + ".");
       return std::nullopt;
     }
     return static_cast<std::int32_t>(value);
   }
 
-  // A problem told with a text of the build's own, kept where it stands.
-  void Problem(int line, std::string_view column, FixedText text) {
-    Add(line, column, text.text, {});
-  }
-  // A problem told with a text made for it.
-  template <class Made>
-  requires std::same_as<Made, std::string>
-  void Problem(int line, std::string_view column, Made text) {
-    Add(line, column, {}, std::move(text));
+  void Problem(int line, std::string_view column, std::string text) {
+    problems_.push_back({file_, line, Utf8FromLatin1(column), std::move(text)});
   }
   const std::string& File() const { return file_; }
 
  private:
-  // By name: in table_, or in converted_ when the name is no plain ASCII.
   struct NamedColumn {
-    std::string_view name;
+    std::string name;
     bool known = false;
   };
-
-  // A cell as Latin-1 text: the cell itself when it is plain ASCII, else
-  // its conversion in cell_ (valid up to the next cell); nothing (told)
-  // when it cannot be.
-  std::optional<std::string_view> Cell(const CsvRow& row, const Column& column) {
-    if (column.field >= row.fields) return std::string_view();
-    const std::string_view field = table_.Field(row, column.field);
-    if (PlainAsciiRun(field) == field.size()) return field;
-    if (!Latin1FromUtf8(field, cell_, why_)) {
-      Problem(row.line, column.name, Joined({"The text cannot be written: ", why_, "."}));
-      return std::nullopt;
-    }
-    return std::string_view(cell_);
-  }
-
-  void Add(int line, std::string_view column, std::string_view fixedText, std::string madeText) {
-    SheetProblem& p = problems_.emplace_back();
-    p.file = file_;
-    p.line = line;
-    AppendUtf8FromLatin1(p.column, column);
-    p.fixedText = fixedText;
-    p.madeText = std::move(madeText);
-  }
 
   std::string file_;
   const ColumnSet& known_;
@@ -370,12 +308,7 @@ class Sheet {
   CsvRow header_;
   std::vector<NamedColumn> columns_;  // every name the header gives, by name
   // The field of each known column; npos: the sheet has none.
-  std::array<std::size_t, kMostKnownColumns> knownField_{};
-  std::vector<std::string> converted_;
-  // A cell's conversion and why one cannot be: their room kept from cell
-  // to cell.
-  std::string cell_;
-  std::string why_;
+  std::vector<std::size_t> knownField_;
 };
 
 const std::vector<std::string>& CalendarColumns() {
@@ -427,7 +360,6 @@ const std::vector<std::string>& RaceColumns() {
 }
 
 ColumnSet MakeColumnSet(const std::vector<std::string>& names) {
-  if (names.size() > kMostKnownColumns) std::abort();  // a sheet keeps the fields of that many
   std::string list;
   for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
   return {names, "No such column; the columns are " + list + "."};
@@ -720,18 +652,12 @@ void ReadCarStrengths(Sheet& sheet, const RaceCells& c, const CsvRow& row, bool 
 // One line of NNqual.txt and one of NN.set must reach each car, as the
 // programs find them: by the name in the line, by the car number.
 void CheckCarsApart(Sheet& sheet, const RaceSheet& out) {
-  // Only when a car has a line, and on the stack: a table on the heap for
-  // the names alone is a large allocation for each sheet.
-  std::optional<engine::FieldTable> table;
-  auto names = [&]() -> const engine::FieldTable& {
-    if (table) return *table;
-    table.emplace();
-    for (std::size_t i = 0; i < out.cars.size(); ++i) {
-      const std::string& name = out.cars[i].driver;
-      std::copy_n(name.begin(), std::min(name.size(), kDriverChars), table->entries[i].driverName);
-    }
-    return *table;
-  };
+  // The drivers' names as the programs' field holds them.
+  const auto names = std::make_unique<engine::FieldTable>();
+  for (std::size_t i = 0; i < out.cars.size(); ++i) {
+    const std::string& name = out.cars[i].driver;
+    std::copy_n(name.begin(), std::min(name.size(), kDriverChars), names->entries[i].driverName);
+  }
   // Each place and car number the first time a car has it: one look for
   // each car instead of a search through the cars before it.
   std::array<bool, engine::kMaxCars + 1> placeTaken{};
@@ -739,8 +665,7 @@ void CheckCarsApart(Sheet& sheet, const RaceSheet& out) {
   for (std::size_t i = 1; i < out.cars.size(); ++i) {
     const CarRow& car = out.cars[i];
     if (!car.qual.empty()) {
-      const std::size_t owner =
-          engine::QualifyingLineOwner(names(), out.cars.size(), QualLine(car));
+      const std::size_t owner = engine::QualifyingLineOwner(*names, out.cars.size(), QualLine(car));
       if (owner != i) {
         sheet.Problem(car.line, "driver",
                       Joined({"The programs would give this driver's qualifying line to ",
@@ -1217,9 +1142,6 @@ int Exporter::Write(const FileSet& sheets, const std::vector<std::string>& notes
 
 FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetProblem>& problems) {
   const std::size_t before = problems.size();
-  // Room for a few problems in every sheet without moving the list each
-  // time it grows.
-  problems.reserve(before + 16 * (sheets.size() + 1));
   std::optional<Calendar> calendar = ReadCalendarSheet(sheets, maxRaces, problems);
   if (!calendar) return {};
   std::vector<RaceSheet> races;
@@ -1236,12 +1158,9 @@ FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetP
     const bool grid = IsRaceFileName(file, "grid.txt");
     if (!csv && !grid) {
       if (file.ends_with(".csv")) {
-        problems.push_back({name,
-                            0,
-                            "",
+        problems.push_back({name, 0, "",
                             "Not a race's file: races/NN.csv, NN the race number with two "
-                            "digits (01, 02 ...).",
-                            {}});
+                            "digits (01, 02 ...)."});
       }
       continue;
     }
@@ -1249,8 +1168,7 @@ FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetP
     const int number = std::stoi(digits);
     if (engine::RaceText(number) != digits || number < 1 ||
         static_cast<std::size_t>(number) > calendar->races.size()) {
-      problems.push_back(
-          {name, 0, "", {}, Joined({"calendar.csv has no race ", digits, " for this file."})});
+      problems.push_back({name, 0, "", "calendar.csv has no race " + digits + " for this file."});
     }
   }
   if (problems.size() != before) return {};
@@ -1278,7 +1196,7 @@ std::string FormatProblem(const SheetProblem& p) {
   if (p.line > 0) out += ", line " + std::to_string(p.line);
   if (!p.column.empty()) out += ", column " + p.column;
   out += ": ";
-  out += p.Text();
+  out += p.text;
   return out + "\n";
 }
 

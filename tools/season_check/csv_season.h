@@ -27,12 +27,7 @@ struct SheetProblem {
   std::string file;    // below the CSV folder: "races/03.csv"
   int line = 0;        // 0 when no line applies
   std::string column;  // empty when no column applies
-  // The text: one of the build's own that lives as long as the program,
-  // where it stands (a sheet may hold a problem in every cell, most with
-  // such a text), or else the one made for this problem.
-  std::string_view fixedText;
-  std::string madeText;
-  std::string_view Text() const { return madeText.empty() ? fixedText : madeText; }
+  std::string text;
 };
 
 // The season's files from the CSV files, or the problems that keep them
