@@ -35,24 +35,21 @@ std::string_view Between(std::string_view text, std::string_view open, std::stri
   return b == std::string_view::npos ? text.substr(a) : text.substr(a, b - a);
 }
 
-// Walks the characters by pointer, one digit test a character: every row
-// holds a dozen numbers.
+// Blanks, an optional '-' and digits (at most nine: a longer number is
+// read as more than one).
 bool ReadInt(std::string_view& text, int& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p != end && *p == ' ') ++p;
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  const char* const digits = p;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  const std::size_t digits = i;
   long v = 0;
-  for (; p != end && v < 100000000; ++p) {
-    const unsigned digit = static_cast<unsigned char>(*p - '0');
-    if (digit > 9) break;
-    v = v * 10 + static_cast<long>(digit);
+  for (; i < text.size() && v < 100000000 && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + (text[i] - '0');
   }
-  if (p == digits) return false;
+  if (i == digits) return false;
   value = static_cast<int>(negative ? -v : v);
-  text.remove_prefix(static_cast<std::size_t>(p - text.data()));
+  text.remove_prefix(i);
   return true;
 }
 
@@ -244,8 +241,6 @@ struct ChartFrame {
   double left = 0;
   double width = 0;
   double height = 0;
-  // Each race's x as the chart writes it, once: every line passes it.
-  std::vector<std::array<char, 32>> xTexts;
 
   double X(std::size_t i) const {
     return races == 1 ? left + kPlotW / 2
@@ -272,18 +267,14 @@ ChartFrame FrameOf(const std::vector<RaceStandings>& history, int most) {
   return f;
 }
 
-// The frame's width, height and race positions, once the labels at the
-// lines' ends are known.
+// The frame's width and height, once the labels at the lines' ends are
+// known.
 void PlaceFrame(ChartFrame& f, double labelsW) {
   f.left = 22 + TextWidth(std::to_string(f.top)) + 12;
   double right = 24 + std::max(labelsW, 10.0) + 8;
   if (!f.level) right = std::max(right, 12.0);
   f.width = f.left + kPlotW + right;
   f.height = kTop + kPlotH + f.labelsH + 20;
-  f.xTexts.resize(f.races);
-  for (std::size_t i = 0; i < f.races; ++i) {
-    std::snprintf(f.xTexts[i].data(), f.xTexts[i].size(), "%.1f", f.X(i));
-  }
 }
 
 struct ChartLabel {
@@ -398,19 +389,19 @@ void AppendDriverLine(std::string& out, const DriverLine& line, const char* colo
             "stroke-linejoin=\"round\" points=\"\"/>",
             colour, strokeWidth);
   } else {
-    // The first point in the element's own call.
     Appendf(out,
             "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" "
-            "stroke-linejoin=\"round\" points=\"%s,%.1f",
-            colour, strokeWidth, f.xTexts[line.points[0].first].data(), f.Y(line.points[0].second));
-    for (std::size_t k = 1; k < line.points.size(); ++k) {
-      Appendf(out, " %s,%.1f", f.xTexts[line.points[k].first].data(), f.Y(line.points[k].second));
+            "stroke-linejoin=\"round\" points=\"",
+            colour, strokeWidth);
+    for (std::size_t k = 0; k < line.points.size(); ++k) {
+      Appendf(out, "%s%.1f,%.1f", k == 0 ? "" : " ", f.X(line.points[k].first),
+              f.Y(line.points[k].second));
     }
     out += "\"/>";
   }
   if (line.player && line.points.size() > 1) {
     for (const auto& [race, points] : line.points) {
-      Appendf(out, "<circle cx=\"%s\" cy=\"%.1f\" r=\"3.5\" fill=\"%s\"/>", f.xTexts[race].data(),
+      Appendf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3.5\" fill=\"%s\"/>", f.X(race),
               f.Y(points), colour);
     }
   }
@@ -471,14 +462,9 @@ void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
 
 std::vector<RaceStandings> ReadSeasonHistory(const std::string& utilDir, int lastRace) {
   std::vector<RaceStandings> history;
-  // The folder's part of the path lower-cased once; the report names are
-  // lower case already, and a season without a season file asks for every
-  // race's.
-  std::string path = engine::ToLower(engine::InUtilFolder(utilDir, ""));
-  const std::size_t folder = path.size();
   for (int race = 1; race <= std::min(lastRace, kMostRaces); ++race) {
-    path.resize(folder);
-    path += engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings);
+    const std::string path = engine::ToLower(engine::InUtilFolder(
+        utilDir, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings)));
     if (std::optional<RaceStandings> r = ReadReport(path, race)) history.push_back(std::move(*r));
   }
   return history;
@@ -575,10 +561,6 @@ std::string HistoryHtml(const std::vector<RaceStandings>& history, const std::st
            "</body>\n</html>\n";
   }
   const RaceStandings& last = history.back();
-  // Room for the page at once: the chart's lines and the tables' rows.
-  std::size_t rows = 0;
-  for (const RaceStandings& race : history) rows += race.rows.size();
-  out.reserve(4096 + 300 * history.size() + 80 * rows + 500 * last.rows.size());
   out += "<h1>Season standings after race ";
   out += last.raceText;
   out += "</h1>\n<p>at '";
