@@ -46,7 +46,7 @@ class Startup {
 bool UtilDirFits(const SeasonContext& context) {
   const SeasonProfile& p = *context.profile;
   if (context.utilDir.size() > p.utilDirBufferSize - 1) return false;
-  return RaceFilePathSize(context, p.maxRaceCount, kQualFileSuffix) <= p.pathBufferSize - 1;
+  return RaceFilePath(context, p.maxRaceCount, kQualFileSuffix).size() <= p.pathBufferSize - 1;
 }
 
 namespace {

@@ -1,12 +1,10 @@
 #include "engine/season_layout.h"
 
-#include <array>
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
 
 #include "engine/paths.h"
-#include "engine/text_builder.h"
 
 namespace engine {
 
@@ -61,70 +59,31 @@ std::string KeptStrengthsPath(const SeasonContext& context) {
 
 namespace {
 
-// dst becomes the pieces joined, lower case, in its own storage: a context
-// derives its paths once per race, and the buffers of the last race fit.
-template <typename Pieces>
-void AssignLowerJoined(std::string& dst, const Pieces& pieces) {
-  std::size_t size = 0;
-  for (std::string_view p : pieces) size += p.size();
-  dst.clear();
-  {
-    TextBuilder joined(dst, size);
-    for (std::string_view p : pieces) joined.Append(p);
-  }
-  ToLowerInPlace(dst);
+// The pieces joined, lower case.
+std::string LowerJoined(std::initializer_list<std::string_view> pieces) {
+  std::string path;
+  for (std::string_view p : pieces) path += p;
+  return ToLower(path);
 }
 
-void AssignLower(std::string& dst, std::initializer_list<std::string_view> pieces) {
-  AssignLowerJoined(dst, pieces);
-}
-
-// utilDir\races\NN\NN + suffix, in its pieces.
-std::array<std::string_view, 8> RaceFilePieces(const SeasonContext& context, std::string_view nn,
-                                               std::string_view suffix) {
-  return {context.utilDir, "\\", kRacesFolderName, "\\", nn, "\\", nn, suffix};
-}
-
-void AssignRaceFilePath(std::string& dst, const SeasonContext& context, std::string_view nn,
-                        std::string_view suffix) {
-  AssignLowerJoined(dst, RaceFilePieces(context, nn, suffix));
+// utilDir\races\NN\NN + suffix.
+std::string RaceFile(const SeasonContext& context, std::string_view nn, std::string_view suffix) {
+  return LowerJoined({context.utilDir, "\\", kRacesFolderName, "\\", nn, "\\", nn, suffix});
 }
 
 }  // namespace
 
 std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::string_view suffix) {
-  std::string out;
-  AssignRaceFilePath(out, context, RaceText(raceNumber), suffix);
-  return out;
-}
-
-std::size_t RaceFilePathSize(const SeasonContext& context, int raceNumber,
-                             std::string_view suffix) {
-  std::size_t size = 0;
-  const std::string nn = RaceText(raceNumber);
-  for (std::string_view p : RaceFilePieces(context, nn, suffix)) size += p.size();
-  return size;
+  return RaceFile(context, RaceText(raceNumber), suffix);
 }
 
 std::string RaceCarSetListPath(const SeasonContext& context) {
-  std::string out;
-  AssignRaceCarSetListPath(out, context);
-  return out;
-}
-
-void AssignRaceCarSetListPath(std::string& out, const SeasonContext& context) {
-  AssignLower(out, {context.utilDir, "\\", kRacesFolderName, "\\", context.raceText, "\\",
-                    kCarSetListName});
+  return LowerJoined(
+      {context.utilDir, "\\", kRacesFolderName, "\\", context.raceText, "\\", kCarSetListName});
 }
 
 std::string RaceStrengthsPath(const SeasonContext& context) {
-  std::string out;
-  AssignRaceStrengthsPath(out, context);
-  return out;
-}
-
-void AssignRaceStrengthsPath(std::string& out, const SeasonContext& context) {
-  AssignRaceFilePath(out, context, RaceText(context.raceNumber), kStrengthsFileSuffix);
+  return RaceFile(context, RaceText(context.raceNumber), kStrengthsFileSuffix);
 }
 
 std::string CarsDirectory(const SeasonContext& context) {
@@ -151,13 +110,7 @@ std::string PlayerCarPath(const SeasonContext& context) {
 }
 
 std::string TrackFilePath(const SeasonContext& context) {
-  std::string out;
-  AssignTrackFilePath(out, context);
-  return out;
-}
-
-void AssignTrackFilePath(std::string& out, const SeasonContext& context) {
-  AssignLower(out, {context.trackDir, context.currentRace.trackName, ".dat"});
+  return LowerJoined({context.trackDir, context.currentRace.trackName, ".dat"});
 }
 
 void DeriveSimulatorPaths(SeasonContext& context) {
@@ -170,17 +123,17 @@ void DeriveSimulatorPaths(SeasonContext& context) {
 
 void DeriveRaceFolderPaths(SeasonContext& context) {
   context.raceText = RaceText(context.raceNumber);
-  AssignLower(context.trackDir,
-              {context.simDir, kTracksFolderName, "\\", context.currentRace.trackName, "\\"});
-  AssignRaceFilePath(context.gridPath, context, context.raceText, kGridFileSuffix);
-  AssignRaceFilePath(context.qualPath, context, context.raceText, kQualFileSuffix);
+  context.trackDir =
+      LowerJoined({context.simDir, kTracksFolderName, "\\", context.currentRace.trackName, "\\"});
+  context.gridPath = RaceFile(context, context.raceText, kGridFileSuffix);
+  context.qualPath = RaceFile(context, context.raceText, kQualFileSuffix);
 }
 
 void DeriveRacePaths(SeasonContext& context) {
   DeriveRaceFolderPaths(context);
-  AssignLower(context.savedGamePath, {context.trackDir, context.profile->savedGameName});
-  AssignLower(context.simQualResultPath, {context.simDir, context.raceText, kSimQualResultSuffix});
-  AssignLower(context.simRaceResultPath, {context.simDir, context.raceText, kSimRaceResultSuffix});
+  context.savedGamePath = LowerJoined({context.trackDir, context.profile->savedGameName});
+  context.simQualResultPath = LowerJoined({context.simDir, context.raceText, kSimQualResultSuffix});
+  context.simRaceResultPath = LowerJoined({context.simDir, context.raceText, kSimRaceResultSuffix});
 }
 
 void DerivePaths(SeasonContext& context) {

@@ -77,15 +77,9 @@ enum class RaceType { kQualOnly = 0, kGridAndQual = 1, kPointsOnly = 2 };
 
 // utilDir\races\NN\NN + suffix, lower case (NN has at least two digits).
 std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::string_view suffix);
-// Its length, without making it.
-std::size_t RaceFilePathSize(const SeasonContext& context, int raceNumber, std::string_view suffix);
 // The current race's car set list and strengths file.
 std::string RaceCarSetListPath(const SeasonContext& context);
 std::string RaceStrengthsPath(const SeasonContext& context);
-// The same into `out`, whose buffer is kept: for a reader that goes
-// through every race of a season.
-void AssignRaceCarSetListPath(std::string& out, const SeasonContext& context);
-void AssignRaceStrengthsPath(std::string& out, const SeasonContext& context);
 
 // ---------------------------------------------------------------------------
 // The simulator's folder
@@ -114,7 +108,6 @@ std::string CarFilePath(const SeasonContext& context, std::string_view carFileNa
 std::string PlayerCarPath(const SeasonContext& context);
 // trackDir + the track's name + ".dat", lower case.
 std::string TrackFilePath(const SeasonContext& context);
-void AssignTrackFilePath(std::string& out, const SeasonContext& context);
 
 // ---------------------------------------------------------------------------
 // Derived paths

@@ -34,6 +34,10 @@ namespace platform::host {
 
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how);
 bool Exists(std::string_view dos_path);
+bool MakeFolder(std::string_view dos_path);
+bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
+bool RemoveEmptyFolder(std::string_view dos_path);
+bool MoveFolder(std::string_view from, std::string_view to);
 bool IsLink(std::string_view dos_path);
 bool Remove(std::string_view dos_path);
 bool MakeWritable(std::string_view dos_path);
@@ -66,6 +70,10 @@ void LeaveForHost();
 
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how);
 bool Exists(std::string_view dos_path);
+bool MakeFolder(std::string_view dos_path);
+bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
+bool RemoveEmptyFolder(std::string_view dos_path);
+bool MoveFolder(std::string_view from, std::string_view to);
 bool Remove(std::string_view dos_path);
 bool MakeWritable(std::string_view dos_path);
 bool RenameReplace(std::string_view from, std::string_view to);

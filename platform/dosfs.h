@@ -56,6 +56,9 @@ enum class FsOp {
   kMakeWritable,
   kChangeDir,
   kSpawn,
+  kMakeFolder,
+  kListFolder,
+  kRemoveFolder,
 };
 
 const char* FsOpName(FsOp op);
@@ -153,6 +156,27 @@ bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, File
 // as it was.
 bool ReplaceFileAtomicallyBy(std::string_view target, FileMode mode,
                              const std::function<bool(File&)>& write);
+
+// A folder's entry as ListFolder gives it.
+struct FolderEntry {
+  std::string name;     // as the folder spells it
+  bool folder = false;  // a folder itself (a link to one is no folder here)
+};
+
+// Makes folder `dos_path` in a folder that exists. False when it cannot be
+// made, and when a file or folder of that name (in any case) is there: a
+// folder made is always a new one of the caller's own.
+bool MakeFolder(std::string_view dos_path);
+// The entries of folder `dos_path` into `entries`, in byte order of their
+// names ("." and ".." left out); false when it is no folder.
+bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
+// Removes folder `dos_path` when it is empty; false when it is not, or is
+// no folder (a link to one is not followed).
+bool RemoveEmptyFolder(std::string_view dos_path);
+// Renames folder `from` to `to` in one step; false when `to` is there (no
+// folder is replaced) or `from` is no folder. The fault seam sees `to`, as
+// for RenameReplace.
+bool MoveFolder(std::string_view from, std::string_view to);
 
 // The current drive and directory as the system reports it: drive letter,
 // colon, path, no trailing backslash except at a drive's root ("C:\UTIL",

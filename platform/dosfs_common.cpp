@@ -39,6 +39,12 @@ const char* FsOpName(FsOp op) {
       return "change-dir";
     case FsOp::kSpawn:
       return "spawn";
+    case FsOp::kMakeFolder:
+      return "make-folder";
+    case FsOp::kListFolder:
+      return "list-folder";
+    case FsOp::kRemoveFolder:
+      return "remove-folder";
   }
   return "?";
 }
@@ -130,6 +136,38 @@ bool ReplaceFileAtomicallyBy(std::string_view target, FileMode mode,
   }
   Remove(tmp);
   return false;
+}
+
+bool MakeFolder(std::string_view dos_path) {
+  if (InjectedFailure(FsOp::kMakeFolder, dos_path)) return false;
+  if (dos_path.empty()) return false;
+  return memory::Handles(dos_path) ? memory::MakeFolder(dos_path) : host::MakeFolder(dos_path);
+}
+
+bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  if (InjectedFailure(FsOp::kListFolder, dos_path)) return false;
+  if (dos_path.empty()) return false;
+  const bool listed = memory::Handles(dos_path) ? memory::ListFolder(dos_path, entries)
+                                                : host::ListFolder(dos_path, entries);
+  if (!listed) entries.clear();
+  return listed;
+}
+
+bool RemoveEmptyFolder(std::string_view dos_path) {
+  if (InjectedFailure(FsOp::kRemoveFolder, dos_path)) return false;
+  if (dos_path.empty()) return false;
+  return memory::Handles(dos_path) ? memory::RemoveEmptyFolder(dos_path)
+                                   : host::RemoveEmptyFolder(dos_path);
+}
+
+bool MoveFolder(std::string_view from, std::string_view to) {
+  if (InjectedFailure(FsOp::kRename, to)) return false;
+  if (from.empty() || to.empty()) return false;
+  const bool in_memory = memory::Handles(to);
+  // No folder moves between a memory drive and a host one.
+  if (memory::Handles(from) != in_memory) return false;
+  return in_memory ? memory::MoveFolder(from, to) : host::MoveFolder(from, to);
 }
 
 std::string CurrentDirectory() {

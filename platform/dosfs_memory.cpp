@@ -867,6 +867,61 @@ bool ChangeDirectory(std::string_view dos_path) {
   return true;
 }
 
+// Folders: made, listed, removed and moved as the host's are.
+
+bool MakeFolder(std::string_view dos_path) {
+  Resolved* r = Resolve(dos_path);
+  if (r == nullptr) return false;
+  Place p = Locate(*r);
+  // A name there in any case was resolved to it.
+  if (p.parent == nullptr || p.node || r->exists) return false;
+  FolderChange(*p.parent, r->names.back(), nullptr);
+  p.parent->entries.emplace_hint(p.at, std::string(r->names.back()), NewNode(true));
+  ++S().changes;
+  return true;
+}
+
+bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
+  Resolved* r = Resolve(dos_path);
+  if (r == nullptr) return false;
+  const Node* folder = Target(*r);
+  if (folder == nullptr || !folder->folder) return false;
+  // The entries are kept in byte order.
+  for (const auto& [name, node] : folder->entries) entries.push_back({name, node->folder});
+  return true;
+}
+
+bool RemoveEmptyFolder(std::string_view dos_path) {
+  Resolved* r = Resolve(dos_path);
+  if (r == nullptr) return false;
+  Place p = Locate(*r);
+  if (!p.node || !p.node->folder || !p.node->entries.empty()) return false;
+  FolderChange(*p.parent, p.at->first, std::move(p.node));
+  p.parent->entries.erase(p.at);
+  ++S().changes;
+  return true;
+}
+
+bool MoveFolder(std::string_view from, std::string_view to) {
+  Resolved* rf = Resolve(from);
+  Resolved* rt = Resolve(to, 1);
+  if (rf == nullptr || rt == nullptr || rf->drive != rt->drive) return false;
+  Place pf = Locate(*rf);
+  Place pt = Locate(*rt);
+  if (!pf.node || !pf.node->folder || pt.parent == nullptr || pt.node || rt->exists) return false;
+  // Never into itself: the target's folders all exist, so rt->nodes holds
+  // each of them.
+  for (const Node* up : rt->nodes) {
+    if (up == pf.node.get()) return false;
+  }
+  FolderChange(*pt.parent, rt->names.back(), nullptr);
+  pt.parent->entries.emplace_hint(pt.at, std::string(rt->names.back()), pf.node);
+  FolderChange(*pf.parent, pf.at->first, pf.node);
+  pf.parent->entries.erase(pf.at);
+  ++S().changes;
+  return true;
+}
+
 }  // namespace memory
 
 bool MountMemoryDrive(char letter) {

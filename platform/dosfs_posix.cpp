@@ -472,5 +472,57 @@ void UnmapDrive(char letter) {
   Drives().cwd[up - 'A'].clear();
 }
 
+// Folders: made, listed, removed and moved by their resolved host path.
+
+bool MakeFolder(std::string_view dos_path) {
+  auto r = Resolve(dos_path);
+  if (!r || r->names.empty()) return false;
+  // A name there in any case was resolved to it, so mkdir refuses it.
+  return mkdir(HostOf(*r).c_str(), 0777) == 0;
+}
+
+bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
+  auto r = Resolve(dos_path);
+  if (!r) return false;
+  const std::string host = HostOf(*r);
+  DIR* d = opendir(host.c_str());
+  if (d == nullptr) return false;
+  while (dirent* e = readdir(d)) {
+    const std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    struct stat st;
+    const std::string path = (host == "/" ? "" : host) + "/" + e->d_name;
+    const bool folder = lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    entries.push_back({std::string(n), folder});
+  }
+  closedir(d);
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+bool RemoveEmptyFolder(std::string_view dos_path) {
+  auto r = Resolve(dos_path);
+  if (!r || r->names.empty()) return false;
+  const std::string host = HostOf(*r);
+  struct stat st;
+  // rmdir would not follow a link, but say so plainly.
+  if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return rmdir(host.c_str()) == 0;
+}
+
+bool MoveFolder(std::string_view from, std::string_view to) {
+  auto rf = Resolve(from);
+  auto rt = Resolve(to);
+  if (!rf || !rt || rf->names.empty() || rt->names.empty()) return false;
+  const std::string host_from = HostOf(*rf);
+  const std::string host_to = HostOf(*rt);
+  struct stat st;
+  if (lstat(host_from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  // rename would replace an empty folder there.
+  if (lstat(host_to.c_str(), &st) == 0) return false;
+  return std::rename(host_from.c_str(), host_to.c_str()) == 0;
+}
+
 }  // namespace host
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -258,6 +259,45 @@ bool MapDrive(char, std::string_view) {
 }
 
 void UnmapDrive(char) {}
+
+// Folders: made, listed, removed and moved by the native calls.
+
+bool MakeFolder(std::string_view dos_path) {
+  return CreateDirectoryA(Z(dos_path).c_str(), nullptr) != 0;
+}
+
+bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
+  if (!IsDirectory(dos_path)) return false;
+  std::string pattern(dos_path);
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != ':') pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA(pattern.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const std::string_view n = found.cFileName;
+    if (n == "." || n == "..") continue;
+    const DWORD a = found.dwFileAttributes;
+    const bool folder =
+        (a & FILE_ATTRIBUTE_DIRECTORY) != 0 && (a & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    entries.push_back({std::string(n), folder});
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+bool RemoveEmptyFolder(std::string_view dos_path) {
+  if (!IsDirectory(dos_path) || IsReparsePoint(dos_path)) return false;
+  return RemoveDirectoryA(Z(dos_path).c_str()) != 0;
+}
+
+bool MoveFolder(std::string_view from, std::string_view to) {
+  if (!IsDirectory(from) || IsReparsePoint(from) || Exists(to)) return false;
+  // Without MOVEFILE_REPLACE_EXISTING: nothing there is replaced.
+  return MoveFileExA(Z(from).c_str(), Z(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
 
 }  // namespace host
 }  // namespace platform

@@ -99,9 +99,8 @@ TEST(SeasonLayout, NamesOfTheRaceFilesAndTheSimulatorFiles) {
   EXPECT_EQ(engine::TrackFilePath(ctx), "c:\\sim\\tracks\\daytona\\daytona.dat");
 }
 
-// A context derives its paths again for every race, and a reader keeps its
-// own buffers from race to race: whatever a buffer held before, longer or
-// shorter, it ends up holding the same path as a fresh one.
+// A context derives its paths again for every race: whatever its paths
+// held before, longer or shorter, it ends up holding those of a fresh one.
 TEST(SeasonLayout, PathsDerivedAgainIntoKeptBuffersAreThoseOfAFreshContext) {
   struct Race {
     const char* utilDir;
@@ -112,8 +111,7 @@ TEST(SeasonLayout, PathsDerivedAgainIntoKeptBuffersAreThoseOfAFreshContext) {
                {"C:\\U", "c:\\n.exe", 3, "ATL"},
                {"D:\\Season 99", "d:\\n2\\n2.exe", 12, "Daytona"}};
   engine::SeasonContext kept(engine::KaldoraWindowsProfile());
-  std::string list = "stale";
-  std::string strengths(200, 'X');
+  std::string strengths;
   std::string track;
   for (const Race& r : races) {
     SCOPED_TRACE(r.utilDir);
@@ -131,16 +129,10 @@ TEST(SeasonLayout, PathsDerivedAgainIntoKeptBuffersAreThoseOfAFreshContext) {
     EXPECT_EQ(kept.savedGamePath, fresh.savedGamePath);
     EXPECT_EQ(kept.simQualResultPath, fresh.simQualResultPath);
     EXPECT_EQ(kept.simRaceResultPath, fresh.simRaceResultPath);
-    engine::AssignRaceCarSetListPath(list, kept);
-    engine::AssignRaceStrengthsPath(strengths, kept);
-    engine::AssignTrackFilePath(track, kept);
-    EXPECT_EQ(list, engine::RaceCarSetListPath(fresh));
+    strengths = engine::RaceStrengthsPath(kept);
+    track = engine::TrackFilePath(kept);
+    EXPECT_EQ(engine::RaceCarSetListPath(kept), engine::RaceCarSetListPath(fresh));
     EXPECT_EQ(strengths, engine::RaceStrengthsPath(fresh));
-    // The start-up's length check of the longest race path, without it.
-    for (int race : {1, r.race, 254}) {
-      EXPECT_EQ(engine::RaceFilePathSize(kept, race, engine::kQualFileSuffix),
-                engine::RaceFilePath(fresh, race, engine::kQualFileSuffix).size());
-    }
     EXPECT_EQ(track, engine::TrackFilePath(fresh));
   }
   EXPECT_EQ(strengths, "d:\\season 99\\races\\12\\12.set");

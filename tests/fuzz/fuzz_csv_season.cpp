@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   season_tools::FileSet season = season_tools::SeasonFromSheets(sheets, 99, problems);
   FUZZ_CHECK(season.empty() != problems.empty());
   for (const season_tools::SheetProblem& problem : problems) {
-    FUZZ_CHECK(!problem.file.empty() && !problem.Text().empty());  // every problem is told whole
+    FUZZ_CHECK(!problem.file.empty() && !problem.text.empty());  // every problem is told whole
   }
   if (season.empty()) return 0;
 

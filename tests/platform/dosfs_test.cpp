@@ -396,6 +396,173 @@ TEST_P(DosFs, FaultSeamFailsTheChosenOperationOnly) {
   EXPECT_TRUE(platform::Open(drive.Dos("\\b.txt"), platform::OpenFor::kRead, kBin));
 }
 
+// Folders made, listed, moved and removed: each row one call on a drive
+// that holds util\Races\01\01.set, util\kaldora.cal and an empty util\Old;
+// what it answers and what the drive holds afterwards.
+TEST_P(DosFs, FoldersAreMadeListedMovedAndRemovedLikeTheHostDoes) {
+  enum class Call { kMake, kRemoveEmpty, kMove };
+  struct Case {
+    const char* what;
+    Call call;
+    const char* path;
+    const char* to;  // kMove only
+    bool done;
+    std::vector<std::string> util;  // util's names afterwards
+  } cases[] = {
+      {"a new folder",
+       Call::kMake,
+       "\\util\\New",
+       "",
+       true,
+       {"New", "Old", "Races", "kaldora.cal"}},
+      {"a folder there", Call::kMake, "\\util\\old", "", false, {"Old", "Races", "kaldora.cal"}},
+      {"a file there",
+       Call::kMake,
+       "\\util\\KALDORA.CAL",
+       "",
+       false,
+       {"Old", "Races", "kaldora.cal"}},
+      {"in a missing folder",
+       Call::kMake,
+       "\\util\\no\\new",
+       "",
+       false,
+       {"Old", "Races", "kaldora.cal"}},
+      {"an empty folder", Call::kRemoveEmpty, "\\util\\old", "", true, {"Races", "kaldora.cal"}},
+      {"a folder with files",
+       Call::kRemoveEmpty,
+       "\\util\\races",
+       "",
+       false,
+       {"Old", "Races", "kaldora.cal"}},
+      {"a file",
+       Call::kRemoveEmpty,
+       "\\util\\kaldora.cal",
+       "",
+       false,
+       {"Old", "Races", "kaldora.cal"}},
+      {"a folder with its files",
+       Call::kMove,
+       "\\util\\races",
+       "\\util\\Aside",
+       true,
+       {"Aside", "Old", "kaldora.cal"}},
+      {"onto a folder there",
+       Call::kMove,
+       "\\util\\races",
+       "\\util\\OLD",
+       false,
+       {"Old", "Races", "kaldora.cal"}},
+      {"onto a file there",
+       Call::kMove,
+       "\\util\\old",
+       "\\util\\kaldora.cal",
+       false,
+       {"Old", "Races", "kaldora.cal"}},
+      {"a file",
+       Call::kMove,
+       "\\util\\kaldora.cal",
+       "\\util\\cal",
+       false,
+       {"Old", "Races", "kaldora.cal"}},
+      {"into itself",
+       Call::kMove,
+       "\\util\\races",
+       "\\util\\races\\01\\x",
+       false,
+       {"Old", "Races", "kaldora.cal"}},
+      {"into a missing folder",
+       Call::kMove,
+       "\\util\\old",
+       "\\util\\no\\old",
+       false,
+       {"Old", "Races", "kaldora.cal"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDrive drive('C', GetParam());
+    drive.Write("util/Races/01/01.set", "set");
+    drive.Write("util/kaldora.cal", "cal");
+    drive.MakeDir("util/Old");
+    bool done = false;
+    switch (c.call) {
+      case Call::kMake:
+        done = platform::MakeFolder(drive.Dos(c.path));
+        break;
+      case Call::kRemoveEmpty:
+        done = platform::RemoveEmptyFolder(drive.Dos(c.path));
+        break;
+      case Call::kMove:
+        done = platform::MoveFolder(drive.Dos(c.path), drive.Dos(c.to));
+        break;
+    }
+    EXPECT_EQ(done, c.done);
+    EXPECT_EQ(drive.List("util"), c.util);
+    if (c.call == Call::kMove && c.done) {
+      EXPECT_EQ(drive.Read("util/Aside/01/01.set"), "set");
+    }
+  }
+}
+
+TEST_P(DosFs, ListFolderGivesTheNamesInByteOrderAndWhichAreFolders) {
+  TempDrive drive('C', GetParam());
+  drive.Write("util/b.txt", "b");
+  drive.Write("util/A.TXT", "a");
+  drive.MakeDir("util/races/01");
+  std::vector<platform::FolderEntry> entries = {{"stale", true}};
+  ASSERT_TRUE(platform::ListFolder(drive.Dos("\\UTIL"), entries));
+  std::vector<std::string> names;
+  std::vector<bool> folders;
+  for (const platform::FolderEntry& e : entries) {
+    names.push_back(e.name);
+    folders.push_back(e.folder);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "b.txt", "races"}));
+  EXPECT_EQ(folders, (std::vector<bool>{false, false, true}));
+  ASSERT_TRUE(platform::ListFolder(drive.Dos("\\util\\races\\01"), entries));
+  EXPECT_TRUE(entries.empty());
+  EXPECT_FALSE(platform::ListFolder(drive.Dos("\\util\\b.txt"), entries));
+  EXPECT_FALSE(platform::ListFolder(drive.Dos("\\missing"), entries));
+  EXPECT_TRUE(entries.empty());
+}
+
+// Each folder call asks the fault seam first and then changes nothing.
+TEST_P(DosFs, FolderCallsFailThroughTheFaultSeam) {
+  TempDrive drive('C', GetParam());
+  drive.MakeDir("util/old");
+  std::vector<platform::FolderEntry> entries;
+  struct Case {
+    platform::FsOp op;
+    bool (*call)(const TempDrive&, std::vector<platform::FolderEntry>&);
+  } cases[] = {
+      {platform::FsOp::kMakeFolder,
+       [](const TempDrive& d, std::vector<platform::FolderEntry>&) {
+         return platform::MakeFolder(d.Dos("\\util\\new"));
+       }},
+      {platform::FsOp::kListFolder,
+       [](const TempDrive& d, std::vector<platform::FolderEntry>& e) {
+         return platform::ListFolder(d.Dos("\\util"), e);
+       }},
+      {platform::FsOp::kRemoveFolder,
+       [](const TempDrive& d, std::vector<platform::FolderEntry>&) {
+         return platform::RemoveEmptyFolder(d.Dos("\\util\\old"));
+       }},
+      {platform::FsOp::kRename,
+       [](const TempDrive& d, std::vector<platform::FolderEntry>&) {
+         return platform::MoveFolder(d.Dos("\\util\\old"), d.Dos("\\util\\new"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::FsOpName(c.op));
+    FailOn fail(c.op, "util");
+    {
+      InjectorScope scope(&fail);
+      EXPECT_FALSE(c.call(drive, entries));
+    }
+    EXPECT_EQ(drive.List("util"), std::vector<std::string>{"old"});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DosFs, testing::Values(Backing::kHost, Backing::kMemory),
                          [](const testing::TestParamInfo<Backing>& info) {
                            return testing_support::BackingName(info.param);

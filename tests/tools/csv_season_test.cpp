@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/dosfs.h"
 #include "tests/support/temp_drive.h"
 #include "tests/tools/season_builder.h"
 #include "tests/tools/tool_run.h"
@@ -73,21 +76,28 @@ void ExpectRoundTrip(const TempDrive& drive, const std::string& util, const std:
   EXPECT_EQ(check.status, 0) << check.out;
 }
 
-// PlainAsciiRun looks at eight bytes at once: every byte value, at every
-// place of a word and across words, ends the run exactly where a byte
-// outside blank to '~' stands, and a text that is all plain is one run.
-TEST(PlainAsciiRun, EndsAtTheFirstByteOutsideBlankToTilde) {
-  for (int c = 0; c < 256; ++c) {
-    const bool plain = c >= 0x20 && c < 0x7F;
-    for (std::size_t at = 0; at < 19; ++at) {
-      std::string text(at, 'a');
-      text += static_cast<char>(c);
-      text += std::string(at % 3, '~');
-      EXPECT_EQ(season_tools::PlainAsciiRun(text), plain ? text.size() : at)
-          << "byte " << c << " at " << at;
+// Every Latin-1 byte, between plain text, goes to UTF-8 and back as it
+// was; a control character (which no name may hold) is refused and told.
+TEST(Latin1AndUtf8, EveryByteGoesThereAndBackOrIsToldAControlCharacter) {
+  for (int c = 1; c < 256; ++c) {
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    const std::string text = std::string("ab") + static_cast<char>(c) + "~";
+    const std::string utf8 = season_tools::Utf8FromLatin1(text);
+    EXPECT_EQ(utf8.size(), text.size() + (c >= 0x80 ? 1 : 0)) << "byte " << c;
+    std::string why;
+    const std::optional<std::string> back = season_tools::Latin1FromUtf8(utf8, why);
+    if (control) {
+      EXPECT_FALSE(back) << "byte " << c;
+      EXPECT_NE(why.find("control character"), std::string::npos) << why;
+    } else {
+      EXPECT_EQ(back, text) << "byte " << c << ": " << why;
     }
   }
-  EXPECT_EQ(season_tools::PlainAsciiRun(""), 0u);
+  std::string why;
+  EXPECT_FALSE(season_tools::Latin1FromUtf8("a\xC3", why));         // cut short
+  EXPECT_FALSE(season_tools::Latin1FromUtf8("\xC1\x81", why));      // overlong
+  EXPECT_FALSE(season_tools::Latin1FromUtf8("\xE2\x82\xAC", why));  // the euro sign
+  EXPECT_NE(why.find("Latin-1"), std::string::npos) << why;
 }
 
 TEST(CsvSeason, TheDemoSeasonRoundTripsByteForByte) {
@@ -509,6 +519,61 @@ TEST(CsvSeason, AnExistingSeasonIsReplacedOnlyWhenAsked) {
   EXPECT_EQ(Files(drive.Host("util")), expected);
 }
 
+// The build goes through the platform layer only: on a memory drive it
+// writes the same files as on the host, into a new folder and over a
+// season that is there.
+TEST(CsvSeason, ABuildRunsOnAMemoryDrive) {
+  TempDrive host;
+  WriteFiles(host, "csv", kSmall);
+  ASSERT_EQ(Tool({"--build", host.Host("csv").string(), host.Host("util").string()}).status, 0);
+  TempDrive memory('M', testing_support::Backing::kMemory);
+  WriteFiles(memory, "csv", kSmall);
+  memory.Write("old/kaldora.cal", "1\r\nold\r\n");
+  for (const char* util : {"\\new\\util", "\\old"}) {
+    SCOPED_TRACE(util);
+    season_tools::BuildRequest request;
+    request.csvDir = memory.Dos("\\csv");
+    request.utilDir = memory.Dos(util);
+    request.csvShown = "csv";
+    request.utilShown = "util";
+    request.replace = true;
+    std::string out;
+    ASSERT_EQ(season_tools::BuildSeason(request, out), 0) << out;
+    std::string rel = std::string(util + 1);
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    for (const auto& [name, bytes] : Files(host.Host("util"))) {
+      EXPECT_EQ(memory.Read(rel + "/" + name), bytes) << name;
+    }
+  }
+  // Nothing of the temporary folders stays.
+  EXPECT_EQ(memory.List("new"), std::vector<std::string>{"util"});
+  EXPECT_EQ(memory.List("old"), (std::vector<std::string>{"kaldora.cal", "races"}));
+}
+
+// The platform's fault seam over the build's changes in and beside the
+// util folder (a folder made, a file written or closed, a rename): they
+// fail from the nth on, or only the nth when `once`.
+class FailBuildFrom : public platform::FaultInjector {
+ public:
+  FailBuildFrom(int nth, bool once) : nth_(nth), once_(once) { platform::SetFaultInjector(this); }
+  ~FailBuildFrom() override { platform::SetFaultInjector(nullptr); }
+  bool ShouldFail(platform::FsOp op, std::string_view path) override {
+    using platform::FsOp;
+    if ((op != FsOp::kMakeFolder && op != FsOp::kWrite && op != FsOp::kClose &&
+         op != FsOp::kRename) ||
+        path.find("\\util") == std::string_view::npos) {
+      return false;
+    }
+    ++count_;
+    return once_ ? count_ == nth_ : count_ >= nth_;
+  }
+
+ private:
+  int nth_;
+  bool once_;
+  int count_ = 0;
+};
+
 // The build stopped at every file operation (once, and from then on):
 // the util folder then holds the old season or the new one, never a mix,
 // and a failure is told; when even putting the old season back fails, it is
@@ -526,10 +591,12 @@ TEST(CsvSeason, ABuildStoppedAtAnyOperationLeavesTheOldSeasonOrTheNew) {
         WriteFiles(drive, "old", {{"kaldora.cal", "1\r\nold\r\n"}, {"races/01/01qual.txt", "q"}});
         if (!fresh) WriteFiles(drive, "util", Files(drive.Host("old")));
         const auto oldFiles = Files(drive.Host("util"));
-        season_tools::FailBuildOperationsForTest(n, once);
-        ToolRun r =
-            Tool({"--build", drive.Host("csv").string(), drive.Host("util").string(), "--replace"});
-        season_tools::FailBuildOperationsForTest(0, false);
+        ToolRun r;
+        {
+          FailBuildFrom fail(n, once);
+          r = Tool(
+              {"--build", drive.Host("csv").string(), drive.Host("util").string(), "--replace"});
+        }
         ToolRun clean = Tool({"--build", drive.Host("csv").string(), drive.Host("new").string()});
         ASSERT_EQ(clean.status, 0);
         const auto newFiles = Files(drive.Host("new"));

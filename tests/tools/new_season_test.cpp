@@ -115,6 +115,23 @@ TEST_F(NewSeasonTest, TheSeasonsOutputsMoveIntoADatedFolderAndTheRestStays) {
   EXPECT_NE(report.find("Nothing was deleted."), std::string::npos) << report;
 }
 
+// Through the platform layer only: on a memory drive the same files move.
+TEST(NewSeasonOnMemory, TheSeasonsOutputsMoveOnAMemoryDriveAsOnTheHost) {
+  TempDrive memory('M', testing_support::Backing::kMemory);
+  for (const auto& [name, bytes] : kOutputs) memory.Write("util/" + name, bytes);
+  for (const auto& [name, bytes] : kKept) memory.Write("util/" + name, bytes);
+  memory.Write("util/seasons/2026-12-30/kaldora.pts", "the morning's season");
+  std::string report;
+  ASSERT_EQ(season_tools::NewSeason({memory.Dos("\\util"), "2026-12-30", true, nullptr}, report), 0)
+      << report;
+  for (const auto& [name, bytes] : kOutputs) {
+    EXPECT_EQ(memory.Read("util/seasons/2026-12-30-2/" + name), bytes) << name;
+    EXPECT_FALSE(memory.Has("util/" + name)) << name;
+  }
+  for (const auto& [name, bytes] : kKept) EXPECT_EQ(memory.Read("util/" + name), bytes) << name;
+  EXPECT_EQ(memory.Read("util/seasons/2026-12-30/kaldora.pts"), "the morning's season");
+}
+
 TEST_F(NewSeasonTest, AFolderOfTheSameDayIsNeverTakenOrTouched) {
   drive_.Write("util/seasons/2026-12-30/kaldora.pts", "the morning's season");
   drive_.MakeDir("util/seasons/2026-12-30-2");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/paths.h"
 #include "platform/dosfs.h"
 #include "tests/engine/golden_files.h"
 #include "tests/support/temp_drive.h"
@@ -419,6 +420,62 @@ TEST(SeasonCheck, WritesNoFile) {
   Tool({drive.Host("util").string()});
   Tool({drive.Host("util").string(), "--sim", drive.Host("sim/nascar.exe").string()});
   EXPECT_EQ(Snapshot(drive), before);
+}
+
+// Counts the files opened, failing none.
+class CountOpens : public platform::FaultInjector {
+ public:
+  CountOpens() { platform::SetFaultInjector(this); }
+  ~CountOpens() override { platform::SetFaultInjector(nullptr); }
+  bool ShouldFail(platform::FsOp op, std::string_view path) override {
+    if (op == platform::FsOp::kOpen) ++opens[engine::ToLower(path)];
+    return false;
+  }
+  std::map<std::string, int> opens;
+};
+
+// A long season reads each of its files once: the calendar, each race's
+// files, and each car file once for all the races that share a car set
+// (here races 1, 3 and 5 one set, 2 and 4 another); the problems are those
+// of the races as before. The first list of each set is read once more,
+// by the programs' own loader of the field.
+TEST(SeasonCheck, EachFileIsReadOncePerRun) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  s.Simulator({"daytona", "rockingh"});
+  s.SeasonFile(1);
+  const std::vector<Car> other = {s.cars[0], s.cars[1], s.cars[3]};
+  std::vector<std::string> lines;
+  for (int race = 1; race <= 5; ++race) {
+    lines.push_back(race % 2 ? RaceLine("Daytona 500", "daytona", 4, 1)
+                             : RaceLine("Goodwrench 400", "rockingh", 3, 0));
+    s.RaceFolder(race, race % 2 ? s.cars : other);
+  }
+  s.drive.Write(SeasonBuilder::Folder(4) + ".set", StrengthsLine(77));
+  s.Calendar(lines);
+  season_tools::CheckReport report;
+  std::map<std::string, int> opens;
+  {
+    CountOpens count;
+    report =
+        season_tools::CheckSeason({drive.Dos("\\util"), "", &engine::KaldoraWindowsProfile(), {}});
+    opens = count.opens;
+  }
+  EXPECT_EQ(season_tools::FormatReport(report),
+            "race 4, c:\\util\\races\\04\\04.set, line 1:\n"
+            "    Car number 77 is not a real driver's car of the race's field.\n"
+            "1 problem found in 5 races.\n");
+  for (const auto& [path, n] : opens) {
+    // The second list names every car of the first but one.
+    const bool car = path.find("\\sim\\cars\\") != std::string::npos;
+    const bool firstList = path.ends_with("01\\kaldora.lst") || path.ends_with("02\\kaldora.lst");
+    const int most = firstList || (car && path.find("earnh.car") == std::string::npos) ? 2 : 1;
+    EXPECT_LE(n, most) << path;
+  }
+  EXPECT_EQ(opens["c:\\util\\races\\05\\kaldora.lst"], 1);
+  EXPECT_EQ(opens["c:\\util\\kaldora.cal"], 1);
+  EXPECT_EQ(opens["c:\\util\\races\\03\\03qual.txt"], 1);
+  EXPECT_EQ(opens["c:\\sim\\cars\\gordon.car"], 2);
 }
 
 TEST(SeasonCheck, CommandLineMistakes) {

@@ -71,15 +71,6 @@ std::optional<std::string> UtilDir(const std::string& host, CommandOutput& io) {
   return dos;
 }
 
-bool WriteOutput(const std::string& host, const std::string& bytes, CommandOutput& io) {
-  std::string dos = DosPath(host);
-  if (dos.empty() || !platform::ReplaceFileAtomically(dos, bytes, platform::FileMode::kBinary)) {
-    io.err += "season_check: could not write " + host + "\n";
-    return false;
-  }
-  return true;
-}
-
 void UserPaths::Add(std::string dos, std::string asTyped) {
   while (dos.size() > 3 && dos.back() == '\\') dos.pop_back();
   roots_.emplace_back(engine::ToLower(dos), std::move(asTyped));

@@ -57,9 +57,6 @@ std::string DosPath(const std::string& host);
 // (told in err) when it is not there.
 std::optional<std::string> UtilDir(const std::string& host, CommandOutput& io);
 
-// Writes a file that the user named on the command line in one step.
-bool WriteOutput(const std::string& host, const std::string& bytes, CommandOutput& io);
-
 // DOS paths told back in the form in which the user typed the folder or file
 // they lie in: "util/races/03/03.set" for c:\util\races\03\03.set when the
 // user typed "util" for c:\util. Paths under nothing the user typed (the

@@ -27,12 +27,7 @@ struct SheetProblem {
   std::string file;    // below the CSV folder: "races/03.csv"
   int line = 0;        // 0 when no line applies
   std::string column;  // empty when no column applies
-  // The text: one of the build's own that lives as long as the program,
-  // where it stands (a sheet may hold a problem in every cell, most with
-  // such a text), or else the one made for this problem.
-  std::string_view fixedText;
-  std::string madeText;
-  std::string_view Text() const { return madeText.empty() ? fixedText : madeText; }
+  std::string text;
 };
 
 // The season's files from the CSV files, or the problems that keep them
@@ -43,8 +38,12 @@ FileSet SeasonFromSheets(const FileSet& sheets, int maxRaces, std::vector<SheetP
 std::string FormatProblem(const SheetProblem& problem);
 
 struct BuildRequest {
-  std::string csvDir;  // host paths
+  std::string csvDir;  // DOS paths
   std::string utilDir;
+  // How the build's own messages show the two folders: the host paths as
+  // the user gave them (the util folder's made absolute).
+  std::string csvShown;
+  std::string utilShown;
   bool replace = false;  // replace the season files of a util folder that has a season
   int maxRaces = 255;
   // DOS path of the simulator; when given, the written season is checked
@@ -60,15 +59,11 @@ struct BuildRequest {
 // (every reason in out).
 int BuildSeason(const BuildRequest& request, std::string& out);
 
-// For the tests: the build's file operations (each file written, each
-// folder renamed) fail from the nth on, or only the nth when `once`; 0
-// lets every one through.
-void FailBuildOperationsForTest(int nth, bool once);
-
 struct ExportRequest {
   std::string utilDir;     // DOS path
   std::string simExePath;  // DOS path; empty: the one the season file names
-  std::string csvDir;      // host path
+  std::string csvDir;      // DOS path
+  std::string csvShown;    // how the messages show it: the host path as given
   int maxRaces = 255;
 };
 

@@ -9,8 +9,6 @@ int BuildSeason(const BuildRequest&, std::string& out) {
   return 1;
 }
 
-void FailBuildOperationsForTest(int, bool) {}
-
 int ExportSeason(const ExportRequest&, std::string& out) {
   out += "season_check: this build has no CSV reader (libcsv); --export is not available.\n";
   return 1;

@@ -3,66 +3,22 @@
 #include <csv.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace season_tools {
 namespace {
 
-// Text is looked at eight bytes at a time, with no comparison per byte: a
-// sheet's every cell goes through here, and the fuzz builds trace each
-// comparison. Bytes past the end of the text read as `pad`.
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kTop = 0x80 * kOnes;
-
-std::uint64_t Word(std::string_view text, std::size_t at, std::uint64_t pad) {
-  std::uint64_t x = pad;
-  std::memcpy(&x, text.data() + at, std::min<std::size_t>(8, text.size() - at));
-  return x;
-}
-
-// The index in a word of the first byte whose top bit is set in `marks`.
-std::size_t FirstMarked(std::uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-  } else {
-    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
-  }
-}
-
-// The top bit of each byte of x that is not printable ASCII: its own top
-// bit is set, or its low seven bits are below 0x20 or 0x7F. Adding to the
-// seven bits never carries into the next byte.
-std::uint64_t NotPlain(std::uint64_t x) {
-  const std::uint64_t low = x & (0x7f * kOnes);
-  const std::uint64_t fromBlank = low + (0x80 - 0x20) * kOnes;
-  const std::uint64_t fromDel = low + 0x01 * kOnes;
-  return ~(fromBlank & ~fromDel & ~x) & kTop;
-}
-
 struct ParseState {
   CsvTable table;
-  CsvRow row;               // the row being read
-  int line = 1;             // the physical line being fed
-  int lastRowEnd = 0;       // the line on which the last row ended
-  std::size_t used = 0;     // bytes of table.text that hold fields
-  std::size_t rowText = 0;  // where in table.text the row's fields begin
+  CsvRow row;          // the row being read
+  int line = 1;        // the physical line being fed
+  int lastRowEnd = 0;  // the line on which the last row ended
 };
 
-// Each field costs a copy and no more: what a row needs to know of its
-// fields is found once at its end.
 void OnField(void* data, std::size_t length, void* state) {
   auto* s = static_cast<ParseState*>(state);
-  // Into the text sized for the whole file at the start: no append to
-  // check and grow for every field.
-  std::string& all = s->table.text;
-  if (s->used + length > all.size()) all.resize(2 * (s->used + length));
-  if (length > 0) std::memcpy(all.data() + s->used, data, length);
-  s->table.fields.emplace_back(s->used, length);
-  s->used += length;
-  ++s->row.fields;
+  s->row.fields.push_back(length > 0 ? std::string(static_cast<const char*>(data), length)
+                                     : std::string());
 }
 
 void OnRowEnd(int, void* state) {
@@ -70,17 +26,14 @@ void OnRowEnd(int, void* state) {
   // The row ends on the line being fed, and starts as many lines before as
   // its fields hold line feeds: outside its fields a row holds none but the
   // one that ends it, and only a quoted field holds one.
-  const char* text = s->table.text.data() + s->rowText;
-  const std::size_t length = s->used - s->rowText;
   int breaks = 0;
-  if (length > 0 && std::memchr(text, '\n', length) != nullptr) {
-    breaks = static_cast<int>(std::count(text, text + length, '\n'));
+  for (const std::string& f : s->row.fields) {
+    breaks += static_cast<int>(std::count(f.begin(), f.end(), '\n'));
+    s->row.holdsText = s->row.holdsText || !f.empty();
   }
   s->row.line = s->line - breaks;
-  s->row.holdsText = length > 0;
-  s->table.rows.push_back(s->row);
-  s->row = {0, s->table.fields.size(), 0, false};
-  s->rowText = s->used;
+  s->table.rows.push_back(std::move(s->row));
+  s->row = CsvRow();
   s->lastRowEnd = s->line;
 }
 
@@ -101,12 +54,6 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error) {
     return std::nullopt;
   }
   ParseState state;
-  // Room for the fields at once: a sheet's cells are some eight bytes each with their
-  // comma (a sheet of shorter ones grows the list), and the sanitized builds
-  // pay for every byte asked for.
-  state.table.text.resize(bytes.size());  // the fields are never longer than the file
-  state.table.fields.reserve(bytes.size() / 8 + 16);
-  state.table.rows.reserve(bytes.size() / 32 + 4);
   bool ok = true;
   // Fed line by line, so that every row knows the line it ends on.
   std::size_t at = 0;
@@ -129,7 +76,6 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error) {
   }
   csv_free(&parser);
   if (!ok) return std::nullopt;
-  state.table.text.resize(state.used);
   return std::move(state.table);
 }
 
@@ -151,31 +97,9 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
 
 constexpr const char* kNotUtf8 = "it is not UTF-8 text (save the sheet as CSV UTF-8)";
 
-std::size_t PlainAsciiRun(std::string_view text) {
-  for (std::size_t at = 0; at < text.size(); at += 8) {
-    const std::uint64_t bad = NotPlain(Word(text, at, 0x20 * kOnes));
-    if (bad != 0) return at + FirstMarked(bad);
-  }
-  return text.size();
-}
-
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why) {
   std::string out;
-  if (!Latin1FromUtf8(utf8, out, why)) return std::nullopt;
-  return out;
-}
-
-bool Latin1FromUtf8(std::string_view utf8, std::string& out, std::string& why) {
-  out.clear();
-  out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    // A run of plain ASCII goes in whole.
-    const std::size_t plain = PlainAsciiRun(utf8.substr(i));
-    if (plain > 0) {
-      out.append(utf8.substr(i, plain));
-      i += plain;
-      continue;
-    }
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     unsigned code = 0;
     std::size_t length = 0;
@@ -193,17 +117,17 @@ bool Latin1FromUtf8(std::string_view utf8, std::string& out, std::string& why) {
       length = 4;
     } else {
       why = kNotUtf8;
-      return false;
+      return std::nullopt;
     }
     if (i + length > utf8.size()) {
       why = kNotUtf8;
-      return false;
+      return std::nullopt;
     }
     for (std::size_t k = 1; k < length; ++k) {
       const unsigned char more = static_cast<unsigned char>(utf8[i + k]);
       if ((more & 0xC0) != 0x80) {
         why = kNotUtf8;
-        return false;
+        return std::nullopt;
       }
       code = code << 6 | (more & 0x3F);
     }
@@ -211,13 +135,13 @@ bool Latin1FromUtf8(std::string_view utf8, std::string& out, std::string& why) {
     const unsigned least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < least[length]) {
       why = kNotUtf8;
-      return false;
+      return std::nullopt;
     }
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
       char buf[80];
       std::snprintf(buf, sizeof buf, "it holds a control character (U+%04X)", code);
       why = buf;
-      return false;
+      return std::nullopt;
     }
     if (code > 0xFF) {
       char buf[120];
@@ -226,31 +150,16 @@ bool Latin1FromUtf8(std::string_view utf8, std::string& out, std::string& why) {
                     "single-byte (Latin-1) files cannot hold",
                     static_cast<int>(length), utf8.data() + i, code);
       why = buf;
-      return false;
+      return std::nullopt;
     }
     out += static_cast<char>(code);
     i += length;
   }
-  return true;
+  return out;
 }
 
 std::string Utf8FromLatin1(std::string_view latin1) {
   std::string out;
-  AppendUtf8FromLatin1(out, latin1);
-  return out;
-}
-
-void AppendUtf8FromLatin1(std::string& out, std::string_view latin1) {
-  // Each byte from 0x80 on takes two.
-  std::size_t size = latin1.size();
-  for (std::size_t at = 0; at < latin1.size(); at += 8) {
-    size += static_cast<std::size_t>(std::popcount(Word(latin1, at, 0) & kTop));
-  }
-  if (size == latin1.size()) {  // ASCII, as most are
-    out.append(latin1);
-    return;
-  }
-  out.reserve(out.size() + size);
   for (char ch : latin1) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
@@ -260,6 +169,7 @@ void AppendUtf8FromLatin1(std::string& out, std::string_view latin1) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  return out;
 }
 
 }  // namespace season_tools

@@ -15,7 +15,6 @@
 #include "engine/season_layout.h"
 #include "engine/text_fields.h"
 #include "platform/dosfs.h"
-#include "tools/season_check/season_check.h"
 
 namespace season_tools {
 namespace {
@@ -36,24 +35,21 @@ std::string_view Between(std::string_view text, std::string_view open, std::stri
   return b == std::string_view::npos ? text.substr(a) : text.substr(a, b - a);
 }
 
-// Walks the characters by pointer, one digit test a character: every row
-// holds a dozen numbers.
+// Blanks, an optional '-' and digits (at most nine: a longer number is
+// read as more than one).
 bool ReadInt(std::string_view& text, int& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  while (p != end && *p == ' ') ++p;
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  const char* const digits = p;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  const std::size_t digits = i;
   long v = 0;
-  for (; p != end && v < 100000000; ++p) {
-    const unsigned digit = static_cast<unsigned char>(*p - '0');
-    if (digit > 9) break;
-    v = v * 10 + static_cast<long>(digit);
+  for (; i < text.size() && v < 100000000 && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + (text[i] - '0');
   }
-  if (p == digits) return false;
+  if (i == digits) return false;
   value = static_cast<int>(negative ? -v : v);
-  text.remove_prefix(static_cast<std::size_t>(p - text.data()));
+  text.remove_prefix(i);
   return true;
 }
 
@@ -203,11 +199,11 @@ struct DriverLine {
   bool player = false;
 };
 
-// The chart, appended to out.
-void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
-                 std::string_view playerName) {
-  // Drivers in the order of the last standings, then any who left it; an
-  // index by name, sorted, finds each row's driver.
+// The drivers' lines: in the order of the last standings, then any who
+// left it; `most` is the most points any driver had after any race.
+std::vector<DriverLine> ChartLines(const std::vector<RaceStandings>& history,
+                                   std::string_view playerName, int& most) {
+  // An index by name, sorted, finds each row's driver.
   std::vector<DriverLine> drivers;
   std::vector<std::pair<std::string_view, std::size_t>> byName;
   auto find = [&](const std::string& name, int rank) -> DriverLine& {
@@ -221,7 +217,7 @@ void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
   };
   const RaceStandings& last = history.back();
   for (const StandingRow& r : last.rows) find(r.driverName, static_cast<int>(drivers.size()) + 1);
-  int most = 1;
+  most = 1;
   for (std::size_t i = 0; i < history.size(); ++i) {
     for (const StandingRow& r : history[i].rows) {
       DriverLine& d = find(r.driverName, 0);
@@ -230,33 +226,70 @@ void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
     }
   }
   for (DriverLine& d : drivers) d.player = !playerName.empty() && d.name == playerName;
-  const int step = TickStep(most);
-  const int top = (most + step - 1) / step * step;
+  return drivers;
+}
 
-  // The race labels under the plot: number and event, level while they
-  // fit beside each other, else slanted.
-  const std::size_t races = history.size();
+constexpr double kPlotW = 720, kPlotH = 340, kTop = 16;
+
+// Where the chart's parts go.
+struct ChartFrame {
+  std::size_t races = 0;
+  int step = 1;
+  int top = 1;        // the points at the plot's top
+  bool level = true;  // the race labels level, else slanted
+  double labelsH = 0;
+  double left = 0;
+  double width = 0;
+  double height = 0;
+
+  double X(std::size_t i) const {
+    return races == 1 ? left + kPlotW / 2
+                      : left + kPlotW * static_cast<double>(i) / static_cast<double>(races - 1);
+  }
+  double Y(int points) const { return kTop + kPlotH - kPlotH * points / top; }
+};
+
+// The points axis and the race labels under the plot: number and event,
+// level while they fit beside each other, else slanted.
+ChartFrame FrameOf(const std::vector<RaceStandings>& history, int most) {
+  ChartFrame f;
+  f.step = TickStep(most);
+  f.top = (most + f.step - 1) / f.step * f.step;
+  f.races = history.size();
   double longestEvent = 0;
   for (const RaceStandings& r : history) {
     longestEvent = std::max(longestEvent, TextWidth(r.eventName, 11));
   }
-  constexpr double kPlotW = 720, kPlotH = 340, kTop = 16;
-  const double spacing = races > 1 ? kPlotW / static_cast<double>(races - 1) : kPlotW;
-  const bool level = longestEvent + 8 <= spacing;
+  const double spacing = f.races > 1 ? kPlotW / static_cast<double>(f.races - 1) : kPlotW;
+  f.level = longestEvent + 8 <= spacing;
   constexpr double kSlant = 0.6428;  // sin 40 degrees
-  const double labelsH = level ? 34 : 22 + longestEvent * kSlant + 8;
+  f.labelsH = f.level ? 34 : 22 + longestEvent * kSlant + 8;
+  return f;
+}
 
-  // Labels at the line ends of the top five and the player, pushed apart
-  // so that they never overlap.
-  struct Label {
-    std::size_t driver;
-    double lineY;
-    double y;
-    std::string text;
-  };
-  auto y = [&](int points) { return kTop + kPlotH - kPlotH * points / top; };
-  std::vector<Label> labels;
-  double labelsW = 0;
+// The frame's width and height, once the labels at the lines' ends are
+// known.
+void PlaceFrame(ChartFrame& f, double labelsW) {
+  f.left = 22 + TextWidth(std::to_string(f.top)) + 12;
+  double right = 24 + std::max(labelsW, 10.0) + 8;
+  if (!f.level) right = std::max(right, 12.0);
+  f.width = f.left + kPlotW + right;
+  f.height = kTop + kPlotH + f.labelsH + 20;
+}
+
+struct ChartLabel {
+  std::size_t driver;
+  double lineY;
+  double y;
+  std::string text;
+};
+
+// Labels at the line ends of the top five and the player, pushed apart so
+// that they never overlap; labelsW is the widest.
+std::vector<ChartLabel> PlaceLabels(const std::vector<DriverLine>& drivers, const ChartFrame& f,
+                                    double& labelsW) {
+  std::vector<ChartLabel> labels;
+  labelsW = 0;
   for (std::size_t d = 0; d < drivers.size(); ++d) {
     const DriverLine& line = drivers[d];
     if (line.points.empty() || !(line.player || (line.rank >= 1 && line.rank <= 5))) continue;
@@ -269,12 +302,12 @@ void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
     text += ' ';
     text += std::to_string(line.points.back().second);
     if (line.player) text += " (player)";
-    const double at = y(line.points.back().second);
+    const double at = f.Y(line.points.back().second);
     labelsW = std::max(labelsW, TextWidth(text, line.player ? 13 : 12));
     labels.push_back({d, at, at, std::move(text)});
   }
   std::stable_sort(labels.begin(), labels.end(),
-                   [](const Label& a, const Label& b) { return a.lineY < b.lineY; });
+                   [](const ChartLabel& a, const ChartLabel& b) { return a.lineY < b.lineY; });
   constexpr double kLabelGap = 15;
   for (std::size_t i = 1; i < labels.size(); ++i) {
     labels[i].y = std::max(labels[i].y, labels[i - 1].y + kLabelGap);
@@ -286,58 +319,47 @@ void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
       labels[i].y = std::min(labels[i].y, labels[i + 1].y - kLabelGap);
     }
   }
+  return labels;
+}
 
-  const double left = 22 + TextWidth(std::to_string(top)) + 12;
-  double right = 24 + std::max(labelsW, 10.0) + 8;
-  if (!level) right = std::max(right, 12.0);
-  const double width = left + kPlotW + right;
-  const double height = kTop + kPlotH + labelsH + 20;
-  auto x = [&](std::size_t i) {
-    return races == 1 ? left + kPlotW / 2
-                      : left + kPlotW * static_cast<double>(i) / static_cast<double>(races - 1);
-  };
-  // Each race's x as the chart writes it, once: every line passes it.
-  std::vector<std::array<char, 32>> xTexts(races);
-  for (std::size_t i = 0; i < races; ++i) {
-    std::snprintf(xTexts[i].data(), xTexts[i].size(), "%.1f", x(i));
-  }
-
+// The svg element's start, the grid, both axes and the plot's frame.
+void AppendAxes(std::string& out, const std::vector<RaceStandings>& history, const ChartFrame& f) {
   Appendf(out,
           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.1f\" height=\"%.1f\" "
           "viewBox=\"0 0 %.1f %.1f\" role=\"img\" font-family=\"sans-serif\" "
           "font-size=\"12\">\n",
-          width, height, width, height);
+          f.width, f.height, f.width, f.height);
   out += "<title>Points of each driver after each race</title>\n";
   // The grid and the points axis.
-  for (int p = 0; p <= top; p += step) {
+  for (int p = 0; p <= f.top; p += f.step) {
     Appendf(out,
             "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#e6e6e6\"/>\n"
             "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%d</text>\n",
-            left, y(p), left + kPlotW, y(p), left - 6, y(p) + 4, p);
+            f.left, f.Y(p), f.left + kPlotW, f.Y(p), f.left - 6, f.Y(p) + 4, p);
   }
   Appendf(out,
           "<text transform=\"translate(14 %.1f) rotate(-90)\" text-anchor=\"middle\" "
           "font-weight=\"bold\">Points</text>\n",
           kTop + kPlotH / 2);
   // The race axis: number and event of each race.
-  for (std::size_t i = 0; i < races; ++i) {
+  for (std::size_t i = 0; i < f.races; ++i) {
     const double foot = kTop + kPlotH;
     Appendf(out,
             "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#444444\"/>"
             "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">",
-            x(i), foot, x(i), foot + 4, x(i), foot + 16);
+            f.X(i), foot, f.X(i), foot + 4, f.X(i), foot + 16);
     out += history[i].raceText;
     out += "</text>";
-    if (level) {
+    if (f.level) {
       Appendf(out,
               "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" font-size=\"11\" "
               "fill=\"#555555\">",
-              x(i), foot + 30);
+              f.X(i), foot + 30);
     } else {
       Appendf(out,
               "<text transform=\"translate(%.1f %.1f) rotate(-40)\" text-anchor=\"end\" "
               "font-size=\"11\" fill=\"#555555\">",
-              x(i) + 3, foot + 26);
+              f.X(i) + 3, foot + 26);
     }
     AppendHtml(out, history[i].eventName);
     out += "</text>\n";
@@ -347,73 +369,92 @@ void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
           "(number and event)</text>\n"
           "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" "
           "stroke=\"#444444\"/>\n",
-          left + kPlotW / 2, height - 6, left, kTop, kPlotW, kPlotH);
+          f.left + kPlotW / 2, f.height - 6, f.left, kTop, kPlotW, kPlotH);
+}
 
-  // The lines: the others first, then the top five, the player last, so
-  // that the strong lines lie on top.
-  auto draw = [&](const DriverLine& line, const char* colour, double strokeWidth, const char* cls) {
-    out += "<g class=\"";
-    out += cls;
-    out += "\"><title>";
-    AppendHtml(out, line.name);
-    out += "</title>";
-    if (line.points.size() == 1) {
-      Appendf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" fill=\"%s\"/>",
-              x(line.points[0].first), y(line.points[0].second), strokeWidth + 1, colour);
-    } else if (line.points.empty()) {
-      Appendf(out,
-              "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" "
-              "stroke-linejoin=\"round\" points=\"\"/>",
-              colour, strokeWidth);
-    } else {
-      // The first point in the element's own call.
-      Appendf(out,
-              "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" "
-              "stroke-linejoin=\"round\" points=\"%s,%.1f",
-              colour, strokeWidth, xTexts[line.points[0].first].data(), y(line.points[0].second));
-      for (std::size_t k = 1; k < line.points.size(); ++k) {
-        Appendf(out, " %s,%.1f", xTexts[line.points[k].first].data(), y(line.points[k].second));
-      }
-      out += "\"/>";
+// One driver's line, in its group.
+void AppendDriverLine(std::string& out, const DriverLine& line, const char* colour,
+                      double strokeWidth, const char* cls, const ChartFrame& f) {
+  out += "<g class=\"";
+  out += cls;
+  out += "\"><title>";
+  AppendHtml(out, line.name);
+  out += "</title>";
+  if (line.points.size() == 1) {
+    Appendf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"%.1f\" fill=\"%s\"/>",
+            f.X(line.points[0].first), f.Y(line.points[0].second), strokeWidth + 1, colour);
+  } else if (line.points.empty()) {
+    Appendf(out,
+            "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" "
+            "stroke-linejoin=\"round\" points=\"\"/>",
+            colour, strokeWidth);
+  } else {
+    Appendf(out,
+            "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"%.1f\" "
+            "stroke-linejoin=\"round\" points=\"",
+            colour, strokeWidth);
+    for (std::size_t k = 0; k < line.points.size(); ++k) {
+      Appendf(out, "%s%.1f,%.1f", k == 0 ? "" : " ", f.X(line.points[k].first),
+              f.Y(line.points[k].second));
     }
-    if (line.player && line.points.size() > 1) {
-      for (const auto& [race, points] : line.points) {
-        Appendf(out, "<circle cx=\"%s\" cy=\"%.1f\" r=\"3.5\" fill=\"%s\"/>", xTexts[race].data(),
-                y(points), colour);
-      }
-    }
-    out += "</g>\n";
-  };
-  for (const DriverLine& d : drivers) {
-    if (!d.player && (d.rank < 1 || d.rank > static_cast<int>(kLabelled))) {
-      draw(d, kOtherColour, 1.2, "other");
+    out += "\"/>";
+  }
+  if (line.player && line.points.size() > 1) {
+    for (const auto& [race, points] : line.points) {
+      Appendf(out, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3.5\" fill=\"%s\"/>", f.X(race),
+              f.Y(points), colour);
     }
   }
-  for (const DriverLine& d : drivers) {
-    if (!d.player && d.rank >= 1 && d.rank <= static_cast<int>(kLabelled)) {
-      draw(d, kTopColours[d.rank - 1], 2.2, "top");
-    }
-  }
-  for (const DriverLine& d : drivers) {
-    if (d.player) draw(d, kPlayerColour, 4, "player");
-  }
+  out += "</g>\n";
+}
 
-  // The labels, each joined to its line's end when it had to move.
-  for (const Label& l : labels) {
+// The labels, each joined to its line's end when it had to move.
+void AppendLabels(std::string& out, const std::vector<ChartLabel>& labels,
+                  const std::vector<DriverLine>& drivers, const ChartFrame& f) {
+  for (const ChartLabel& l : labels) {
     const DriverLine& d = drivers[l.driver];
     const char* colour = d.player ? kPlayerColour : kTopColours[d.rank - 1];
     // The joint starts at the plot's edge, so that it never reads as data
     // where the line ends before the last race.
-    const double endX = left + kPlotW;
+    const double endX = f.left + kPlotW;
     Appendf(out,
             "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\" "
             "stroke-width=\"1\"/>"
             "<text class=\"label\" x=\"%.1f\" y=\"%.1f\" fill=\"%s\"%s>",
-            endX + 3, l.lineY, left + kPlotW + 18, l.y, colour, left + kPlotW + 22, l.y + 4, colour,
-            d.player ? " font-weight=\"bold\" font-size=\"13\"" : "");
+            endX + 3, l.lineY, f.left + kPlotW + 18, l.y, colour, f.left + kPlotW + 22, l.y + 4,
+            colour, d.player ? " font-weight=\"bold\" font-size=\"13\"" : "");
     AppendHtml(out, l.text);
     out += "</text>\n";
   }
+}
+
+// The chart, appended to out.
+void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
+                 std::string_view playerName) {
+  int most = 1;
+  const std::vector<DriverLine> drivers = ChartLines(history, playerName, most);
+  ChartFrame frame = FrameOf(history, most);
+  double labelsW = 0;
+  const std::vector<ChartLabel> labels = PlaceLabels(drivers, frame, labelsW);
+  PlaceFrame(frame, labelsW);
+  AppendAxes(out, history, frame);
+  // The lines: the others first, then the top five, the player last, so
+  // that the strong lines lie on top.
+  const int labelled = static_cast<int>(kLabelled);
+  for (const DriverLine& d : drivers) {
+    if (!d.player && (d.rank < 1 || d.rank > labelled)) {
+      AppendDriverLine(out, d, kOtherColour, 1.2, "other", frame);
+    }
+  }
+  for (const DriverLine& d : drivers) {
+    if (!d.player && d.rank >= 1 && d.rank <= labelled) {
+      AppendDriverLine(out, d, kTopColours[d.rank - 1], 2.2, "top", frame);
+    }
+  }
+  for (const DriverLine& d : drivers) {
+    if (d.player) AppendDriverLine(out, d, kPlayerColour, 4, "player", frame);
+  }
+  AppendLabels(out, labels, drivers, frame);
   out += "</svg>\n";
 }
 
@@ -421,14 +462,9 @@ void AppendChart(std::string& out, const std::vector<RaceStandings>& history,
 
 std::vector<RaceStandings> ReadSeasonHistory(const std::string& utilDir, int lastRace) {
   std::vector<RaceStandings> history;
-  // The folder's part of the path lower-cased once; the report names are
-  // lower case already, and a season without a season file asks for every
-  // race's.
-  std::string path = engine::ToLower(engine::InUtilFolder(utilDir, ""));
-  const std::size_t folder = path.size();
   for (int race = 1; race <= std::min(lastRace, kMostRaces); ++race) {
-    path.resize(folder);
-    path += engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings);
+    const std::string path = engine::ToLower(engine::InUtilFolder(
+        utilDir, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings)));
     if (std::optional<RaceStandings> r = ReadReport(path, race)) history.push_back(std::move(*r));
   }
   return history;
@@ -525,10 +561,6 @@ std::string HistoryHtml(const std::vector<RaceStandings>& history, const std::st
            "</body>\n</html>\n";
   }
   const RaceStandings& last = history.back();
-  // Room for the page at once: the chart's lines and the tables' rows.
-  std::size_t rows = 0;
-  for (const RaceStandings& race : history) rows += race.rows.size();
-  out.reserve(4096 + 300 * history.size() + 80 * rows + 500 * last.rows.size());
   out += "<h1>Season standings after race ";
   out += last.raceText;
   out += "</h1>\n<p>at '";

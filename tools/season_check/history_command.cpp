@@ -2,10 +2,24 @@
 // [--html=FILE] [--sim=EXE]
 #include <algorithm>
 
+#include "platform/dosfs.h"
 #include "tools/season_check/command.h"
 #include "tools/season_check/history.h"
 
 namespace season_tools {
+namespace {
+
+// Writes a file that the user named on the command line in one step.
+bool WriteOutput(const std::string& host, const std::string& bytes, CommandOutput& io) {
+  std::string dos = DosPath(host);
+  if (dos.empty() || !platform::ReplaceFileAtomically(dos, bytes, platform::FileMode::kBinary)) {
+    io.err += "season_check: could not write " + host + "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int RunHistory(const std::vector<std::string>& args, CommandOutput& io) {
   std::string csv, html, sim;

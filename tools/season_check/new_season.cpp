@@ -1,10 +1,8 @@
 #include "tools/season_check/new_season.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 #include <optional>
-#include <system_error>
 
 #include "engine/calendar.h"
 #include "engine/paths.h"
@@ -12,7 +10,7 @@
 #include "engine/season_layout.h"
 #include "platform/dosfs.h"
 #include "platform/folder_lock.h"
-#include "tools/season_check/season_check.h"
+#include "tools/season_check/season_change_lock.h"
 
 namespace season_tools {
 namespace {
@@ -62,24 +60,22 @@ bool SeasonGoesOn(const std::string& utilDir, std::string& why) {
 // or nothing. An existing folder is never taken, nor one behind a link.
 std::optional<std::string> MakeSeasonFolder(const std::string& utilDir, const std::string& date,
                                             const Show& show, std::string& report) {
-  namespace fs = std::filesystem;
   const std::string seasons = engine::InUtilFolder(utilDir, kSeasonsFolder);
-  const fs::path host = platform::HostPath(seasons);
-  std::error_code ec;
-  if (host.empty() || fs::is_symlink(fs::symlink_status(host, ec))) {
+  if (platform::IsLink(seasons)) {
     report += show(seasons) + " is a link or on no drive; nothing is moved through it.\n";
     return std::nullopt;
   }
-  fs::create_directory(host, ec);
-  if (!fs::is_directory(fs::symlink_status(host, ec))) {
+  std::vector<platform::FolderEntry> entries;
+  if (!platform::MakeFolder(seasons) && !platform::ListFolder(seasons, entries)) {
     report += show(seasons) + " could not be made.\n";
     return std::nullopt;
   }
   for (int n = 1; n < 1000; ++n) {
     const std::string name = n == 1 ? date : date + "-" + std::to_string(n);
-    if (platform::Exists(engine::InUtilFolder(seasons, name))) continue;
-    if (fs::create_directory(host / name, ec)) return engine::InUtilFolder(seasons, name);
-    if (ec) break;
+    const std::string folder = engine::InUtilFolder(seasons, name);
+    if (platform::Exists(folder)) continue;
+    if (platform::MakeFolder(folder)) return folder;
+    break;
   }
   report += "No new folder could be made in " + show(seasons) + ".\n";
   return std::nullopt;
@@ -96,11 +92,11 @@ std::vector<std::string> SeasonOutputs(const std::string& utilDir) {
   };
   std::vector<Found> found;
   const std::vector<std::string> suffixes = RaceOutputSuffixes();
-  const std::string host = platform::HostPath(utilDir);
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(host, ec)) {
-    if (e.is_directory(ec)) continue;
-    const std::string name = e.path().filename().string();
+  std::vector<platform::FolderEntry> entries;
+  platform::ListFolder(utilDir, entries);
+  for (const platform::FolderEntry& e : entries) {
+    if (e.folder) continue;
+    const std::string& name = e.name;
     const std::string lower = engine::ToLower(name);
     const char* const fixed[] = {engine::kKaldoraSeasonFileName, engine::kVelmarSeasonFileName,
                                  engine::kPointsFileName, engine::kPointsTempName};

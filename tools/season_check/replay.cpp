@@ -16,7 +16,7 @@
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "platform/memory_drive.h"
-#include "tools/season_check/season_check.h"
+#include "tools/season_check/season_change_lock.h"
 
 namespace season_tools {
 namespace {
@@ -667,89 +667,66 @@ std::string DatedName(const ReplayInput& in) {
 
 }  // namespace
 
-int RebuildSeason(const ReplayInput& in, std::string& report) {
-  // No program runs the season while it is rebuilt, nor starts before the
-  // rebuild is done.
-  const std::unique_ptr<platform::FolderLock> lock = LockSeasonForChange(in.utilDir, report);
-  if (!lock) return 1;
-  // What a run that died left on loan or half scored is the next start's
-  // to put back or finish; a rebuild before it would be undone by it.
-  const std::string journal = UtilFile(in, engine::kJournalFileName);
-  if (platform::Exists(journal)) {
-    report += DeadRun(in, journal) +
-              "Start kaldora or velmar once, so that it finishes that run, then rebuild.\n"
-              "Nothing was written.\n";
-    return 1;
-  }
-  std::optional<Season> season = ReadSeason(in, report);
-  if (!season) {
-    report += "Nothing was written.\n";
-    return 1;
-  }
-  const Season& s = *season;
-  if (s.stopRace != 0) {
-    report +=
-        RaceName(s, s.stopRace) + " cannot be replayed: " + s.stop + ".\nNothing was written.\n";
-    return 1;
-  }
-  report += Replayed(s);
+namespace {
 
-  MemoryReplay replay(*s.profile);
-  std::optional<std::vector<Step>> replayed = ReplayAll(s, replay, report);
-  if (!replayed) {
-    report += "Nothing was written.\n";
-    return 1;
-  }
-  const std::vector<Step>& clean = *replayed;
-
-  const int races = static_cast<int>(clean.size());
-  const Stored stored = ReadStored(in, races);
-  const std::string pointsPath = UtilFile(in, engine::kPointsFileName);
-  const std::optional<std::string> newPoints =
-      clean.empty() ? std::nullopt : std::optional<std::string>(clean.back().points);
-  const bool pointsChange =
-      stored.pointsExist != newPoints.has_value() || (newPoints && stored.points != newPoints);
+// What a rebuild writes: the standings reports that differ from the
+// replay, and the points file when it does.
+struct RebuildPlan {
+  std::optional<std::string> newPoints;  // nothing: no race scored, no points file
+  bool pointsChange = false;
   std::vector<int> standsToWrite;
-  for (int race = 1; race <= races; ++race) {
-    const std::size_t i = static_cast<std::size_t>(race) - 1;
-    if (stored.stands[i] != clean[i].standings) standsToWrite.push_back(race);
-  }
-  if (!pointsChange && standsToWrite.empty()) {
-    report +=
-        "The points file and every standings report are as the archives give them: "
-        "nothing was written.\n";
-    return 0;
-  }
+};
 
-  // The old points file is kept first, so that nothing the rebuild
-  // replaces is lost; the points file goes last, after its reports, as the
-  // standings step writes them.
-  std::string keptShown;
-  if (pointsChange && stored.pointsExist) {
-    if (!stored.points) {
-      report += Show(in, pointsPath) + " cannot be read, so it cannot be kept.\n" +
-                "Nothing was written.\n";
-      return 1;
-    }
-    const std::string kept = UtilFile(in, DatedName(in));
-    if (!platform::ReplaceFileAtomically(kept, *stored.points, platform::FileMode::kBinary)) {
-      report += Show(in, kept) + " cannot be written.\nNothing was written.\n";
-      return 1;
-    }
-    keptShown = Show(in, kept);
+RebuildPlan PlanRebuild(const Stored& stored, const std::vector<Step>& clean) {
+  RebuildPlan plan;
+  plan.newPoints = clean.empty() ? std::nullopt : std::optional<std::string>(clean.back().points);
+  plan.pointsChange = stored.pointsExist != plan.newPoints.has_value() ||
+                      (plan.newPoints && stored.points != plan.newPoints);
+  for (std::size_t i = 0; i < clean.size(); ++i) {
+    if (stored.stands[i] != clean[i].standings)
+      plan.standsToWrite.push_back(static_cast<int>(i) + 1);
   }
-  for (int race : standsToWrite) {
+  return plan;
+}
+
+// The old points file kept under a dated name before anything is
+// replaced; false (told) when it cannot be.
+bool KeepOldPoints(const ReplayInput& in, const Stored& stored, std::string& keptShown,
+                   std::string& report) {
+  if (!stored.points) {
+    report += Show(in, UtilFile(in, engine::kPointsFileName)) +
+              " cannot be read, so it cannot be kept.\n" + "Nothing was written.\n";
+    return false;
+  }
+  const std::string kept = UtilFile(in, DatedName(in));
+  if (!platform::ReplaceFileAtomically(kept, *stored.points, platform::FileMode::kBinary)) {
+    report += Show(in, kept) + " cannot be written.\nNothing was written.\n";
+    return false;
+  }
+  keptShown = Show(in, kept);
+  return true;
+}
+
+bool WriteStands(const ReplayInput& in, const RebuildPlan& plan, const Stored& stored,
+                 const std::vector<Step>& clean, std::string& report) {
+  for (int race : plan.standsToWrite) {
     const std::size_t i = static_cast<std::size_t>(race) - 1;
     const std::string stand =
         UtilFile(in, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings));
     if (!platform::ReplaceFileAtomically(stand, clean[i].standings, platform::FileMode::kBinary)) {
       report += Show(in, stand) + " cannot be written; the points file was not changed.\n";
-      return 1;
+      return false;
     }
     report += Show(in, stand) + (stored.stands[i] ? " was rewritten" : " was written") +
               " from race " + engine::RaceText(race) + ".\n";
   }
-  if (!pointsChange) return 0;
+  return true;
+}
+
+int WritePoints(const ReplayInput& in, const RebuildPlan& plan, const Stored& stored, int races,
+                const std::string& keptShown, std::string& report) {
+  const std::string pointsPath = UtilFile(in, engine::kPointsFileName);
+  const std::optional<std::string>& newPoints = plan.newPoints;
   if (newPoints) {
     if (!platform::ReplaceFileAtomically(pointsPath, *newPoints, platform::FileMode::kBinary)) {
       report += Show(in, pointsPath) + " cannot be written; it is as it was.\n";
@@ -768,6 +745,69 @@ int RebuildSeason(const ReplayInput& in, std::string& report) {
         "The lines that changed:\n" + DiffLines(*stored.points, *newPoints, "was", "now").text;
   }
   return 0;
+}
+
+// The season read and replayed for a rebuild; nothing (told) when it
+// cannot be, or must not be now.
+std::optional<Season> SeasonToRebuild(const ReplayInput& in, std::string& report) {
+  // What a run that died left on loan or half scored is the next start's
+  // to put back or finish; a rebuild before it would be undone by it.
+  const std::string journal = UtilFile(in, engine::kJournalFileName);
+  if (platform::Exists(journal)) {
+    report += DeadRun(in, journal) +
+              "Start kaldora or velmar once, so that it finishes that run, then rebuild.\n"
+              "Nothing was written.\n";
+    return std::nullopt;
+  }
+  std::optional<Season> season = ReadSeason(in, report);
+  if (!season) {
+    report += "Nothing was written.\n";
+    return std::nullopt;
+  }
+  if (season->stopRace != 0) {
+    report += RaceName(*season, season->stopRace) + " cannot be replayed: " + season->stop +
+              ".\nNothing was written.\n";
+    return std::nullopt;
+  }
+  report += Replayed(*season);
+  return season;
+}
+
+}  // namespace
+
+int RebuildSeason(const ReplayInput& in, std::string& report) {
+  // No program runs the season while it is rebuilt, nor starts before the
+  // rebuild is done.
+  const std::unique_ptr<platform::FolderLock> lock = LockSeasonForChange(in.utilDir, report);
+  if (!lock) return 1;
+  const std::optional<Season> season = SeasonToRebuild(in, report);
+  if (!season) return 1;
+  MemoryReplay replay(*season->profile);
+  std::optional<std::vector<Step>> replayed = ReplayAll(*season, replay, report);
+  if (!replayed) {
+    report += "Nothing was written.\n";
+    return 1;
+  }
+  const std::vector<Step>& clean = *replayed;
+  const int races = static_cast<int>(clean.size());
+  const Stored stored = ReadStored(in, races);
+  const RebuildPlan plan = PlanRebuild(stored, clean);
+  if (!plan.pointsChange && plan.standsToWrite.empty()) {
+    report +=
+        "The points file and every standings report are as the archives give them: "
+        "nothing was written.\n";
+    return 0;
+  }
+  // The old points file is kept first, so that nothing the rebuild
+  // replaces is lost; the points file goes last, after its reports, as the
+  // standings step writes them.
+  std::string keptShown;
+  if (plan.pointsChange && stored.pointsExist && !KeepOldPoints(in, stored, keptShown, report)) {
+    return 1;
+  }
+  if (!WriteStands(in, plan, stored, clean, report)) return 1;
+  if (!plan.pointsChange) return 0;
+  return WritePoints(in, plan, stored, races, keptShown, report);
 }
 
 }  // namespace season_tools

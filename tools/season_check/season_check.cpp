@@ -1,6 +1,7 @@
 #include "tools/season_check/season_check.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -13,11 +14,10 @@
 #include "engine/qualifying.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
-#include "engine/season_lock.h"
 #include "engine/standings.h"
-#include "engine/text_builder.h"
 #include "engine/text_fields.h"
 #include "engine/texts.h"
+#include "engine/whole_file.h"
 #include "platform/dosfs.h"
 
 namespace season_tools {
@@ -27,9 +27,6 @@ using engine::Content;
 using engine::FieldText;
 using engine::MessageText;
 using engine::StartupFailure;
-
-// Columns of the car number and strengths 6, 7, 4, 5, 2, 3, 0, 1 of NN.set.
-constexpr std::size_t kStrengthsColumns[9] = {0, 3, 7, 11, 15, 19, 23, 27, 31};
 
 bool IsBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -45,43 +42,25 @@ bool HasNumberAt(std::string_view line, std::size_t column) {
 }
 
 // A text file read as the programs read it: pieces of at most `chars`
-// characters, each with the number of the file's line it starts on. The
-// pieces' bytes are kept one after another in one string, not in a string
-// each.
+// characters, each with the number of the file's line it starts on.
 struct Piece {
-  std::size_t start = 0;  // in PieceFile::bytes
-  std::size_t length = 0;
+  std::string text;
   int line = 0;
 };
+using PieceFile = std::vector<Piece>;
 
-struct PieceFile {
-  std::string bytes;
-  std::vector<Piece> pieces;
-
-  std::size_t Count() const { return pieces.size(); }
-  bool Empty() const { return pieces.empty(); }
-  const Piece& operator[](std::size_t i) const { return pieces[i]; }
-  std::string_view Text(const Piece& p) const {
-    return std::string_view(bytes.data() + p.start, p.length);
-  }
-};
-
-// Into `out`; false when the file cannot be opened. `out` and `text` (where
-// each line is read) keep their buffers from file to file.
-bool ReadPieces(const std::string& path, std::size_t chars, PieceFile& out, std::string& text) {
+// Nothing when the file cannot be opened.
+std::optional<PieceFile> ReadPieces(const std::string& path, std::size_t chars) {
   platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
-  if (!file) return false;
-  out.bytes.clear();
-  out.pieces.clear();
-  out.pieces.reserve(8);  // the usual file in one step
-  out.bytes.reserve(256);
+  if (!file) return std::nullopt;
+  PieceFile pieces;
   int line = 1;
-  while (file.ReadLine(text, chars)) {
-    out.pieces.push_back({out.bytes.size(), text.size(), line});
-    out.bytes += text;
-    if (text.back() == '\n') ++line;
+  for (std::string text; file.ReadLine(text, chars);) {
+    const bool ends = text.back() == '\n';
+    pieces.push_back({std::move(text), line});
+    if (ends) ++line;
   }
-  return true;
+  return pieces;
 }
 
 // Why checks are skipped.
@@ -113,24 +92,8 @@ class Checker {
   std::string Show(std::string_view dos) const {
     return in_.show ? in_.show(dos) : std::string(dos);
   }
-  // The same for a message's argument: the path itself, with no copy, when
-  // it is shown as it is.
-  std::string_view Shown(std::string_view dos, std::string& scratch) const {
-    if (!in_.show) return dos;
-    scratch = in_.show(dos);
-    return scratch;
-  }
-  // Made in place in the list: the path copied once, the text moved once.
   void Add(int race, std::string_view file, int line, std::string text) {
-    Problem& p = report_.problems.emplace_back();
-    p.race = race;
-    if (in_.show) {
-      p.file = in_.show(file);
-    } else {
-      p.file.assign(file);
-    }
-    p.line = line;
-    p.text = std::move(text);
+    report_.problems.push_back({race, Show(file), line, std::move(text)});
   }
   void AddMessage(int race, std::string_view file, int line, const MessageText& m,
                   std::initializer_list<std::string_view> args = {}) {
@@ -154,22 +117,30 @@ class Checker {
   std::string_view CheckCarSet(int race);
   void CheckStrengths(int race, std::string_view noField);
   void CheckQualifying(int race);
+  // `bytes`: the list's, or nullptr when it could not be read.
+  engine::FieldResult LoadField(const std::string& list, std::string* bytes);
+  bool TrackThere(const std::string& path);
 
   const CheckInput& in_;
   const engine::SeasonProfile& profile_;
   const engine::StartupTexts& startup_;
   engine::SeasonContext context_;
   const std::string calendarPath_;
-  // A member, not on the heap: one checker checks one season.
-  engine::FieldTable table_;
-  // The race's track file, car set list and strengths file, in buffers
-  // kept from race to race.
-  std::string trackFile_;
-  std::string list_;
-  std::string strengths_;
-  // The race's NN.set, then its NNqual.txt, and where each line is read.
-  PieceFile raceFile_;
-  std::string line_;
+  // The fields loaded so far, by the car set list's bytes and the race's
+  // number of cars: races that share a car set read its car files once.
+  // field_ is the current race's.
+  struct Field {
+    engine::FieldResult result = engine::FieldResult::kComplete;
+    std::unique_ptr<engine::FieldTable> table = std::make_unique<engine::FieldTable>();
+  };
+  std::map<std::pair<std::string, std::int32_t>, Field> fields_;
+  // Before any field is loaded: none.
+  const engine::FieldTable noField_{};
+  const engine::FieldTable* field_ = &noField_;
+  // Whether each track file asked for is there: races share tracks.
+  std::map<std::string, bool, std::less<>> tracks_;
+  // The race's NNqual.txt once read (nothing: not read, or not there).
+  std::optional<PieceFile> qualFile_;
   // Empty when the simulator is there; else why the checks that need it
   // are skipped. The same for its cars and tracks folders.
   std::string_view noSim_;
@@ -213,9 +184,7 @@ void Checker::CheckSimulator() {
     AddMessage(0, context_.simExePath, 0, startup_.simPathTooLong, {context_.simExePath});
   }
   if (!platform::Exists(context_.simExePath)) {
-    std::string shown;
-    AddMessage(0, context_.simExePath, 0, startup_.simNotFound,
-               {Shown(context_.simExePath, shown)});
+    AddMessage(0, context_.simExePath, 0, startup_.simNotFound, {Show(context_.simExePath)});
     noSim_ = kSimulatorNotFound;
     Skipped(0, kCarSetCheck, noSim_);
     return;
@@ -237,43 +206,40 @@ void Checker::CheckSimulator() {
 // pieces of the race lines that are there come back.
 PieceFile Checker::CheckCalendar() {
   const std::string& path = calendarPath_;
-  PieceFile calendar;
-  PieceFile* const pieces =
-      ReadPieces(path, engine::kCalendarLineChars, calendar, line_) ? &calendar : nullptr;
+  const std::optional<PieceFile> read = ReadPieces(path, engine::kCalendarLineChars);
   // A file that opened is there: asked only when it did not.
-  if (pieces == nullptr || !platform::Exists(path)) {
+  if (!read || !platform::Exists(path)) {
     AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
     return {};
   }
-  for (std::size_t i = 0; i < pieces->Count(); ++i) {
-    const Piece& p = (*pieces)[i];
-    if (pieces->Text(p).back() != '\n' && i + 1 < pieces->Count() &&
-        (*pieces)[i + 1].line == p.line) {
+  const PieceFile& pieces = *read;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
+    if (p.text.back() != '\n' && i + 1 < pieces.size() && pieces[i + 1].line == p.line) {
       Add(0, path, p.line,
           "This line is longer than 249 characters: the programs read the rest as "
           "the next line,\nand every later race one line too far down.");
     }
   }
-  const std::int32_t count = pieces->Empty() ? 0 : engine::ReadDecimal(pieces->Text((*pieces)[0]));
+  const std::int32_t count = pieces.empty() ? 0 : engine::ReadDecimal(pieces[0].text);
   if (count > profile_.maxRaceCount) {
     AddStartup(0, path, 1, StartupFailure::kTooManyRaces, {std::to_string(profile_.maxRaceCount)});
   }
-  const std::int64_t after = pieces->Empty() ? 0 : static_cast<std::int64_t>(pieces->Count()) - 1;
+  const std::int64_t after = pieces.empty() ? 0 : static_cast<std::int64_t>(pieces.size()) - 1;
   if (count < 0 || after < std::int64_t{count} + 1) {
     AddStartup(0, path, 1, StartupFailure::kTooFewRaces);
   }
-  // Race r is the piece r + 1 (after line 1 and the heading): moved to
-  // the front in place, each from further on than where it goes.
-  std::size_t races = 0;
+  // Race r is the piece r + 1 (after line 1 and the heading).
+  PieceFile races;
   for (std::int64_t r = 1; r <= count && r + 1 <= after && r <= profile_.maxRaceCount; ++r) {
-    calendar.pieces[races++] = calendar.pieces[static_cast<std::size_t>(r + 1)];
+    races.push_back(pieces[static_cast<std::size_t>(r + 1)]);
   }
-  calendar.pieces.resize(races);
-  return calendar;
+  return races;
 }
 
 void Checker::CheckRace(int race, std::string_view text, int line) {
   const std::string& calendar = calendarPath_;
+  qualFile_.reset();
   context_.raceNumber = static_cast<std::uint8_t>(race);
   engine::ParsedRaceLine parsed = engine::ParseRaceLine(text);
   context_.currentRace = parsed.entry;
@@ -288,8 +254,7 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
   } else if (!noSim_.empty() || !noTracks_.empty()) {
     Skipped(race, kTrackCheck, noSim_.empty() ? noTracks_ : noSim_);
   } else {
-    engine::AssignTrackFilePath(trackFile_, context_);
-    if (!platform::Exists(trackFile_)) {
+    if (!TrackThere(engine::TrackFilePath(context_))) {
       AddStartup(race, calendar, line, StartupFailure::kTrackFileMissing, {parsed.entry.trackName});
     }
   }
@@ -309,18 +274,19 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
   switch (static_cast<engine::RaceType>(parsed.entry.raceType)) {
     case engine::RaceType::kGridAndQual:
       if (!platform::Exists(context_.gridPath)) {
-        std::string shown;
         AddStartup(race, context_.gridPath, 0, StartupFailure::kGridMissing,
-                   {Shown(context_.gridPath, shown)});
+                   {Show(context_.gridPath)});
       }
       [[fallthrough]];
     case engine::RaceType::kQualOnly:
       qualAsked = true;
-      qualThere = platform::Exists(context_.qualPath);
+      // Read here once, for the check of its lines: a file that opened is
+      // there.
+      qualFile_ = ReadPieces(context_.qualPath, engine::kQualifyingLineChars);
+      qualThere = qualFile_ || platform::Exists(context_.qualPath);
       if (!qualThere) {
-        std::string shown;
         AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing,
-                   {Shown(context_.qualPath, shown)});
+                   {Show(context_.qualPath)});
       }
       break;
     case engine::RaceType::kPointsOnly: {
@@ -350,20 +316,21 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
 }
 
 std::string_view Checker::CheckCarSet(int race) {
-  engine::AssignRaceCarSetListPath(list_, context_);
-  const std::string& list = list_;
-  if (!platform::Exists(list)) {
-    std::string shown;
-    AddMessage(race, list, 0, startup_.copySourceMissing, {Shown(list, shown)});
+  const std::string list = engine::RaceCarSetListPath(context_);
+  const std::string_view noCars = noSim_.empty() ? noCars_ : noSim_;
+  // Read once: a list that opened is there, and is the field's key.
+  std::string bytes;
+  const bool read = noCars.empty() && engine::ReadWholeFileInto(list, bytes);
+  if (!read && !platform::Exists(list)) {
+    AddMessage(race, list, 0, startup_.copySourceMissing, {Show(list)});
     Skipped(race, kCarFilesCheck, "the race's car set list is missing");
     return "the race's car set list is missing";
   }
-  const std::string_view noCars = noSim_.empty() ? noCars_ : noSim_;
   if (!noCars.empty()) {
     Skipped(race, kCarFilesCheck, noCars);
     return noCars;
   }
-  if (engine::LoadFieldFrom(context_, list, table_) == engine::FieldResult::kCarsMissing) {
+  if (LoadField(list, read ? &bytes : nullptr) == engine::FieldResult::kCarsMissing) {
     // The folder as typed, or as the season file has it (with its
     // backslash) when nobody typed it.
     const std::string cars = engine::CarsDirectory(context_);
@@ -372,37 +339,61 @@ std::string_view Checker::CheckCarSet(int race) {
     if (shown == folder) shown = cars;
     Add(race, list, 0,
         "These cars of the race's car set are missing or cannot be used in\n  '" + shown +
-            "':\n  " + table_.missingCars);
+            "':\n  " + field_->missingCars);
     return "a car of the race's car set is missing or cannot be used";
   }
   return {};
 }
 
+// The race's field from its car set list, loaded once for every race with
+// the same list and number of cars (the car files do not change while the
+// season is checked).
+engine::FieldResult Checker::LoadField(const std::string& list, std::string* bytes) {
+  if (bytes == nullptr) {
+    // A list that is there but cannot be read: told by the loader as it
+    // tells it, and not kept.
+    Field& once = fields_[{std::string(), -1}];
+    once.result = engine::LoadFieldFrom(context_, list, *once.table);
+    field_ = once.table.get();
+    return once.result;
+  }
+  auto [at, added] = fields_.try_emplace({std::move(*bytes), context_.currentRace.carCount});
+  Field& field = at->second;
+  if (added) field.result = engine::LoadFieldFrom(context_, list, *field.table);
+  field_ = field.table.get();
+  return field.result;
+}
+
+bool Checker::TrackThere(const std::string& path) {
+  auto [at, added] = tracks_.try_emplace(path, false);
+  if (added) at->second = platform::Exists(path);
+  return at->second;
+}
+
 // The lines of NN.set, and when the race's field is known, that each names
 // a real driver's car of it.
 void Checker::CheckStrengths(int race, std::string_view noField) {
-  engine::AssignRaceStrengthsPath(strengths_, context_);
-  const std::string& path = strengths_;
-  PieceFile* const pieces =
-      ReadPieces(path, engine::kStrengthsLineChars, raceFile_, line_) ? &raceFile_ : nullptr;
-  if (pieces == nullptr) {
-    std::string shown;
-    AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {Shown(path, shown)});
+  const std::string path = engine::RaceStrengthsPath(context_);
+  const std::optional<PieceFile> read = ReadPieces(path, engine::kStrengthsLineChars);
+  if (!read) {
+    AddMessage(race, path, 0, profile_.texts->cars.strengthsFileMissing, {Show(path)});
     return;
   }
+  const PieceFile& pieces = *read;
   if (!noField.empty()) Skipped(race, kStrengthCarsCheck, noField);
-  const engine::FieldTable& t = table_;
-  for (std::size_t k = 0; k < pieces->Count(); ++k) {
-    const Piece& p = (*pieces)[k];
-    const std::string_view text = pieces->Text(p);
-    std::string_view line = Content(text);
-    if (text.back() != '\n' && k + 1 < pieces->Count() && (*pieces)[k + 1].line == p.line) {
+  const engine::FieldTable& t = *field_;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Piece& p = pieces[k];
+    std::string_view line = Content(p.text);
+    if (p.text.back() != '\n' && k + 1 < pieces.size() && pieces[k + 1].line == p.line) {
       Add(race, path, p.line,
           "This line is longer than 118 characters: the programs read the rest as another line.");
     }
     if (IsBlank(line)) continue;
-    bool parses = true;
-    for (std::size_t column : kStrengthsColumns) parses = parses && HasNumberAt(line, column);
+    // The car number at column 0, then the strengths.
+    bool parses = HasNumberAt(line, 0);
+    for (std::size_t column : engine::kStrengthColumns)
+      parses = parses && HasNumberAt(line, column);
     if (!parses) {
       Add(race, path, p.line,
           "This line does not hold a car number (column 0) and eight strengths\n"
@@ -415,62 +406,37 @@ void Checker::CheckStrengths(int race, std::string_view noField) {
     for (std::uint32_t i = 1; i < t.count && !inField; ++i) inField = t.cars[i].carNumber == number;
     if (inField) continue;
     const bool player = t.count > 0 && t.cars[0].carNumber == number;
-    const std::string_view tail =
-        player ? ":\nit is the player's, whose strengths are never changed." : ".";
-    const std::string_view head = "Car number ";
-    const std::string_view middle = " is not a real driver's car of the race's field";
-    const std::string digits = std::to_string(number);
-    std::string message;
-    {
-      engine::TextBuilder w(message, head.size() + digits.size() + middle.size() + tail.size());
-      w.Append(head);
-      w.Append(digits);
-      w.Append(middle);
-      w.Append(tail);
-    }
-    Add(race, path, p.line, std::move(message));
+    Add(race, path, p.line,
+        "Car number " + std::to_string(number) + " is not a real driver's car of the race's field" +
+            (player ? ":\nit is the player's, whose strengths are never changed." : "."));
   }
 }
 
 void Checker::CheckQualifying(int race) {
-  PieceFile* const pieces =
-      ReadPieces(context_.qualPath, engine::kQualifyingLineChars, raceFile_, line_) ? &raceFile_
-                                                                                    : nullptr;
+  if (!qualFile_) qualFile_ = ReadPieces(context_.qualPath, engine::kQualifyingLineChars);
   // Told by the race type's check where the race needs it.
-  if (pieces == nullptr) return;
-  const engine::FieldTable& t = table_;
+  if (!qualFile_) return;
+  const engine::FieldTable& t = *field_;
   const std::size_t lookup = std::min<std::size_t>(t.count, context_.currentRace.carCount);
   std::vector<bool> hasLine(lookup, false);
-  // The drivers named in a line, one buffer for every line.
-  std::string names;
-  for (const Piece& p : pieces->pieces) {
-    const std::string_view text = pieces->Text(p);
-    const std::size_t owner = engine::QualifyingLineOwner(t, lookup, text);
+  for (const Piece& p : *qualFile_) {
+    const std::size_t owner = engine::QualifyingLineOwner(t, lookup, p.text);
     if (owner == 0) continue;
     hasLine[owner] = true;
-    names.clear();
+    // The drivers named in the line.
+    std::string names;
     int found = 0;
     for (std::size_t i = 1; i < lookup; ++i) {
       std::string_view name = FieldText(t.entries[i].driverName);
-      if (engine::FindText(text, name) == std::string_view::npos) continue;
+      if (p.text.find(name) == std::string::npos) continue;
       if (found++ > 0) names += ", ";
       names += name;
     }
     if (found > 1) {
-      const std::string_view head = "The names of more than one driver occur in this line: ";
-      const std::string_view middle = ".\nThe programs give it to ";
-      const std::string_view ownerName = FieldText(t.entries[owner].driverName);
-      std::string message;
-      {
-        engine::TextBuilder w(message,
-                              head.size() + names.size() + middle.size() + ownerName.size() + 1);
-        w.Append(head);
-        w.Append(names);
-        w.Append(middle);
-        w.Append(ownerName);
-        w.Append(".");
-      }
-      Add(race, context_.qualPath, p.line, std::move(message));
+      Add(race, context_.qualPath, p.line,
+          "The names of more than one driver occur in this line: " + names +
+              ".\nThe programs give it to " + std::string(FieldText(t.entries[owner].driverName)) +
+              ".");
     }
   }
   std::string missing;
@@ -480,16 +446,12 @@ void Checker::CheckQualifying(int race) {
     missing += FieldText(t.entries[i].driverName);
   }
   if (!missing.empty()) {
-    std::string shown;
     AddMessage(race, context_.qualPath, 0, profile_.texts->grid.driversWithoutTime,
-               {Shown(context_.qualPath, shown), missing});
+               {Show(context_.qualPath), missing});
   }
 }
 
 CheckReport Checker::Run() {
-  // Room for a season's usual problems without growing the lists.
-  report_.problems.reserve(16);
-  report_.skipped.reserve(8);
   context_.utilDir = in_.utilDir;
   if (!engine::UtilDirFits(context_)) {
     // The limit is on the path that the programs use.
@@ -497,36 +459,18 @@ CheckReport Checker::Run() {
   }
   CheckSimulator();
   const PieceFile races = CheckCalendar();
-  report_.races = static_cast<int>(races.Count());
-  for (std::size_t i = 0; i < races.Count(); ++i) {
-    CheckRace(static_cast<int>(i + 1), races.Text(races[i]), races[i].line);
+  report_.races = static_cast<int>(races.size());
+  for (std::size_t i = 0; i < races.size(); ++i) {
+    CheckRace(static_cast<int>(i + 1), races[i].text, races[i].line);
   }
   // Problems of the season first, then race by race (as they are found,
   // unless a check of the season came after a race's).
   auto byRace = [](const Problem& a, const Problem& b) { return a.race < b.race; };
-  if (!std::is_sorted(report_.problems.begin(), report_.problems.end(), byRace)) {
-    std::stable_sort(report_.problems.begin(), report_.problems.end(), byRace);
-  }
+  std::stable_sort(report_.problems.begin(), report_.problems.end(), byRace);
   return std::move(report_);
 }
 
 }  // namespace
-
-std::unique_ptr<platform::FolderLock> LockSeasonForChange(const std::string& utilDir,
-                                                          std::string& report) {
-  const std::string lockPath =
-      engine::ToLower(engine::InUtilFolder(utilDir, engine::kLockFileName));
-  platform::LockAttempt lock = platform::TryLockFolder(lockPath, "season_check");
-  if (lock.outcome == platform::LockOutcome::kTaken) return std::move(lock.lock);
-  if (lock.outcome == platform::LockOutcome::kHeld) {
-    report += "The season is in use by " + (lock.holder.empty() ? "another program" : lock.holder) +
-              ".\n";
-  } else {
-    report += lockPath + " cannot be written.\n";
-  }
-  report += "Nothing was changed.\n";
-  return nullptr;
-}
 
 CheckReport CheckSeason(const CheckInput& input) {
   return Checker(input).Run();
@@ -534,15 +478,14 @@ CheckReport CheckSeason(const CheckInput& input) {
 
 namespace {
 
-// "season", "race 3", "races 1 to 16", "races 2, 5 to 7 and 9", written
-// straight into the report.
-void AppendRaces(engine::TextBuilder& w, const std::vector<int>& races) {
+// "season", "race 3", "races 1 to 16", "races 2, 5 to 7 and 9".
+void AppendRaces(std::string& out, const std::vector<int>& races) {
   if (races.size() == 1) {
     if (races[0] == 0) {
-      w.Append("season");
+      out += "season";
     } else {
-      w.Append("race ");
-      w.Append(std::to_string(races[0]));
+      out += "race ";
+      out += std::to_string(races[0]);
     }
     return;
   }
@@ -559,15 +502,15 @@ void AppendRaces(engine::TextBuilder& w, const std::vector<int>& races) {
     runs += j == i + 1 ? 2 : 1;
     i = j + 1;
   }
-  w.Append("races ");
+  out += "races ";
   std::size_t k = 0;
-  auto run = [&w, &k, runs](int first, std::string_view to, int last) {
-    w.Append(k == 0 ? "" : k + 1 == runs ? " and " : ", ");
+  auto run = [&out, &k, runs](int first, std::string_view to, int last) {
+    out += k == 0 ? "" : k + 1 == runs ? " and " : ", ";
     ++k;
-    w.Append(std::to_string(first));
+    out += std::to_string(first);
     if (to.empty()) return;
-    w.Append(to);
-    w.Append(std::to_string(last));
+    out += to;
+    out += std::to_string(last);
   };
   for (std::size_t i = 0; i < races.size();) {
     const std::size_t j = runEnd(i);
@@ -583,32 +526,32 @@ void AppendRaces(engine::TextBuilder& w, const std::vector<int>& races) {
 
 // A problem's block: its race, file and line, then each line of its text
 // indented.
-void AppendProblem(engine::TextBuilder& w, const Problem& p) {
+void AppendProblem(std::string& out, const Problem& p) {
   if (p.race == 0) {
-    w.Append("season, ");
+    out += "season, ";
   } else {
-    w.Append("race ");
-    w.Append(std::to_string(p.race));
-    w.Append(", ");
+    out += "race ";
+    out += std::to_string(p.race);
+    out += ", ";
   }
-  w.Append(p.file);
+  out += p.file;
   if (p.line > 0) {
-    w.Append(", line ");
-    w.Append(std::to_string(p.line));
+    out += ", line ";
+    out += std::to_string(p.line);
   }
-  w.Append(":\n");
+  out += ":\n";
   std::string_view text = p.text;
   while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   // Each line with its break, the last one's added.
   for (;;) {
-    w.Append("    ");
+    out += "    ";
     const std::size_t brk = text.find('\n');
     if (brk == std::string_view::npos) break;
-    w.Append(text.substr(0, brk + 1));
+    out += text.substr(0, brk + 1);
     text.remove_prefix(brk + 1);
   }
-  w.Append(text);
-  w.Append("\n");
+  out += text;
+  out += "\n";
 }
 
 }  // namespace
@@ -621,7 +564,6 @@ std::string FormatReport(const CheckReport& report) {
     std::vector<int> races;
   };
   std::vector<Line> lines;
-  lines.reserve(report.skipped.size());
   for (const Skip& s : report.skipped) {
     auto line = std::find_if(lines.begin(), lines.end(),
                              [&s](const Line& l) { return l.what == s.what && l.why == s.why; });
@@ -632,46 +574,37 @@ std::string FormatReport(const CheckReport& report) {
     if (line->races.empty() || line->races.back() != s.race) line->races.push_back(s.race);
   }
   auto firstRace = [](const Line& a, const Line& b) { return a.races[0] < b.races[0]; };
-  if (!std::is_sorted(lines.begin(), lines.end(), firstRace)) {
-    std::stable_sort(lines.begin(), lines.end(), firstRace);
-  }
+  std::stable_sort(lines.begin(), lines.end(), firstRace);
 
-  std::size_t room = 100;
-  for (const Problem& p : report.problems) room += 40 + p.file.size() + p.text.size() * 2;
-  for (const Line& l : lines) room += 40 + l.what.size() + l.why.size();
   std::string out;
-  {
-    // Sized once: a report has a few pieces for every problem.
-    engine::TextBuilder w(out, room);
-    for (const Problem& p : report.problems) AppendProblem(w, p);
-    for (const Line& l : lines) {
-      w.Append("not checked, ");
-      AppendRaces(w, l.races);
-      w.Append(": ");
-      w.Append(l.what);
-      w.Append(": ");
-      w.Append(l.why);
-      w.Append(".\n");
-    }
-
-    const std::size_t n = report.problems.size();
-    if (n == 0) {
-      w.Append("No problems");
-    } else {
-      w.Append(std::to_string(n));
-      w.Append(n == 1 ? " problem" : " problems");
-    }
-    w.Append(" found in ");
-    w.Append(std::to_string(report.races));
-    w.Append(report.races == 1 ? " race" : " races");
-    if (!lines.empty()) {
-      w.Append("; ");
-      w.Append(std::to_string(lines.size()));
-      w.Append(lines.size() == 1 ? " check was" : " checks were");
-      w.Append(" not made");
-    }
-    w.Append(".\n");
+  for (const Problem& p : report.problems) AppendProblem(out, p);
+  for (const Line& l : lines) {
+    out += "not checked, ";
+    AppendRaces(out, l.races);
+    out += ": ";
+    out += l.what;
+    out += ": ";
+    out += l.why;
+    out += ".\n";
   }
+
+  const std::size_t n = report.problems.size();
+  if (n == 0) {
+    out += "No problems";
+  } else {
+    out += std::to_string(n);
+    out += n == 1 ? " problem" : " problems";
+  }
+  out += " found in ";
+  out += std::to_string(report.races);
+  out += report.races == 1 ? " race" : " races";
+  if (!lines.empty()) {
+    out += "; ";
+    out += std::to_string(lines.size());
+    out += lines.size() == 1 ? " check was" : " checks were";
+    out += " not made";
+  }
+  out += ".\n";
   return out;
 }
 

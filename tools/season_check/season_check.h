@@ -4,13 +4,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/season.h"
-#include "platform/folder_lock.h"
 
 namespace season_tools {
 
@@ -51,12 +49,5 @@ CheckReport CheckSeason(const CheckInput& input);
 // per check skipped for the same reason (naming its races), then a closing
 // line with the number of both.
 std::string FormatReport(const CheckReport& report);
-
-// The programs' own lock of the season in utilDir (engine/season_lock.h),
-// for the commands that change the season: held while the result lives.
-// Nothing, after telling in `report` who holds it (or that its file cannot
-// be written) and that nothing was changed.
-std::unique_ptr<platform::FolderLock> LockSeasonForChange(const std::string& utilDir,
-                                                          std::string& report);
 
 }  // namespace season_tools

@@ -47,18 +47,23 @@ int ParseSheetsLine(const std::vector<std::string>& args, const char* command, b
 int RunBuild(const std::vector<std::string>& args, CommandOutput& io) {
   SheetsLine line;
   if (int status = ParseSheetsLine(args, "--build", true, line, io)) return status;
-  BuildRequest request{line.folders[0],
-                       line.folders[1],
-                       line.replace,
-                       line.profile->maxRaceCount,
-                       line.simDos,
-                       line.profile,
-                       {}};
+  BuildRequest request;
+  request.csvDir = DosPath(line.folders[0]);
+  request.utilDir = DosPath(line.folders[1]);
+  request.csvShown = line.folders[0];
+  request.utilShown = std::filesystem::absolute(line.folders[1]).lexically_normal().string();
+  if (request.csvDir.empty() || request.utilDir.empty()) {
+    io.out += "season_check: " + (request.csvDir.empty() ? line.folders[0] : line.folders[1]) +
+              " is on no drive; nothing was written.\n";
+    return 1;
+  }
+  request.replace = line.replace;
+  request.maxRaces = line.profile->maxRaceCount;
+  request.simExePath = line.simDos;
+  request.profile = line.profile;
   // The check of the written season names the paths as the user typed them.
   UserPaths paths;
-  if (std::string utilDos = DosPath(line.folders[1]); !utilDos.empty()) {
-    paths.Add(utilDos, line.folders[1]);
-  }
+  paths.Add(request.utilDir, line.folders[1]);
   if (!line.simDos.empty()) paths.Add(line.simDos, line.sim);
   request.show = [paths](std::string_view dos) { return paths.Show(dos); };
   return BuildSeason(request, io.out);
@@ -69,7 +74,13 @@ int RunExport(const std::vector<std::string>& args, CommandOutput& io) {
   if (int status = ParseSheetsLine(args, "--export", false, line, io)) return status;
   std::optional<std::string> util = UtilDir(line.folders[0], io);
   if (!util) return 2;
-  return ExportSeason({*util, line.simDos, line.folders[1], line.profile->maxRaceCount}, io.out);
+  const std::string csvDos = DosPath(line.folders[1]);
+  if (csvDos.empty()) {
+    io.out += "season_check: " + line.folders[1] + " is on no drive; nothing was exported.\n";
+    return 1;
+  }
+  return ExportSeason({*util, line.simDos, csvDos, line.folders[1], line.profile->maxRaceCount},
+                      io.out);
 }
 
 }  // namespace season_tools

@@ -11,9 +11,61 @@
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "platform/folder_lock.h"
-#include "tools/season_check/season_check.h"
+#include "tools/season_check/season_change_lock.h"
 
 namespace season_tools {
+namespace {
+
+using Show = std::function<std::string(std::string_view)>;
+
+// A season file that has gone past the race, and the race it names.
+struct SeasonFile {
+  std::string path;
+  int next = 0;
+};
+
+// The season files that have gone past the race; anySeasonFile tells
+// whether there is a sound one at all (a damaged one is told and left).
+std::vector<SeasonFile> SeasonFilesPast(const std::string& utilDir, int race, const Show& show,
+                                        std::string& report, bool& anySeasonFile) {
+  std::vector<SeasonFile> past;
+  for (const char* name : engine::kSeasonFileNames) {
+    const std::string path = engine::ToLower(engine::InUtilFolder(utilDir, name));
+    if (!platform::Exists(path)) continue;
+    std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(path);
+    if (!d) {
+      report += show(path) + " is damaged; it is left as it is.\n";
+      continue;
+    }
+    anySeasonFile = true;
+    if (d->raceNumber > race) past.push_back({path, d->raceNumber});
+  }
+  return past;
+}
+
+// Sets each season file back to the race: 0, or 1 when one could not be.
+int SetSeasonFilesBack(const std::vector<SeasonFile>& files, int race, const Show& show,
+                       std::string& report) {
+  const std::string raceText = engine::RaceText(race);
+  int result = 0;
+  for (const SeasonFile& f : files) {
+    if (!engine::SetSeasonFileRace(f.path, static_cast<std::uint8_t>(race))) {
+      report += show(f.path) + " could not be changed: it still names race " +
+                engine::RaceText(f.next) + ". Set it back by hand or delete it.\n";
+      result = 1;
+      continue;
+    }
+    report += show(f.path) + ": the next race is " + raceText + " again (it was " +
+              engine::RaceText(f.next) + ").\n";
+    if (f.next > race + 1) {
+      report += "  Races " + raceText + " to " + engine::RaceText(f.next - 1) +
+                " are all taken back: they must be scored again.\n";
+    }
+  }
+  return result;
+}
+
+}  // namespace
 
 int UndoRace(const std::string& utilDir, int race, std::string& report,
              const std::function<std::string(std::string_view)>& show) {
@@ -32,24 +84,9 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
   const std::unique_ptr<platform::FolderLock> lock = LockSeasonForChange(utilDir, report);
   if (!lock) return 1;
 
-  // The season files that have gone past the race.
-  struct SeasonFile {
-    std::string path;
-    int next = 0;
-  };
-  std::vector<SeasonFile> toSetBack;
   bool anySeasonFile = false;
-  for (const char* name : engine::kSeasonFileNames) {
-    const std::string path = engine::ToLower(engine::InUtilFolder(utilDir, name));
-    if (!platform::Exists(path)) continue;
-    std::optional<engine::SeasonFileData> d = engine::PeekSeasonFile(path);
-    if (!d) {
-      report += show(path) + " is damaged; it is left as it is.\n";
-      continue;
-    }
-    anySeasonFile = true;
-    if (d->raceNumber > race) toSetBack.push_back({path, d->raceNumber});
-  }
+  const std::vector<SeasonFile> toSetBack =
+      SeasonFilesPast(utilDir, race, show, report, anySeasonFile);
   if (anySeasonFile && toSetBack.empty()) {
     report += "Race " + raceText + " has not been scored yet: no season file is past it.\n" +
               "Nothing was changed.\n";
@@ -100,21 +137,7 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
     return 1;
   }
 
-  int result = 0;
-  for (const SeasonFile& f : toSetBack) {
-    if (!engine::SetSeasonFileRace(f.path, static_cast<std::uint8_t>(race))) {
-      report += show(f.path) + " could not be changed: it still names race " +
-                engine::RaceText(f.next) + ". Set it back by hand or delete it.\n";
-      result = 1;
-      continue;
-    }
-    report += show(f.path) + ": the next race is " + raceText + " again (it was " +
-              engine::RaceText(f.next) + ").\n";
-    if (f.next > race + 1) {
-      report += "  Races " + raceText + " to " + engine::RaceText(f.next - 1) +
-                " are all taken back: they must be scored again.\n";
-    }
-  }
+  const int result = SetSeasonFilesBack(toSetBack, race, show, report);
   if (!anySeasonFile) report += "No season file was found; only the points file was put back.\n";
   // A season file that could not be set back keeps the step, for the next
   // start of a program to finish.
