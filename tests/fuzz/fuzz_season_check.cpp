@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "engine/season_layout.h"
-#include "engine/text_fields.h"
 #include "tests/fuzz/fuzz_season.h"
 #include "tools/season_check/season_check.h"
 
@@ -56,15 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const season_tools::CheckReport report = season_tools::CheckSeason(input);
   const std::string text = season_tools::FormatReport(report);
   FUZZ_CHECK(season.Changes() == before);
-  // Each problem's first line is in the report, after the one before's
-  // (looked for by the engine's search, as std::string::find finds it,
-  // without the standard header's search traced at every character).
+  // Each problem's first line is in the report, after the one before's.
   std::size_t at = 0;
   for (const auto& problem : report.problems) {
     FUZZ_CHECK(problem.race >= 0 && problem.race <= report.races);
     const std::string_view first =
         std::string_view(problem.text).substr(0, problem.text.find('\n'));
-    at = engine::FindText(text, first, at);
+    at = text.find(first, at);
     FUZZ_CHECK(at != std::string::npos);
   }
   return 0;

@@ -452,7 +452,7 @@ void Checker::CheckQualifying(int race) {
     int found = 0;
     for (std::size_t i = 1; i < lookup; ++i) {
       std::string_view name = FieldText(t.entries[i].driverName);
-      if (engine::FindText(text, name) == std::string_view::npos) continue;
+      if (text.find(name) == std::string_view::npos) continue;
       if (found++ > 0) names += ", ";
       names += name;
     }
