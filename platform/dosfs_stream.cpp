@@ -261,7 +261,7 @@ bool File::Close() {
   if (!impl_) return true;
   bool injected = InjectedFailure(FsOp::kClose, impl_->dosPath);
   bool ok = impl_->RawClose();
-  impl_.release()->Recycle();
+  impl_.reset();
   return ok && !injected;
 }
 

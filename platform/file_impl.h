@@ -25,9 +25,6 @@ struct File::Impl {
   virtual std::int64_t RawLength() = 0;
   virtual bool RawSync() = 0;
   virtual bool RawClose() = 0;
-  // Ends the object once its file is closed. A backend may keep it, with
-  // its buffers, for its next open instead.
-  virtual void Recycle() { delete this; }
 
   FileMode mode = FileMode::kBinary;
   std::string dosPath;
