@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder_lock.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
@@ -394,6 +395,21 @@ TEST_P(DosFs, FaultSeamFailsTheChosenOperationOnly) {
   EXPECT_TRUE(platform::Exists(drive.Dos("\\a.txt")));
   drive.Write("b.txt", "y");
   EXPECT_TRUE(platform::Open(drive.Dos("\\b.txt"), platform::OpenFor::kRead, kBin));
+}
+
+// A program refused by a lock is told its holder's name, the first line of
+// what the holder wrote, on every backend (the memory drive's lock lives in
+// this process, the host's in the lock file).
+TEST_P(DosFs, AHeldLockNamesTheFirstLineOfItsHolder) {
+  TempDrive drive('C', GetParam());
+  drive.MakeDir("util");
+  const std::string path = drive.Dos("\\util\\kaldora.lck");
+  platform::LockAttempt first = platform::TryLockFolder(path, "velmar\r\nsince 10:02");
+  ASSERT_EQ(first.outcome, platform::LockOutcome::kTaken);
+  platform::LockAttempt second = platform::TryLockFolder(path, "kaldora");
+  EXPECT_EQ(second.outcome, platform::LockOutcome::kHeld);
+  EXPECT_EQ(second.holder, "velmar");
+  EXPECT_EQ(second.lock, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DosFs, testing::Values(Backing::kHost, Backing::kMemory),
