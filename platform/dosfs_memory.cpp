@@ -882,6 +882,7 @@ bool MemoryEnter(char letter, std::string_view path) {
 
 void UseHostCurrentDirectory() {
   S().current = -1;
+  host::ForgetCurrentDirectory();
 }
 
 }  // namespace platform

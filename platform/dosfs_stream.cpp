@@ -17,9 +17,9 @@
 namespace platform {
 namespace {
 
-// Small: a host stream buffers too, and a sanitizer build fills each new
-// buffer.
-constexpr std::size_t kReadAhead = 512;
+// The one buffer of a read: the backends read the system's files with
+// its own calls.
+constexpr std::size_t kReadAhead = 4096;
 // As in DOS text mode, Ctrl-Z ends a text file: DOS editors put one after
 // the last line. It stays unread, so that every later read ends there too.
 constexpr char kCtrlZ = 0x1A;
@@ -263,30 +263,6 @@ bool File::Close() {
   bool ok = impl_->RawClose();
   impl_.reset();
   return ok && !injected;
-}
-
-StdioFile::~StdioFile() {
-  if (f != nullptr) std::fclose(f);
-}
-
-std::size_t StdioFile::RawRead(void* buffer, std::size_t size, bool& error) {
-  if (last == Last::kWrite) std::fseek(f, 0, SEEK_CUR);
-  last = Last::kRead;
-  std::size_t n = std::fread(buffer, 1, size, f);
-  if (std::ferror(f)) error = true;
-  return n;
-}
-
-bool StdioFile::RawWrite(const void* buffer, std::size_t size) {
-  if (last == Last::kRead) std::fseek(f, 0, SEEK_CUR);
-  last = Last::kWrite;
-  return std::fwrite(buffer, 1, size, f) == size;
-}
-
-bool StdioFile::RawClose() {
-  bool ok = std::fclose(f) == 0;
-  f = nullptr;
-  return ok;
 }
 
 }  // namespace platform

@@ -62,6 +62,40 @@ TEST_P(DosFs, ExactNameWinsThenFirstInByteOrder) {
   EXPECT_EQ(ReadFile(drive.Dos("\\a\\readme")), "lower");
 }
 
+// The rule holds at every name of a path, however much of it is spelled
+// as on disk: an exact name wins even where another spelling sorts first,
+// a folder found ignoring case is the one that sorts first (and a file in
+// its twin is not found through it), and a new file under a folder found
+// ignoring case keeps its own case.
+TEST_P(DosFs, EveryNameOfAPathFollowsTheRule) {
+#ifdef _WIN32
+  if (OnHost()) GTEST_SKIP();
+#endif
+  TempDrive drive('C', GetParam());
+  drive.Write("DIR/in-upper", "DIR");
+  drive.Write("Dir/in-mixed", "Dir");
+  drive.Write("Dir/Sub/file", "Dir/Sub");
+  drive.Write("dir/Sub/file", "dir/Sub");
+  drive.Write("dir/SUB/file", "dir/SUB");
+  struct Case {
+    const char* path;
+    const char* bytes;
+  } cases[] = {
+      {"\\Dir\\in-mixed", "Dir"},       // spelled exactly
+      {"\\dIR\\in-upper", "DIR"},       // DIR sorts first
+      {"\\dIR\\in-mixed", "<none>"},    // ... and Dir is not looked in
+      {"\\dir\\Sub\\file", "dir/Sub"},  // exact at every level
+      {"\\dir\\sub\\FILE", "dir/SUB"},  // exact folder, then SUB before Sub
+      {"\\Dir\\SUB\\file", "Dir/Sub"},  // the only match in Dir
+      {"\\DIR\\..\\Dir\\Sub\\file", "Dir/Sub"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadFile(drive.Dos(c.path)), c.bytes) << c.path;
+  platform::File f = platform::Open(drive.Dos("\\dIR\\New.Txt"), platform::OpenFor::kCreate, kBin);
+  ASSERT_TRUE(f);
+  f.Close();
+  EXPECT_EQ(drive.List("DIR"), (std::vector<std::string>{"New.Txt", "in-upper"}));
+}
+
 TEST_P(DosFs, NewFileKeepsTheGivenCase) {
   TempDrive drive('C', GetParam());
   drive.MakeDir("Util");
@@ -362,6 +396,21 @@ TEST_P(DosFs, ReplaceFileAtomicallyReplacesWholeOrLeavesTheOldFile) {
     EXPECT_EQ(drive.List("util"), std::vector<std::string>{"kaldora.pts"})
         << "temporary file left by " << platform::FsOpName(c.op);
   }
+}
+
+// A replace by a path of another case than the disk's, of a file that is
+// there and of one that is not yet: the file that the lookup finds is the
+// one replaced, and no temporary file stays.
+TEST_P(DosFs, ReplaceFileAtomicallyFindsTheFileInAnyCase) {
+  TempDrive drive('C', GetParam());
+  drive.Write("Season/Util/KALDORA.PTS", "old");
+  ASSERT_TRUE(
+      platform::ReplaceFileAtomically(drive.Dos("\\season\\util\\kaldora.pts"), "new", kBin));
+  ASSERT_TRUE(
+      platform::ReplaceFileAtomically(drive.Dos("\\season\\util\\07stand.stn"), "made", kBin));
+  EXPECT_EQ(drive.List("Season/Util"), (std::vector<std::string>{"07stand.stn", "KALDORA.PTS"}));
+  EXPECT_EQ(drive.Read("Season/Util/KALDORA.PTS"), "new");
+  EXPECT_EQ(drive.Read("Season/Util/07stand.stn"), "made");
 }
 
 TEST_P(DosFs, EachDriveKeepsItsOwnDirectory) {
