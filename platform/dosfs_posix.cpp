@@ -370,8 +370,8 @@ bool RenameReplace(std::string_view from, std::string_view to, bool own_temporar
     rf->names.push_back(Spelled(from)->names.back());
   }
   // The target's read-only attribute protects it, as on DOS and Windows;
-  // a link in the target's place is not replaced.
-  if (rt->exists && (IsReadOnly(rt->st) || S_ISLNK(rt->st.st_mode))) return false;
+  // a link, a FIFO or a device in the target's place is not replaced.
+  if (rt->exists && (IsReadOnly(rt->st) || !S_ISREG(rt->st.st_mode))) return false;
   if (std::rename(HostOf(*rf).c_str(), HostOf(*rt).c_str()) != 0) return false;
   if (own_temporary) {
     int dfd = open(FolderOf(*rt).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

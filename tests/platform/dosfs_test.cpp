@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -460,6 +465,33 @@ TEST_P(DosFs, AHeldLockNamesTheFirstLineOfItsHolder) {
   EXPECT_EQ(second.holder, "velmar");
   EXPECT_EQ(second.lock, nullptr);
 }
+
+#ifndef _WIN32
+// Only a regular file is opened, and at once: a FIFO (which an open for
+// reading would wait on for ever), a device or a folder in a file's place
+// is refused for every way of opening, and not renamed over.
+TEST(HostFiles, OnlyRegularFilesAreOpenedAndNothingWaits) {
+  TempDrive drive;
+  drive.MakeDir("util/folder");
+  drive.Write("util/new.tmp", "new");
+  ASSERT_EQ(mkfifo(drive.Host("util/kaldora.jnl").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", drive.Host("util/device").c_str()), 0);
+  alarm(30);
+  for (const char* name : {"kaldora.jnl", "KALDORA.JNL", "device", "folder"}) {
+    const std::string path = drive.Dos("\\util\\") + name;
+    for (platform::OpenFor how :
+         {platform::OpenFor::kRead, platform::OpenFor::kReadWrite, platform::OpenFor::kCreate}) {
+      EXPECT_FALSE(platform::Open(path, how, kBin)) << name << " " << static_cast<int>(how);
+    }
+    EXPECT_FALSE(platform::ReplaceFileAtomically(path, "x", kBin)) << name;
+    EXPECT_FALSE(platform::RenameReplace(drive.Dos("\\util\\new.tmp"), path)) << name;
+  }
+  alarm(0);
+  EXPECT_EQ(drive.Read("util/new.tmp"), "new");
+  EXPECT_EQ(drive.List("util"),
+            (std::vector<std::string>{"device", "folder", "kaldora.jnl", "new.tmp"}));
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Backends, DosFs, testing::Values(Backing::kHost, Backing::kMemory),
                          [](const testing::TestParamInfo<Backing>& info) {
