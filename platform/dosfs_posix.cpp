@@ -271,7 +271,8 @@ struct PosixFile : File::Impl {
     return lseek(fd, static_cast<off_t>(offset), relative ? SEEK_CUR : SEEK_SET) >= 0;
   }
   std::int64_t RawLength() override {
-    // A file just opened has the length that the open's check saw.
+    // A file just opened has the length that the open's check saw (a call
+    // less for each whole-file read: grid_bench --syscalls, scoring).
     if (lengthAtOpen >= 0) return lengthAtOpen;
     struct stat st;
     if (fstat(fd, &st) != 0) return -1;

@@ -3,7 +3,6 @@
 // go through a read-ahead buffer and a text write is translated whole and
 // written in one call.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -58,29 +57,9 @@ bool Plain(char c, bool text) {
   return c != '\n' && (!text || (c != '\r' && c != kCtrlZ));
 }
 
-// The first byte of [p, end) that is not plain (end when all are), eight
-// bytes a step where the host's byte order allows: lines are read a byte
-// at a time otherwise. A step's mask has the top bit of each byte that
-// equals the one sought; its lowest bit set is the first such byte.
+// The first byte of [p, end) that is not plain (end when all are).
 const char* PlainEnd(const char* p, const char* end, bool text) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kTop = 0x80 * kOnes;
-    auto equal = [](std::uint64_t x, char c) {
-      const std::uint64_t v = x ^ (static_cast<unsigned char>(c) * kOnes);
-      return (v - kOnes) & ~v & kTop;
-    };
-    while (end - p >= 8) {
-      std::uint64_t x;
-      std::memcpy(&x, p, 8);
-      std::uint64_t m = equal(x, '\n');
-      if (text) m |= equal(x, '\r') | equal(x, kCtrlZ);
-      if (m != 0) return p + std::countr_zero(m) / 8;
-      p += 8;
-    }
-  }
-  while (p < end && Plain(*p, text)) ++p;
-  return p;
+  return std::find_if(p, end, [text](char c) { return !Plain(c, text); });
 }
 
 // The next character of a text-mode stream, every line end read as one
