@@ -43,12 +43,10 @@ struct Change {
   std::string bytes;
 };
 
-// A folder change since the folder's last sync: the entry named by
-// `size` bytes at `at` of the folder's undoNames held `before` (nullptr:
-// there was none).
+// A folder change since the folder's last sync: the entry `name` held
+// `before` (nullptr: there was none).
 struct Undo {
-  std::size_t at = 0;
-  std::size_t size = 0;
+  std::string name;
   NodePtr before;
 };
 
@@ -70,10 +68,7 @@ struct Node {
   // sync (the latest change last), so that a sync copies nothing.
   Entries entries;
   std::vector<Undo> undo;
-  std::string undoNames;  // one buffer for the names, kept from sync to sync
   std::size_t folderChanges = 0;
-  // The last restore that put this node back in place (see RestoreInto).
-  std::uint64_t restoredAt = 0;
 };
 
 NodePtr NewNode(bool folder) {
@@ -94,7 +89,6 @@ struct State {
   int current = -1;  // the memory drive that is current, or -1
   // Changes to the files and folders of every memory drive so far.
   std::uint64_t changes = 0;
-  std::uint64_t restores = 0;
 };
 
 State& S() {
@@ -257,32 +251,24 @@ Place Locate(const Resolved& r) {
   return p;
 }
 
-std::string_view NameOf(const Node& folder, const Undo& u) {
-  return std::string_view(folder.undoNames).substr(u.at, u.size);
-}
-
 // Forgets the way back: the folder is as of its last sync.
 void ForgetUndo(Node& folder) {
   folder.undo.clear();
-  folder.undoNames.clear();
 }
 
 // The way back made short again: one record for each name whose entry
 // differs from the last sync, what it was then.
 void Compact(Node& folder) {
   std::map<std::string_view, const NodePtr*> then;
-  for (const Undo& u : folder.undo) then.emplace(NameOf(folder, u), &u.before);
+  for (const Undo& u : folder.undo) then.emplace(u.name, &u.before);
   std::vector<Undo> undo;
-  std::string names;
   for (const auto& [name, before] : then) {
     auto it = folder.entries.find(name);
     const NodePtr now = it == folder.entries.end() ? nullptr : it->second;
     if (now == *before) continue;
-    undo.push_back({names.size(), name.size(), *before});
-    names.append(name);
+    undo.push_back({std::string(name), *before});
   }
   folder.undo = std::move(undo);
-  folder.undoNames = std::move(names);
 }
 
 // Notes in `folder` that its entry `name` changes from `before`.
@@ -290,15 +276,14 @@ void FolderChange(Node& folder, std::string_view name, NodePtr before) {
   // A folder changed again and again without a sync keeps a way back no
   // longer than its entries.
   if (folder.undo.size() > 2 * folder.entries.size() + 16) Compact(folder);
-  folder.undo.push_back({folder.undoNames.size(), name.size(), std::move(before)});
-  folder.undoNames.append(name);
+  folder.undo.push_back({std::string(name), std::move(before)});
   ++folder.folderChanges;
 }
 
 // The set-up helpers' changes are durable at once: no crash undoes what
 // the folder's entry `name` is now.
 void Durable(Node& folder, std::string_view name) {
-  std::erase_if(folder.undo, [&folder, name](const Undo& u) { return NameOf(folder, u) == name; });
+  std::erase_if(folder.undo, [name](const Undo& u) { return u.name == name; });
 }
 
 // Copies out the bytes of the changes that the file's bytes [from, to)
@@ -425,7 +410,7 @@ void CrashFile(Node& file, const PowerLoss& loss) {
 void CrashFolder(Node& folder, const PowerLoss& loss) {
   if (!loss.folderChangesKept) {
     for (auto u = folder.undo.rbegin(); u != folder.undo.rend(); ++u) {
-      const std::string_view name = NameOf(folder, *u);
+      const std::string& name = u->name;
       auto it = folder.entries.find(name);
       if (!u->before) {
         if (it != folder.entries.end()) folder.entries.erase(it);
@@ -535,53 +520,8 @@ NodePtr Clone(const Node& node) {
   for (const auto& [name, child] : node.entries) {
     copy->entries.emplace_hint(copy->entries.end(), name, clone_of(child));
   }
-  for (const Undo& u : node.undo) copy->undo.push_back({u.at, u.size, clone_of(u.before)});
-  copy->undoNames = node.undoNames;
+  for (const Undo& u : node.undo) copy->undo.push_back({u.name, clone_of(u.before)});
   return copy;
-}
-
-// Puts `now` back to `image` in place, keeping the nodes and buffers of
-// the names that both have: a fuzz target restores its season before every
-// input, and mostly only a file or two differ. A node reached a second
-// time in one pass (a crash can leave one file in two folders) is cloned.
-void RestoreInto(Node& now, const Node& image, std::uint64_t pass) {
-  now.restoredAt = pass;
-  now.readOnly = image.readOnly;
-  now.folderChanges = image.folderChanges;
-  if (!image.folder) {
-    now.data = image.data;
-    if (!image.unsynced.empty()) now.durable = image.durable;
-    now.unsynced = image.unsynced;
-    now.sharedFrom = image.sharedFrom;
-    now.sharedEnd = image.sharedEnd;
-    return;
-  }
-  // An image's folder with changes since its last sync is cloned whole;
-  // the set-up helpers leave none.
-  if (!image.undo.empty()) {
-    NodePtr fresh = Clone(image);
-    now.entries = std::move(fresh->entries);
-    now.undo = std::move(fresh->undo);
-    now.undoNames = std::move(fresh->undoNames);
-    return;
-  }
-  auto at = now.entries.begin();
-  for (const auto& [name, child] : image.entries) {
-    while (at != now.entries.end() && at->first < name) at = now.entries.erase(at);
-    if (at != now.entries.end() && at->first == name) {
-      NodePtr& mine = at->second;
-      if (mine->folder == child->folder && mine->restoredAt != pass) {
-        RestoreInto(*mine, *child, pass);
-      } else {
-        mine = Clone(*child);
-      }
-    } else {
-      at = now.entries.emplace_hint(at, name, Clone(*child));
-    }
-    ++at;
-  }
-  now.entries.erase(at, now.entries.end());
-  ForgetUndo(now);
 }
 
 }  // namespace
@@ -775,7 +715,7 @@ bool RestoreMemoryDrive(char letter, const MemoryImage& image) {
   if (d == nullptr) return false;
   ++*d->epoch;
   ++S().changes;
-  RestoreInto(*d->root, *image.root, ++S().restores);
+  d->root = Clone(*image.root);
   return true;
 }
 

@@ -466,6 +466,21 @@ TEST_P(DosFs, AHeldLockNamesTheFirstLineOfItsHolder) {
   EXPECT_EQ(second.lock, nullptr);
 }
 
+#ifdef _WIN32
+// Only a file on a disk is opened: a device name where a season file
+// should be ("nul", "con") is refused for every way of opening.
+TEST(HostFiles, ADeviceNameIsNoSeasonFile) {
+  TempDrive drive;
+  drive.MakeDir("util");
+  for (const std::string& path : {std::string("nul"), drive.Dos("\\util\\con")}) {
+    for (platform::OpenFor how :
+         {platform::OpenFor::kRead, platform::OpenFor::kReadWrite, platform::OpenFor::kCreate}) {
+      EXPECT_FALSE(platform::Open(path, how, kBin)) << path << " " << static_cast<int>(how);
+    }
+  }
+}
+#endif
+
 #ifndef _WIN32
 // Only a regular file is opened, and at once: a FIFO (which an open for
 // reading would wait on for ever), a device or a folder in a file's place
