@@ -425,6 +425,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times_;
 };
 
+// --syscalls ends so when strace is missing or may not trace (ctest's skip).
+constexpr int kNoStrace = 77;
+
 // --syscalls: the work of each line, once warm, between its marks.
 const char* const kMarkRoot = "/kv-grid-bench-mark/";
 
@@ -521,10 +524,14 @@ int CountSyscalls(const char* self) {
   if (posix_spawnp(&pid, "strace", nullptr, nullptr, argv.data(), environ) != 0 ||
       waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "grid_bench: strace could not run the benchmark\n");
-    return 1;
+    return kNoStrace;
   }
   auto counts = CountBetweenMarks(log);
   std::remove(log.c_str());
+  if (counts.size() != 4) {
+    std::fprintf(stderr, "grid_bench: strace's log lacks the marks of the work\n");
+    return 1;
+  }
   auto total = [&](const std::string& work) {
     int n = 0;
     for (const auto& [name, k] : counts[work]) n += k;
