@@ -303,12 +303,17 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
   }
 
   // Other numbers need no file of the race folder. Whether NNqual.txt is
-  // there, once asked, is asked no more.
+  // there, once asked, is asked no more. As at the programs' start, a file
+  // that cannot be opened (a FIFO in its place) is missing.
+  auto opens = [](const std::string& path) {
+    return static_cast<bool>(
+        platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary));
+  };
   bool qualAsked = false;
   bool qualThere = false;
   switch (static_cast<engine::RaceType>(parsed.entry.raceType)) {
     case engine::RaceType::kGridAndQual:
-      if (!platform::Exists(context_.gridPath)) {
+      if (!opens(context_.gridPath)) {
         std::string shown;
         AddStartup(race, context_.gridPath, 0, StartupFailure::kGridMissing,
                    {Shown(context_.gridPath, shown)});
@@ -316,7 +321,7 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
       [[fallthrough]];
     case engine::RaceType::kQualOnly:
       qualAsked = true;
-      qualThere = platform::Exists(context_.qualPath);
+      qualThere = opens(context_.qualPath);
       if (!qualThere) {
         std::string shown;
         AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing,
