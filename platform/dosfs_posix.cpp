@@ -141,14 +141,6 @@ std::optional<std::string> FirstMatchIgnoringCase(const std::string& dir, const 
   return best;
 }
 
-// The path's names as spelled, "." and ".." taken away as DOS does; then
-// each name as the folder spells it. The spelled path is tried whole first
-// (one call): when it exists, every name in it matches exactly, and an
-// exact match always wins. Only past the longest part that exists as
-// spelled is a folder listed, for the first name that is missing; a name
-// that no entry matches, and all after it, keep the case given. With
-// `own_name` the last name is the layer's own (a temporary file's) and is
-// taken as spelled: only its folder is looked up.
 // The path's drive and names as spelled, "." and ".." taken away; nothing
 // when its drive is not mapped.
 std::optional<Resolved> Spelled(std::string_view dos_path) {
@@ -189,8 +181,8 @@ std::optional<Resolved> Spelled(std::string_view dos_path) {
   return r;
 }
 
-// The first `count` names of `r` looked up; `exists` tells whether all of
-// its names exist (and `st` is then the last one's).
+// The first `count` names of `r` looked up as Resolve says; `exists`
+// tells whether all of its names exist (and `st` is then the last one's).
 void LookUp(Resolved& r, std::size_t count) {
   r.exists = false;
   if (lstat(HostOf(r, count).c_str(), &r.st) == 0) {
@@ -213,6 +205,14 @@ void LookUp(Resolved& r, std::size_t count) {
   r.exists = count == r.names.size();
 }
 
+// The path's names as spelled, "." and ".." taken away as DOS does; then
+// each name as the folder spells it. The spelled path is tried whole first
+// (one call): when it exists, every name in it matches exactly, and an
+// exact match always wins. Only past the longest part that exists as
+// spelled is a folder listed, for the first name that is missing; a name
+// that no entry matches, and all after it, keep the case given. With
+// `own_name` the last name is the layer's own (a temporary file's) and is
+// taken as spelled: only its folder is looked up.
 std::optional<Resolved> Resolve(std::string_view dos_path, bool own_name = false) {
   std::optional<Resolved> r = Spelled(dos_path);
   if (!r) return r;
