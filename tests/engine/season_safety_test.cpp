@@ -11,6 +11,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,62 @@ TEST(SeasonLock, ASecondProgramOnTheSeasonIsToldWhoHoldsItAndTouchesNothing) {
     RecordingDialog again;
     engine::SeasonContext third(*c.second);
     EXPECT_EQ(engine::OpenSeason(third, again), engine::OpenResult::kOpened);
+  }
+}
+
+// Every file operation's path, lower case.
+class PathWatch : public platform::FaultInjector {
+ public:
+  bool ShouldFail(platform::FsOp /*op*/, std::string_view path) override {
+    paths.push_back(engine::ToLower(path));
+    return false;
+  }
+  std::vector<std::string> paths;
+};
+
+// A program refused by the lock never reads the journal of the one that
+// holds it: that program is alive, and what it has on loan is its own.
+TEST(SeasonLock, AProgramRefusedByTheLockNeverReadsTheJournal) {
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    SCOPED_TRACE(profile->seasonFileName);
+    RaceSeason s(*profile);
+    s.drive.Enter("util");
+    RecordingDialog first_dialog;
+    std::optional<engine::RaceRun> first;
+    first.emplace(*profile);
+    ASSERT_EQ(first->Open(first_dialog), engine::OpenResult::kOpened);
+    ASSERT_EQ(first->InstallCarSet(first_dialog), engine::InstallResult::kInstalled);
+    s.drive.Write("util/kaldora.jnl", s.drive.Has("util/kaldora.jnl")
+                                          ? s.drive.Read("util/kaldora.jnl")
+                                          : std::string("a live program's journal"));
+    const Files before = AllFiles(s.drive);
+
+    PathWatch watch;
+    RecordingDialog dialog;
+    engine::SeasonContext second(*profile);
+    platform::SetFaultInjector(&watch);
+    const engine::OpenResult opened = engine::OpenSeason(second, dialog);
+    platform::SetFaultInjector(nullptr);
+    EXPECT_EQ(opened, engine::OpenResult::kEnded);
+    EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(profile->texts->safety.seasonInUse,
+                                                           {engine::LockHolderName(*profile)})}));
+    auto readsJournal = [](const PathWatch& w) {
+      return std::any_of(w.paths.begin(), w.paths.end(), [](const std::string& path) {
+        return path.find(engine::kJournalFileName) != std::string::npos;
+      });
+    };
+    EXPECT_FALSE(readsJournal(watch));
+    EXPECT_EQ(AllFiles(s.drive), before);
+
+    // Once the first program is gone, the next start does read it.
+    PathWatch after;
+    first.reset();
+    RecordingDialog next_dialog;
+    engine::SeasonContext next(*profile);
+    platform::SetFaultInjector(&after);
+    engine::OpenSeason(next, next_dialog);
+    platform::SetFaultInjector(nullptr);
+    EXPECT_TRUE(readsJournal(after));
   }
 }
 
