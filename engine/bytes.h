@@ -15,9 +15,6 @@ inline std::uint32_t GetU32LE(const unsigned char* p) {
 inline std::int32_t GetI32LE(const unsigned char* p) {
   return static_cast<std::int32_t>(GetU32LE(p));
 }
-inline std::uint16_t GetU16LE(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
 inline void PutU32LE(unsigned char* p, std::uint32_t v) {
   p[0] = static_cast<unsigned char>(v);
   p[1] = static_cast<unsigned char>(v >> 8);
@@ -26,10 +23,6 @@ inline void PutU32LE(unsigned char* p, std::uint32_t v) {
 }
 inline void PutI32LE(unsigned char* p, std::int32_t v) {
   PutU32LE(p, static_cast<std::uint32_t>(v));
-}
-inline void PutU16LE(unsigned char* p, std::uint16_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
 }
 
 // Appends a little-endian 32-bit value to a byte string (for building files).

@@ -143,8 +143,10 @@ OpenResult Startup::Run() {
   }
 
   bool failed = false;
+  // A file that cannot be opened (a FIFO or a folder in its place) is as
+  // missing as one that is not there.
   auto need = [&](const std::string& path, StartupFailure failure, bool shown_path) {
-    if (platform::Exists(path)) return;
+    if (platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary)) return;
     if (shown_path) {
       Show(failure, {path});
     } else {

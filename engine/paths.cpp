@@ -1,8 +1,7 @@
 #include "engine/paths.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "engine/texts.h"
@@ -13,48 +12,24 @@ namespace engine {
 
 namespace {
 
-// Eight bytes at a time, with no comparison per byte: every path goes
-// through here, and the fuzz builds trace each comparison. A byte is an
-// upper-case letter when its low seven bits are at least 'A' and not past
-// 'Z' and its top bit is clear; adding to the seven bits never carries
-// into the next byte.
-void LowerInPlace(std::string& text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kLow7 = 0x7f * kOnes;
-  constexpr std::uint64_t kTop = 0x80 * kOnes;
-  char* p = text.data();
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p + i, 8);
-    const std::uint64_t low = x & kLow7;
-    const std::uint64_t from_a = low + (0x80 - 'A') * kOnes;
-    const std::uint64_t past_z = low + (0x7f - 'Z') * kOnes;
-    const std::uint64_t upper = (from_a ^ past_z) & ~x & kTop;
-    x |= upper >> 2;
-    std::memcpy(p + i, &x, 8);
-  }
-  for (; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(p[i]);
-    p[i] = static_cast<char>(c | (static_cast<unsigned>(c - unsigned{'A'} < 26u) << 5));
-  }
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace
 
 void ToLowerInPlace(std::string& text) {
-  LowerInPlace(text);
+  std::transform(text.begin(), text.end(), text.begin(), LowerAscii);
 }
 
 std::string ToLower(std::string_view text) {
   std::string out(text);
-  LowerInPlace(out);
+  ToLowerInPlace(out);
   return out;
 }
 
 std::string ToLower(std::string&& text) {
-  LowerInPlace(text);
+  ToLowerInPlace(text);
   return std::move(text);
 }
 
@@ -71,7 +46,7 @@ void SaveCurrentDir(SeasonContext& context) {
 }
 
 void ChangeToDir(std::string& path) {
-  LowerInPlace(path);
+  ToLowerInPlace(path);
   if (path.empty()) return;
   platform::ChangeDrive(path[0] - 'a');
   platform::ChangeDirectory(path);
@@ -112,15 +87,8 @@ CopyResult CopyWholeFile(std::string_view dst, std::string_view src, const Seaso
 }
 
 bool IsPlainName(std::string_view name) {
-  if (name.empty()) return false;
-  // One pass: the library's find_first_of searches the set of three for
-  // every character of the name.
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (c == '\\' || c == '/' || c == ':') return false;
-    if (c == '.' && i + 1 < name.size() && name[i + 1] == '.') return false;
-  }
-  return true;
+  return !name.empty() && name.find_first_of("\\/:") == std::string_view::npos &&
+         name.find("..") == std::string_view::npos;
 }
 
 }  // namespace engine

@@ -376,7 +376,7 @@ std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup,
   std::size_t ownerLength = 0;
   for (std::size_t i = 1; i < lookup; ++i) {
     std::string_view name = FieldText(table.entries[i].driverName);
-    if (name.size() > ownerLength && FindText(line, name) != std::string_view::npos) {
+    if (name.size() > ownerLength && line.find(name) != std::string_view::npos) {
       owner = i;
       ownerLength = name.size();
     }

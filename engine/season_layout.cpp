@@ -39,22 +39,23 @@ std::string RebuiltPointsCopyName(std::string_view stamp) {
   return "kaldora-" + std::string(stamp) + ".pts";
 }
 
-std::string UtilFilePath(const SeasonContext& context, std::string_view name) {
-  std::string path = context.utilDir;
-  if (!path.empty() && path.back() != '\\') path += '\\';
-  path += name;
-  return ToLower(path);
-}
-
-std::string InUtilFolder(std::string_view utilDir, std::string_view name) {
-  std::string path(utilDir);
-  if (path.empty() || path.back() != '\\') path += '\\';
+std::string JoinedPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
   path += name;
   return path;
 }
 
+std::string UtilFilePath(const SeasonContext& context, std::string_view name) {
+  return ToLower(JoinedPath(context.utilDir, name));
+}
+
+std::string InUtilFolder(std::string_view utilDir, std::string_view name) {
+  return JoinedPath(utilDir, name);
+}
+
 std::string KeptStrengthsPath(const SeasonContext& context) {
-  return ToLower(context.utilDir + "\\" + kKeptStrengthsName);
+  return UtilFilePath(context, kKeptStrengthsName);
 }
 
 namespace {

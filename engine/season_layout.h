@@ -54,10 +54,13 @@ std::string PointsUndoneName(std::string_view raceText);
 // it replaces: "kaldora-20261230-101502.pts" for the time stamp given.
 std::string RebuiltPointsCopyName(std::string_view stamp);
 
+// The one join of a folder and a name: folder + "\" + name, the case kept.
+// A folder that ends in its separator (a drive's root, "C:\") gets no
+// second one, and an empty folder (the current directory) none at all.
+std::string JoinedPath(std::string_view folder, std::string_view name);
 // A file of the util folder by its name, lower case.
 std::string UtilFilePath(const SeasonContext& context, std::string_view name);
-// utilDir + "\" + name, the case kept (a util folder at a drive's root
-// already ends in its backslash): the path as the user gave the folder.
+// JoinedPath(utilDir, name): the path as the user gave the folder.
 std::string InUtilFolder(std::string_view utilDir, std::string_view name);
 // The kept strengths' path, lower case.
 std::string KeptStrengthsPath(const SeasonContext& context);

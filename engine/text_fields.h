@@ -37,23 +37,6 @@ inline std::string_view Columns(std::string_view line, std::size_t from,
   return line.substr(from, width);
 }
 
-// Where `part` first stands in `text` from `from` on, as text.find(part,
-// from) finds it, by the library's byte search and compare: the search a
-// character at a time of the standard header is traced at every character
-// in the fuzz builds.
-inline std::size_t FindText(std::string_view text, std::string_view part, std::size_t from = 0) {
-  if (part.empty()) return from <= text.size() ? from : std::string_view::npos;
-  while (from < text.size() && text.size() - from >= part.size()) {
-    const void* first =
-        std::memchr(text.data() + from, part[0], text.size() - from - part.size() + 1);
-    if (first == nullptr) break;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(first) - text.data());
-    if (std::memcmp(text.data() + at + 1, part.data() + 1, part.size() - 1) == 0) return at;
-    from = at + 1;
-  }
-  return std::string_view::npos;
-}
-
 // A name field ends before the first two consecutive blanks in it.
 inline std::string_view CutAtPairOfBlanks(std::string_view field) {
   std::size_t pair = field.find("  ");

@@ -1,7 +1,6 @@
 #include "engine/texts.h"
 
 #include "engine/text_builder.h"
-#include "engine/text_fields.h"
 
 namespace engine {
 
@@ -17,8 +16,8 @@ void ComposeInto(std::string& out, std::string_view text,
   TextBuilder composed(out, size);
   auto arg = args.begin();
   std::size_t from = 0;
-  for (std::size_t at = FindText(text, "{}"); at != std::string_view::npos && arg != args.end();
-       at = FindText(text, "{}", from)) {
+  for (std::size_t at = text.find("{}"); at != std::string_view::npos && arg != args.end();
+       at = text.find("{}", from)) {
     composed.Append(text.substr(from, at - from));
     composed.Append(*arg++);
     from = at + 2;

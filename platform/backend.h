@@ -32,7 +32,9 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
 
 namespace platform::host {
 
-std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how);
+// `own_name`: the last name is the layer's own (a temporary file beside
+// the file it replaces), taken as spelled, with no case-insensitive lookup.
+std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool own_name = false);
 bool Exists(std::string_view dos_path);
 bool MakeFolder(std::string_view dos_path);
 bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
@@ -41,10 +43,15 @@ bool MoveFolder(std::string_view from, std::string_view to);
 bool IsLink(std::string_view dos_path);
 bool Remove(std::string_view dos_path);
 bool MakeWritable(std::string_view dos_path);
-bool RenameReplace(std::string_view from, std::string_view to);
+// With `own_temporary`, `from` is the layer's own temporary file (spelled
+// as it was made) and the rename is made durable too, the paths resolved
+// once for both.
+bool RenameReplace(std::string_view from, std::string_view to, bool own_temporary);
 // Makes the last rename into the folder of `dos_path` durable.
 void SyncFolderOf(std::string_view dos_path);
 std::string CurrentDirectory();
+// The host's current directory was changed outside this layer.
+void ForgetCurrentDirectory();
 // The fault seam is asked inside, after the drive was found to exist.
 bool ChangeDrive(int drive);
 bool ChangeDirectory(std::string_view dos_path);

@@ -124,11 +124,11 @@ class File {
   // from a whole one.
   bool Failed() const;
 
+  // The backends' open file (platform/file_impl.h).
   struct Impl;
+  explicit File(std::unique_ptr<Impl> impl);
 
  private:
-  explicit File(std::unique_ptr<Impl> impl);
-  friend File Open(std::string_view dos_path, OpenFor how, FileMode mode);
   std::unique_ptr<Impl> impl_;
 };
 

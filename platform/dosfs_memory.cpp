@@ -3,7 +3,6 @@
 // a power loss leaves kept beside the current one (see memory_drive.h).
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -25,99 +24,10 @@ namespace {
 // A write past this size fails, as on a full disk: a file is a string here.
 constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
 
-// Byte order, compared here by hand, eight bytes at a time: the library's
-// comparison calls memcmp, which the fuzz builds' sanitizers intercept at
-// every call, and every path of every file operation is looked up through
-// these maps.
-std::uint64_t Load8(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-// The eight bytes as one number in byte order.
-std::uint64_t InByteOrder(std::uint64_t v) {
-  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
-  return v;
-}
-
-// The length of the common start of a and b, eight bytes at a time.
-std::size_t CommonPrefix(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  std::size_t i = 0;
-  while (i + 8 <= n && Load8(a.data() + i) == Load8(b.data() + i)) i += 8;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
-}
-
-bool SameBytes(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CommonPrefix(a, b) == a.size();
-}
-
-struct ByteLess {
-  // The standard library's name for a comparator that takes views.
-  using is_transparent = void;  // NOLINT(readability-identifier-naming)
-  static bool Less(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      const std::uint64_t x = Load8(a.data() + i);
-      const std::uint64_t y = Load8(b.data() + i);
-      if (x != y) return InByteOrder(x) < InByteOrder(y);
-    }
-    for (; i < n; ++i) {
-      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
-    }
-    return a.size() < b.size();
-  }
-  bool operator()(std::string_view a, std::string_view b) const { return Less(a, b); }
-};
-
-// An allocator that keeps freed blocks of one object for the next: the
-// files and folders of a fuzz target's season, and their entries, come and
-// go with every input. The blocks kept are never given back (they stay
-// reachable, no leak).
-template <typename T>
-class Recycling {
- public:
-  using value_type = T;  // NOLINT(readability-identifier-naming)
-  Recycling() = default;
-  template <typename U>
-  explicit Recycling(const Recycling<U>& /*other*/) noexcept {}
-
-  T* allocate(std::size_t n) {  // NOLINT(readability-identifier-naming)
-    Kept& kept = Spare();
-    if (n == 1 && kept.count > 0) return static_cast<T*>(kept.blocks[--kept.count]);
-    return std::allocator<T>().allocate(n);
-  }
-  void deallocate(T* p, std::size_t n) noexcept {  // NOLINT(readability-identifier-naming)
-    Kept& kept = Spare();
-    if (n == 1 && kept.count < kMostKept) {
-      kept.blocks[kept.count++] = p;
-      return;
-    }
-    std::allocator<T>().deallocate(p, n);
-  }
-  friend bool operator==(const Recycling& /*a*/, const Recycling& /*b*/) { return true; }
-
- private:
-  static constexpr std::size_t kMostKept = 256;
-  // Trivially destructible, so that nodes freed after it at exit, by the
-  // other statics, still have somewhere to go.
-  struct Kept {
-    void* blocks[kMostKept];
-    std::size_t count;
-  };
-  static Kept& Spare() {
-    static Kept kept{};
-    return kept;
-  }
-};
-
 struct Node;
 using NodePtr = std::shared_ptr<Node>;
-using Entries =
-    std::map<std::string, NodePtr, ByteLess, Recycling<std::pair<const std::string, NodePtr>>>;
+// In byte order (std::string compares as unsigned bytes), looked up by view.
+using Entries = std::map<std::string, NodePtr, std::less<>>;
 
 NodePtr NewNode(bool folder);
 
@@ -133,12 +43,10 @@ struct Change {
   std::string bytes;
 };
 
-// A folder change since the folder's last sync: the entry named by
-// `size` bytes at `at` of the folder's undoNames held `before` (nullptr:
-// there was none).
+// A folder change since the folder's last sync: the entry `name` held
+// `before` (nullptr: there was none).
 struct Undo {
-  std::size_t at = 0;
-  std::size_t size = 0;
+  std::string name;
   NodePtr before;
 };
 
@@ -160,14 +68,11 @@ struct Node {
   // sync (the latest change last), so that a sync copies nothing.
   Entries entries;
   std::vector<Undo> undo;
-  std::string undoNames;  // one buffer for the names, kept from sync to sync
   std::size_t folderChanges = 0;
-  // The last restore that put this node back in place (see RestoreInto).
-  std::uint64_t restoredAt = 0;
 };
 
 NodePtr NewNode(bool folder) {
-  return std::allocate_shared<Node>(Recycling<Node>(), folder);
+  return std::make_shared<Node>(folder);
 }
 
 struct Drive {
@@ -184,7 +89,6 @@ struct State {
   int current = -1;  // the memory drive that is current, or -1
   // Changes to the files and folders of every memory drive so far.
   std::uint64_t changes = 0;
-  std::uint64_t restores = 0;
 };
 
 State& S() {
@@ -245,18 +149,11 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-// Scratch for Resolve, one per path of a call: its buffers are kept from
-// call to call (the programs resolve paths one at a time).
-Resolved& Scratch(int which) {
-  static Resolved scratch[2];
-  return scratch[which];
-}
-
 // The same walk as the POSIX host's: each name is looked up in the folder
-// built so far until one is missing; the rest keep the case given. Fills
-// Scratch(which); nullptr when no memory drive holds the path.
-Resolved* Resolve(std::string_view dos_path, int which = 0) {
-  Resolved& r = Scratch(which);
+// built so far until one is missing; the rest keep the case given. Nothing
+// when no memory drive holds the path.
+std::optional<Resolved> Resolve(std::string_view dos_path) {
+  Resolved r;
   std::string_view rest = dos_path;
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
     r.index = DriveIndex(rest[0]);
@@ -265,9 +162,7 @@ Resolved* Resolve(std::string_view dos_path, int which = 0) {
     r.index = S().current;
   }
   r.drive = DriveAt(r.index);
-  if (r.drive == nullptr) return nullptr;
-  r.names.clear();
-  r.nodes.clear();
+  if (r.drive == nullptr) return std::nullopt;
   r.nodes.push_back(r.drive->root.get());
   r.lastKnown = false;
   bool exists_so_far = true;
@@ -289,8 +184,8 @@ Resolved* Resolve(std::string_view dos_path, int which = 0) {
     while (j < rest.size() && !IsSeparator(rest[j])) ++j;
     const std::string_view name(rest.data() + i, j - i);
     i = j + 1;
-    if (name.empty() || SameBytes(name, ".")) continue;
-    if (SameBytes(name, "..")) {
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
       if (!r.names.empty()) {
         r.names.pop_back();
         r.lastKnown = false;
@@ -318,7 +213,7 @@ Resolved* Resolve(std::string_view dos_path, int which = 0) {
   }
   r.exists = exists_so_far;
   r.known = r.nodes.size() - 1;
-  return &r;
+  return r;
 }
 
 // The node of the first `count` names of `r` looked up as spelled (the
@@ -356,32 +251,24 @@ Place Locate(const Resolved& r) {
   return p;
 }
 
-std::string_view NameOf(const Node& folder, const Undo& u) {
-  return std::string_view(folder.undoNames).substr(u.at, u.size);
-}
-
 // Forgets the way back: the folder is as of its last sync.
 void ForgetUndo(Node& folder) {
   folder.undo.clear();
-  folder.undoNames.clear();
 }
 
 // The way back made short again: one record for each name whose entry
 // differs from the last sync, what it was then.
 void Compact(Node& folder) {
-  std::map<std::string_view, const NodePtr*, ByteLess> then;
-  for (const Undo& u : folder.undo) then.emplace(NameOf(folder, u), &u.before);
+  std::map<std::string_view, const NodePtr*> then;
+  for (const Undo& u : folder.undo) then.emplace(u.name, &u.before);
   std::vector<Undo> undo;
-  std::string names;
   for (const auto& [name, before] : then) {
     auto it = folder.entries.find(name);
     const NodePtr now = it == folder.entries.end() ? nullptr : it->second;
     if (now == *before) continue;
-    undo.push_back({names.size(), name.size(), *before});
-    names.append(name);
+    undo.push_back({std::string(name), *before});
   }
   folder.undo = std::move(undo);
-  folder.undoNames = std::move(names);
 }
 
 // Notes in `folder` that its entry `name` changes from `before`.
@@ -389,16 +276,14 @@ void FolderChange(Node& folder, std::string_view name, NodePtr before) {
   // A folder changed again and again without a sync keeps a way back no
   // longer than its entries.
   if (folder.undo.size() > 2 * folder.entries.size() + 16) Compact(folder);
-  folder.undo.push_back({folder.undoNames.size(), name.size(), std::move(before)});
-  folder.undoNames.append(name);
+  folder.undo.push_back({std::string(name), std::move(before)});
   ++folder.folderChanges;
 }
 
 // The set-up helpers' changes are durable at once: no crash undoes what
 // the folder's entry `name` is now.
 void Durable(Node& folder, std::string_view name) {
-  std::erase_if(folder.undo,
-                [&folder, name](const Undo& u) { return SameBytes(NameOf(folder, u), name); });
+  std::erase_if(folder.undo, [name](const Undo& u) { return u.name == name; });
 }
 
 // Copies out the bytes of the changes that the file's bytes [from, to)
@@ -457,17 +342,8 @@ void SyncFile(Node& file) {
 }
 
 struct MemoryFile : File::Impl {
-  void Start(NodePtr n, const std::shared_ptr<std::uint64_t>& e, bool w) {
-    node = std::move(n);
-    epoch = e;
-    atOpen = *epoch;
-    writable = w;
-    pos = 0;
-    failed = false;
-    afterLf = false;
-    pendingEnds = 0;
-    aheadPos = aheadEnd = 0;
-  }
+  MemoryFile(NodePtr n, std::shared_ptr<std::uint64_t> e, bool w)
+      : node(std::move(n)), epoch(std::move(e)), atOpen(*epoch), writable(w) {}
   bool Live() const { return *epoch == atOpen; }
 
   std::size_t RawRead(void* buffer, std::size_t size, bool& error) override {
@@ -503,7 +379,6 @@ struct MemoryFile : File::Impl {
     return true;
   }
   bool RawClose() override { return Live(); }
-  void Recycle() override;
 
   NodePtr node;
   std::shared_ptr<std::uint64_t> epoch;
@@ -511,38 +386,6 @@ struct MemoryFile : File::Impl {
   bool writable = false;
   std::size_t pos = 0;
 };
-
-// Closed files kept for the next opens with their path and read-ahead
-// buffers: the programs open files one or two at a time, thousands of
-// times a run.
-constexpr std::size_t kSpareFiles = 8;
-constexpr std::size_t kKeptTranslation = std::size_t{1} << 15;
-
-std::vector<std::unique_ptr<MemoryFile>>& SpareFiles() {
-  static std::vector<std::unique_ptr<MemoryFile>> spares;
-  return spares;
-}
-
-void MemoryFile::Recycle() {
-  node.reset();
-  epoch.reset();
-  // A huge text write's buffer is not worth keeping.
-  if (translated.capacity() > kKeptTranslation) std::string().swap(translated);
-  std::vector<std::unique_ptr<MemoryFile>>& spares = SpareFiles();
-  if (spares.size() < kSpareFiles) {
-    spares.emplace_back(this);
-  } else {
-    delete this;
-  }
-}
-
-std::unique_ptr<MemoryFile> NewFile() {
-  std::vector<std::unique_ptr<MemoryFile>>& spares = SpareFiles();
-  if (spares.empty()) return std::make_unique<MemoryFile>();
-  std::unique_ptr<MemoryFile> f = std::move(spares.back());
-  spares.pop_back();
-  return f;
-}
 
 // What of a file survives `loss`.
 void CrashFile(Node& file, const PowerLoss& loss) {
@@ -567,7 +410,7 @@ void CrashFile(Node& file, const PowerLoss& loss) {
 void CrashFolder(Node& folder, const PowerLoss& loss) {
   if (!loss.folderChangesKept) {
     for (auto u = folder.undo.rbegin(); u != folder.undo.rend(); ++u) {
-      const std::string_view name = NameOf(folder, *u);
+      const std::string& name = u->name;
       auto it = folder.entries.find(name);
       if (!u->before) {
         if (it != folder.entries.end()) folder.entries.erase(it);
@@ -677,53 +520,8 @@ NodePtr Clone(const Node& node) {
   for (const auto& [name, child] : node.entries) {
     copy->entries.emplace_hint(copy->entries.end(), name, clone_of(child));
   }
-  for (const Undo& u : node.undo) copy->undo.push_back({u.at, u.size, clone_of(u.before)});
-  copy->undoNames = node.undoNames;
+  for (const Undo& u : node.undo) copy->undo.push_back({u.name, clone_of(u.before)});
   return copy;
-}
-
-// Puts `now` back to `image` in place, keeping the nodes and buffers of
-// the names that both have: a fuzz target restores its season before every
-// input, and mostly only a file or two differ. A node reached a second
-// time in one pass (a crash can leave one file in two folders) is cloned.
-void RestoreInto(Node& now, const Node& image, std::uint64_t pass) {
-  now.restoredAt = pass;
-  now.readOnly = image.readOnly;
-  now.folderChanges = image.folderChanges;
-  if (!image.folder) {
-    now.data = image.data;
-    if (!image.unsynced.empty()) now.durable = image.durable;
-    now.unsynced = image.unsynced;
-    now.sharedFrom = image.sharedFrom;
-    now.sharedEnd = image.sharedEnd;
-    return;
-  }
-  // An image's folder with changes since its last sync is cloned whole;
-  // the set-up helpers leave none.
-  if (!image.undo.empty()) {
-    NodePtr fresh = Clone(image);
-    now.entries = std::move(fresh->entries);
-    now.undo = std::move(fresh->undo);
-    now.undoNames = std::move(fresh->undoNames);
-    return;
-  }
-  auto at = now.entries.begin();
-  for (const auto& [name, child] : image.entries) {
-    while (at != now.entries.end() && ByteLess::Less(at->first, name)) at = now.entries.erase(at);
-    if (at != now.entries.end() && SameBytes(at->first, name)) {
-      NodePtr& mine = at->second;
-      if (mine->folder == child->folder && mine->restoredAt != pass) {
-        RestoreInto(*mine, *child, pass);
-      } else {
-        mine = Clone(*child);
-      }
-    } else {
-      at = now.entries.emplace_hint(at, name, Clone(*child));
-    }
-    ++at;
-  }
-  now.entries.erase(at, now.entries.end());
-  ForgetUndo(now);
 }
 
 }  // namespace
@@ -753,8 +551,8 @@ void LeaveForHost() {
 }
 
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
-  Resolved* r = Resolve(dos_path);
-  if (r == nullptr) return nullptr;
+  std::optional<Resolved> r = Resolve(dos_path);
+  if (!r) return nullptr;
   Place p = Locate(*r);
   if (p.parent == nullptr) return nullptr;
   if (p.node && (p.node->folder || (how != OpenFor::kRead && p.node->readOnly))) return nullptr;
@@ -770,19 +568,17 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
   } else if (!p.node) {
     return nullptr;
   }
-  std::unique_ptr<MemoryFile> f = NewFile();
-  f->Start(std::move(p.node), r->drive->epoch, how != OpenFor::kRead);
-  return f;
+  return std::make_unique<MemoryFile>(std::move(p.node), r->drive->epoch, how != OpenFor::kRead);
 }
 
 bool Exists(std::string_view dos_path) {
-  Resolved* r = Resolve(dos_path);
-  return r != nullptr && Target(*r) != nullptr;
+  std::optional<Resolved> r = Resolve(dos_path);
+  return r && Target(*r) != nullptr;
 }
 
 bool Remove(std::string_view dos_path) {
-  Resolved* r = Resolve(dos_path);
-  if (r == nullptr) return false;
+  std::optional<Resolved> r = Resolve(dos_path);
+  if (!r) return false;
   Place p = Locate(*r);
   if (!p.node || p.node->folder || p.node->readOnly) return false;
   FolderChange(*p.parent, p.at->first, std::move(p.node));
@@ -792,8 +588,8 @@ bool Remove(std::string_view dos_path) {
 }
 
 bool MakeWritable(std::string_view dos_path) {
-  Resolved* r = Resolve(dos_path);
-  if (r == nullptr) return false;
+  std::optional<Resolved> r = Resolve(dos_path);
+  if (!r) return false;
   Node* node = Target(*r);
   if (node == nullptr) return false;
   node->readOnly = false;
@@ -803,9 +599,9 @@ bool MakeWritable(std::string_view dos_path) {
 
 // Files only: the programs never rename a folder.
 bool RenameReplace(std::string_view from, std::string_view to) {
-  Resolved* rf = Resolve(from);
-  Resolved* rt = Resolve(to, 1);
-  if (rf == nullptr || rt == nullptr || rf->drive != rt->drive) return false;
+  std::optional<Resolved> rf = Resolve(from);
+  std::optional<Resolved> rt = Resolve(to);
+  if (!rf || !rt || rf->drive != rt->drive) return false;
   Place pf = Locate(*rf);
   Place pt = Locate(*rt);
   if (!pf.node || pf.node->folder || pt.parent == nullptr) return false;
@@ -825,8 +621,8 @@ bool RenameReplace(std::string_view from, std::string_view to) {
 }
 
 void SyncFolderOf(std::string_view dos_path) {
-  Resolved* r = Resolve(dos_path);
-  if (r == nullptr) return;
+  std::optional<Resolved> r = Resolve(dos_path);
+  if (!r) return;
   Place p = Locate(*r);
   if (p.parent == nullptr) return;
   ForgetUndo(*p.parent);
@@ -856,8 +652,8 @@ bool ChangeDrive(int drive) {
 }
 
 bool ChangeDirectory(std::string_view dos_path) {
-  Resolved* r = Resolve(dos_path);
-  if (r == nullptr) return false;
+  std::optional<Resolved> r = Resolve(dos_path);
+  if (!r) return false;
   Node* node = Target(*r);
   if (node == nullptr || !node->folder) return false;
   // The names may be views of the current directory itself.
@@ -870,8 +666,8 @@ bool ChangeDirectory(std::string_view dos_path) {
 // Folders: made, listed, removed and moved as the host's are.
 
 bool MakeFolder(std::string_view dos_path) {
-  Resolved* r = Resolve(dos_path);
-  if (r == nullptr) return false;
+  std::optional<Resolved> r = Resolve(dos_path);
+  if (!r) return false;
   Place p = Locate(*r);
   // A name there in any case was resolved to it.
   if (p.parent == nullptr || p.node || r->exists) return false;
@@ -882,8 +678,8 @@ bool MakeFolder(std::string_view dos_path) {
 }
 
 bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
-  Resolved* r = Resolve(dos_path);
-  if (r == nullptr) return false;
+  std::optional<Resolved> r = Resolve(dos_path);
+  if (!r) return false;
   const Node* folder = Target(*r);
   if (folder == nullptr || !folder->folder) return false;
   // The entries are kept in byte order.
@@ -892,8 +688,8 @@ bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
 }
 
 bool RemoveEmptyFolder(std::string_view dos_path) {
-  Resolved* r = Resolve(dos_path);
-  if (r == nullptr) return false;
+  std::optional<Resolved> r = Resolve(dos_path);
+  if (!r) return false;
   Place p = Locate(*r);
   if (!p.node || !p.node->folder || !p.node->entries.empty()) return false;
   FolderChange(*p.parent, p.at->first, std::move(p.node));
@@ -903,9 +699,9 @@ bool RemoveEmptyFolder(std::string_view dos_path) {
 }
 
 bool MoveFolder(std::string_view from, std::string_view to) {
-  Resolved* rf = Resolve(from);
-  Resolved* rt = Resolve(to, 1);
-  if (rf == nullptr || rt == nullptr || rf->drive != rt->drive) return false;
+  std::optional<Resolved> rf = Resolve(from);
+  std::optional<Resolved> rt = Resolve(to);
+  if (!rf || !rt || rf->drive != rt->drive) return false;
   Place pf = Locate(*rf);
   Place pt = Locate(*rt);
   if (!pf.node || !pf.node->folder || pt.parent == nullptr || pt.node || rt->exists) return false;
@@ -974,7 +770,7 @@ bool RestoreMemoryDrive(char letter, const MemoryImage& image) {
   if (d == nullptr) return false;
   ++*d->epoch;
   ++S().changes;
-  RestoreInto(*d->root, *image.root, ++S().restores);
+  d->root = Clone(*image.root);
   return true;
 }
 
@@ -1081,6 +877,7 @@ bool MemoryEnter(char letter, std::string_view path) {
 
 void UseHostCurrentDirectory() {
   S().current = -1;
+  host::ForgetCurrentDirectory();
 }
 
 }  // namespace platform

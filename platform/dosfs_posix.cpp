@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/dosfs.h"
@@ -39,15 +40,6 @@ struct DriveTable {
 DriveTable& Drives() {
   static DriveTable table;
   return table;
-}
-
-std::string HostCwd() {
-  std::vector<char> buf(4096);
-  while (getcwd(buf.data(), buf.size()) == nullptr) {
-    if (errno != ERANGE) return "/";
-    buf.resize(buf.size() * 2);
-  }
-  return buf.data();
 }
 
 std::vector<std::string> SplitHost(std::string_view host) {
@@ -89,129 +81,75 @@ std::string JoinHost(const std::string& root, const std::vector<std::string>& na
   return out.empty() ? "/" : out;
 }
 
-// The names of the folder listed last, kept while nothing changes in it: a
-// name looked up again there, and above all a name that the program is
-// about to create, needs no new scan of a folder that may hold a thousand
-// files. The kernel tells every change in the folder (inotify); the
-// program's own creations, renames and removals are entered in the
-// listing as they are made and their events expected, and any other change
-// makes the next lookup list the folder again.
-struct FolderListing {
-  std::string dir;
-  std::vector<std::string> names;  // in byte order
-  bool valid = false;
-  int fd = -1;  // the inotify instance, made at the first listing
-  int wd = -1;  // its watch of `dir`
-  // Events of this program's own changes not yet read: mask and name.
-  std::vector<std::pair<std::uint32_t, std::string>> expected;
-};
-
-FolderListing& LastListing() {
-  static FolderListing listing;
-  return listing;
+// The host's current directory, as this layer last made it (or asked the
+// system once, at the first need, or again after someone else changed it):
+// every relative path starts there, so it is not asked for at each call.
+std::optional<std::string>& KnownCwd() {
+  static std::optional<std::string> known;
+  return known;
 }
 
-constexpr std::uint32_t kFolderEvents =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB;
-
-// Reads the pending events; false when one of them is not of this program's
-// own changes (the listing is then stale).
-bool OnlyOwnEvents(FolderListing& l) {
-  bool own = true;
-  alignas(inotify_event) char buf[4096];
-  for (;;) {
-    ssize_t n = read(l.fd, buf, sizeof buf);
-    if (n <= 0) break;
-    for (char* p = buf; p < buf + n;) {
-      auto* e = reinterpret_cast<inotify_event*>(p);
-      p += sizeof(inotify_event) + e->len;
-      if ((e->mask & IN_Q_OVERFLOW) != 0) own = false;
-      if (e->wd != l.wd) continue;
-      std::string name = e->len > 0 ? std::string(e->name) : std::string();
-      std::uint32_t kind = e->mask & kFolderEvents;
-      if ((kind & IN_ATTRIB) != 0 && !name.empty()) continue;  // a file's own attributes
-      auto it = std::find(l.expected.begin(), l.expected.end(), std::make_pair(kind, name));
-      if (it == l.expected.end()) {
-        own = false;
-      } else {
-        l.expected.erase(it);
+const std::string& HostCwd() {
+  std::optional<std::string>& known = KnownCwd();
+  if (!known) {
+    std::vector<char> buf(4096);
+    while (getcwd(buf.data(), buf.size()) == nullptr) {
+      if (errno != ERANGE) {
+        buf.assign({'/', '\0'});
+        break;
       }
+      buf.resize(buf.size() * 2);
     }
+    known = buf.data();
   }
-  return own;
-}
-
-void Forget(FolderListing& l) {
-  l.valid = false;
-  l.expected.clear();
-  if (l.wd >= 0) inotify_rm_watch(l.fd, l.wd);
-  l.wd = -1;
-  if (l.fd >= 0) OnlyOwnEvents(l);
-}
-
-// Enters a change that this program made in `dir` into the listing when it
-// is that folder's: `name` added (IN_CREATE, IN_MOVED_TO) or removed
-// (IN_DELETE, IN_MOVED_FROM).
-void NoteOwnChange(const std::string& dir, const std::string& name, std::uint32_t event) {
-  FolderListing& l = LastListing();
-  if (!l.valid || l.dir != dir) return;
-  l.expected.emplace_back(event, name);
-  auto it = std::lower_bound(l.names.begin(), l.names.end(), name);
-  bool present = it != l.names.end() && *it == name;
-  if ((event == IN_CREATE || event == IN_MOVED_TO) && !present) l.names.insert(it, name);
-  if ((event == IN_DELETE || event == IN_MOVED_FROM) && present) l.names.erase(it);
-}
-
-bool ListFolder(FolderListing& l, const std::string& dir) {
-  Forget(l);
-  if (l.fd < 0) l.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  // Watched before it is read: a change while it reads is told.
-  if (l.fd >= 0) l.wd = inotify_add_watch(l.fd, dir.c_str(), kFolderEvents | IN_ONLYDIR);
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) {
-    Forget(l);
-    return false;
-  }
-  l.names.clear();
-  while (dirent* e = readdir(d)) {
-    std::string_view n = e->d_name;
-    if (n != "." && n != "..") l.names.emplace_back(n);
-  }
-  closedir(d);
-  std::sort(l.names.begin(), l.names.end());
-  l.dir = dir;
-  l.valid = l.wd >= 0;
-  return true;
-}
-
-// Finds `name` in host folder `dir`: the exact name first, otherwise the
-// case-insensitive match that sorts first byte by byte.
-std::optional<std::string> FindEntry(const std::string& dir, const std::string& name) {
-  struct stat st;
-  std::string exact = (dir == "/" ? "" : dir) + "/" + name;
-  if (lstat(exact.c_str(), &st) == 0) return name;
-  FolderListing& l = LastListing();
-  bool fresh = l.valid && l.dir == dir && OnlyOwnEvents(l) && l.expected.empty();
-  if (!fresh && !ListFolder(l, dir)) return std::nullopt;
-  for (const std::string& n : l.names) {
-    if (EqualNoCase(n, name)) return n;
-  }
-  return std::nullopt;
+  return *known;
 }
 
 struct Resolved {
   int drive = -1;
   std::vector<std::string> names;  // below the drive's root, case resolved
+  // Every name exists; `st` is then the last one's lstat.
+  bool exists = false;
+  struct stat st {};
 };
 
-std::optional<Resolved> Resolve(std::string_view dos_path) {
+std::string HostOf(const Resolved& r, std::size_t count) {
+  std::string out = *Drives().root[r.drive];
+  for (std::size_t k = 0; k < count; ++k) {
+    out += '/';
+    out += r.names[k];
+  }
+  return out.empty() ? "/" : out;
+}
+
+std::string HostOf(const Resolved& r) {
+  return HostOf(r, r.names.size());
+}
+
+// The entry of host folder `dir` that matches `name` ignoring case and
+// sorts first byte by byte; nothing when none does.
+std::optional<std::string> FirstMatchIgnoringCase(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == ".." || !EqualNoCase(n, name)) continue;
+    if (!best || n < *best) best = std::string(n);
+  }
+  closedir(d);
+  return best;
+}
+
+// The path's drive and names as spelled, "." and ".." taken away; nothing
+// when its drive is not mapped.
+std::optional<Resolved> Spelled(std::string_view dos_path) {
   Resolved r;
   std::string_view rest = dos_path;
   bool named_drive =
       rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]));
   if (named_drive) rest.remove_prefix(2);
   bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
-  // The host's current directory, asked once.
   std::optional<std::pair<int, std::vector<std::string>>> cur;
   if (!named_drive || !absolute) cur = DriveOfHost(HostCwd());
   if (named_drive) {
@@ -219,8 +157,7 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
   } else {
     r.drive = cur ? cur->first : 'Z' - 'A';
   }
-  const auto& root = Drives().root[r.drive];
-  if (!root) return std::nullopt;
+  if (!Drives().root[r.drive]) return std::nullopt;
   if (!absolute) {
     if (cur && cur->first == r.drive) {
       r.names = std::move(cur->second);
@@ -228,153 +165,229 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
       r.names = Drives().cwd[r.drive];
     }
   }
-  // Resolve each name in the folder built so far.
   std::size_t i = 0;
-  bool exists_so_far = true;
   while (i <= rest.size()) {
     std::size_t j = rest.find_first_of("\\/", i);
     if (j == std::string_view::npos) j = rest.size();
-    std::string name(rest.substr(i, j - i));
+    std::string_view name = rest.substr(i, j - i);
     i = j + 1;
     if (name.empty() || name == ".") continue;
     if (name == "..") {
       if (!r.names.empty()) r.names.pop_back();
       continue;
     }
-    if (exists_so_far) {
-      auto found = FindEntry(JoinHost(*root, r.names), name);
-      if (found) {
-        r.names.push_back(*found);
-        continue;
-      }
-      exists_so_far = false;
-    }
-    r.names.push_back(name);
+    r.names.emplace_back(name);
   }
   return r;
 }
 
-std::string HostOf(const Resolved& r) {
-  return JoinHost(*Drives().root[r.drive], r.names);
+// The first `count` names of `r` looked up as Resolve says; `exists`
+// tells whether all of its names exist (and `st` is then the last one's).
+void LookUp(Resolved& r, std::size_t count) {
+  r.exists = false;
+  if (lstat(HostOf(r, count).c_str(), &r.st) == 0) {
+    r.exists = count == r.names.size();
+    return;
+  }
+  if (count == 0) return;
+  // The first `known` names exist as spelled; the next one does not.
+  std::size_t known = count - 1;
+  struct stat st;
+  while (known > 0 && lstat(HostOf(r, known).c_str(), &st) != 0) --known;
+  for (std::size_t k = known; k < count; ++k) {
+    const std::string dir = HostOf(r, k);
+    if (k > known && lstat((dir + "/" + r.names[k]).c_str(), &r.st) == 0) continue;
+    std::optional<std::string> found = FirstMatchIgnoringCase(dir, r.names[k]);
+    if (!found) return;
+    r.names[k] = std::move(*found);
+    if (lstat(HostOf(r, k + 1).c_str(), &r.st) != 0) return;  // gone meanwhile
+  }
+  r.exists = count == r.names.size();
+}
+
+// The path's names as spelled, "." and ".." taken away as DOS does; then
+// each name as the folder spells it. The spelled path is tried whole first
+// (one call): when it exists, every name in it matches exactly, and an
+// exact match always wins. Only past the longest part that exists as
+// spelled is a folder listed, for the first name that is missing; a name
+// that no entry matches, and all after it, keep the case given. With
+// `own_name` the last name is the layer's own (a temporary file's) and is
+// taken as spelled: only its folder is looked up.
+std::optional<Resolved> Resolve(std::string_view dos_path, bool own_name = false) {
+  std::optional<Resolved> r = Spelled(dos_path);
+  if (!r) return r;
+  LookUp(*r, own_name && !r->names.empty() ? r->names.size() - 1 : r->names.size());
+  return r;
 }
 
 bool IsReadOnly(const struct stat& st) {
   return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
-bool IsReadOnly(const std::string& host) {
-  struct stat st;
-  return stat(host.c_str(), &st) == 0 && IsReadOnly(st);
-}
-
 // The host folder that holds the last name.
 std::string FolderOf(const Resolved& r) {
-  std::vector<std::string> up(r.names.begin(), r.names.end() - 1);
-  return JoinHost(*Drives().root[r.drive], up);
+  return HostOf(r, r.names.empty() ? 0 : r.names.size() - 1);
 }
 
-bool IsLinkHost(const std::string& host) {
-  struct stat st;
-  return lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
+// A file of the host, read and written with the system's own calls (the
+// stream code buffers the reads, and writes a text whole).
+struct PosixFile : File::Impl {
+  PosixFile(int descriptor, std::int64_t length) : fd(descriptor), lengthAtOpen(length) {}
+  ~PosixFile() override {
+    if (fd >= 0) close(fd);
+  }
+  std::size_t RawRead(void* buffer, std::size_t size, bool& error) override {
+    // The end of the file stays the end until the file is moved in or
+    // written, as a C stream's does: a reader asks again at every line.
+    if (atEnd) return 0;
+    lengthAtOpen = -1;
+    ssize_t n;
+    do {
+      n = read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      error = true;
+      return 0;
+    }
+    atEnd = n == 0;
+    return static_cast<std::size_t>(n);
+  }
+  bool RawWrite(const void* buffer, std::size_t size) override {
+    atEnd = false;
+    lengthAtOpen = -1;
+    const auto* p = static_cast<const char*>(buffer);
+    while (size > 0) {
+      ssize_t n = write(fd, p, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      p += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool RawSeek(std::int64_t offset, bool relative) override {
+    atEnd = false;
+    lengthAtOpen = -1;
+    return lseek(fd, static_cast<off_t>(offset), relative ? SEEK_CUR : SEEK_SET) >= 0;
+  }
+  std::int64_t RawLength() override {
+    // A file just opened has the length that the open's check saw (a call
+    // less for each whole-file read: grid_bench --syscalls, scoring).
+    if (lengthAtOpen >= 0) return lengthAtOpen;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+  }
+  bool RawSync() override { return fsync(fd) == 0; }
+  bool RawClose() override {
+    const bool ok = close(fd) == 0;
+    fd = -1;
+    return ok;
+  }
+
+  int fd = -1;
+  std::int64_t lengthAtOpen = -1;
+  bool atEnd = false;
+};
 
 }  // namespace
 
-bool StdioFile::RawSeek(std::int64_t offset, bool relative) {
-  return fseeko(f, static_cast<off_t>(offset), relative ? SEEK_CUR : SEEK_SET) == 0;
-}
-
-std::int64_t StdioFile::RawLength() {
-  if (std::fflush(f) != 0) return -1;
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0) return -1;
-  return static_cast<std::int64_t>(st.st_size);
-}
-
-bool StdioFile::RawSync() {
-  return std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-}
-
 namespace host {
 
-std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
-  auto r = Resolve(dos_path);
+std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool own_name) {
+  auto r = Spelled(dos_path);
   if (!r || r->names.empty()) return nullptr;
-  std::string host = HostOf(*r);
-  struct stat st;
-  bool exists = stat(host.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return nullptr;
-  if (how != OpenFor::kRead && exists && IsReadOnly(st)) return nullptr;
-  std::FILE* f = nullptr;
+  // Opened without blocking, and only a regular file is taken: a FIFO or a
+  // device where a season file should be would stop the program for ever.
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  int fd = -1;
   if (how == OpenFor::kRead) {
     // Reading follows links: a season author may link a source file in.
-    f = std::fopen(host.c_str(), "rb");
+    // The name as spelled is opened first: when it opens, every name in it
+    // matched exactly, and an exact match wins.
+    flags |= O_RDONLY;
+    fd = open(HostOf(*r).c_str(), flags);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      LookUp(*r, r->names.size());
+      if (r->exists) fd = open(HostOf(*r).c_str(), flags);
+    }
   } else {
     // A file that is written is never reached through a link, which could
-    // lead the write out of the season.
-    int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (how == OpenFor::kCreate ? O_CREAT | O_TRUNC : 0);
-    int fd = open(host.c_str(), flags, 0666);
-    if (fd >= 0) {
-      f = fdopen(fd, how == OpenFor::kCreate ? "w+b" : "r+b");
-      if (f == nullptr) close(fd);
-    }
+    // lead the write out of the season; its read-only attribute protects it.
+    LookUp(*r, own_name ? r->names.size() - 1 : r->names.size());
+    if (r->exists && (!S_ISREG(r->st.st_mode) || IsReadOnly(r->st))) return nullptr;
+    flags |= O_RDWR | O_NOFOLLOW | (how == OpenFor::kCreate ? O_CREAT | O_TRUNC : 0);
+    fd = open(HostOf(*r).c_str(), flags, 0666);
   }
-  if (f == nullptr) return nullptr;
-  if (!exists) NoteOwnChange(FolderOf(*r), r->names.back(), IN_CREATE);
-  return std::make_unique<StdioFile>(f);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(fd, static_cast<std::int64_t>(st.st_size));
 }
 
 bool Exists(std::string_view dos_path) {
   auto r = Resolve(dos_path);
-  if (!r) return false;
+  if (!r || !r->exists) return false;
+  // A link exists when what it leads to does.
   struct stat st;
-  return stat(HostOf(*r).c_str(), &st) == 0;
+  return !S_ISLNK(r->st.st_mode) || stat(HostOf(*r).c_str(), &st) == 0;
 }
 
 bool IsLink(std::string_view dos_path) {
   auto r = Resolve(dos_path);
-  return r && !r->names.empty() && IsLinkHost(HostOf(*r));
+  return r && !r->names.empty() && r->exists && S_ISLNK(r->st.st_mode);
 }
 
 bool Remove(std::string_view dos_path) {
   auto r = Resolve(dos_path);
-  if (!r || r->names.empty()) return false;
-  std::string host = HostOf(*r);
-  if (IsReadOnly(host)) return false;
-  if (unlink(host.c_str()) != 0) return false;
-  NoteOwnChange(FolderOf(*r), r->names.back(), IN_DELETE);
-  return true;
+  if (!r || r->names.empty() || !r->exists) return false;
+  const std::string host = HostOf(*r);
+  // A link to a read-only file is kept as the file is.
+  struct stat st = r->st;
+  if (S_ISLNK(st.st_mode) && stat(host.c_str(), &st) != 0) st = r->st;
+  if (IsReadOnly(st)) return false;
+  return unlink(host.c_str()) == 0;
 }
 
 bool MakeWritable(std::string_view dos_path) {
   auto r = Resolve(dos_path);
-  if (!r) return false;
-  std::string host = HostOf(*r);
-  struct stat st;
   // chmod would change the file a link leads to.
-  if (lstat(host.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
-  return chmod(host.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+  if (!r || !r->exists || S_ISLNK(r->st.st_mode)) return false;
+  return chmod(HostOf(*r).c_str(), (r->st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
-bool RenameReplace(std::string_view from, std::string_view to) {
-  auto rf = Resolve(from);
+bool RenameReplace(std::string_view from, std::string_view to, bool own_temporary) {
+  auto rf = own_temporary ? Spelled(from) : Resolve(from);
   auto rt = Resolve(to);
   if (!rf || !rt || rt->names.empty()) return false;
-  std::string host_to = HostOf(*rt);
+  // The layer's temporary file was made beside the target, in the folder
+  // just looked up.
+  if (own_temporary) {
+    if (rf->names.empty()) return false;
+    rf->names.assign(rt->names.begin(), rt->names.end() - 1);
+    rf->names.push_back(Spelled(from)->names.back());
+  }
   // The target's read-only attribute protects it, as on DOS and Windows;
-  // a link in the target's place is not replaced.
-  if (IsReadOnly(host_to) || IsLinkHost(host_to)) return false;
-  if (std::rename(HostOf(*rf).c_str(), host_to.c_str()) != 0) return false;
-  if (!rf->names.empty()) NoteOwnChange(FolderOf(*rf), rf->names.back(), IN_MOVED_FROM);
-  NoteOwnChange(FolderOf(*rt), rt->names.back(), IN_MOVED_TO);
+  // a link, a FIFO or a device in the target's place is not replaced.
+  if (rt->exists && (IsReadOnly(rt->st) || !S_ISREG(rt->st.st_mode))) return false;
+  if (std::rename(HostOf(*rf).c_str(), HostOf(*rt).c_str()) != 0) return false;
+  if (own_temporary) {
+    int dfd = open(FolderOf(*rt).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      fsync(dfd);
+      close(dfd);
+    }
+  }
   return true;
 }
 
 void SyncFolderOf(std::string_view dos_path) {
   auto r = Resolve(dos_path);
   if (!r || r->names.empty()) return;
-  r->names.pop_back();
-  int dfd = open(HostOf(*r).c_str(), O_RDONLY | O_DIRECTORY);
+  int dfd = open(FolderOf(*r).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     fsync(dfd);
     close(dfd);
@@ -395,33 +408,45 @@ std::string CurrentDirectory() {
   return out;
 }
 
+void ForgetCurrentDirectory() {
+  KnownCwd().reset();
+}
+
+namespace {
+
+bool ChangeHostDirectory(const std::string& host) {
+  if (chdir(host.c_str()) != 0) return false;
+  KnownCwd() = host;
+  return true;
+}
+
+}  // namespace
+
 bool ChangeDrive(int drive) {
   if (drive < 0 || drive >= 26 || !Drives().root[drive]) return false;
   if (InjectedFailure(FsOp::kChangeDir, std::string(1, static_cast<char>('A' + drive)) + ":"))
     return false;
   auto cur = DriveOfHost(HostCwd());
   if (cur) Drives().cwd[cur->first] = cur->second;
-  std::string host = JoinHost(*Drives().root[drive], Drives().cwd[drive]);
-  if (chdir(host.c_str()) == 0) return true;
-  return chdir(JoinHost(*Drives().root[drive], {}).c_str()) == 0;
+  if (ChangeHostDirectory(JoinHost(*Drives().root[drive], Drives().cwd[drive]))) return true;
+  return ChangeHostDirectory(JoinHost(*Drives().root[drive], {}));
 }
 
 bool ChangeDirectory(std::string_view dos_path) {
   auto r = Resolve(dos_path);
-  if (!r) return false;
-  std::string host = HostOf(*r);
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (!r || !r->exists) return false;
+  const std::string host = HostOf(*r);
+  struct stat st = r->st;
+  if (S_ISLNK(st.st_mode) && stat(host.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) return false;
   auto cur = DriveOfHost(HostCwd());
   if (cur) Drives().cwd[cur->first] = cur->second;
-  if (chdir(host.c_str()) != 0) return false;
+  if (!ChangeHostDirectory(host)) return false;
   Drives().cwd[r->drive] = r->names;
   return true;
 }
 
 int SpawnAndWait(std::string_view program, const std::vector<std::string>& args) {
-  // The started program may change any folder.
-  Forget(LastListing());
   auto r = Resolve(program);
   if (!r) return -1;
   std::string host = HostOf(*r);
@@ -462,6 +487,8 @@ bool MapDrive(char letter, std::string_view host_dir) {
   while (!root.empty() && root.back() == '/') root.pop_back();
   Drives().root[up - 'A'] = root;
   Drives().cwd[up - 'A'].clear();
+  // A test maps its drives after changing the host's directory itself.
+  KnownCwd().reset();
   return true;
 }
 
@@ -470,6 +497,7 @@ void UnmapDrive(char letter) {
   if (up < 'A' || up > 'Z') return;
   Drives().root[up - 'A'].reset();
   Drives().cwd[up - 'A'].clear();
+  KnownCwd().reset();
 }
 
 // Folders: made, listed, removed and moved by their resolved host path.

@@ -3,7 +3,6 @@
 // go through a read-ahead buffer and a text write is translated whole and
 // written in one call.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +16,9 @@
 namespace platform {
 namespace {
 
-// Small: a host stream buffers too, and a sanitizer build fills each new
-// buffer.
-constexpr std::size_t kReadAhead = 512;
+// The one buffer of a read: the backends read the system's files with
+// its own calls.
+constexpr std::size_t kReadAhead = 4096;
 // As in DOS text mode, Ctrl-Z ends a text file: DOS editors put one after
 // the last line. It stays unread, so that every later read ends there too.
 constexpr char kCtrlZ = 0x1A;
@@ -58,29 +57,9 @@ bool Plain(char c, bool text) {
   return c != '\n' && (!text || (c != '\r' && c != kCtrlZ));
 }
 
-// The first byte of [p, end) that is not plain (end when all are), eight
-// bytes a step where the host's byte order allows: lines are read a byte
-// at a time otherwise. A step's mask has the top bit of each byte that
-// equals the one sought; its lowest bit set is the first such byte.
+// The first byte of [p, end) that is not plain (end when all are).
 const char* PlainEnd(const char* p, const char* end, bool text) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kTop = 0x80 * kOnes;
-    auto equal = [](std::uint64_t x, char c) {
-      const std::uint64_t v = x ^ (static_cast<unsigned char>(c) * kOnes);
-      return (v - kOnes) & ~v & kTop;
-    };
-    while (end - p >= 8) {
-      std::uint64_t x;
-      std::memcpy(&x, p, 8);
-      std::uint64_t m = equal(x, '\n');
-      if (text) m |= equal(x, '\r') | equal(x, kCtrlZ);
-      if (m != 0) return p + std::countr_zero(m) / 8;
-      p += 8;
-    }
-  }
-  while (p < end && Plain(*p, text)) ++p;
-  return p;
+  return std::find_if(p, end, [text](char c) { return !Plain(c, text); });
 }
 
 // The next character of a text-mode stream, every line end read as one
@@ -261,32 +240,8 @@ bool File::Close() {
   if (!impl_) return true;
   bool injected = InjectedFailure(FsOp::kClose, impl_->dosPath);
   bool ok = impl_->RawClose();
-  impl_.release()->Recycle();
+  impl_.reset();
   return ok && !injected;
-}
-
-StdioFile::~StdioFile() {
-  if (f != nullptr) std::fclose(f);
-}
-
-std::size_t StdioFile::RawRead(void* buffer, std::size_t size, bool& error) {
-  if (last == Last::kWrite) std::fseek(f, 0, SEEK_CUR);
-  last = Last::kRead;
-  std::size_t n = std::fread(buffer, 1, size, f);
-  if (std::ferror(f)) error = true;
-  return n;
-}
-
-bool StdioFile::RawWrite(const void* buffer, std::size_t size) {
-  if (last == Last::kRead) std::fseek(f, 0, SEEK_CUR);
-  last = Last::kWrite;
-  return std::fwrite(buffer, 1, size, f) == size;
-}
-
-bool StdioFile::RawClose() {
-  bool ok = std::fclose(f) == 0;
-  f = nullptr;
-  return ok;
 }
 
 }  // namespace platform

@@ -123,6 +123,46 @@ bool IsReparsePoint(std::string_view path) {
 
 }  // namespace
 
+// A C stream in binary mode: the host's files.
+struct StdioFile : File::Impl {
+  explicit StdioFile(std::FILE* file) : f(file) {}
+  ~StdioFile() override;
+  std::size_t RawRead(void* buffer, std::size_t size, bool& error) override;
+  bool RawWrite(const void* buffer, std::size_t size) override;
+  bool RawSeek(std::int64_t offset, bool relative) override;
+  std::int64_t RawLength() override;
+  bool RawSync() override;
+  bool RawClose() override;
+
+  std::FILE* f = nullptr;
+  // C streams need a positioning call between a write and a read.
+  enum class Last { kNone, kRead, kWrite } last = Last::kNone;
+};
+
+StdioFile::~StdioFile() {
+  if (f != nullptr) std::fclose(f);
+}
+
+std::size_t StdioFile::RawRead(void* buffer, std::size_t size, bool& error) {
+  if (last == Last::kWrite) std::fseek(f, 0, SEEK_CUR);
+  last = Last::kRead;
+  std::size_t n = std::fread(buffer, 1, size, f);
+  if (std::ferror(f)) error = true;
+  return n;
+}
+
+bool StdioFile::RawWrite(const void* buffer, std::size_t size) {
+  if (last == Last::kRead) std::fseek(f, 0, SEEK_CUR);
+  last = Last::kWrite;
+  return std::fwrite(buffer, 1, size, f) == size;
+}
+
+bool StdioFile::RawClose() {
+  bool ok = std::fclose(f) == 0;
+  f = nullptr;
+  return ok;
+}
+
 bool StdioFile::RawSeek(std::int64_t offset, bool relative) {
   return _fseeki64(f, offset, relative ? SEEK_CUR : SEEK_SET) == 0;
 }
@@ -143,12 +183,19 @@ bool StdioFile::RawSync() {
 
 namespace host {
 
-std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
+std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool /*own_name*/) {
   if (dos_path.empty() || IsDirectory(dos_path)) return nullptr;
   if (how != OpenFor::kRead && (IsReadOnly(dos_path) || IsReparsePoint(dos_path))) return nullptr;
   const char* fmode = how == OpenFor::kRead ? "rb" : how == OpenFor::kReadWrite ? "r+b" : "w+b";
   std::FILE* f = std::fopen(Z(dos_path).c_str(), fmode);
   if (f == nullptr) return nullptr;
+  // Only a file on a disk is a season file: a device name ("con", "nul")
+  // or a pipe where one should be is not read or written.
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+  if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) {
+    std::fclose(f);
+    return nullptr;
+  }
   return std::make_unique<StdioFile>(f);
 }
 
@@ -174,7 +221,8 @@ bool MakeWritable(std::string_view dos_path) {
   return SetFileAttributesA(Z(dos_path).c_str(), a) != 0;
 }
 
-bool RenameReplace(std::string_view from, std::string_view to) {
+// MOVEFILE_WRITE_THROUGH makes every rename durable.
+bool RenameReplace(std::string_view from, std::string_view to, bool /*own_temporary*/) {
   if (to.empty() || IsReadOnly(to) || IsReparsePoint(to)) return false;
   return MoveFileExA(Z(from).c_str(), Z(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -190,6 +238,9 @@ unsigned long ProcessId() {
 std::string CurrentDirectory() {
   return HostCwd();
 }
+
+// The system is asked each time here.
+void ForgetCurrentDirectory() {}
 
 bool ChangeDrive(int drive) {
   if (drive < 0 || drive >= 26 || (GetLogicalDrives() & (1u << drive)) == 0) return false;

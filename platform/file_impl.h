@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -25,9 +24,6 @@ struct File::Impl {
   virtual std::int64_t RawLength() = 0;
   virtual bool RawSync() = 0;
   virtual bool RawClose() = 0;
-  // Ends the object once its file is closed. A backend may keep it, with
-  // its buffers, for its next open instead.
-  virtual void Recycle() { delete this; }
 
   FileMode mode = FileMode::kBinary;
   std::string dosPath;
@@ -44,23 +40,6 @@ struct File::Impl {
   std::size_t aheadEnd = 0;
   // Text mode: a write's bytes as they go to disk, kept between writes.
   std::string translated;
-};
-
-// A C stream in binary mode: the hosts' files. Seek, Length and Sync are
-// the host's own (dosfs_posix.cpp, dosfs_win32.cpp).
-struct StdioFile : File::Impl {
-  explicit StdioFile(std::FILE* file) : f(file) {}
-  ~StdioFile() override;
-  std::size_t RawRead(void* buffer, std::size_t size, bool& error) override;
-  bool RawWrite(const void* buffer, std::size_t size) override;
-  bool RawSeek(std::int64_t offset, bool relative) override;
-  std::int64_t RawLength() override;
-  bool RawSync() override;
-  bool RawClose() override;
-
-  std::FILE* f = nullptr;
-  // C streams need a positioning call between a write and a read.
-  enum class Last { kNone, kRead, kWrite } last = Last::kNone;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // An exclusive lock that one program holds on a folder for as long as it
-// runs, held by the operating system (flock on POSIX, LockFileEx on
+// runs, held by the operating system (an OFD record lock on POSIX, which a
+// Windows program's LockFileEx under Wine also meets; LockFileEx on
 // Windows) on a small lock file in that folder. The system lets go of it
 // when the process ends however it ends, so a killed program never leaves
 // a stale lock behind.

@@ -32,7 +32,7 @@ std::string HolderOf(std::string_view text) {
 LockAttempt TryLockInProcess(std::string_view dos_path, std::string_view holder) {
   LockAttempt attempt;
   std::string key = Key(dos_path);
-  auto [at, taken] = HeldInProcess().emplace(key, std::string(holder));
+  auto [at, taken] = HeldInProcess().emplace(key, HolderOf(holder));
   if (!taken) {
     attempt.outcome = LockOutcome::kHeld;
     attempt.holder = at->second;

@@ -1,8 +1,12 @@
-// Folder locks on POSIX: flock on the lock file. A flock belongs to the
-// open file, so two locks taken in one process exclude each other as two
-// processes do.
+// Folder locks on POSIX: an open-file-description record lock (F_OFD_SETLK)
+// on the whole lock file. It is the kind of lock that excludes Wine's: Wine's
+// server turns a Windows program's LockFileEx into a POSIX record lock on
+// the same file, which a flock never sees. An OFD lock belongs to the open
+// file, so two locks taken in one process exclude each other as two
+// processes do, and it stays held while any descriptor of that open file
+// is (a started program's inherited one too).
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +24,7 @@ FolderLock::FolderLock(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 FolderLock::FolderLock(std::string localKey) : localKey_(std::move(localKey)) {}
 
 FolderLock::~FolderLock() {
-  if (impl_ && impl_->fd >= 0) close(impl_->fd);  // closing lets go of the flock
+  if (impl_ && impl_->fd >= 0) close(impl_->fd);  // the last close lets go of the lock
   if (!localKey_.empty()) detail::ReleaseInProcess(localKey_);
 }
 
@@ -42,10 +46,21 @@ LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder) {
   // inherited by the simulator that the program starts, so that a program
   // killed while the simulator runs leaves the season locked until the
   // simulator ends too: the next start puts race.cfg back only then.
-  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0644);
+  // Opened without blocking and only as a regular file: a FIFO in its
+  // place would stop the program for ever.
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644);
   if (fd < 0) return attempt;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    attempt.outcome = errno == EWOULDBLOCK ? LockOutcome::kHeld : LockOutcome::kFailed;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_RDWR) != 0) {
+    close(fd);
+    return attempt;
+  }
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;  // from 0, l_len 0: the whole file, however long
+  if (fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+    attempt.outcome =
+        errno == EAGAIN || errno == EACCES ? LockOutcome::kHeld : LockOutcome::kFailed;
     attempt.holder = ReadHolder(fd);
     close(fd);
     return attempt;

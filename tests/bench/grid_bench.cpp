@@ -5,13 +5,27 @@
 //   - the grid of a 40-car field (both qualifying reads and ComputeGrid);
 //   - a 40-car race scored into a 100-driver season (ScoreRace).
 // The inputs are restored between iterations outside the timed part. The
-// ratios are printed after the table.
+// ratios are printed after the table. The disk is the temporary folder's
+// (TMPDIR=/dev/shm for tmpfs).
+//
+// With --syscalls it prints instead the system calls of one grid and one
+// scoring on the disk beside those of their floors, counted by strace(1):
+// the program runs itself under strace, each piece of work between two
+// marks (an access(2) of a path that names it), and counts the calls
+// between the marks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +40,9 @@
 #include "platform/dosfs.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
+
+// The environment handed to strace, as POSIX declares it.
+extern char** environ;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 namespace {
 
@@ -408,9 +425,138 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times_;
 };
 
+// --syscalls ends so when strace is missing or may not trace (ctest's skip).
+constexpr int kNoStrace = 77;
+
+// --syscalls: the work of each line, once warm, between its marks.
+const char* const kMarkRoot = "/kv-grid-bench-mark/";
+
+void Mark(const std::string& work, const char* end) {
+  access((kMarkRoot + work + "/" + end).c_str(), F_OK);
+}
+
+void MarkedWork(const std::string& work, const std::function<void()>& restore,
+                const std::function<void()>& run) {
+  for (int i = 0; i < 3; ++i) {
+    restore();
+    if (i == 2) Mark(work, "begin");
+    run();
+    if (i == 2) Mark(work, "end");
+  }
+}
+
+int RunMarked() {
+  GridSetup grid(Backing::kHost);
+  MarkedWork(
+      "grid", [&] { grid.Restore(); },
+      [&] {
+        engine::ReadPlayerQualifying(grid.ctx, *grid.table);
+        engine::ReadRealQualifying(grid.ctx, *grid.table);
+        engine::ComputeGrid(grid.ctx, *grid.table, grid.dialog);
+      });
+  const std::string report = grid.GridOnce();
+  const PlainIo gridIo(grid.drive);
+  MarkedWork(
+      "grid-floor", [&] { grid.Restore(); },
+      [&] {
+        benchmark::DoNotOptimize(gridIo.Read("sim/01qual.stn"));
+        benchmark::DoNotOptimize(gridIo.Read("util/races/01/01qual.txt"));
+        std::string game = gridIo.Read("sim/tracks/daytona/racesave.biw");
+        gridIo.Write("sim/tracks/daytona/racesave.biw", game);
+        gridIo.Replace("util/01qual_r.stn", report);
+      });
+  SeasonSetup season(Backing::kHost);
+  MarkedWork(
+      "score", [&] { season.Restore(); },
+      [&] { engine::ScoreRace(season.ctx, *season.table, season.dialog); });
+  const std::string merged = season.drive.Read("util/kaldora.pts");
+  const std::string standings = season.drive.Read("util/07stand.stn");
+  const PlainIo io(season.drive);
+  MarkedWork(
+      "score-floor", [&] { season.Restore(); },
+      [&] {
+        benchmark::DoNotOptimize(io.Read("util/07race.stn"));
+        const std::string before = io.Read("util/kaldora.pts");
+        io.Write("util/kaldora.tmp", merged);
+        benchmark::DoNotOptimize(io.Read("util/kaldora.tmp"));
+        io.Replace("util/07points.bak", before);
+        io.Replace("util/07stand.stn", standings);
+        io.Replace("util/kaldora.pts", merged);
+        io.Remove("util/kaldora.tmp");
+      });
+  return 0;
+}
+
+// The calls between each work's marks in strace's log, by name.
+std::map<std::string, std::map<std::string, int>> CountBetweenMarks(const std::string& log) {
+  std::map<std::string, std::map<std::string, int>> counts;
+  std::ifstream in(log);
+  std::string line;
+  std::string inside;
+  while (std::getline(in, line)) {
+    const std::size_t mark = line.find(kMarkRoot);
+    if (mark != std::string::npos) {
+      const std::string rest = line.substr(mark + std::strlen(kMarkRoot));
+      const std::string work = rest.substr(0, rest.find('/'));
+      inside = rest.compare(work.size(), 6, "/begin") == 0 ? work : "";
+      continue;
+    }
+    if (inside.empty() || line.find("resumed>") != std::string::npos) continue;
+    // "PID name(args" with -f: the call's name.
+    std::size_t from = line.find_first_not_of("0123456789 ");
+    std::size_t to = line.find('(', from);
+    if (from == std::string::npos || to == std::string::npos) continue;
+    ++counts[inside][line.substr(from, to - from)];
+  }
+  return counts;
+}
+
+int CountSyscalls(const char* self) {
+  const std::string log =
+      (std::filesystem::temp_directory_path() / ("grid-bench-strace-" + std::to_string(getpid())))
+          .string();
+  std::vector<std::string> args = {"strace", "-f", "-qq", "-o", log, self, "--syscall_marks"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  int status = 0;
+  if (posix_spawnp(&pid, "strace", nullptr, nullptr, argv.data(), environ) != 0 ||
+      waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "grid_bench: strace could not run the benchmark\n");
+    return kNoStrace;
+  }
+  auto counts = CountBetweenMarks(log);
+  std::remove(log.c_str());
+  if (counts.size() != 4) {
+    std::fprintf(stderr, "grid_bench: strace's log lacks the marks of the work\n");
+    return 1;
+  }
+  auto total = [&](const std::string& work) {
+    int n = 0;
+    for (const auto& [name, k] : counts[work]) n += k;
+    return n;
+  };
+  for (const char* work : {"grid", "grid-floor", "score", "score-floor"}) {
+    std::printf("%-12s %4d system calls:", work, total(work));
+    for (const auto& [name, k] : counts[work]) std::printf(" %s %d", name.c_str(), k);
+    std::printf("\n");
+  }
+  std::printf("\nAgainst the floor (goal: scoring within 1.5x):\n");
+  for (const char* work : {"grid", "score"}) {
+    const int floor = total(std::string(work) + "-floor");
+    if (floor > 0) {
+      std::printf("%-12s %6.2fx %s-floor\n", work, static_cast<double>(total(work)) / floor, work);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--syscalls") return CountSyscalls(argv[0]);
+  if (argc == 2 && std::string_view(argv[1]) == "--syscall_marks") return RunMarked();
   benchmark::RegisterBenchmark("Grid40Cars/lines", GridLines, Backing::kMemory);
   benchmark::RegisterBenchmark("ScoreRace40Into100/lines", ScoreLines, Backing::kMemory);
   for (Backing b : {Backing::kHost, Backing::kMemory}) {

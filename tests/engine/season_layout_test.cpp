@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/paths.h"
 #include "engine/season_file.h"
 #include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
@@ -97,6 +98,26 @@ TEST(SeasonLayout, NamesOfTheRaceFilesAndTheSimulatorFiles) {
   EXPECT_EQ(engine::CarFilePath(ctx, "gordon.car"), "c:\\sim\\cars\\gordon.car");
   EXPECT_EQ(engine::PlayerCarPath(ctx), "c:\\sim\\cars\\t_player.car");
   EXPECT_EQ(engine::TrackFilePath(ctx), "c:\\sim\\tracks\\daytona\\daytona.dat");
+}
+
+// Every path of a util folder file is the one join, whatever the folder: a
+// drive's root gets no second backslash and an empty folder (the current
+// directory) none at all, from each function that builds one.
+TEST(SeasonLayout, UtilFolderJoinsAgreeForARootAndAnEmptyFolder) {
+  struct Case {
+    const char* utilDir;
+    const char* joined;  // of "Kaldora.Str"
+  };
+  for (const Case& c : {Case{"C:\\Util", "C:\\Util\\Kaldora.Str"}, Case{"C:\\", "C:\\Kaldora.Str"},
+                        Case{"", "Kaldora.Str"}}) {
+    engine::SeasonContext ctx(engine::KaldoraWindowsProfile());
+    ctx.utilDir = c.utilDir;
+    EXPECT_EQ(engine::JoinedPath(c.utilDir, "Kaldora.Str"), c.joined) << c.utilDir;
+    EXPECT_EQ(engine::InUtilFolder(c.utilDir, "Kaldora.Str"), c.joined) << c.utilDir;
+    const std::string lower = engine::ToLower(c.joined);
+    EXPECT_EQ(engine::UtilFilePath(ctx, "Kaldora.Str"), lower) << c.utilDir;
+    EXPECT_EQ(engine::KeptStrengthsPath(ctx), lower) << c.utilDir;
+  }
 }
 
 // A context derives its paths again for every race: whatever its paths

@@ -2,13 +2,22 @@
 // editor's line ends, and the start that puts back what a dead run left:
 // each through whole starts and races of the programs in a real season.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/journal.h"
+#include "engine/paths.h"
+#include "engine/race.h"
 #include "engine/recovery.h"
 #include "engine/season_lock.h"
 #include "engine/texts.h"
@@ -111,6 +120,62 @@ TEST(SeasonLock, ASecondProgramOnTheSeasonIsToldWhoHoldsItAndTouchesNothing) {
     RecordingDialog again;
     engine::SeasonContext third(*c.second);
     EXPECT_EQ(engine::OpenSeason(third, again), engine::OpenResult::kOpened);
+  }
+}
+
+// Every file operation's path, lower case.
+class PathWatch : public platform::FaultInjector {
+ public:
+  bool ShouldFail(platform::FsOp /*op*/, std::string_view path) override {
+    paths.push_back(engine::ToLower(path));
+    return false;
+  }
+  std::vector<std::string> paths;
+};
+
+// A program refused by the lock never reads the journal of the one that
+// holds it: that program is alive, and what it has on loan is its own.
+TEST(SeasonLock, AProgramRefusedByTheLockNeverReadsTheJournal) {
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    SCOPED_TRACE(profile->seasonFileName);
+    RaceSeason s(*profile);
+    s.drive.Enter("util");
+    RecordingDialog first_dialog;
+    std::optional<engine::RaceRun> first;
+    first.emplace(*profile);
+    ASSERT_EQ(first->Open(first_dialog), engine::OpenResult::kOpened);
+    ASSERT_EQ(first->InstallCarSet(first_dialog), engine::InstallResult::kInstalled);
+    s.drive.Write("util/kaldora.jnl", s.drive.Has("util/kaldora.jnl")
+                                          ? s.drive.Read("util/kaldora.jnl")
+                                          : std::string("a live program's journal"));
+    const Files before = AllFiles(s.drive);
+
+    PathWatch watch;
+    RecordingDialog dialog;
+    engine::SeasonContext second(*profile);
+    platform::SetFaultInjector(&watch);
+    const engine::OpenResult opened = engine::OpenSeason(second, dialog);
+    platform::SetFaultInjector(nullptr);
+    EXPECT_EQ(opened, engine::OpenResult::kEnded);
+    EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(profile->texts->safety.seasonInUse,
+                                                           {engine::LockHolderName(*profile)})}));
+    auto readsJournal = [](const PathWatch& w) {
+      return std::any_of(w.paths.begin(), w.paths.end(), [](const std::string& path) {
+        return path.find(engine::kJournalFileName) != std::string::npos;
+      });
+    };
+    EXPECT_FALSE(readsJournal(watch));
+    EXPECT_EQ(AllFiles(s.drive), before);
+
+    // Once the first program is gone, the next start does read it.
+    PathWatch after;
+    first.reset();
+    RecordingDialog next_dialog;
+    engine::SeasonContext next(*profile);
+    platform::SetFaultInjector(&after);
+    engine::OpenSeason(next, next_dialog);
+    platform::SetFaultInjector(nullptr);
+    EXPECT_TRUE(readsJournal(after));
   }
 }
 
@@ -228,6 +293,61 @@ TEST(SeasonLinks, ALinkWhereASeasonOrSimulatorFileShouldBeIsRefusedByName) {
       }
       EXPECT_EQ(SimulatorRuns(s), 0);
     }
+  }
+}
+
+// A FIFO where a season or simulator file should be is not opened for
+// reading or writing, which would wait for ever: the program says which
+// file it could not use and ends there; a journal that cannot be read is
+// set aside by name, as a damaged one is, and the race goes on; a car file
+// that cannot be read is a missing car of the race. (An alarm ends the test
+// if a program waits after all.)
+TEST(SeasonFifos, AFifoWhereAFileShouldBeIsToldByNameAndNothingWaits) {
+  struct Case {
+    const char* file;     // below the drive's root
+    const char* dosPath;  // as a message names it, lower case
+    bool raceRuns = false;
+  } cases[] = {
+      {"sim/kaldora.lck", "c:\\sim\\kaldora.lck"},
+      {"util/kaldora.jnl", "c:\\util\\kaldora.jnl.bad", true},
+      {"util/kaldora.cal", "kaldora.cal"},
+      {"util/races/02/kaldora.lst", "kaldora.lst"},
+      {"util/races/02/02qual.txt", "c:\\util\\races\\02\\02qual.txt"},
+      {"util/races/02/02grid.txt", "c:\\util\\races\\02\\02grid.txt"},
+  };
+  auto fifo = [](const RaceSeason& s, const std::string& file) {
+    s.drive.Remove(file);
+    ASSERT_EQ(mkfifo(s.drive.Host(file).c_str(), 0644), 0);
+    s.drive.Enter("util");
+  };
+  for (const engine::SeasonProfile* profile : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(profile->seasonFileName) + ": " + c.file);
+      RaceSeason s(*profile);
+      fifo(s, c.file);
+      RecordingDialog dialog;
+      alarm(60);
+      EXPECT_EQ(RunProgram(*profile, dialog), c.raceRuns);
+      alarm(0);
+      std::string all;
+      for (const std::string& t : Told(dialog)) all += engine::ToLower(t) + "\n";
+      EXPECT_NE(all.find(c.dosPath), std::string::npos) << "told:\n" << all;
+      EXPECT_EQ(SimulatorRuns(s), c.raceRuns ? 2 : 0);
+    }
+    SCOPED_TRACE(std::string(profile->seasonFileName) + ": a car file");
+    RaceSeason s(*profile);
+    fifo(s, "sim/cars/" + kField[1].file);
+    RecordingDialog dialog;
+    alarm(60);
+    engine::RaceRun run(*profile);
+    ASSERT_EQ(run.Open(dialog), engine::OpenResult::kOpened);
+    ASSERT_EQ(run.InstallCarSet(dialog), engine::InstallResult::kInstalled);
+    EXPECT_EQ(run.Qualify(dialog), engine::SessionResult::kCarsMissing);
+    alarm(0);
+    std::string upper = kField[1].file;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_NE(run.MissingCars().find(upper), std::string::npos) << run.MissingCars();
+    EXPECT_EQ(SimulatorRuns(s), 0);
   }
 }
 

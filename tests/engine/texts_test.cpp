@@ -44,25 +44,6 @@ TEST(Compose, PutsEachArgumentAtTheNextPlace) {
   }
 }
 
-// FindText searches by memchr and memcmp; every text and part over a small
-// alphabet, from every place (and past the end), must give what the
-// standard search gives.
-TEST(FindText, FindsWhatTheStandardSearchFinds) {
-  std::vector<std::string> words = {""};
-  for (std::size_t i = 0; i < words.size() && words[i].size() < 5; ++i) {
-    for (char c : {'a', 'b'}) words.push_back(words[i] + c);
-  }
-  for (const std::string& text : words) {
-    for (const std::string& part : words) {
-      if (part.size() > 3) continue;
-      for (std::size_t from = 0; from <= text.size() + 1; ++from) {
-        EXPECT_EQ(engine::FindText(text, part, from), std::string_view(text).find(part, from))
-            << "'" << part << "' in '" << text << "' from " << from;
-      }
-    }
-  }
-}
-
 // A builder writes after what the string held, and cuts the string to what
 // it wrote; a formatted piece longer than its room keeps what fitted, as
 // snprintf left it.

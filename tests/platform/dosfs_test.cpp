@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/folder_lock.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
@@ -59,6 +65,40 @@ TEST_P(DosFs, ExactNameWinsThenFirstInByteOrder) {
   EXPECT_EQ(ReadFile(drive.Dos("\\A\\ReadMe")), "mixed");
   EXPECT_EQ(ReadFile(drive.Dos("\\a\\rEADME")), "upper");
   EXPECT_EQ(ReadFile(drive.Dos("\\a\\readme")), "lower");
+}
+
+// The rule holds at every name of a path, however much of it is spelled
+// as on disk: an exact name wins even where another spelling sorts first,
+// a folder found ignoring case is the one that sorts first (and a file in
+// its twin is not found through it), and a new file under a folder found
+// ignoring case keeps its own case.
+TEST_P(DosFs, EveryNameOfAPathFollowsTheRule) {
+#ifdef _WIN32
+  if (OnHost()) GTEST_SKIP();
+#endif
+  TempDrive drive('C', GetParam());
+  drive.Write("DIR/in-upper", "DIR");
+  drive.Write("Dir/in-mixed", "Dir");
+  drive.Write("Dir/Sub/file", "Dir/Sub");
+  drive.Write("dir/Sub/file", "dir/Sub");
+  drive.Write("dir/SUB/file", "dir/SUB");
+  struct Case {
+    const char* path;
+    const char* bytes;
+  } cases[] = {
+      {"\\Dir\\in-mixed", "Dir"},       // spelled exactly
+      {"\\dIR\\in-upper", "DIR"},       // DIR sorts first
+      {"\\dIR\\in-mixed", "<none>"},    // ... and Dir is not looked in
+      {"\\dir\\Sub\\file", "dir/Sub"},  // exact at every level
+      {"\\dir\\sub\\FILE", "dir/SUB"},  // exact folder, then SUB before Sub
+      {"\\Dir\\SUB\\file", "Dir/Sub"},  // the only match in Dir
+      {"\\DIR\\..\\Dir\\Sub\\file", "Dir/Sub"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadFile(drive.Dos(c.path)), c.bytes) << c.path;
+  platform::File f = platform::Open(drive.Dos("\\dIR\\New.Txt"), platform::OpenFor::kCreate, kBin);
+  ASSERT_TRUE(f);
+  f.Close();
+  EXPECT_EQ(drive.List("DIR"), (std::vector<std::string>{"New.Txt", "in-upper"}));
 }
 
 TEST_P(DosFs, NewFileKeepsTheGivenCase) {
@@ -363,6 +403,21 @@ TEST_P(DosFs, ReplaceFileAtomicallyReplacesWholeOrLeavesTheOldFile) {
   }
 }
 
+// A replace by a path of another case than the disk's, of a file that is
+// there and of one that is not yet: the file that the lookup finds is the
+// one replaced, and no temporary file stays.
+TEST_P(DosFs, ReplaceFileAtomicallyFindsTheFileInAnyCase) {
+  TempDrive drive('C', GetParam());
+  drive.Write("Season/Util/KALDORA.PTS", "old");
+  ASSERT_TRUE(
+      platform::ReplaceFileAtomically(drive.Dos("\\season\\util\\kaldora.pts"), "new", kBin));
+  ASSERT_TRUE(
+      platform::ReplaceFileAtomically(drive.Dos("\\season\\util\\07stand.stn"), "made", kBin));
+  EXPECT_EQ(drive.List("Season/Util"), (std::vector<std::string>{"07stand.stn", "KALDORA.PTS"}));
+  EXPECT_EQ(drive.Read("Season/Util/KALDORA.PTS"), "new");
+  EXPECT_EQ(drive.Read("Season/Util/07stand.stn"), "made");
+}
+
 TEST_P(DosFs, EachDriveKeepsItsOwnDirectory) {
   TempDrive c('C', GetParam());
   TempDrive d('D', GetParam());
@@ -562,6 +617,63 @@ TEST_P(DosFs, FolderCallsFailThroughTheFaultSeam) {
     EXPECT_EQ(drive.List("util"), std::vector<std::string>{"old"});
   }
 }
+
+// A program refused by a lock is told its holder's name, the first line of
+// what the holder wrote, on every backend (the memory drive's lock lives in
+// this process, the host's in the lock file).
+TEST_P(DosFs, AHeldLockNamesTheFirstLineOfItsHolder) {
+  TempDrive drive('C', GetParam());
+  drive.MakeDir("util");
+  const std::string path = drive.Dos("\\util\\kaldora.lck");
+  platform::LockAttempt first = platform::TryLockFolder(path, "velmar\r\nsince 10:02");
+  ASSERT_EQ(first.outcome, platform::LockOutcome::kTaken);
+  platform::LockAttempt second = platform::TryLockFolder(path, "kaldora");
+  EXPECT_EQ(second.outcome, platform::LockOutcome::kHeld);
+  EXPECT_EQ(second.holder, "velmar");
+  EXPECT_EQ(second.lock, nullptr);
+}
+
+#ifdef _WIN32
+// Only a file on a disk is opened: a device name where a season file
+// should be ("nul", "con") is refused for every way of opening.
+TEST(HostFiles, ADeviceNameIsNoSeasonFile) {
+  TempDrive drive;
+  drive.MakeDir("util");
+  for (const std::string& path : {std::string("nul"), drive.Dos("\\util\\con")}) {
+    for (platform::OpenFor how :
+         {platform::OpenFor::kRead, platform::OpenFor::kReadWrite, platform::OpenFor::kCreate}) {
+      EXPECT_FALSE(platform::Open(path, how, kBin)) << path << " " << static_cast<int>(how);
+    }
+  }
+}
+#endif
+
+#ifndef _WIN32
+// Only a regular file is opened, and at once: a FIFO (which an open for
+// reading would wait on for ever), a device or a folder in a file's place
+// is refused for every way of opening, and not renamed over.
+TEST(HostFiles, OnlyRegularFilesAreOpenedAndNothingWaits) {
+  TempDrive drive;
+  drive.MakeDir("util/folder");
+  drive.Write("util/new.tmp", "new");
+  ASSERT_EQ(mkfifo(drive.Host("util/kaldora.jnl").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", drive.Host("util/device").c_str()), 0);
+  alarm(30);
+  for (const char* name : {"kaldora.jnl", "KALDORA.JNL", "device", "folder"}) {
+    const std::string path = drive.Dos("\\util\\") + name;
+    for (platform::OpenFor how :
+         {platform::OpenFor::kRead, platform::OpenFor::kReadWrite, platform::OpenFor::kCreate}) {
+      EXPECT_FALSE(platform::Open(path, how, kBin)) << name << " " << static_cast<int>(how);
+    }
+    EXPECT_FALSE(platform::ReplaceFileAtomically(path, "x", kBin)) << name;
+    EXPECT_FALSE(platform::RenameReplace(drive.Dos("\\util\\new.tmp"), path)) << name;
+  }
+  alarm(0);
+  EXPECT_EQ(drive.Read("util/new.tmp"), "new");
+  EXPECT_EQ(drive.List("util"),
+            (std::vector<std::string>{"device", "folder", "kaldora.jnl", "new.tmp"}));
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Backends, DosFs, testing::Values(Backing::kHost, Backing::kMemory),
                          [](const testing::TestParamInfo<Backing>& info) {

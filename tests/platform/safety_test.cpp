@@ -2,6 +2,12 @@
 // system, no write through a link, and every editor's line end.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,6 +54,108 @@ TEST(FolderLock, ADriveWithoutAHostFolderIsLockedWithinTheProcess) {
   EXPECT_EQ(second.holder, "velmar");
   first.lock.reset();
   EXPECT_EQ(platform::TryLockFolder(path, "kaldora").outcome, platform::LockOutcome::kTaken);
+}
+#endif
+
+#ifndef _WIN32
+// What another process finds when it tries the lock file: true when it got
+// the lock. `wine_kind`: the record lock that Wine's server takes for a
+// Windows program's LockFileEx (the folder lock's one byte, far past the
+// holder's line, as a classic POSIX lock) instead of this layer's lock.
+bool OtherProcessGetsLock(const std::string& path, bool wine_kind) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    bool got;
+    if (wine_kind) {
+      int fd = open(platform::HostPath(path).c_str(), O_RDWR);
+      struct flock byte = {};
+      byte.l_type = F_WRLCK;
+      byte.l_whence = SEEK_SET;
+      byte.l_start = static_cast<off_t>(0x7FFFFFFF) << 32;
+      byte.l_len = 1;
+      got = fd >= 0 && fcntl(fd, F_SETLK, &byte) == 0;
+    } else {
+      got = platform::TryLockFolder(path, "season_check").outcome == platform::LockOutcome::kTaken;
+    }
+    _exit(got ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Two processes exclude each other, and so do this layer's lock and the
+// record lock of a Windows program under Wine, both ways: the Wine-kind
+// lock is held by a started program that waits for a pipe to close.
+TEST(FolderLock, ExcludesAnotherProcessAndWinesKindOfLockBothWays) {
+  TempDrive drive;
+  drive.MakeDir("util");
+  const std::string path = drive.Dos("\\util\\kaldora.lck");
+  {
+    platform::LockAttempt mine = platform::TryLockFolder(path, "velmar");
+    ASSERT_EQ(mine.outcome, platform::LockOutcome::kTaken);
+    EXPECT_FALSE(OtherProcessGetsLock(path, false));
+    EXPECT_FALSE(OtherProcessGetsLock(path, true));
+  }
+  EXPECT_TRUE(OtherProcessGetsLock(path, false));
+  EXPECT_TRUE(OtherProcessGetsLock(path, true));
+
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t wine = fork();
+  if (wine == 0) {
+    close(release[1]);
+    int fd = open(platform::HostPath(path).c_str(), O_RDWR);
+    struct flock byte = {};
+    byte.l_type = F_WRLCK;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = static_cast<off_t>(0x7FFFFFFF) << 32;
+    byte.l_len = 1;
+    char c = fd >= 0 && fcntl(fd, F_SETLK, &byte) == 0 ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    (void)!read(release[0], &c, 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  platform::LockAttempt refused = platform::TryLockFolder(path, "velmar");
+  EXPECT_EQ(refused.outcome, platform::LockOutcome::kHeld);
+  EXPECT_EQ(refused.holder, "season_check");  // the last line a holder wrote
+  close(release[1]);
+  waitpid(wine, nullptr, 0);
+  EXPECT_EQ(platform::TryLockFolder(path, "velmar").outcome, platform::LockOutcome::kTaken);
+  for (int fd : {ready[0], ready[1], release[0]}) close(fd);
+}
+
+// The simulator that a program starts inherits the lock: a program killed
+// while the simulator runs leaves the season locked until the simulator
+// ends too.
+TEST(FolderLock, AStartedProgramKeepsTheLockAfterItsStarterLetsGo) {
+  TempDrive drive;
+  drive.MakeDir("util");
+  const std::string path = drive.Dos("\\util\\kaldora.lck");
+  platform::LockAttempt mine = platform::TryLockFolder(path, "velmar");
+  ASSERT_EQ(mine.outcome, platform::LockOutcome::kTaken);
+  int release[2];
+  ASSERT_EQ(pipe(release), 0);
+  pid_t sim = fork();
+  if (sim == 0) {
+    // The simulator: a program of its own, which waits for its stdin to end.
+    close(release[1]);
+    dup2(release[0], 0);
+    execl("/bin/sh", "sh", "-c", "cat >/dev/null", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(release[0]);
+  mine.lock.reset();
+  EXPECT_FALSE(OtherProcessGetsLock(path, false));
+  EXPECT_EQ(platform::TryLockFolder(path, "kaldora").outcome, platform::LockOutcome::kHeld);
+  close(release[1]);
+  waitpid(sim, nullptr, 0);
+  EXPECT_TRUE(OtherProcessGetsLock(path, false));
 }
 #endif
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -124,6 +129,42 @@ TEST(SeasonCheck, TheVelmarProgramsWordsAndLimits) {
   testing_support::ExpectGolden("tools/velmar_words.txt", r.out);
   EXPECT_EQ(r.status, 1);
 }
+
+#ifndef _WIN32
+// A FIFO where a season file should be is told by its name, as a file that
+// is missing or cannot be used, and the check goes on without waiting.
+TEST(SeasonCheck, AFifoWhereAFileShouldBeIsToldByName) {
+  struct Case {
+    const char* file;  // below the util folder
+    const char* told;  // in the report
+  } cases[] = {
+      {"kaldora.cal", "'kaldora.cal' file was not found"},
+      {"races/01/kaldora.lst", "races/01/kaldora.lst"},
+      {"races/01/01grid.txt", "races/01/01grid.txt"},
+      {"races/01/01qual.txt", "races/01/01qual.txt"},
+      {"../sim/cars/", ""},  // race 1's second car
+  };
+  for (const Case& c : cases) {
+    TempDrive drive;
+    SeasonBuilder s{drive};
+    GoodSeason(s);
+    std::string file = std::string("util/") + c.file;
+    std::string told = c.told;
+    if (file.back() == '/') {
+      file = "sim/cars/" + s.cars[1].file;
+      for (char& ch : s.cars[1].file)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      told = s.cars[1].file;
+    }
+    SCOPED_TRACE(file);
+    std::filesystem::remove(drive.Host(file));
+    ASSERT_EQ(mkfifo(drive.Host(file).c_str(), 0644), 0);
+    ToolRun r = Tool({drive.Host("util").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
+  }
+}
+#endif
 
 // Problems of the season as a whole: the simulator, its car set, the
 // season file and the calendar's count and lines. One cause is told once:

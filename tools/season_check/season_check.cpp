@@ -268,12 +268,17 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
   }
 
   // Other numbers need no file of the race folder. Whether NNqual.txt is
-  // there, once asked, is asked no more.
+  // there, once asked, is asked no more. As at the programs' start, a file
+  // that cannot be opened (a FIFO in its place) is missing.
+  auto opens = [](const std::string& path) {
+    return static_cast<bool>(
+        platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary));
+  };
   bool qualAsked = false;
   bool qualThere = false;
   switch (static_cast<engine::RaceType>(parsed.entry.raceType)) {
     case engine::RaceType::kGridAndQual:
-      if (!platform::Exists(context_.gridPath)) {
+      if (!opens(context_.gridPath)) {
         AddStartup(race, context_.gridPath, 0, StartupFailure::kGridMissing,
                    {Show(context_.gridPath)});
       }
@@ -283,7 +288,7 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
       // Read here once, for the check of its lines: a file that opened is
       // there.
       qualFile_ = ReadPieces(context_.qualPath, engine::kQualifyingLineChars);
-      qualThere = qualFile_ || platform::Exists(context_.qualPath);
+      qualThere = qualFile_ || opens(context_.qualPath);
       if (!qualThere) {
         AddStartup(race, context_.qualPath, 0, StartupFailure::kQualMissing,
                    {Show(context_.qualPath)});
