@@ -442,7 +442,8 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
       break;
     }
   }
-  set.Close();
+  // Only read: closing it loses nothing.
+  static_cast<void>(set.Close());
 
   for (int i = 0; i < count; ++i) {
     const std::string_view path = paths.Of(table.cars[i].carFileName);

@@ -143,7 +143,9 @@ std::string ReportText(const SeasonContext& context, const FieldTable& table, st
 bool WriteReport(const SeasonContext& context, const std::string& text) {
   const std::string name = ReportName(context.raceText, RaceReport::kQualifying);
   if (platform::ReplaceFileAtomically(name, text, platform::FileMode::kText)) return true;
-  platform::Remove(name);
+  // The failure is told either way; an earlier report that cannot be
+  // taken away is one a broken disk keeps.
+  static_cast<void>(platform::Remove(name));
   return false;
 }
 

@@ -115,7 +115,14 @@ StartedSession StartSession(SeasonContext& context, const MessageText& starting,
   SaveCurrentDir(context);
   dialog.Tell(Compose(starting));
   std::string dir = SimulatorDirectory(context);
-  ChangeToDir(dir);
+  if (!ChangeToDir(dir)) {
+    // Started elsewhere, the simulator would read and save its files in
+    // another folder than the one this run checks.
+    dialog.Tell(Compose(context.profile->texts->sessions.simDirNotEntered, {dir}));
+    StartedSession refused{SimulatorCommand{}, RaceConfigRecord{}, true};
+    static_cast<void>(LeaveSimulator(context, refused.savedRaceConfig, dialog));
+    return refused;
+  }
   SimulatorCommand command = CommandLine(context, dialog);
   if (dosbox) {
     std::span<const std::string> params(command.args);
@@ -164,8 +171,10 @@ bool LeaveSimulator(SeasonContext& context, const RaceConfigRecord& saved, UserD
   }
   // Relative names from here on must not land in the simulator directory.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    ChangeToDir(context.savedDir);
-    if (ToLower(platform::CurrentDirectory()) == context.savedDir) return true;
+    if (ChangeToDir(context.savedDir) &&
+        ToLower(platform::CurrentDirectory()) == context.savedDir) {
+      return true;
+    }
   }
   dialog.Tell(Compose(texts.utilDirNotRestored, {context.savedDir}));
   return false;

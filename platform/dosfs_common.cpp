@@ -134,7 +134,7 @@ bool ReplaceFileAtomicallyBy(std::string_view target, FileMode mode,
     }
     return true;
   }
-  Remove(tmp);
+  static_cast<void>(Remove(tmp));  // best effort: a leftover is cleared at the next start
   return false;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,13 @@ constexpr platform::FileMode kBin = platform::FileMode::kBinary;
 
 constexpr int kCars = 40;
 constexpr int kSeasonDrivers = 100;
+
+// A set-up step that fails would make every figure after it meaningless.
+void Must(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "grid_bench: %s failed\n", what);
+  std::abort();
+}
 
 std::string DriverName(int i) {
   char buf[32];
@@ -70,8 +78,7 @@ class PlainIo {
   void Write(std::string_view rel, const std::string& bytes, bool sync = false) const {
     if (drive_.memory()) {
       platform::File f = platform::Open(Dos(rel), platform::OpenFor::kCreate, kBin);
-      f.Write(bytes);
-      if (sync) f.Sync();
+      Must(f.Write(bytes) && (!sync || f.Sync()), "a write");
       return;
     }
     if (std::FILE* f = std::fopen(Host(rel).c_str(), "wb")) {
@@ -83,7 +90,7 @@ class PlainIo {
   }
   void Remove(std::string_view rel) const {
     if (drive_.memory()) {
-      platform::Remove(Dos(rel));
+      Must(platform::Remove(Dos(rel)), "a remove");
     } else {
       std::remove(Host(rel).c_str());
     }
@@ -95,7 +102,7 @@ class PlainIo {
     const std::string tmp = std::string(rel) + ".~";
     Write(tmp, bytes, true);
     if (drive_.memory()) {
-      platform::RenameReplace(Dos(tmp), Dos(rel));
+      Must(platform::RenameReplace(Dos(tmp), Dos(rel)), "a rename");
       return;
     }
     std::rename(Host(tmp).c_str(), Host(rel).c_str());
@@ -163,7 +170,7 @@ struct GridSetup {
     Restore();
     engine::ReadPlayerQualifying(ctx, *table);
     engine::ReadRealQualifying(ctx, *table);
-    engine::ComputeGrid(ctx, *table, dialog);
+    Must(engine::ComputeGrid(ctx, *table, dialog) == engine::GridResult::kDone, "the grid");
     return drive.Read("util/01qual_r.stn");
   }
 };
@@ -302,7 +309,7 @@ void Score(benchmark::State& state, Backing backing) {
 void ScorePlain(benchmark::State& state, Backing backing, bool floor) {
   SeasonSetup s(backing);
   s.Restore();
-  engine::ScoreRace(s.ctx, *s.table, s.dialog);
+  Must(engine::ScoreRace(s.ctx, *s.table, s.dialog) == engine::ScoreResult::kScored, "scoring");
   const std::string merged = s.drive.Read("util/kaldora.pts");
   const std::string report = s.drive.Read("util/07stand.stn");
   const PlainIo io(s.drive);
@@ -333,7 +340,7 @@ void ScorePlain(benchmark::State& state, Backing backing, bool floor) {
 void ScoreLines(benchmark::State& state, Backing backing) {
   SeasonSetup s(backing);
   s.Restore();
-  engine::ScoreRace(s.ctx, *s.table, s.dialog);
+  Must(engine::ScoreRace(s.ctx, *s.table, s.dialog) == engine::ScoreResult::kScored, "scoring");
   const std::string points = s.drive.Read("util/kaldora.pts");
   const std::string report = s.drive.Read("util/07stand.stn");
   const engine::FieldTable& t = *s.table;

@@ -643,7 +643,7 @@ TEST(OpenSeason, PicksTheRaceLineAndNeedsOnlyTheRaceTypesFiles) {
 class WanderingDialog : public RecordingDialog {
  public:
   std::optional<std::string> AskPath(std::string_view prompt) override {
-    platform::ChangeDirectory("C:\\nascar\\cars");
+    EXPECT_TRUE(platform::ChangeDirectory("C:\\nascar\\cars"));
     return RecordingDialog::AskPath(prompt);
   }
 };

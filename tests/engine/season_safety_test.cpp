@@ -442,7 +442,9 @@ TEST(Recovery, AStartStoppedWhilePuttingBackIsFinishedByTheNextOne) {
         RecordingDialog dialog;
         engine::SeasonContext stopped(*profile);
         DiesAt dead(n);
-        engine::OpenSeason(stopped, dialog);
+        // Stopped at operation n, or through before it: the next start
+        // below is what is checked.
+        static_cast<void>(engine::OpenSeason(stopped, dialog));
       }
       RecordingDialog dialog;
       engine::SeasonContext context(*profile);
