@@ -151,9 +151,9 @@ OpenResult Startup::Run() {
   }
 
   bool failed = false;
-  auto need = [&](const std::string& path, StartupFailure failure, bool shown_path) {
+  auto need = [&](const std::string& path, StartupFailure failure, bool shownPath) {
     if (platform::Exists(path)) return;
-    if (shown_path) {
+    if (shownPath) {
       Show(failure, {path});
     } else {
       Show(failure);

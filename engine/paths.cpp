@@ -29,9 +29,9 @@ void LowerInPlace(std::string& text) {
     std::uint64_t x;
     std::memcpy(&x, p + i, 8);
     const std::uint64_t low = x & kLow7;
-    const std::uint64_t from_a = low + (0x80 - 'A') * kOnes;
-    const std::uint64_t past_z = low + (0x7f - 'Z') * kOnes;
-    const std::uint64_t upper = (from_a ^ past_z) & ~x & kTop;
+    const std::uint64_t fromA = low + (0x80 - 'A') * kOnes;
+    const std::uint64_t pastZ = low + (0x7f - 'Z') * kOnes;
+    const std::uint64_t upper = (fromA ^ pastZ) & ~x & kTop;
     x |= upper >> 2;
     std::memcpy(p + i, &x, 8);
   }
