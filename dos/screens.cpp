@@ -122,17 +122,17 @@ std::vector<BoxLine> FitMessageLines(std::span<const std::string_view> lines, in
     const std::string_view line = lines[i];
     const bool emphasis = static_cast<int>(i) == emphasised;
     const std::string_view path = PathWord(line);
-    if (Width(line) <= width) {
-      fitted.push_back({std::string(line), emphasis});
-    } else if (!path.empty()) {
+    const bool fits = Width(line) <= width;
+    if (!fits && !path.empty()) {
       const std::size_t at = static_cast<std::size_t>(path.data() - line.data());
       const int room = width - (Width(line) - Width(path));
       std::string shortened = std::string(line.substr(0, at)).append(ShortenPath(path, room));
       shortened.append(line.substr(at + path.size()));
       fitted.push_back({shortened, emphasis});
-    } else if (line.find(", ") != std::string_view::npos) {
+    } else if (!fits && line.find(", ") != std::string_view::npos) {
       for (std::string& part : WrapList(line, width)) fitted.push_back({part, emphasis});
     } else {
+      // A line that fits, or one that can be neither shortened nor wrapped.
       fitted.push_back({std::string(line), emphasis});
     }
   }
@@ -195,12 +195,12 @@ void DrawCentredLine(std::int16_t y, std::string_view caption, std::string_view 
 }
 
 void DrawCaptionBox(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
-                    int edge_colour, int caption_colour, std::string_view caption) {
+                    int edgeColour, int captionColour, std::string_view caption) {
   const int corners[] = {left, top, right, top, right, bottom, left, bottom};
   bgi::fillpoly(4, corners);
-  bgi::setcolor(edge_colour);
+  bgi::setcolor(edgeColour);
   bgi::line(left + 15, top, right - 15, top);
-  bgi::setcolor(caption_colour);
+  bgi::setcolor(captionColour);
   bgi::outtextxy(Half(left + right) - Half(Width(caption)), top, caption);
   bgi::setcolor(bgi::WHITE);
 }

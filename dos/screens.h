@@ -35,10 +35,10 @@ void DrawBanner();
 void DrawCentredLine(std::int16_t y, std::string_view caption, std::string_view value = {});
 
 // A filled box (current fill settings, outline in the current colour) with
-// a line in `edge_colour` over its top edge and the caption centred on it;
+// a line in `edgeColour` over its top edge and the caption centred on it;
 // leaves colour 15.
 void DrawCaptionBox(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
-                    int edge_colour, int caption_colour, std::string_view caption);
+                    int edgeColour, int captionColour, std::string_view caption);
 
 // The emphasis colours of a message box's second line.
 constexpr int kNoEmphasis = 0;

@@ -47,12 +47,12 @@ class CalendarFile {
   CalendarFile& operator=(const CalendarFile&) = delete;
 
   // False when the file cannot be opened.
-  bool Open(std::string_view path);
+  [[nodiscard]] bool Open(std::string_view path);
   // The next piece of a line (with its '\n' when the line ended in it);
   // false at the end of the file.
-  bool ReadLine(std::string& line);
+  [[nodiscard]] bool ReadLine(std::string& line);
   // Back to line 1.
-  bool Rewind();
+  [[nodiscard]] bool Rewind();
   void Close();
 
  private:

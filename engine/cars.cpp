@@ -98,16 +98,18 @@ std::optional<CarFileFields> ReadCarFile(std::string_view path, std::string& buf
   const std::int64_t size = static_cast<std::int64_t>(bytes->size());
   if (size < kDriverNameOffset + 4) return std::nullopt;
   std::int32_t l1 = GetI32LE(Bytes(*bytes, kDriverNameOffset));
-  std::int64_t second_at = kDriverNameOffset + 4 + std::int64_t{l1};
-  if (l1 < 0 || second_at + 4 > size) return std::nullopt;
-  std::int32_t l2 = GetI32LE(Bytes(*bytes, static_cast<std::size_t>(second_at)));
-  if (l2 < 0 || second_at + 4 + std::int64_t{l2} > size) return std::nullopt;
+  std::int64_t secondAt = kDriverNameOffset + 4 + std::int64_t{l1};
+  if (l1 < 0 || secondAt + 4 > size) return std::nullopt;
+  std::int32_t l2 = GetI32LE(Bytes(*bytes, static_cast<std::size_t>(secondAt)));
+  if (l2 < 0 || secondAt + 4 + std::int64_t{l2} > size) return std::nullopt;
 
   CarFileFields car;
   car.carNumber = static_cast<unsigned char>((*bytes)[kCarNumberOffset]);
-  for (int k = 0; k < 8; ++k) car.strengths[k] = GetI32LE(Bytes(*bytes, kStrengthsOffset + 4 * k));
+  for (std::size_t k = 0; k < 8; ++k) {
+    car.strengths[k] = GetI32LE(Bytes(*bytes, static_cast<std::size_t>(kStrengthsOffset) + 4 * k));
+  }
   car.driverName.assign(*bytes, kDriverNameOffset + 4, static_cast<std::size_t>(l1));
-  car.exportName.assign(*bytes, static_cast<std::size_t>(second_at + 4),
+  car.exportName.assign(*bytes, static_cast<std::size_t>(secondAt + 4),
                         static_cast<std::size_t>(l2));
   return car;
 }
@@ -145,19 +147,19 @@ void ReadListHead(std::string_view listPath, int wanted, std::string& bytes) {
 void ReadCarSet(const SeasonContext& context, std::string_view listPath, CarPaths& paths,
                 CarSet& set, std::string& missing) {
   const SeasonProfile& profile = *context.profile;
-  auto add_missing = [&missing](std::string_view name) {
+  auto addMissing = [&missing](std::string_view name) {
     if (!missing.empty()) missing += ", ";
     missing += name;
   };
   // Car names are told upper case, written straight into the list.
-  auto add_missing_upper = [&missing, &add_missing](std::string_view name) {
-    add_missing(name);
+  auto addMissingUpper = [&missing, &addMissing](std::string_view name) {
+    addMissing(name);
     for (std::size_t i = missing.size() - name.size(); i < missing.size(); ++i) {
       missing[i] = UpperAscii(missing[i]);
     }
   };
   const int wanted = RaceCarCount(context);
-  std::string car_bytes;
+  std::string carBytes;
   std::vector<CarFileFields>& cars = set.cars;
   cars.clear();
   cars.reserve(static_cast<std::size_t>(wanted));
@@ -179,10 +181,10 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath, CarPath
     // record cannot hold whole, never names a file to read or write.
     std::optional<CarFileFields> car;
     if (IsPlainName(name) && name.size() < profile.carFileNameBufferSize) {
-      car = ReadCarFile(paths.Of(name), car_bytes);
+      car = ReadCarFile(paths.Of(name), carBytes);
     }
     if (!car) {
-      add_missing_upper(name);
+      addMissingUpper(name);
       continue;
     }
     car->listName = name;
@@ -191,7 +193,7 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath, CarPath
   if (records < wanted) {
     MessageText entry{MessageKind::kError, "", profile.texts->cars.carSetListShort,
                       Emphasis::kNone};
-    add_missing(Compose(entry, {std::to_string(records), std::to_string(wanted)}).text);
+    addMissing(Compose(entry, {std::to_string(records), std::to_string(wanted)}).text);
   }
 }
 
@@ -207,7 +209,7 @@ bool WriteStrengthBytes(std::string_view path, const unsigned char* bytes) {
 
 bool WriteStrengths(std::string_view path, const std::int32_t (&strengths)[8]) {
   unsigned char bytes[kStrengthsBytes];
-  for (int k = 0; k < 8; ++k) PutI32LE(bytes + 4 * k, strengths[k]);
+  for (std::size_t k = 0; k < 8; ++k) PutI32LE(bytes + 4 * k, strengths[k]);
   return WriteStrengthBytes(path, bytes);
 }
 
@@ -242,9 +244,9 @@ class KeptFile {
   // The strengths of the first record for `name`; false when there is none.
   bool Find(std::string_view name, std::int32_t (&strengths)[8]) const {
     for (std::size_t at = 0, end = RecordEnd(0); end != 0; at = end, end = RecordEnd(at)) {
-      const std::string_view kept_name = NameAt(at);
-      if (!SameName(kept_name, name)) continue;
-      StrengthsAt(at + 4 + kept_name.size(), strengths);
+      const std::string_view keptName = NameAt(at);
+      if (!SameName(keptName, name)) continue;
+      StrengthsAt(at + 4 + keptName.size(), strengths);
       return true;
     }
     return false;
@@ -256,17 +258,17 @@ class KeptFile {
   template <typename Drop>
   int DropIf(Drop drop) {
     int dropped = 0;
-    std::size_t kept_end = 0;
+    std::size_t keptEnd = 0;
     for (std::size_t at = 0, end = RecordEnd(0); end != 0; at = end, end = RecordEnd(at)) {
       const std::string_view name = NameAt(at);
       if (drop(name, Bytes(bytes_, at + 4 + name.size()))) {
         ++dropped;
       } else {
-        if (kept_end != at) std::memmove(bytes_.data() + kept_end, bytes_.data() + at, end - at);
-        kept_end += end - at;
+        if (keptEnd != at) std::memmove(bytes_.data() + keptEnd, bytes_.data() + at, end - at);
+        keptEnd += end - at;
       }
     }
-    bytes_.resize(kept_end);
+    bytes_.resize(keptEnd);
     return dropped;
   }
 
@@ -276,7 +278,7 @@ class KeptFile {
     auto* out = reinterpret_cast<unsigned char*>(bytes_.data()) + at;
     PutI32LE(out, static_cast<std::int32_t>(name.size()));
     if (!name.empty()) std::memcpy(out + 4, name.data(), name.size());
-    for (int k = 0; k < 8; ++k) PutI32LE(out + 4 + name.size() + 4 * k, strengths[k]);
+    for (std::size_t k = 0; k < 8; ++k) PutI32LE(out + 4 + name.size() + 4 * k, strengths[k]);
   }
 
   bool Empty() const { return bytes_.empty(); }
@@ -298,7 +300,7 @@ class KeptFile {
   }
 
   void StrengthsAt(std::size_t at, std::int32_t (&strengths)[8]) const {
-    for (int k = 0; k < 8; ++k) strengths[k] = GetI32LE(Bytes(bytes_, at + 4 * k));
+    for (std::size_t k = 0; k < 8; ++k) strengths[k] = GetI32LE(Bytes(bytes_, at + 4 * k));
   }
 
   // The name of the whole record at `at`.
@@ -403,13 +405,13 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
   // the util directory before they were first overwritten.
   // The race strengths go into no car file before the cars' own values
   // are safe in the kept file.
-  const std::string kept_path = KeptStrengthsPath(context);
-  auto not_kept = [&] {
-    dialog.Tell(Compose(context.profile->texts->safety.strengthsNotKept, {kept_path}));
+  const std::string keptPath = KeptStrengthsPath(context);
+  auto notKept = [&] {
+    dialog.Tell(Compose(context.profile->texts->safety.strengthsNotKept, {keptPath}));
     return StrengthsResult::kNotKept;
   };
   KeptFile kept;
-  if (!kept.Read(kept_path, count)) return not_kept();
+  if (!kept.Read(keptPath, count)) return notKept();
   std::string_view names[kMaxCars];
   for (int i = 0; i < count; ++i) {
     names[i] = FieldText(table.cars[i].carFileName);
@@ -424,13 +426,12 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
     return false;
   });
   for (int i = 0; i < count; ++i) kept.Add(names[i], table.savedCars[i].strengths);
-  if (!kept.Write(kept_path)) return not_kept();
+  if (!kept.Write(keptPath)) return notKept();
 
-  std::string set_path = RaceStrengthsPath(context);
-  platform::File set =
-      platform::Open(set_path, platform::OpenFor::kRead, platform::FileMode::kText);
+  std::string setPath = RaceStrengthsPath(context);
+  platform::File set = platform::Open(setPath, platform::OpenFor::kRead, platform::FileMode::kText);
   if (!set) {
-    dialog.Tell(Compose(context.profile->texts->cars.strengthsFileMissing, {set_path}));
+    dialog.Tell(Compose(context.profile->texts->cars.strengthsFileMissing, {setPath}));
   }
   std::string line;
   line.reserve(kStrengthsLineChars + 1);
@@ -442,7 +443,8 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
       break;
     }
   }
-  set.Close();
+  // Only read: closing it loses nothing.
+  static_cast<void>(set.Close());
 
   for (int i = 0; i < count; ++i) {
     const std::string_view path = paths.Of(table.cars[i].carFileName);
@@ -457,9 +459,9 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
 }
 
 bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir) {
-  const std::string kept_path = KeptStrengthsPath(context);
+  const std::string keptPath = KeptStrengthsPath(context);
   KeptFile kept;
-  if (!kept.Read(kept_path)) return false;
+  if (!kept.Read(keptPath)) return false;
   std::string path;
   // A car that is gone has nothing to put back into; one whose file
   // cannot be written stays kept.
@@ -468,20 +470,20 @@ bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir
     if (!IsPlainName(name) || !platform::Exists(path)) return true;
     return WriteStrengthBytes(path, strengths);
   });
-  return kept.Write(kept_path) && kept.Empty();
+  return kept.Write(keptPath) && kept.Empty();
 }
 
 bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
   // ApplyRaceStrengths copies whole records, names included.
   if (table.savedCars[0].carFileName[0] == '\0') return true;
   // An unreadable kept file stays as it is: it still holds every car.
-  const std::string kept_path = KeptStrengthsPath(context);
+  const std::string keptPath = KeptStrengthsPath(context);
   KeptFile kept;
-  const bool read_kept = kept.Read(kept_path);
+  const bool readKept = kept.Read(keptPath);
   const int count = RaceCarCount(context);
   // The names of the cars whose own values are back on disk.
   std::string_view written[kMaxCars];
-  int written_count = 0;
+  int writtenCount = 0;
   bool all = true;
   CarPaths paths(context);
   for (int i = 0; i < count; ++i) {
@@ -493,17 +495,17 @@ bool RestoreStrengths(const SeasonContext& context, FieldTable& table) {
       all = false;
       continue;
     }
-    written[written_count++] = FieldText(saved.carFileName);
+    written[writtenCount++] = FieldText(saved.carFileName);
   }
   // Those cars are no longer kept: one pass over the kept records for all
   // of them.
   const int dropped = kept.DropIf([&](std::string_view name, const unsigned char*) {
-    for (int i = 0; i < written_count; ++i) {
+    for (int i = 0; i < writtenCount; ++i) {
       if (SameName(name, written[i])) return true;
     }
     return false;
   });
-  if (read_kept && dropped > 0) kept.Write(kept_path);
+  if (readKept && dropped > 0) kept.Write(keptPath);
   return all;
 }
 

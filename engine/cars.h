@@ -56,13 +56,13 @@ StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& tab
 // nothing when no ApplyRaceStrengths has kept any during this run. False
 // when a car file could not be written: its own values then stay in the
 // kept file, for the next race run to write back.
-bool RestoreStrengths(const SeasonContext& context, FieldTable& table);
+[[nodiscard]] bool RestoreStrengths(const SeasonContext& context, FieldTable& table);
 
 // Writes every car's own values that the kept-strengths file holds back
 // into its car file in `carsDir` (a car whose file is gone is dropped) and
 // removes the file once they are on disk: what a dead run left is put back.
 // False when a car file or the kept file could not be written; the values
 // not written back stay kept.
-bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir);
+[[nodiscard]] bool RestoreKeptStrengths(const SeasonContext& context, std::string_view carsDir);
 
 }  // namespace engine

@@ -21,11 +21,11 @@ std::string ReadPlayerName(std::string_view path) {
   platform::File f = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary);
   if (!f) return "";
   std::int64_t size = f.Length();
-  unsigned char length_bytes[4];
-  if (size < kNameLengthOffset + 4 || !f.Seek(kNameLengthOffset) || f.Read(length_bytes, 4) != 4) {
+  unsigned char lengthBytes[4];
+  if (size < kNameLengthOffset + 4 || !f.Seek(kNameLengthOffset) || f.Read(lengthBytes, 4) != 4) {
     return "";
   }
-  std::int32_t length = GetI32LE(length_bytes);
+  std::int32_t length = GetI32LE(lengthBytes);
   if (length < 0 || kNameLengthOffset + 4 + std::int64_t{length} > size) return "";
   std::string name(std::min<std::size_t>(static_cast<std::size_t>(length), kPlayerNameSize - 1),
                    '\0');
@@ -39,10 +39,10 @@ InstallResult InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog
                                 std::string& playerName) {
   // The simulator's list is lent while it is replaced: a start after a
   // power cut that left it empty puts the old one back.
-  std::optional<std::string> old_list = ReadWholeFile(context.carSetPath);
-  if (old_list && !UpdateJournal(context, [&](Journal& j) {
+  std::optional<std::string> oldList = ReadWholeFile(context.carSetPath);
+  if (oldList && !UpdateJournal(context, [&](Journal& j) {
         j.simDir = ToLower(context.simDir);
-        j.carSet = LentFile{context.carSetPath, *old_list};
+        j.carSet = LentFile{context.carSetPath, *oldList};
       })) {
     dialog.Tell(Compose(context.profile->texts->safety.fileNotWritten,
                         {UtilFilePath(context, kJournalFileName)}));
@@ -52,7 +52,7 @@ InstallResult InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog
       CopyWholeFile(context.carSetPath, RaceCarSetListPath(context), *context.profile, dialog);
   // The list is whole either way; a journal that cannot forget the loan
   // only makes the next start look at it once more.
-  if (old_list) UpdateJournal(context, [](Journal& j) { j.carSet.reset(); });
+  if (oldList) UpdateJournal(context, [](Journal& j) { j.carSet.reset(); });
   if (copied != CopyResult::kCopied) return InstallResult::kNotInstalled;
   dialog.Tell(Compose(context.profile->texts->cars.carSetInstalled));
   playerName = ReadPlayerName(PlayerCarPath(context));

@@ -70,7 +70,8 @@ OpenResult Startup::ReadCalendar(std::string& raceLine) {
     return End(StartupFailure::kCalendarMissing);
   }
   std::string line;
-  calendar_.ReadLine(line);
+  // An empty calendar reads as a count of 0: too few races, told below.
+  static_cast<void>(calendar_.ReadLine(line));
   const std::int32_t count = ReadDecimal(line);
   if (count > p_.maxRaceCount) {
     return End(StartupFailure::kTooManyRaces, {std::to_string(p_.maxRaceCount)});
@@ -81,10 +82,12 @@ OpenResult Startup::ReadCalendar(std::string& raceLine) {
   if (count < 0 || read < count + 1) return End(StartupFailure::kTooFewRaces);
   c_.raceCount = count;
 
-  calendar_.Rewind();
-  calendar_.ReadLine(line);
   if (c_.raceNumber > c_.raceCount) return End(StartupFailure::kSeasonOver);
-  for (int i = 0; i <= c_.raceNumber; ++i) calendar_.ReadLine(raceLine);
+  // The lines were all there a moment ago: one that cannot be read again
+  // is a calendar that cannot be read, not a race without its data.
+  bool reread = calendar_.Rewind() && calendar_.ReadLine(line);
+  for (int i = 0; reread && i <= c_.raceNumber; ++i) reread = calendar_.ReadLine(raceLine);
+  if (!reread) return End(StartupFailure::kCalendarMissing);
   return OpenResult::kOpened;
 }
 
@@ -117,8 +120,13 @@ OpenResult Startup::Run() {
     return r;
   }
 
-  // The file-open dialog may have moved the current directory.
-  ChangeToDir(c_.savedDir);
+  // The file-open dialog may have moved the current directory; the files
+  // below are read from the util directory or not at all.
+  if (!ChangeToDir(c_.savedDir)) {
+    dialog_.Tell(Compose(p_.texts->safety.utilDirNotRestored, {c_.savedDir}));
+    dialog_.EndProgram(1);
+    return OpenResult::kEnded;
+  }
 
   std::string raceLine;
   if (OpenResult r = ReadCalendar(raceLine); r != OpenResult::kOpened) return r;
@@ -145,9 +153,9 @@ OpenResult Startup::Run() {
   bool failed = false;
   // A file that cannot be opened (a FIFO or a folder in its place) is as
   // missing as one that is not there.
-  auto need = [&](const std::string& path, StartupFailure failure, bool shown_path) {
+  auto need = [&](const std::string& path, StartupFailure failure, bool shownPath) {
     if (platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary)) return;
-    if (shown_path) {
+    if (shownPath) {
       Show(failure, {path});
     } else {
       Show(failure);

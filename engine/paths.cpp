@@ -45,11 +45,12 @@ void SaveCurrentDir(SeasonContext& context) {
   context.savedDir = ToLower(platform::CurrentDirectory());
 }
 
-void ChangeToDir(std::string& path) {
+bool ChangeToDir(std::string& path) {
   ToLowerInPlace(path);
-  if (path.empty()) return;
-  platform::ChangeDrive(path[0] - 'a');
-  platform::ChangeDirectory(path);
+  if (path.empty()) return false;
+  // Only a path that names its drive changes the drive.
+  if (path.size() >= 2 && path[1] == ':' && !platform::ChangeDrive(path[0] - 'a')) return false;
+  return platform::ChangeDirectory(path);
 }
 
 std::size_t AfterLastSeparator(std::string_view text, std::string_view marker) {
@@ -78,7 +79,8 @@ CopyResult CopyWholeFile(std::string_view dst, std::string_view src, const Seaso
   }
   // Replaced in one step, never removed first: the destination is always
   // the old file or the new one.
-  if (platform::Exists(dst)) platform::MakeWritable(dst);
+  // A target left read-only makes the replace fail, which is told below.
+  if (platform::Exists(dst)) static_cast<void>(platform::MakeWritable(dst));
   if (!platform::ReplaceFileAtomically(dst, bytes, platform::FileMode::kBinary)) {
     dialog.Tell(Compose(profile.texts->safety.fileNotWritten, {dst}));
     return CopyResult::kNotWritten;

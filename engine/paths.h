@@ -25,9 +25,10 @@ void ConcatInto(std::string& dst, std::string_view first, std::string_view secon
 // Remembers the current drive and directory in savedDir, lower case.
 void SaveCurrentDir(SeasonContext& context);
 
-// Lower-cases path, makes the drive of its first character current, then
-// makes path the current directory. Failures leave both as they were.
-void ChangeToDir(std::string& path);
+// Lower-cases path, makes the drive it names current, then makes path the
+// current directory. False when the folder could not be made current (an
+// empty path names none).
+[[nodiscard]] bool ChangeToDir(std::string& path);
 
 // Position just after the last backslash at or after the first occurrence
 // of marker; 0 when text does not hold the marker.

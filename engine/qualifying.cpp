@@ -143,7 +143,9 @@ std::string ReportText(const SeasonContext& context, const FieldTable& table, st
 bool WriteReport(const SeasonContext& context, const std::string& text) {
   const std::string name = ReportName(context.raceText, RaceReport::kQualifying);
   if (platform::ReplaceFileAtomically(name, text, platform::FileMode::kText)) return true;
-  platform::Remove(name);
+  // The failure is told either way; an earlier report that cannot be
+  // taken away is one a broken disk keeps.
+  static_cast<void>(platform::Remove(name));
   return false;
 }
 
@@ -235,6 +237,77 @@ GridResult StoreGrid(const SeasonContext& context, const FieldTable& table, std:
   // on disk says the grid was made.
   UpdateJournal(context, [](Journal& j) { j.savedGame.reset(); });
   return GridResult::kDone;
+}
+
+// The grid's lap times in milliseconds, by the field's order; `known` is
+// false for a car without a qualifying value.
+struct GridTimes {
+  std::uint32_t times[kMaxCars] = {};
+  bool known[kMaxCars] = {};
+};
+
+// Qualifying by speed: each car's lap over the track length that the
+// player's saved lap `ts` and speed give, the player's speed first scaled
+// to the race's AI strength `ai`.
+void TimesBySpeed(FieldTable& table, std::size_t n, std::uint32_t ts, std::int32_t ai, bool dos,
+                  GridTimes& grid) {
+  FieldEntry& player = table.entries[0];
+  const float sp = player.qualSpeed;
+  double lapLength;
+  float scaled;
+  if (dos) {
+    lapLength = static_cast<double>(static_cast<float>(ts) * sp / 1000.0f / 3600.0f);
+    scaled = static_cast<float>(200 - ai) * sp / 100.0f;
+  } else {
+    lapLength = static_cast<double>(ts) * static_cast<double>(sp) * 0.001 / 3600.0;
+    float product = sp * static_cast<float>(200 - ai);
+    scaled = static_cast<float>(static_cast<double>(product) * 0.01);
+  }
+  player.qualSpeed = scaled;
+  for (std::size_t i = 0; i < n; ++i) {
+    float s = table.entries[i].qualSpeed;
+    if (!(s > 0.0f)) continue;
+    grid.times[i] = ToMilliseconds(3600.0 * 1000.0 * lapLength / static_cast<double>(s));
+    grid.known[i] = true;
+  }
+}
+
+// Qualifying by time: the field's times as they are; only the player's is
+// rescaled, to whole percent of Tp / Ts.
+void TimesByTime(const FieldTable& table, std::size_t n, std::uint32_t ts, bool dos,
+                 GridTimes& grid) {
+  const std::uint32_t tp = table.entries[0].qualTime;
+  const std::uint32_t wholePercent = tp * 100u / ts;
+  float factor = static_cast<float>(wholePercent);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t t = table.entries[i].qualTime;
+    if (t != 0) {
+      float scaledTime =
+          dos ? static_cast<float>(t) * (factor / 100.0f)
+              : static_cast<float>(static_cast<double>(t) * (0.01 * static_cast<double>(factor)));
+      grid.times[i] = ToMilliseconds(scaledTime);
+      grid.known[i] = true;
+    }
+    factor = 100.0f;
+  }
+}
+
+// Cars without a qualifying value start behind the slowest of the rest.
+// Their names (the player's left out), as the message lists them.
+std::string PlaceCarsWithoutTime(const FieldTable& table, std::size_t n, GridTimes& grid) {
+  std::uint32_t slowest = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (grid.known[i] && grid.times[i] > slowest) slowest = grid.times[i];
+  }
+  std::string unknownNames;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (grid.known[i]) continue;
+    grid.times[i] = slowest < 0xFFFFFFFFu ? slowest + 1 : slowest;
+    if (i == 0) continue;
+    if (!unknownNames.empty()) unknownNames += ", ";
+    unknownNames += FieldText(table.entries[i].driverName);
+  }
+  return unknownNames;
 }
 
 }  // namespace
@@ -468,56 +541,14 @@ GridResult ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& di
   const std::uint32_t tp = player.qualTime;
   if (ts == 0 || (byTime ? tp == 0 : !(sp > 0.0f))) return playerMissing();
 
-  std::uint32_t times[kMaxCars] = {};
-  bool known[kMaxCars] = {};
-  const std::int32_t ai = context.currentRace.aiStrength;
-  if (!byTime) {
-    double lapLength;
-    float scaled;
-    if (dos) {
-      lapLength = static_cast<double>(static_cast<float>(ts) * sp / 1000.0f / 3600.0f);
-      scaled = static_cast<float>(200 - ai) * sp / 100.0f;
-    } else {
-      lapLength = static_cast<double>(ts) * static_cast<double>(sp) * 0.001 / 3600.0;
-      float product = sp * static_cast<float>(200 - ai);
-      scaled = static_cast<float>(static_cast<double>(product) * 0.01);
-    }
-    player.qualSpeed = scaled;
-    for (std::size_t i = 0; i < n; ++i) {
-      float s = table.entries[i].qualSpeed;
-      if (!(s > 0.0f)) continue;
-      times[i] = ToMilliseconds(3600.0 * 1000.0 * lapLength / static_cast<double>(s));
-      known[i] = true;
-    }
+  GridTimes grid;
+  if (byTime) {
+    TimesByTime(table, n, ts, dos, grid);
   } else {
-    // Only the player's time is rescaled, to whole percent of Tp / Ts.
-    float factor = static_cast<float>(tp * 100u / ts);
-    for (std::size_t i = 0; i < n; ++i) {
-      std::uint32_t t = table.entries[i].qualTime;
-      if (t != 0) {
-        float scaledTime =
-            dos ? static_cast<float>(t) * (factor / 100.0f)
-                : static_cast<float>(static_cast<double>(t) * (0.01 * static_cast<double>(factor)));
-        times[i] = ToMilliseconds(scaledTime);
-        known[i] = true;
-      }
-      factor = 100.0f;
-    }
+    TimesBySpeed(table, n, ts, context.currentRace.aiStrength, dos, grid);
   }
-
-  // Cars without a qualifying value start behind the slowest of the rest.
-  std::uint32_t slowest = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (known[i] && times[i] > slowest) slowest = times[i];
-  }
-  std::string unknownNames;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (known[i]) continue;
-    times[i] = slowest < 0xFFFFFFFFu ? slowest + 1 : slowest;
-    if (i == 0) continue;
-    if (!unknownNames.empty()) unknownNames += ", ";
-    unknownNames += FieldText(table.entries[i].driverName);
-  }
+  const std::string unknownNames = PlaceCarsWithoutTime(table, n, grid);
+  const std::uint32_t* times = grid.times;
 
   std::size_t end = 0;  // of the bytes to write back
   for (std::size_t i = 0; i < n; ++i) {
@@ -535,8 +566,8 @@ GridResult ComputeGrid(SeasonContext& context, FieldTable& table, UserDialog& di
   for (std::size_t i = 0; i < n; ++i) table.qualOrder[i] = table.entries[i];
   SortQualOrder(table);
   const std::string_view before = std::string_view(simulators).substr(0, end);
-  const std::string_view grid = std::string_view(slots).substr(0, end);
-  return StoreGrid(context, table, n, {game, first, before, grid}, unknownNames, dialog);
+  const std::string_view after = std::string_view(slots).substr(0, end);
+  return StoreGrid(context, table, n, {game, first, before, after}, unknownNames, dialog);
 }
 
 void SortQualOrder(FieldTable& table) {

@@ -78,7 +78,6 @@ std::vector<std::string> RaceRun::ReportLines(RaceReport report) const {
   if (!in) return pieces;
   std::string piece;
   while (in.ReadLine(piece, context_.profile->reportLineChars)) pieces.push_back(piece);
-  in.Close();
   return pieces;
 }
 
@@ -91,7 +90,7 @@ bool RaceRun::WriteMissingCarsList() const {
   if (written) return true;
   // A list that a full disk (or a link in its place) kept out is not left
   // half written.
-  if (!platform::IsLink(path)) platform::Remove(path);
+  if (!platform::IsLink(path)) static_cast<void>(platform::Remove(path));  // failure told anyway
   return false;
 }
 

@@ -61,7 +61,7 @@ class RaceRun {
   std::vector<std::string> ReportLines(RaceReport report) const;
   // Names MissingCars() in missing.txt in the util folder. False when the
   // list cannot be written whole; it is then not left half written.
-  bool WriteMissingCarsList() const;
+  [[nodiscard]] bool WriteMissingCarsList() const;
 
   const SeasonContext& Context() const { return context_; }
   // The Windows program's marks of the sessions done in this run, which it

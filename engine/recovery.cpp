@@ -359,14 +359,15 @@ RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog) {
 
 void RemoveLeftovers(const SeasonContext& context) {
   const std::string temp = UtilFilePath(context, kPointsTempName);
-  if (platform::Exists(temp)) platform::Remove(temp);
+  if (platform::Exists(temp)) static_cast<void>(platform::Remove(temp));  // best effort
   const unsigned long own = platform::OwnProcessId();
   for (const std::string& name : platform::NamesInFolder(context.utilDir)) {
     const unsigned long pid = TemporaryFileProcess(name);
     if (pid == 0 || pid == own || !platform::ProcessIsGone(pid)) continue;
     const std::string path = UtilFilePath(context, name);
     // Only a file: a folder of that name is no temporary file.
-    if (!platform::IsLink(path) && platform::Exists(path)) platform::Remove(path);
+    if (!platform::IsLink(path) && platform::Exists(path))
+      static_cast<void>(platform::Remove(path));
   }
 }
 

@@ -37,8 +37,10 @@ constexpr std::size_t kLongestSeasonFile = 3 + 255;
 SeasonFileResult Damaged(platform::File& file, SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
   dialog.Tell(Compose(profile.texts->startup.seasonFileDamaged));
-  file.Close();
-  platform::Remove(profile.seasonFileName);
+  // Closed (only read) so that it can be removed; one that stays is found
+  // damaged again by the next start.
+  static_cast<void>(file.Close());
+  static_cast<void>(platform::Remove(profile.seasonFileName));
   dialog.EndProgram(1);
   return SeasonFileResult::kEnded;
 }
@@ -54,6 +56,14 @@ SeasonFileResult NotWritable(SeasonContext& context, UserDialog& dialog,
   return SeasonFileResult::kEnded;
 }
 
+// Takes away this run's own new season file, which it could not finish.
+// Best effort: one that stays holds the first byte only, which the next
+// start finds damaged and makes anew.
+void DropNewSeasonFile(platform::File& file, const SeasonProfile& profile) {
+  static_cast<void>(file.Close());
+  static_cast<void>(platform::Remove(profile.seasonFileName));
+}
+
 SeasonFileResult CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   const SeasonProfile& profile = *context.profile;
   const StartupTexts& texts = profile.texts->startup;
@@ -66,8 +76,7 @@ SeasonFileResult CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   // On disk at once: a start that never gets past the question leaves a
   // file that the next start recognises as damaged.
   if (!file.Write(first) || !file.Sync()) {
-    file.Close();
-    platform::Remove(profile.seasonFileName);
+    DropNewSeasonFile(file, profile);
     return NotWritable(context, dialog, &texts.seasonFileNotCreated);
   }
 
@@ -85,8 +94,7 @@ SeasonFileResult CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
     context.simExePath = ToLower(context.simExePath);
     if (FileExists(context.simExePath)) break;
     if (dialog.AskRetry(Compose(texts.simNotFound, {context.simExePath})) == RetryAnswer::kCancel) {
-      file.Close();
-      platform::Remove(profile.seasonFileName);
+      DropNewSeasonFile(file, profile);
       dialog.EndProgram(1);
       return SeasonFileResult::kEnded;
     }
@@ -102,7 +110,7 @@ SeasonFileResult CreateSeasonFile(SeasonContext& context, UserDialog& dialog) {
   bool written = file.Write(std::string_view(bytes).substr(1)) && file.Sync();
   if (!file.Close() || !written) {
     // This run's own new file, left with its first byte only.
-    platform::Remove(profile.seasonFileName);
+    static_cast<void>(platform::Remove(profile.seasonFileName));  // see DropNewSeasonFile
     return NotWritable(context, dialog);
   }
   return SeasonFileResult::kOpened;
@@ -128,7 +136,6 @@ SeasonFileResult ReadSeasonFile(SeasonContext& context, UserDialog& dialog) {
   std::optional<SeasonFileData> data = DecodeSeasonFile(bytes);
   // This program never writes a path that does not fit.
   if (!data || !SimPathFits(profile, data->simExePath)) return Damaged(file, context, dialog);
-  file.Close();
   context.raceNumber = data->raceNumber;
   context.buschFlag = data->buschFlag;
   context.simExePath = std::move(data->simExePath);

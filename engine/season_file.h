@@ -30,7 +30,7 @@ struct SeasonFileData {
 // Nothing for 2 bytes or fewer (the programs' damaged file). A path length
 // beyond the bytes present gives the bytes that are there; the path ends at
 // a zero byte, as the text it is.
-std::optional<SeasonFileData> DecodeSeasonFile(std::string_view bytes);
+[[nodiscard]] std::optional<SeasonFileData> DecodeSeasonFile(std::string_view bytes);
 // The bytes of a season file holding data.
 std::string EncodeSeasonFile(const SeasonFileData& data);
 // Byte 0 of the bytes (appended to no bytes) made to hold raceNumber.
@@ -62,11 +62,11 @@ bool SimPathFits(const SeasonProfile& profile, std::string_view simExePath);
 
 // The season file at `path`, read only; nothing when it is missing, cannot
 // be read or does not decode.
-std::optional<SeasonFileData> PeekSeasonFile(std::string_view path);
+[[nodiscard]] std::optional<SeasonFileData> PeekSeasonFile(std::string_view path);
 
 // Rewrites byte 0 of the season file at `path` to hold `raceNumber`, in one
 // step (the file is either the old or the new one); the bytes after it stay.
 // False, with the file as it was, when it cannot be read or replaced.
-bool SetSeasonFileRace(std::string_view path, std::uint8_t raceNumber);
+[[nodiscard]] bool SetSeasonFileRace(std::string_view path, std::uint8_t raceNumber);
 
 }  // namespace engine

@@ -67,13 +67,13 @@ bool FindDosboxFor(const SeasonContext& context, UserDialog& dialog,
   dosbox.reset();
   if (platform::ProgramKindOf(context.simExePath) != platform::ProgramKind::kDos) return true;
   const SessionTexts& texts = context.profile->texts->sessions;
-  const std::string named_in = UtilFilePath(context, kDosboxFileName);
-  std::string named = ReadWholeFile(named_in).value_or("");
+  const std::string namedIn = UtilFilePath(context, kDosboxFileName);
+  std::string named = ReadWholeFile(namedIn).value_or("");
   named = named.substr(0, named.find_first_of("\r\n"));
   dosbox = platform::FindDosbox(named);
   if (!dosbox) {
-    dialog.Tell(named.empty() ? Compose(texts.dosboxMissing, {named_in})
-                              : Compose(texts.dosboxNamedMissing, {named, named_in}));
+    dialog.Tell(named.empty() ? Compose(texts.dosboxMissing, {namedIn})
+                              : Compose(texts.dosboxNamedMissing, {named, namedIn}));
     return false;
   }
   platform::DosboxCommand probe = platform::DosboxCommandLine(*dosbox, context.simExePath, {});
@@ -115,7 +115,14 @@ StartedSession StartSession(SeasonContext& context, const MessageText& starting,
   SaveCurrentDir(context);
   dialog.Tell(Compose(starting));
   std::string dir = SimulatorDirectory(context);
-  ChangeToDir(dir);
+  if (!ChangeToDir(dir)) {
+    // Started elsewhere, the simulator would read and save its files in
+    // another folder than the one this run checks.
+    dialog.Tell(Compose(context.profile->texts->sessions.simDirNotEntered, {dir}));
+    StartedSession refused{SimulatorCommand{}, RaceConfigRecord{}, true};
+    static_cast<void>(LeaveSimulator(context, refused.savedRaceConfig, dialog));
+    return refused;
+  }
   SimulatorCommand command = CommandLine(context, dialog);
   if (dosbox) {
     std::span<const std::string> params(command.args);
@@ -164,8 +171,10 @@ bool LeaveSimulator(SeasonContext& context, const RaceConfigRecord& saved, UserD
   }
   // Relative names from here on must not land in the simulator directory.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    ChangeToDir(context.savedDir);
-    if (ToLower(platform::CurrentDirectory()) == context.savedDir) return true;
+    if (ChangeToDir(context.savedDir) &&
+        ToLower(platform::CurrentDirectory()) == context.savedDir) {
+      return true;
+    }
   }
   dialog.Tell(Compose(texts.utilDirNotRestored, {context.savedDir}));
   return false;
@@ -265,10 +274,10 @@ SessionResult RunQualifyingSession(SeasonContext& context, FieldTable& table, Us
   auto [command, saved, refused] = StartSession(context, texts.qualifyingStarting, dosbox, dialog);
   if (refused) return SessionResult::kFailed;
   if (!saved.failedFile.empty()) return NotStarted(context, saved, dialog);
-  bool ended_normally = RunSimulator(command, dialog);
+  bool endedNormally = RunSimulator(command, dialog);
   if (!LeaveSimulator(context, saved, dialog)) return SessionResult::kFailed;
 
-  if (!ended_normally || !platform::Exists(context.savedGamePath)) {
+  if (!endedNormally || !platform::Exists(context.savedGamePath)) {
     dialog.Tell(Compose(texts.savedGameMissing, {context.savedGamePath}));
     return SessionResult::kFailed;
   }
@@ -303,11 +312,11 @@ SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDial
     if (applied != StrengthsResult::kCarsMissing || !back) return SessionResult::kFailed;
     return SessionResult::kCarsMissing;
   }
-  bool ended_normally = RunSimulator(command, dialog);
+  bool endedNormally = RunSimulator(command, dialog);
   // A race left without results keeps its strengths in the car files, so
   // that it can be taken up again with them; kaldora.str keeps their own.
-  bool saved_results = ended_normally && platform::Exists(context.simRaceResultPath);
-  if (saved_results && !RestoreStrengths(context, table)) {
+  bool savedResults = endedNormally && platform::Exists(context.simRaceResultPath);
+  if (savedResults && !RestoreStrengths(context, table)) {
     // Still lent: the next start writes them back.
     dialog.Tell(
         Compose(context.profile->texts->safety.strengthsNotRestored, {KeptStrengthsPath(context)}));
@@ -316,7 +325,7 @@ SessionResult RunRaceSession(SeasonContext& context, FieldTable& table, UserDial
   }
   if (!LeaveSimulator(context, saved, dialog)) return SessionResult::kFailed;
 
-  if (!saved_results) {
+  if (!savedResults) {
     dialog.Tell(Compose(texts.raceResultsMissing, {context.simRaceResultPath}));
     return SessionResult::kFailed;
   }

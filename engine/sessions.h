@@ -34,7 +34,8 @@ RaceConfigRecord PatchRaceConfig(const SeasonContext& context);
 // time when the first write fails), puts it on disk and only then takes the
 // loan out of the journal. False when it could not be written (the journal
 // keeps the loan for the next start).
-bool RestoreRaceConfig(const SeasonContext& context, const RaceConfigRecord& savedRaceConfig);
+[[nodiscard]] bool RestoreRaceConfig(const SeasonContext& context,
+                                     const RaceConfigRecord& savedRaceConfig);
 
 // The DOS program's parameter line, cut to its 19 characters and split at
 // its first blank; the part after the blank is cut to 9 characters.

@@ -403,12 +403,15 @@ ScoreResult ReportThenStore(const SeasonContext& context, const FieldTable& tabl
     dialog.Tell(Compose(texts.fileNotWritten, {report}));
     return ScoreResult::kNotMerged;
   }
+  // Not stored, the race has no standings: its report goes again. The
+  // failure is told either way, and the next scoring replaces a report
+  // that could not be taken away.
   if (beforeStore != nullptr && !(*beforeStore)(season)) {
-    platform::Remove(report);
+    static_cast<void>(platform::Remove(report));
     return ScoreResult::kNotMerged;
   }
   if (!platform::ReplaceFileAtomically(kPointsFileName, season, platform::FileMode::kBinary)) {
-    platform::Remove(report);
+    static_cast<void>(platform::Remove(report));
     dialog.Tell(Compose(texts.fileNotWritten, {kPointsFileName}));
     return ScoreResult::kNotMerged;
   }
@@ -464,8 +467,10 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
 
   // The merged season goes to the temporary file and is read back from it;
   // the points file is then replaced in one step, never removed first.
+  // The temporary file is made anew by the next merge: removing it is
+  // only tidying up, here and below.
   auto tempFailed = [&] {
-    platform::Remove(kPointsTempName);
+    static_cast<void>(platform::Remove(kPointsTempName));
     dialog.Tell(Compose(texts.fileNotWritten, {kPointsTempName}));
     return ScoreResult::kNotMerged;
   };
@@ -488,7 +493,7 @@ ScoreResult MergeSeason(const SeasonContext& context, FieldTable& table, std::si
   ReadSeasonEntries(back, *backJoined, dos, table);
   SortByPoints(table.entries, table.count);
   ScoreResult stored = ReportThenStore(context, table, onDisk, dialog, beforeStore, back);
-  platform::Remove(kPointsTempName);
+  static_cast<void>(platform::Remove(kPointsTempName));
   return stored;
 }
 

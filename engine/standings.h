@@ -49,12 +49,12 @@ ScoreAndAdvanceResult ScoreAndAdvance(SeasonContext& context, FieldTable& table,
 // The standings report's lines of the drivers (below its title and
 // heading) for the season that the points file holds now; nothing when it
 // cannot be read.
-std::optional<std::string> StandingsLinesOfSeason(const SeasonContext& context);
+[[nodiscard]] std::optional<std::string> StandingsLinesOfSeason(const SeasonContext& context);
 
 // Whether the standings report of race `raceNumber` in the util folder
 // lists the season that the points file holds now, as the scoring that
 // wrote both left them: what a dead run's scoring step is checked against.
-bool StandingsReportAgrees(const SeasonContext& context, std::uint8_t raceNumber);
+[[nodiscard]] bool StandingsReportAgrees(const SeasonContext& context, std::uint8_t raceNumber);
 
 // Stable descending neighbour-exchange sorts: two neighbours are exchanged
 // only when the later one has strictly more laps led / points.

@@ -93,6 +93,9 @@ struct SessionTexts {
   // The player's dosbox.conf beside the simulator mounts more drives than
   // DOSBox can be given: "{}" is its path.
   MessageText dosboxTooManyMounts;
+  // The simulator's folder cannot be made current to start it there: "{}"
+  // is the folder.
+  MessageText simDirNotEntered;
   // The prompt for the simulator's parameters; nullptr where the program
   // starts the simulator by its name with no parameters.
   const char* parametersPrompt = nullptr;

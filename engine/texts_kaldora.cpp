@@ -186,6 +186,10 @@ const ProgramTexts kTexts = {
                                     "Too many mount lines for DOSBox in the [autoexec] of:\n"
                                     "  '{}'\nKeep 6 mount and imgmount lines there at most !\n",
                                     E::kNone},
+            .simDirNotEntered = {K::kError, "Error !",
+                                 "The simulator's folder could not be made current:\n  '{}'\n"
+                                 "I can't start the game !\n",
+                                 E::kNone},
             .parametersPrompt = nullptr,
             .reportTitleLine = "          Race results:\n",
             .reportRaceLine = "               Race No ",

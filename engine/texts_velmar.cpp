@@ -224,6 +224,10 @@ const ProgramTexts kTexts = {
                                     "Keep 6 mount and imgmount lines there at most\n"
                                     "Press any key to continue",
                                     E::kSecondLine},
+            .simDirNotEntered = {K::kError, "Error !!!",
+                                 "The simulator's folder could not be made current:\n{}\n"
+                                 "I can't start the game\nPress any key to continue",
+                                 E::kSecondLine},
             .parametersPrompt = "Please input parameters for your Nascar 2 (ENTER for none)",
             .reportTitleLine = "\t\t\tRace results:\n",
             .reportRaceLine = "\t\tRace No ",

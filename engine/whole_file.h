@@ -19,18 +19,19 @@ inline constexpr std::int64_t kWholeFileLimit = std::int64_t{4} << 20;
 // The limit as the messages give it.
 inline constexpr const char* kWholeFileLimitText = "4 MB";
 
-enum class WholeRead {
-  kRead,
-  kFailed,    // not opened, its length not told, or not read whole
-  kTooLarge,  // longer than the limit: not read at all
+enum class [[nodiscard]] WholeRead{
+    kRead,
+    kFailed,    // not opened, its length not told, or not read whole
+    kTooLarge,  // longer than the limit: not read at all
 };
 
 // The file's bytes into `buffer` (reused, so that a caller reading many
 // files needs one allocation), opened for reading only, when it holds at
 // most `limit` bytes. `room`: bytes the caller will append, made room for
 // in the same step.
-inline WholeRead ReadWholeFileChecked(std::string_view path, std::string& buffer,
-                                      std::size_t room = 0, std::int64_t limit = kWholeFileLimit) {
+[[nodiscard]] inline WholeRead ReadWholeFileChecked(std::string_view path, std::string& buffer,
+                                                    std::size_t room = 0,
+                                                    std::int64_t limit = kWholeFileLimit) {
   platform::File f = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary);
   if (!f) return WholeRead::kFailed;
   std::int64_t length = f.Length();
@@ -50,12 +51,13 @@ inline WholeRead ReadWholeFileChecked(std::string_view path, std::string& buffer
 
 // As ReadWholeFileChecked; false for a file too large as for one that
 // cannot be read.
-inline bool ReadWholeFileInto(std::string_view path, std::string& buffer, std::size_t room = 0) {
+[[nodiscard]] inline bool ReadWholeFileInto(std::string_view path, std::string& buffer,
+                                            std::size_t room = 0) {
   return ReadWholeFileChecked(path, buffer, room) == WholeRead::kRead;
 }
 
 // The file's bytes; nothing when ReadWholeFileInto fails.
-inline std::optional<std::string> ReadWholeFile(std::string_view path) {
+[[nodiscard]] inline std::optional<std::string> ReadWholeFile(std::string_view path) {
   std::string bytes;
   if (!ReadWholeFileInto(path, bytes)) return std::nullopt;
   return bytes;

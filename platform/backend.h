@@ -35,30 +35,30 @@ namespace platform::host {
 // `own_name`: the last name is the layer's own (a temporary file beside
 // the file it replaces), taken as spelled, with no case-insensitive lookup.
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool own_name = false);
-bool Exists(std::string_view dos_path);
-bool MakeFolder(std::string_view dos_path);
-bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
-bool RemoveEmptyFolder(std::string_view dos_path);
-bool MoveFolder(std::string_view from, std::string_view to);
-bool IsLink(std::string_view dos_path);
-bool Remove(std::string_view dos_path);
-bool MakeWritable(std::string_view dos_path);
+[[nodiscard]] bool Exists(std::string_view dos_path);
+[[nodiscard]] bool MakeFolder(std::string_view dos_path);
+[[nodiscard]] bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
+[[nodiscard]] bool RemoveEmptyFolder(std::string_view dos_path);
+[[nodiscard]] bool MoveFolder(std::string_view from, std::string_view to);
+[[nodiscard]] bool IsLink(std::string_view dos_path);
+[[nodiscard]] bool Remove(std::string_view dos_path);
+[[nodiscard]] bool MakeWritable(std::string_view dos_path);
 // With `own_temporary`, `from` is the layer's own temporary file (spelled
 // as it was made) and the rename is made durable too, the paths resolved
 // once for both.
-bool RenameReplace(std::string_view from, std::string_view to, bool own_temporary);
+[[nodiscard]] bool RenameReplace(std::string_view from, std::string_view to, bool own_temporary);
 // Makes the last rename into the folder of `dos_path` durable.
 void SyncFolderOf(std::string_view dos_path);
 std::string CurrentDirectory();
 // The host's current directory was changed outside this layer.
 void ForgetCurrentDirectory();
 // The fault seam is asked inside, after the drive was found to exist.
-bool ChangeDrive(int drive);
-bool ChangeDirectory(std::string_view dos_path);
+[[nodiscard]] bool ChangeDrive(int drive);
+[[nodiscard]] bool ChangeDirectory(std::string_view dos_path);
 int SpawnAndWait(std::string_view program, const std::vector<std::string>& args);
 std::string HostPath(std::string_view dos_path);
 std::string DosPathOf(std::string_view host_path);
-bool MapDrive(char letter, std::string_view host_dir);
+[[nodiscard]] bool MapDrive(char letter, std::string_view host_dir);
 void UnmapDrive(char letter);
 unsigned long ProcessId();
 
@@ -68,25 +68,25 @@ namespace platform::memory {
 
 // True when `dos_path` names a memory drive, or is relative while one is
 // the current drive.
-bool Handles(std::string_view dos_path);
-bool Mounted(int drive);
+[[nodiscard]] bool Handles(std::string_view dos_path);
+[[nodiscard]] bool Mounted(int drive);
 // True while a memory drive is the current drive.
-bool Current();
+[[nodiscard]] bool Current();
 // Leaves the memory drive for the host's current directory.
 void LeaveForHost();
 
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how);
-bool Exists(std::string_view dos_path);
-bool MakeFolder(std::string_view dos_path);
-bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
-bool RemoveEmptyFolder(std::string_view dos_path);
-bool MoveFolder(std::string_view from, std::string_view to);
-bool Remove(std::string_view dos_path);
-bool MakeWritable(std::string_view dos_path);
-bool RenameReplace(std::string_view from, std::string_view to);
+[[nodiscard]] bool Exists(std::string_view dos_path);
+[[nodiscard]] bool MakeFolder(std::string_view dos_path);
+[[nodiscard]] bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
+[[nodiscard]] bool RemoveEmptyFolder(std::string_view dos_path);
+[[nodiscard]] bool MoveFolder(std::string_view from, std::string_view to);
+[[nodiscard]] bool Remove(std::string_view dos_path);
+[[nodiscard]] bool MakeWritable(std::string_view dos_path);
+[[nodiscard]] bool RenameReplace(std::string_view from, std::string_view to);
 void SyncFolderOf(std::string_view dos_path);
 std::string CurrentDirectory();
-bool ChangeDrive(int drive);
-bool ChangeDirectory(std::string_view dos_path);
+[[nodiscard]] bool ChangeDrive(int drive);
+[[nodiscard]] bool ChangeDirectory(std::string_view dos_path);
 
 }  // namespace platform::memory

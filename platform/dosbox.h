@@ -29,7 +29,7 @@ struct FoundDosbox {
 // "dosbox-staging" or "dosbox-x" in a folder of PATH (relative folders of
 // PATH are passed over); on Windows DOSBox.exe or dosbox-x.exe in a folder
 // "DOSBox*" of the program folders, or C:\DOSBox-X.
-std::optional<FoundDosbox> FindDosbox(std::string_view named);
+[[nodiscard]] std::optional<FoundDosbox> FindDosbox(std::string_view named);
 
 enum class DosboxRefusal {
   kNone,
@@ -61,7 +61,7 @@ struct DosboxCommand {
 // C: of the player's own moves it to the first free letter); the program's
 // folder made current; a .BAT run with "call"; and "exit", so that DOSBox
 // ends with the program. With a refusal, `args` is empty.
-DosboxCommand DosboxCommandLine(const FoundDosbox& dosbox, std::string_view program,
-                                std::span<const std::string> params);
+[[nodiscard]] DosboxCommand DosboxCommandLine(const FoundDosbox& dosbox, std::string_view program,
+                                              std::span<const std::string> params);
 
 }  // namespace platform

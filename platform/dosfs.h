@@ -61,7 +61,7 @@ enum class FsOp {
   kRemoveFolder,
 };
 
-const char* FsOpName(FsOp op);
+[[nodiscard]] const char* FsOpName(FsOp op);
 
 // The seam through which tests make a chosen file operation fail. The layer
 // asks the installed injector before every operation; when it answers true
@@ -78,7 +78,7 @@ void SetFaultInjector(FaultInjector* injector);
 
 // True when the installed injector makes this operation fail (for the host
 // implementations of this layer).
-bool InjectedFailure(FsOp op, std::string_view dos_path);
+[[nodiscard]] bool InjectedFailure(FsOp op, std::string_view dos_path);
 
 // An open file. Movable, closed by its destructor. Every operation reports
 // failure by its result; none throws.
@@ -91,38 +91,38 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  bool IsOpen() const { return impl_ != nullptr; }
+  [[nodiscard]] bool IsOpen() const { return impl_ != nullptr; }
   explicit operator bool() const { return IsOpen(); }
 
   // Reads up to `size` bytes (after text-mode translation) and returns how
   // many were read; 0 at the end of the file or on a failure.
-  std::size_t Read(void* buffer, std::size_t size);
+  [[nodiscard]] std::size_t Read(void* buffer, std::size_t size);
 
   // Writes all `size` bytes (text mode: each '\n' as CR LF). False when not
   // every byte could be written.
-  bool Write(const void* buffer, std::size_t size);
-  bool Write(std::string_view text) { return Write(text.data(), text.size()); }
+  [[nodiscard]] bool Write(const void* buffer, std::size_t size);
+  [[nodiscard]] bool Write(std::string_view text) { return Write(text.data(), text.size()); }
 
   // C fgets semantics over the translated stream: reads characters into
   // `line` until a '\n' has been read (and is kept) or `max_chars`
   // characters were read, whichever comes first. A longer line therefore
   // comes back in pieces. False, with `line` empty, at the end of the file.
-  bool ReadLine(std::string& line, std::size_t max_chars);
+  [[nodiscard]] bool ReadLine(std::string& line, std::size_t max_chars);
 
   // Position in bytes of the file on disk (binary offsets).
-  bool Seek(std::int64_t offset);
+  [[nodiscard]] bool Seek(std::int64_t offset);
   // Length of the file on disk in bytes, or -1 when it cannot be told.
-  std::int64_t Length();
+  [[nodiscard]] std::int64_t Length();
 
   // Flushes buffered writes and asks the host to put them on disk.
-  bool Sync();
+  [[nodiscard]] bool Sync();
   // Closes the file; false when buffered data could not be written.
-  bool Close();
+  [[nodiscard]] bool Close();
 
   // True once a read or a write of this file has failed. The end of the
   // file is no failure, so a reader can tell a file cut short by an error
   // from a whole one.
-  bool Failed() const;
+  [[nodiscard]] bool Failed() const;
 
   // The backends' open file (platform/file_impl.h).
   struct Impl;
@@ -133,29 +133,30 @@ class File {
 };
 
 // Opens a file; the result is not open (test with IsOpen) when that fails.
-File Open(std::string_view dos_path, OpenFor how, FileMode mode);
+[[nodiscard]] File Open(std::string_view dos_path, OpenFor how, FileMode mode);
 
-bool Exists(std::string_view dos_path);
+[[nodiscard]] bool Exists(std::string_view dos_path);
 // True when the name itself is a symbolic link (or, on Windows, another
 // reparse point), whether or not it leads anywhere. Files opened for
 // writing, renamed over or made writable are never reached through one:
 // those operations fail on a link.
-bool IsLink(std::string_view dos_path);
-bool Remove(std::string_view dos_path);
+[[nodiscard]] bool IsLink(std::string_view dos_path);
+[[nodiscard]] bool Remove(std::string_view dos_path);
 // Clears the read-only state of a file so that it can be replaced.
-bool MakeWritable(std::string_view dos_path);
+[[nodiscard]] bool MakeWritable(std::string_view dos_path);
 // Renames `from` to `to`, replacing `to` when it exists, in one step (the
 // target is either the old or the new file, never missing).
-bool RenameReplace(std::string_view from, std::string_view to);
+[[nodiscard]] bool RenameReplace(std::string_view from, std::string_view to);
 // Writes `bytes` to a temporary file beside `target`, syncs it and renames
 // it over `target`. The target is never missing or half-written: on any
 // failure it is left as it was and the temporary file is removed.
-bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode);
+[[nodiscard]] bool ReplaceFileAtomically(std::string_view target, std::string_view bytes,
+                                         FileMode mode);
 // The same with the bytes written by `write` into the temporary file, for a
 // file too large to be held at once; false from `write` leaves the target
 // as it was.
-bool ReplaceFileAtomicallyBy(std::string_view target, FileMode mode,
-                             const std::function<bool(File&)>& write);
+[[nodiscard]] bool ReplaceFileAtomicallyBy(std::string_view target, FileMode mode,
+                                           const std::function<bool(File&)>& write);
 
 // A folder's entry as ListFolder gives it.
 struct FolderEntry {
@@ -166,44 +167,44 @@ struct FolderEntry {
 // Makes folder `dos_path` in a folder that exists. False when it cannot be
 // made, and when a file or folder of that name (in any case) is there: a
 // folder made is always a new one of the caller's own.
-bool MakeFolder(std::string_view dos_path);
+[[nodiscard]] bool MakeFolder(std::string_view dos_path);
 // The entries of folder `dos_path` into `entries`, in byte order of their
 // names ("." and ".." left out); false when it is no folder.
-bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
+[[nodiscard]] bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
 // Removes folder `dos_path` when it is empty; false when it is not, or is
 // no folder (a link to one is not followed).
-bool RemoveEmptyFolder(std::string_view dos_path);
+[[nodiscard]] bool RemoveEmptyFolder(std::string_view dos_path);
 // Renames folder `from` to `to` in one step; false when `to` is there (no
 // folder is replaced) or `from` is no folder. The fault seam sees `to`, as
 // for RenameReplace.
-bool MoveFolder(std::string_view from, std::string_view to);
+[[nodiscard]] bool MoveFolder(std::string_view from, std::string_view to);
 
 // The current drive and directory as the system reports it: drive letter,
 // colon, path, no trailing backslash except at a drive's root ("C:\UTIL",
 // "Z:\home\ann\season", "C:\").
-std::string CurrentDirectory();
+[[nodiscard]] std::string CurrentDirectory();
 // Makes drive `drive` (0 is A:) current; false when there is no such drive.
-bool ChangeDrive(int drive);
+[[nodiscard]] bool ChangeDrive(int drive);
 // Makes `dos_path` the current directory (of its drive, and the drive
 // current when the path names one); false when it does not exist.
-bool ChangeDirectory(std::string_view dos_path);
+[[nodiscard]] bool ChangeDirectory(std::string_view dos_path);
 
 // Starts `program` (a DOS path, or a name resolved in the current
 // directory) with `args` as its argument list (args[0] is the program's own
 // name as it should see it), with no shell in between, and blocks until it
 // ends. Returns its exit status, or -1 when it could not be started or was
 // ended by a signal.
-int SpawnAndWait(std::string_view program, const std::vector<std::string>& args);
+[[nodiscard]] int SpawnAndWait(std::string_view program, const std::vector<std::string>& args);
 
 // The host path that a DOS path denotes, after the case-insensitive lookup
 // ("" when its drive is not mapped). On Windows, the path itself.
-std::string HostPath(std::string_view dos_path);
+[[nodiscard]] std::string HostPath(std::string_view dos_path);
 // The DOS path of a host path (the longest matching drive mapping), or ""
 // when no drive maps it.
-std::string DosPathOf(std::string_view host_path);
+[[nodiscard]] std::string DosPathOf(std::string_view host_path);
 
 // POSIX drive table. On Windows these do nothing and return false.
-bool MapDrive(char letter, std::string_view host_dir);
+[[nodiscard]] bool MapDrive(char letter, std::string_view host_dir);
 void UnmapDrive(char letter);
 
 }  // namespace platform

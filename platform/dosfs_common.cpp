@@ -127,7 +127,7 @@ bool ReplaceFileAtomicallyBy(std::string_view target, FileMode mode,
     }
     if (ok) return true;
   }
-  Remove(tmp);
+  static_cast<void>(Remove(tmp));  // best effort: a leftover is cleared at the next start
   return false;
 }
 

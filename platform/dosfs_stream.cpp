@@ -116,12 +116,12 @@ std::string_view PlainRun(File::Impl& impl, std::size_t most, bool text) {
 File::File() = default;
 File::File(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 File::~File() {
-  Close();
+  static_cast<void>(Close());  // a caller that needs the result closes first
 }
 File::File(File&& other) noexcept = default;
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    Close();
+    static_cast<void>(Close());  // as the destructor
     impl_ = std::move(other.impl_);
   }
   return *this;

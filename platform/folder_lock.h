@@ -52,14 +52,14 @@ struct LockAttempt {
 // when it is missing, and writes `holder` into it. On a drive without a
 // host folder (HostPath is empty) the lock is held in this process only and
 // no file is written.
-LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder);
+[[nodiscard]] LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder);
 
 namespace detail {
 // The lock of a drive without a host folder; shared by the host files.
-LockAttempt TryLockInProcess(std::string_view dos_path, std::string_view holder);
+[[nodiscard]] LockAttempt TryLockInProcess(std::string_view dos_path, std::string_view holder);
 void ReleaseInProcess(const std::string& key);
 // The holder's name: the lock file's first line.
-std::string HolderOf(std::string_view text);
+[[nodiscard]] std::string HolderOf(std::string_view text);
 }  // namespace detail
 
 }  // namespace platform

@@ -13,13 +13,13 @@ namespace platform {
 // The names of the entries of folder `dos_folder` (a memory drive's folder
 // spelled as it is stored, as CurrentDirectory gives it); none when it
 // cannot be listed.
-std::vector<std::string> NamesInFolder(std::string_view dos_folder);
+[[nodiscard]] std::vector<std::string> NamesInFolder(std::string_view dos_folder);
 
 // This process's id, as ReplaceFileAtomically writes it into a temporary
 // file's name.
-unsigned long OwnProcessId();
+[[nodiscard]] unsigned long OwnProcessId();
 
 // True when no process of id `pid` runs on this system.
-bool ProcessIsGone(unsigned long pid);
+[[nodiscard]] bool ProcessIsGone(unsigned long pid);
 
 }  // namespace platform

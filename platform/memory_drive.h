@@ -33,12 +33,12 @@ namespace platform {
 // Mounts an empty memory drive at `letter`, hiding a host drive or memory
 // drive of that letter until it is unmounted. False for a letter that is
 // not A..Z.
-bool MountMemoryDrive(char letter);
+[[nodiscard]] bool MountMemoryDrive(char letter);
 // Removes the drive mounted last at `letter` and everything on it (a drive
 // that it hid is back); open files on it fail from then on. When it was
 // current, the host's current directory is current again.
 void UnmountMemoryDrive(char letter);
-bool IsMemoryDrive(char letter);
+[[nodiscard]] bool IsMemoryDrive(char letter);
 
 // What survives a crash.
 struct PowerLoss {
@@ -55,7 +55,7 @@ struct PowerLoss {
 // `loss`, the drive is remounted with it (the current directory stays when
 // it still exists) and files opened before fail from then on. False when
 // no memory drive is mounted at `letter`.
-bool CrashMemoryDrive(char letter, const PowerLoss& loss);
+[[nodiscard]] bool CrashMemoryDrive(char letter, const PowerLoss& loss);
 
 // Bytes written to files of the drive that no sync has made durable, and
 // folder changes not synced: what a crash can lose (0 and 0 after a sync of
@@ -64,33 +64,35 @@ struct Unsynced {
   std::size_t bytes = 0;
   std::size_t folderChanges = 0;
 };
-Unsynced UnsyncedOn(char letter);
+[[nodiscard]] Unsynced UnsyncedOn(char letter);
 
 // A copy of everything on a memory drive, to put the drive back as it was
 // (a fuzz target's season before each input). Restoring makes files opened
 // before fail, as a crash does; the current directory stays.
 struct MemoryImage;
-std::shared_ptr<const MemoryImage> ImageOfMemoryDrive(char letter);
-bool RestoreMemoryDrive(char letter, const MemoryImage& image);
+[[nodiscard]] std::shared_ptr<const MemoryImage> ImageOfMemoryDrive(char letter);
+[[nodiscard]] bool RestoreMemoryDrive(char letter, const MemoryImage& image);
 
 // Changes made so far to the files and folders of every memory drive, by
 // the programs and by the helpers below: creations, writes (even of the
 // same bytes), removals, renames, attributes, crashes and restores. Reads
 // and syncs change nothing. For checks that a reader wrote nothing.
-std::uint64_t MemoryChanges();
+[[nodiscard]] std::uint64_t MemoryChanges();
 
 // Test set-up and inspection (see the top of this file).
-bool MemoryMakeFolder(char letter, std::string_view path);                   // and its parents
-bool MemoryPut(char letter, std::string_view path, std::string_view bytes);  // makes parents
-std::optional<std::string> MemoryGet(char letter, std::string_view path);
-bool MemoryHas(char letter, std::string_view path);
-bool MemoryRemove(char letter, std::string_view path);  // a file, or a folder and all in it
-bool MemorySetReadOnly(char letter, std::string_view path, bool read_only);
+[[nodiscard]] bool MemoryMakeFolder(char letter, std::string_view path);  // and its parents
+[[nodiscard]] bool MemoryPut(char letter, std::string_view path,
+                             std::string_view bytes);  // makes parents
+[[nodiscard]] std::optional<std::string> MemoryGet(char letter, std::string_view path);
+[[nodiscard]] bool MemoryHas(char letter, std::string_view path);
+[[nodiscard]] bool MemoryRemove(char letter,
+                                std::string_view path);  // a file, or a folder and all in it
+[[nodiscard]] bool MemorySetReadOnly(char letter, std::string_view path, bool read_only);
 // The names in a folder, in byte order.
-std::vector<std::string> MemoryList(char letter, std::string_view path);
+[[nodiscard]] std::vector<std::string> MemoryList(char letter, std::string_view path);
 // Makes folder `path` of the drive the current directory and the drive the
 // current drive.
-bool MemoryEnter(char letter, std::string_view path);
+[[nodiscard]] bool MemoryEnter(char letter, std::string_view path);
 // Makes the host's current directory current again when a memory drive is
 // current (for tests that enter host folders themselves).
 void UseHostCurrentDirectory();

@@ -19,6 +19,6 @@ enum class ProgramKind {
 
 // The kind of the program at `dos_path`. A file that cannot be opened or
 // read is kNative: it is started as before and fails as before.
-ProgramKind ProgramKindOf(std::string_view dos_path);
+[[nodiscard]] ProgramKind ProgramKindOf(std::string_view dos_path);
 
 }  // namespace platform

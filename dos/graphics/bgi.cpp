@@ -502,7 +502,7 @@ void DrawGlyphClipped(int x, int y, const std::uint8_t* rows, int size, int from
   for (int py = from_y; py < to_y; ++py) {
     const std::uint8_t bits = rows[(py - y) / size];
     if (bits == 0) continue;
-    std::uint8_t* line = &S().page.pixels[py * kWidth];
+    std::uint8_t* line = &S().page.pixels[static_cast<std::ptrdiff_t>(py) * kWidth];
     for (int px = from_x; px < to_x; ++px)
       if (bits & (0x80 >> ((px - x) / size))) line[px] = ink;
   }
@@ -667,7 +667,7 @@ void cleardevice() {
     // already): one fill of the band costs less than a call per row, even
     // for a narrow band.
     const Dirty& d = s.bands[i];
-    std::memset(&s.page.pixels[d.top * kWidth], BLACK,
+    std::memset(&s.page.pixels[static_cast<std::ptrdiff_t>(d.top) * kWidth], BLACK,
                 static_cast<std::size_t>(d.bottom - d.top + 1) * kWidth);
   }
   s.bandCount = 0;
@@ -703,15 +703,18 @@ void rectangle(int left, int top, int right, int bottom) {
 void fillpoly(int count, const int* points) {
   if (count < 2) return;
   const int fill = S().fill.pattern == EMPTY_FILL ? BLACK : S().fill.color;
-  int min_y = points[1], max_y = points[1];
+  // Point i's coordinates: the points are pairs of x and y.
+  const auto x_at = [points](int i) { return points[2 * static_cast<std::ptrdiff_t>(i)]; };
+  const auto y_at = [points](int i) { return points[2 * static_cast<std::ptrdiff_t>(i) + 1]; };
+  int min_y = y_at(0), max_y = y_at(0);
   for (int i = 1; i < count; ++i) {
-    min_y = std::min(min_y, points[2 * i + 1]);
-    max_y = std::max(max_y, points[2 * i + 1]);
+    min_y = std::min(min_y, y_at(i));
+    max_y = std::max(max_y, y_at(i));
   }
-  int min_x = points[0], max_x = points[0];
+  int min_x = x_at(0), max_x = x_at(0);
   for (int i = 1; i < count; ++i) {
-    min_x = std::min(min_x, points[2 * i]);
-    max_x = std::max(max_x, points[2 * i]);
+    min_x = std::min(min_x, x_at(i));
+    max_x = std::max(max_x, x_at(i));
   }
   MarkDrawn(min_x, min_y, max_x, max_y);
   min_y = std::max(min_y, 0);
@@ -723,8 +726,8 @@ void fillpoly(int count, const int* points) {
     xs.clear();
     for (int i = 0; i < count; ++i) {
       int j = (i + 1) % count;
-      int x1 = points[2 * i], y1 = points[2 * i + 1];
-      int x2 = points[2 * j], y2 = points[2 * j + 1];
+      int x1 = x_at(i), y1 = y_at(i);
+      int x2 = x_at(j), y2 = y_at(j);
       if (y1 == y2) continue;
       if (y < std::min(y1, y2) || y >= std::max(y1, y2)) continue;
       xs.push_back(x1 + static_cast<double>(y - y1) * (x2 - x1) / (y2 - y1));
@@ -736,7 +739,7 @@ void fillpoly(int count, const int* points) {
   }
   for (int i = 0; i < count; ++i) {
     int j = (i + 1) % count;
-    line(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1]);
+    line(x_at(i), y_at(i), x_at(j), y_at(j));
   }
   S().changed = true;
 }

@@ -96,7 +96,11 @@ int HeadlessBackend::ReadKey(const Framebuffer& page, bool) {
   if (!snapshot_dir.empty()) {
     char name[24];
     std::snprintf(name, sizeof name, "/%04d.png", keys_read + 1);
-    WritePalettePng(snapshot_dir + name, page);
+    // A run that is checked by its snapshots is told of one that is
+    // missing, rather than finding a gap in the numbers.
+    const std::string path = snapshot_dir + name;
+    if (!WritePalettePng(path, page))
+      std::fprintf(stderr, "snapshot not written: %s\n", path.c_str());
   }
   if (on_key_read) on_key_read(page);
   if (keys.empty()) {

@@ -16,7 +16,7 @@ namespace bgi {
 // {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL} {F1}..{F12}, {#n} for the
 // code n, {SPACE} for a blank. Extended keys give 0 and their scan code.
 // False on a bad name.
-bool ParseKeyScript(std::string_view script, std::deque<int>* keys);
+[[nodiscard]] bool ParseKeyScript(std::string_view script, std::deque<int>* keys);
 
 // A key code as a key script writes it: the character itself, or its name
 // in braces ("{ENTER}", "{SPACE}", "{#200}"). An extended key is 0 and then its scan
@@ -39,7 +39,8 @@ class HeadlessBackend : public Backend {
   // the program is ended with status 3.
   std::function<void()> on_script_end;
   // When set, every key read first writes the page to
-  // <snapshot_dir>/NNNN.png, counting from 0001.
+  // <snapshot_dir>/NNNN.png, counting from 0001 (a page that cannot be
+  // written is named on standard error).
   std::string snapshot_dir;
   // Makes the next Open fail with grNotDetected.
   bool fail_open = false;

@@ -42,7 +42,8 @@ std::vector<std::uint8_t> EncodePalettePng(const Framebuffer& page) {
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   for (int y = 0; y < kHeight; ++y) {
-    png_write_row(png, const_cast<png_bytep>(page.pixels + y * kWidth));
+    png_write_row(png,
+                  const_cast<png_bytep>(page.pixels + static_cast<std::ptrdiff_t>(y) * kWidth));
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

@@ -11,6 +11,6 @@ namespace bgi {
 
 std::vector<std::uint8_t> EncodePalettePng(const Framebuffer& page);
 // False when the file cannot be written.
-bool WritePalettePng(const std::string& path, const Framebuffer& page);
+[[nodiscard]] bool WritePalettePng(const std::string& path, const Framebuffer& page);
 
 }  // namespace bgi

@@ -17,7 +17,7 @@ std::string SaveScreenshot(const Framebuffer& page, const std::string& dir, std:
   for (int n = 1; n <= 9999; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "velm%04d.png", n);
-    const std::string path = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+    std::string path = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
     // A new file only: an older shot, or a link somebody left, is kept.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {

@@ -10,6 +10,7 @@ namespace bgi {
 // Writes the page to the first free name velm0001.png ... velm9999.png in
 // `dir`. An existing file or link of that name is never written through.
 // Returns the file's path, or empty with `error` set.
-std::string SaveScreenshot(const Framebuffer& page, const std::string& dir, std::string* error);
+[[nodiscard]] std::string SaveScreenshot(const Framebuffer& page, const std::string& dir,
+                                         std::string* error);
 
 }  // namespace bgi

@@ -252,7 +252,8 @@ class SdlBackend : public Backend {
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
     for (int y = 0; y < kHeight; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + y * pitch);
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * pitch);
       for (int x = 0; x < kWidth; ++x) row[x] = 0xFF000000u | kPalette[page.at(x, y)];
     }
     SDL_UnlockTexture(texture_);

@@ -17,12 +17,12 @@ constexpr std::int16_t kItemY[4] = {125, 215, 305, 390};
 constexpr int kSelectedFrame = 128;
 
 // The item's box, text and black digit, as both looks draw them.
-void DrawItemFace(const MenuItem& item, int index, int edge_colour) {
+void DrawItemFace(const MenuItem& item, int index, int edgeColour) {
   const std::int16_t y = item.y;
   const auto width = static_cast<std::int16_t>(bgi::textwidth(item.text));
   const auto height = static_cast<std::int16_t>(bgi::textheight("H"));
   dos::DrawCaptionBox(kMenuItemX, y, static_cast<std::int16_t>(kMenuItemX + width + 5),
-                      static_cast<std::int16_t>(y + height + 5), edge_colour, edge_colour, "");
+                      static_cast<std::int16_t>(y + height + 5), edgeColour, edgeColour, "");
   bgi::setcolor(bgi::BLUE);
   bgi::outtextxy(22, y + 2, item.text);
   if (index < 3) {

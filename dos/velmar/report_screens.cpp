@@ -38,7 +38,8 @@ void StartReportScreen(const Velmar& v, const char* caption, bgi::textsettingsty
   DrawReportHeader(v, caption);
 }
 
-void EndReportScreen(const bgi::textsettingstype& saved, const std::string& note, int noteY) {
+void EndReportScreen(const bgi::textsettingstype& saved, const std::string& note,
+                     std::int16_t noteY) {
   bgi::settextstyle(saved.font, saved.direction, saved.charsize);
   bgi::settextjustify(saved.horiz, saved.vert);
   if (!note.empty()) {
@@ -96,9 +97,9 @@ void DrawReportHeader(const Velmar& v, const char* caption) {
   bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 6);
   const int hT = bgi::textheight("T");
   dos::DrawCentredLine(50, caption, v.race.Context().raceText.c_str());
-  dos::DrawCentredLine(hT + 55, Texts().eventCaption,
+  dos::DrawCentredLine(static_cast<std::int16_t>(hT + 55), Texts().eventCaption,
                        v.race.Context().currentRace.eventName.c_str());
-  dos::DrawCentredLine(2 * hT + 60, Texts().trackCaption,
+  dos::DrawCentredLine(static_cast<std::int16_t>(2 * hT + 60), Texts().trackCaption,
                        v.race.Context().currentRace.trackName.c_str());
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   if (!dos::TranscriptOn()) return;

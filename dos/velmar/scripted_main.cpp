@@ -61,15 +61,15 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  const char* key_file = argv[optind];
-  std::ifstream in(key_file, std::ios::binary);
+  const char* keyFile = argv[optind];
+  std::ifstream in(keyFile, std::ios::binary);
   std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Line ends only separate the script's lines.
   std::erase(script, '\n');
   std::erase(script, '\r');
   std::deque<int> keys;
   if (!in.is_open() || !bgi::ParseKeyScript(script, &keys)) {
-    std::fprintf(stderr, "velmar_scripted: cannot read the key script %s\n", key_file);
+    std::fprintf(stderr, "velmar_scripted: cannot read the key script %s\n", keyFile);
     return 2;
   }
   // The transcript goes to standard output as it happens, so that it keeps

@@ -48,8 +48,10 @@ void DrawMainMenuScreen(Velmar& v) {
   bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 6);
   const int hT = bgi::textheight("T");
   dos::DrawCentredLine(50, Texts().welcomeCaption, c.raceText.c_str());
-  dos::DrawCentredLine(hT + 55, Texts().eventCaption, c.currentRace.eventName.c_str());
-  dos::DrawCentredLine(2 * hT + 60, Texts().trackCaption, c.currentRace.trackName.c_str());
+  dos::DrawCentredLine(static_cast<std::int16_t>(hT + 55), Texts().eventCaption,
+                       c.currentRace.eventName.c_str());
+  dos::DrawCentredLine(static_cast<std::int16_t>(2 * hT + 60), Texts().trackCaption,
+                       c.currentRace.trackName.c_str());
   bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
   bgi::setcolor(bgi::WHITE);
   dos::DrawCentredLine(450, Texts().menuHint);

@@ -54,6 +54,13 @@ constexpr platform::FileMode kBin = platform::FileMode::kBinary;
 constexpr int kCars = 40;
 constexpr int kSeasonDrivers = 100;
 
+// A set-up step that fails would make every figure after it meaningless.
+void Must(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "grid_bench: %s failed\n", what);
+  std::abort();
+}
+
 std::string DriverName(int i) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "Driver Number %02d", i);
@@ -87,8 +94,7 @@ class PlainIo {
   void Write(std::string_view rel, const std::string& bytes, bool sync = false) const {
     if (drive_.memory()) {
       platform::File f = platform::Open(Dos(rel), platform::OpenFor::kCreate, kBin);
-      f.Write(bytes);
-      if (sync) f.Sync();
+      Must(f.Write(bytes) && (!sync || f.Sync()), "a write");
       return;
     }
     if (std::FILE* f = std::fopen(Host(rel).c_str(), "wb")) {
@@ -100,7 +106,7 @@ class PlainIo {
   }
   void Remove(std::string_view rel) const {
     if (drive_.memory()) {
-      platform::Remove(Dos(rel));
+      Must(platform::Remove(Dos(rel)), "a remove");
     } else {
       std::remove(Host(rel).c_str());
     }
@@ -112,7 +118,7 @@ class PlainIo {
     const std::string tmp = std::string(rel) + ".~";
     Write(tmp, bytes, true);
     if (drive_.memory()) {
-      platform::RenameReplace(Dos(tmp), Dos(rel));
+      Must(platform::RenameReplace(Dos(tmp), Dos(rel)), "a rename");
       return;
     }
     std::rename(Host(tmp).c_str(), Host(rel).c_str());
@@ -180,7 +186,7 @@ struct GridSetup {
     Restore();
     engine::ReadPlayerQualifying(ctx, *table);
     engine::ReadRealQualifying(ctx, *table);
-    engine::ComputeGrid(ctx, *table, dialog);
+    Must(engine::ComputeGrid(ctx, *table, dialog) == engine::GridResult::kDone, "the grid");
     return drive.Read("util/01qual_r.stn");
   }
 };
@@ -319,7 +325,7 @@ void Score(benchmark::State& state, Backing backing) {
 void ScorePlain(benchmark::State& state, Backing backing, bool floor) {
   SeasonSetup s(backing);
   s.Restore();
-  engine::ScoreRace(s.ctx, *s.table, s.dialog);
+  Must(engine::ScoreRace(s.ctx, *s.table, s.dialog) == engine::ScoreResult::kScored, "scoring");
   const std::string merged = s.drive.Read("util/kaldora.pts");
   const std::string report = s.drive.Read("util/07stand.stn");
   const PlainIo io(s.drive);
@@ -350,7 +356,7 @@ void ScorePlain(benchmark::State& state, Backing backing, bool floor) {
 void ScoreLines(benchmark::State& state, Backing backing) {
   SeasonSetup s(backing);
   s.Restore();
-  engine::ScoreRace(s.ctx, *s.table, s.dialog);
+  Must(engine::ScoreRace(s.ctx, *s.table, s.dialog) == engine::ScoreResult::kScored, "scoring");
   const std::string points = s.drive.Read("util/kaldora.pts");
   const std::string report = s.drive.Read("util/07stand.stn");
   const engine::FieldTable& t = *s.table;
@@ -452,7 +458,8 @@ int RunMarked() {
       [&] {
         engine::ReadPlayerQualifying(grid.ctx, *grid.table);
         engine::ReadRealQualifying(grid.ctx, *grid.table);
-        engine::ComputeGrid(grid.ctx, *grid.table, grid.dialog);
+        Must(engine::ComputeGrid(grid.ctx, *grid.table, grid.dialog) == engine::GridResult::kDone,
+             "the grid");
       });
   const std::string report = grid.GridOnce();
   const PlainIo gridIo(grid.drive);
@@ -468,7 +475,11 @@ int RunMarked() {
   SeasonSetup season(Backing::kHost);
   MarkedWork(
       "score", [&] { season.Restore(); },
-      [&] { engine::ScoreRace(season.ctx, *season.table, season.dialog); });
+      [&] {
+        Must(engine::ScoreRace(season.ctx, *season.table, season.dialog) ==
+                 engine::ScoreResult::kScored,
+             "scoring");
+      });
   const std::string merged = season.drive.Read("util/kaldora.pts");
   const std::string standings = season.drive.Read("util/07stand.stn");
   const PlainIo io(season.drive);

@@ -230,6 +230,15 @@ TEST(GraphicsPng, SnapshotsAreWrittenAtEveryKeyRead) {
   EXPECT_EQ((*second)[2 * bgi::kWidth + 2], bgi::RED);
 }
 
+TEST(GraphicsPng, ASnapshotThatCannotBeWrittenIsNamed) {
+  bgi::HeadlessBackend& b = StartHeadless("a");
+  b.snapshot_dir = "/nonexistent-dir";
+  testing::internal::CaptureStderr();
+  bgi::getch();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "snapshot not written: /nonexistent-dir/0001.png\n");
+}
+
 // Print Screen's file: the first free name, never an older shot or a file
 // that a link points to.
 TEST(GraphicsPng, ScreenshotTakesTheFirstFreeNameAndWritesThroughNoLink) {

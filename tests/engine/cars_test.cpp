@@ -210,7 +210,7 @@ TEST(ApplyRaceStrengths, WritesTheRaceValuesAndRestoreBringsBackEveryByte) {
     EXPECT_EQ(s.CarFile("nine.car"), cars[4].Bytes());
     EXPECT_TRUE(s.drive.Has("util/kaldora.str"));
 
-    engine::RestoreStrengths(s.context, *s.table);
+    EXPECT_TRUE(engine::RestoreStrengths(s.context, *s.table));
     for (const auto& car : cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << car.file;
     EXPECT_FALSE(s.drive.Has("util/kaldora.str"));
   }
@@ -266,7 +266,7 @@ TEST(ApplyRaceStrengths, MissingCarsKeepAndWriteNothing) {
   EXPECT_EQ(s.CarFile("gordon.car"), s.cars[1].Bytes());
   EXPECT_FALSE(s.drive.Has("util/kaldora.str"));
   // Nothing was kept, so nothing is restored.
-  engine::RestoreStrengths(s.context, *s.table);
+  EXPECT_TRUE(engine::RestoreStrengths(s.context, *s.table));
   for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes());
 }
 
@@ -274,7 +274,7 @@ TEST(RestoreStrengths, WithoutAnApplicationWritesNoCarFile) {
   SimSetup s(engine::KaldoraWindowsProfile());
   s.SetCars(ThreeCars());
   ASSERT_EQ(engine::LoadField(s.context, *s.table), engine::FieldResult::kComplete);
-  engine::RestoreStrengths(s.context, *s.table);
+  EXPECT_TRUE(engine::RestoreStrengths(s.context, *s.table));
   for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes());
 }
 
@@ -297,7 +297,7 @@ TEST(ApplyRaceStrengths, TheCarsOwnValuesSurviveUnsavedRacesAndRestarts) {
     s.table = std::move(fresh);
   }
   // The race that is saved at last restores the car set's own values.
-  engine::RestoreStrengths(s.context, *s.table);
+  EXPECT_TRUE(engine::RestoreStrengths(s.context, *s.table));
   for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << car.file;
   EXPECT_FALSE(s.drive.Has("util/kaldora.str"));
 }
@@ -311,7 +311,7 @@ TEST(RestoreStrengths, SkipsACarFileItCannotWriteAndKeepsItsValues) {
             engine::StrengthsResult::kApplied);
   const std::string gordon_race = s.CarFile("gordon.car");
   s.drive.SetReadOnly("sim/cars/gordon.car");
-  engine::RestoreStrengths(s.context, *s.table);
+  EXPECT_FALSE(engine::RestoreStrengths(s.context, *s.table));
   EXPECT_EQ(s.CarFile("gordon.car"), gordon_race);
   EXPECT_EQ(s.CarFile("earnh.car"), s.cars[2].Bytes());
 
@@ -322,7 +322,7 @@ TEST(RestoreStrengths, SkipsACarFileItCannotWriteAndKeepsItsValues) {
   auto fresh = std::make_unique<engine::FieldTable>();
   ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *fresh, s.dialog),
             engine::StrengthsResult::kApplied);
-  engine::RestoreStrengths(s.context, *fresh);
+  EXPECT_TRUE(engine::RestoreStrengths(s.context, *fresh));
   for (const auto& car : s.cars) EXPECT_EQ(s.CarFile(car.file), car.Bytes()) << car.file;
 }
 

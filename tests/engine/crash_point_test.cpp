@@ -243,7 +243,7 @@ class PowerCut : public platform::FaultInjector {
   bool ShouldFail(platform::FsOp, std::string_view) override {
     if (cut_) return true;
     if (++seen_ != at_) return false;
-    platform::CrashMemoryDrive('C', loss_);
+    EXPECT_TRUE(platform::CrashMemoryDrive('C', loss_));
     cut_ = true;
     return true;
   }

@@ -126,7 +126,8 @@ TEST(HostileFiles, CarNamesThatLeaveTheCarsFolderOrOverfillTheirFieldsAreMissing
           EXPECT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog),
                     engine::StrengthsResult::kCarsMissing)
               << c.what;
-          engine::RestoreStrengths(s.context, *s.table);
+          // Nothing was applied: nothing to restore, whatever it answers.
+          static_cast<void>(engine::RestoreStrengths(s.context, *s.table));
         },
         c.what);
     EXPECT_EQ(s.table->missingCars, c.listed) << c.what;
@@ -310,12 +311,14 @@ TEST(HostileFiles, BinaryJunkInEveryTextFileGivesASoundResult) {
           ASSERT_EQ(engine::LoadField(s.context, *s.table), engine::FieldResult::kComplete);
           engine::ReadPlayerQualifying(s.context, *s.table);
           engine::ReadRealQualifying(s.context, *s.table);
-          engine::ComputeGrid(s.context, *s.table, s.dialog);
+          // Junk may be refused or taken: only a crash or a file outside
+          // the season changed fails, here and in the scoring below.
+          static_cast<void>(engine::ComputeGrid(s.context, *s.table, s.dialog));
           ASSERT_EQ(engine::ApplyRaceStrengths(s.context, *s.table, s.dialog),
                     engine::StrengthsResult::kApplied);
           EXPECT_TRUE(engine::RestoreStrengths(s.context, *s.table));
           s.context.currentRace.carCount = 40;
-          engine::ScoreRace(s.context, *s.table, s.dialog);
+          static_cast<void>(engine::ScoreRace(s.context, *s.table, s.dialog));
         },
         "junk " + std::to_string(seed));
     // The saved game changes only in the three cars' slots.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/paths.h"
 #include "engine/season_file.h"
 #include "platform/dosfs.h"
 #include "tests/support/recording_dialog.h"
@@ -643,7 +644,7 @@ TEST(OpenSeason, PicksTheRaceLineAndNeedsOnlyTheRaceTypesFiles) {
 class WanderingDialog : public RecordingDialog {
  public:
   std::optional<std::string> AskPath(std::string_view prompt) override {
-    platform::ChangeDirectory("C:\\nascar\\cars");
+    EXPECT_TRUE(platform::ChangeDirectory("C:\\nascar\\cars"));
     return RecordingDialog::AskPath(prompt);
   }
 };
@@ -659,6 +660,54 @@ TEST(OpenSeason, FirstStartReturnsToTheUtilDirectoryAfterTheQuestion) {
   EXPECT_EQ(platform::CurrentDirectory(), "C:\\util");
   EXPECT_EQ(ctx.currentRace.eventName, "Daytona 500");
   EXPECT_EQ(w.drive.Read(w.season_file), SeasonBytes(1, "c:\\nascar\\nascar.exe"));
+}
+
+// Fails every operation `op` on a path that ends with `name` (any case).
+class FailOn : public platform::FaultInjector {
+ public:
+  FailOn(platform::FsOp op, std::string name) : op_(op), name_(std::move(name)) {}
+  bool ShouldFail(platform::FsOp op, std::string_view dos_path) override {
+    return op == op_ && engine::ToLower(dos_path).ends_with(name_);
+  }
+
+ private:
+  platform::FsOp op_;
+  std::string name_;
+};
+
+// A start that cannot get back into the util folder, or cannot read the
+// calendar again after counting its races, says so and ends: it reads no
+// race from another folder or from half a calendar.
+TEST(OpenSeason, AUtilFolderOrCalendarThatCannotBeReachedAgainEndsTheStart) {
+  const engine::StartupTexts& texts = Win().texts->startup;
+  struct Case {
+    const char* what;
+    platform::FsOp op;
+    const char* name;
+    std::string told;
+  } cases[] = {
+      {"the util folder", platform::FsOp::kChangeDir, "c:\\util",
+       engine::Compose(Win().texts->safety.utilDirNotRestored, {"c:\\util"}).text},
+      {"the calendar's start", platform::FsOp::kSeek, "kaldora.cal",
+       engine::Compose(engine::StartupFailureText(texts, engine::StartupFailure::kCalendarMissing))
+           .text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w(Win());
+    w.drive.Enter("util");
+    RecordingDialog dialog;
+    engine::SeasonContext ctx(Win());
+    FailOn fault(c.op, c.name);
+    platform::SetFaultInjector(&fault);
+    const engine::OpenResult result = engine::OpenSeason(ctx, dialog);
+    platform::SetFaultInjector(nullptr);
+    EXPECT_EQ(result, engine::OpenResult::kEnded);
+    ASSERT_FALSE(dialog.calls.empty());
+    EXPECT_EQ(dialog.calls.front().op, "Tell");
+    EXPECT_EQ(dialog.calls.front().text, c.told);
+    EXPECT_EQ(dialog.end_status, 1);
+  }
 }
 
 }  // namespace

@@ -171,12 +171,26 @@ TEST(ChangeToDir, LowerCasesAndEntersTheFolderOfAnyCase) {
   TempDrive drive{'C', Backing::kMemory};
   drive.MakeDir("Nascar/Tracks");
   std::string path = drive.Dos("\\NASCAR\\tracks");
-  engine::ChangeToDir(path);
+  EXPECT_TRUE(engine::ChangeToDir(path));
   EXPECT_EQ(path, "c:\\nascar\\tracks");
   EXPECT_EQ(platform::CurrentDirectory(), "C:\\Nascar\\Tracks");
   engine::SeasonContext ctx(engine::VelmarProfile());
   engine::SaveCurrentDir(ctx);
   EXPECT_EQ(ctx.savedDir, "c:\\nascar\\tracks");
+}
+
+// A folder that is not there, a drive that is not there and no path at
+// all are told as failures, and the current directory stays.
+TEST(ChangeToDir, FailsWhereTheFolderCannotBeEntered) {
+  TempDrive drive{'C', Backing::kMemory};
+  drive.MakeDir("Nascar");
+  drive.Enter("Nascar");
+  for (std::string path :
+       {drive.Dos("\\nascar\\tracks"), std::string("q:\\nascar"), std::string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(engine::ChangeToDir(path));
+    EXPECT_EQ(platform::CurrentDirectory(), "C:\\Nascar");
+  }
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST(SeasonLock, AProgramRefusedByTheLockNeverReadsTheJournal) {
     RecordingDialog next_dialog;
     engine::SeasonContext next(*profile);
     platform::SetFaultInjector(&after);
-    engine::OpenSeason(next, next_dialog);
+    EXPECT_EQ(engine::OpenSeason(next, next_dialog), engine::OpenResult::kOpened);
     platform::SetFaultInjector(nullptr);
     EXPECT_TRUE(readsJournal(after));
   }
@@ -562,7 +562,9 @@ TEST(Recovery, AStartStoppedWhilePuttingBackIsFinishedByTheNextOne) {
         RecordingDialog dialog;
         engine::SeasonContext stopped(*profile);
         DiesAt dead(n);
-        engine::OpenSeason(stopped, dialog);
+        // Stopped at operation n, or through before it: the next start
+        // below is what is checked.
+        static_cast<void>(engine::OpenSeason(stopped, dialog));
       }
       RecordingDialog dialog;
       engine::SeasonContext context(*profile);

@@ -64,7 +64,7 @@ TEST(PatchRaceConfig, WritesTheRaceFieldsAndRestoreBringsBackTheBytes) {
   std::string during = s.drive.Read("sim/race.cfg");
   during.replace(0, 94, std::string(94, '\x00'));
   s.drive.Write("sim/race.cfg", during);
-  engine::RestoreRaceConfig(s.context, saved);
+  EXPECT_TRUE(engine::RestoreRaceConfig(s.context, saved));
   EXPECT_EQ(s.drive.Read("sim/race.cfg"), Ff(100));
 }
 
@@ -72,7 +72,7 @@ TEST(PatchRaceConfig, AMissingFileIsNeitherCreatedNorRestored) {
   SimSetup s(engine::VelmarProfile());
   engine::RaceConfigRecord saved = engine::PatchRaceConfig(s.context);
   EXPECT_FALSE(saved.held);
-  engine::RestoreRaceConfig(s.context, saved);
+  EXPECT_TRUE(engine::RestoreRaceConfig(s.context, saved));
   EXPECT_FALSE(s.drive.Has("sim/race.cfg"));
 }
 
@@ -84,7 +84,7 @@ TEST(PatchRaceConfig, AShortFileIsWrittenBackAsTheWholeRecord) {
   ASSERT_EQ(patched.size(), 94u);
   EXPECT_EQ(patched.substr(0, 4), FromHex("62000000"));
   EXPECT_EQ(patched.substr(4, 8), std::string(6, '\x11') + std::string(2, '\0'));
-  engine::RestoreRaceConfig(s.context, saved);
+  EXPECT_TRUE(engine::RestoreRaceConfig(s.context, saved));
   EXPECT_EQ(s.drive.Read("sim/race.cfg"), std::string(10, '\x11') + std::string(84, '\0'));
 }
 
@@ -613,6 +613,48 @@ TEST(RunRaceSession, CarsThatGoMissingBeforeTheRunRestoreRaceCfgAndDoNotStartIt)
     EXPECT_FALSE(s.drive.Has("sim/standin.log"));
     ExpectSimulatorLeft(s);
     ExpectOwnStrengths(s);
+  }
+}
+
+// Fails every change into folder `folder`.
+class FailChangeInto : public platform::FaultInjector {
+ public:
+  explicit FailChangeInto(std::string folder) : folder_(std::move(folder)) {}
+  bool ShouldFail(platform::FsOp op, std::string_view dos_path) override {
+    return op == platform::FsOp::kChangeDir && engine::ToLower(dos_path) == folder_;
+  }
+
+ private:
+  std::string folder_;
+};
+
+// A simulator started outside its folder would read and save its files
+// elsewhere: the session is told it cannot start, and nothing changes.
+TEST(SessionRunners, ASimulatorFolderThatCannotBeEnteredStopsTheSession) {
+  for (const ProgramCase& p : kPrograms) {
+    for (bool race : {false, true}) {
+      SCOPED_TRACE(Label(p, race ? "race" : "qualifying"));
+      SimSetup s(*p.profile);
+      PrepareSeason(s);
+      s.InstallStandin(race ? RaceLine(p) : Qualify(p));
+      FailChangeInto fault("c:\\sim");
+      platform::SetFaultInjector(&fault);
+      SessionResult r = race ? engine::RunRaceSession(s.context, *s.table, s.dialog)
+                             : engine::RunQualifyingSession(s.context, *s.table, s.dialog);
+      platform::SetFaultInjector(nullptr);
+
+      EXPECT_EQ(r, SessionResult::kFailed);
+      ASSERT_EQ(s.dialog.calls.size(), 2u);
+      ExpectTold(s.dialog.calls[0], race ? p.raceStarting : p.qualifyingStarting);
+      const engine::Message told =
+          engine::Compose(p.profile->texts->sessions.simDirNotEntered, {"c:\\sim"});
+      EXPECT_EQ(s.dialog.calls[1].op, "Tell");
+      EXPECT_EQ(s.dialog.calls[1].kind, MessageKind::kError);
+      EXPECT_EQ(s.dialog.calls[1].text, told.text);
+      EXPECT_FALSE(s.drive.Has("sim/standin.log"));
+      ExpectSimulatorLeft(s);
+      ExpectOwnStrengths(s);
+    }
   }
 }
 

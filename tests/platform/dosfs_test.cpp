@@ -97,7 +97,7 @@ TEST_P(DosFs, EveryNameOfAPathFollowsTheRule) {
   for (const auto& c : cases) EXPECT_EQ(ReadFile(drive.Dos(c.path)), c.bytes) << c.path;
   platform::File f = platform::Open(drive.Dos("\\dIR\\New.Txt"), platform::OpenFor::kCreate, kBin);
   ASSERT_TRUE(f);
-  f.Close();
+  EXPECT_TRUE(f.Close());
   EXPECT_EQ(drive.List("DIR"), (std::vector<std::string>{"New.Txt", "in-upper"}));
 }
 
@@ -106,7 +106,7 @@ TEST_P(DosFs, NewFileKeepsTheGivenCase) {
   drive.MakeDir("Util");
   platform::File f = platform::Open(drive.Dos("\\util\\NEW.Txt"), platform::OpenFor::kCreate, kBin);
   ASSERT_TRUE(f);
-  f.Close();
+  EXPECT_TRUE(f.Close());
   EXPECT_EQ(drive.List("Util"), std::vector<std::string>{"NEW.Txt"});
   EXPECT_FALSE(platform::Exists(""));
   std::optional<platform::File> none;
@@ -158,7 +158,7 @@ TEST_P(DosFs, LookupsSeeEveryChangeAfterAListing) {
   EXPECT_EQ(ReadFile(util + "late.txt"), "late");
   platform::File made = platform::Open(util + "new.tmp", platform::OpenFor::kCreate, kBin);
   ASSERT_TRUE(made.Write("mine"));
-  made.Close();
+  EXPECT_TRUE(made.Close());
   EXPECT_TRUE(platform::Exists(util + "NEW.TMP"));
   drive.Remove("util/Late.TXT");
   EXPECT_FALSE(platform::Exists(util + "LATE.txt"));
@@ -280,7 +280,7 @@ TEST_P(DosFs, TextModeReadsLongFilesWhole) {
   ASSERT_TRUE(rw.Write("SECOND\n"));
   ASSERT_TRUE(rw.ReadLine(line, 100));
   EXPECT_EQ(line, "third\n");
-  rw.Close();
+  EXPECT_TRUE(rw.Close());
   EXPECT_EQ(drive.Read("rw.txt"), "first\r\nSECOND\r\nthird\r\n");
 }
 

@@ -46,9 +46,9 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
   // Writes over bytes not yet synced.
   const auto written_over = [&] {
     platform::File f = platform::Open(pts, platform::OpenFor::kCreate, kBin);
-    f.Write("abcdef");
-    f.Seek(2);
-    f.Write("XY");
+    EXPECT_TRUE(f.Write("abcdef"));
+    EXPECT_TRUE(f.Seek(2));
+    EXPECT_TRUE(f.Write("XY"));
   };
   // A folder changed many times over without a sync: renames over the
   // points file, files made and removed, one removed for good.
@@ -56,12 +56,14 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
     for (int i = 0; i < 100; ++i) {
       const std::string n = std::to_string(i);
       WriteFile(fresh, platform::OpenFor::kCreate, "points " + n, true);
-      platform::RenameReplace(fresh, pts);
+      EXPECT_TRUE(platform::RenameReplace(fresh, pts));
       const std::string other = "C:\\util\\t" + n + ".tmp";
       WriteFile(other, platform::OpenFor::kCreate, n, true);
-      if (i != 50) platform::Remove(other);
+      if (i != 50) {
+        EXPECT_TRUE(platform::Remove(other));
+      }
     }
-    platform::Remove("C:\\util\\keep.txt");
+    EXPECT_TRUE(platform::Remove("C:\\util\\keep.txt"));
     WriteFile("C:\\util\\keep.txt", platform::OpenFor::kCreate, "kept", true);
   };
   const auto recreated_twice = [&] {
@@ -85,7 +87,7 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
        with_new,
        "old points"},
       {"replaced atomically",
-       [&] { platform::ReplaceFileAtomically(pts, "new points", kBin); },
+       [&] { EXPECT_TRUE(platform::ReplaceFileAtomically(pts, "new points", kBin)); },
        {},
        before,
        "new points"},
@@ -117,8 +119,8 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
       {"two writes, cut inside the second",
        [&] {
          platform::File f = platform::Open(pts, platform::OpenFor::kCreate, kBin);
-         f.Write("ab");
-         f.Write("cdef");
+         EXPECT_TRUE(f.Write("ab"));
+         EXPECT_TRUE(f.Write("cdef"));
        },
        {4, false},
        before,
@@ -153,7 +155,7 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
       {"renamed over, folder not synced",
        [&] {
          WriteFile(fresh, platform::OpenFor::kCreate, "renamed", true);
-         platform::RenameReplace(fresh, pts);
+         EXPECT_TRUE(platform::RenameReplace(fresh, pts));
        },
        {},
        before,
@@ -161,7 +163,7 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
       {"renamed over, folder change kept",
        [&] {
          WriteFile(fresh, platform::OpenFor::kCreate, "renamed", true);
-         platform::RenameReplace(fresh, pts);
+         EXPECT_TRUE(platform::RenameReplace(fresh, pts));
        },
        {0, true},
        before,
@@ -172,8 +174,16 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
        {kAll, true},
        {"kaldora.pts", "keep.txt", "t50.tmp"},
        "points 99"},
-      {"removed, folder not synced", [&] { platform::Remove(pts); }, {}, before, "old points"},
-      {"removed, folder change kept", [&] { platform::Remove(pts); }, {0, true}, {"keep.txt"}, "-"},
+      {"removed, folder not synced",
+       [&] { EXPECT_TRUE(platform::Remove(pts)); },
+       {},
+       before,
+       "old points"},
+      {"removed, folder change kept",
+       [&] { EXPECT_TRUE(platform::Remove(pts)); },
+       {0, true},
+       {"keep.txt"},
+       "-"},
   };
   for (const auto& c : cases) {
     TempDrive drive('C', Backing::kMemory);
@@ -187,7 +197,7 @@ TEST(PowerLoss, KeepsWhatWasSyncedAndLosesTheRest) {
         << c.what;
     EXPECT_EQ(drive.Read("util/keep.txt"), "kept") << c.what;
     // What survived is on the disk now: a second crash loses nothing.
-    platform::CrashMemoryDrive('C', {});
+    EXPECT_TRUE(platform::CrashMemoryDrive('C', {}));
     EXPECT_EQ(drive.List("util"), c.names) << c.what;
     EXPECT_EQ(platform::CurrentDirectory(), "C:\\util") << c.what;
   }

@@ -70,7 +70,7 @@ class TempDrive {
     char* made = mkdtemp(templ.data());
     if (made == nullptr) std::abort();
     root_ = made;
-    platform::MapDrive(letter_, root_.string());
+    if (!platform::MapDrive(letter_, root_.string())) std::abort();
 #endif
   }
   ~TempDrive() {
@@ -132,7 +132,8 @@ class TempDrive {
   }
   void Remove(std::string_view rel) const {
     if (memory_) {
-      platform::MemoryRemove(letter_, rel);
+      // As on the host: a file that is not there is no failure.
+      static_cast<void>(platform::MemoryRemove(letter_, rel));
       return;
     }
     std::error_code ec;
@@ -158,7 +159,7 @@ class TempDrive {
   }
   void SetReadOnly(std::string_view rel) const {
     if (memory_) {
-      platform::MemorySetReadOnly(letter_, rel, true);
+      if (!platform::MemorySetReadOnly(letter_, rel, true)) std::abort();
       return;
     }
     std::filesystem::permissions(Host(rel),

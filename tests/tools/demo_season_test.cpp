@@ -73,8 +73,8 @@ TEST_F(DemoSeasonTest, EveryRaceLoadsAFullFieldWithQualifyingValuesAndStrengths)
   engine::CalendarFile cal;
   ASSERT_TRUE(cal.Open(drive_.Dos("\\util\\kaldora.cal")));
   std::string line;
-  cal.ReadLine(line);
-  cal.ReadLine(line);
+  ASSERT_TRUE(cal.ReadLine(line));  // the count
+  ASSERT_TRUE(cal.ReadLine(line));  // the heading
   for (int number = 1; number <= 3; ++number) {
     SCOPED_TRACE(number);
     ASSERT_TRUE(cal.ReadLine(line));
@@ -141,7 +141,7 @@ TEST_F(DemoSeasonTest, EveryRaceLoadsAFullFieldWithQualifyingValuesAndStrengths)
       if (!same) ++changed;
     }
     EXPECT_GT(changed, static_cast<int>(table->count) / 2);
-    engine::RestoreStrengths(ctx, *table);
+    EXPECT_TRUE(engine::RestoreStrengths(ctx, *table));
   }
 }
 

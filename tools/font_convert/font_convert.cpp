@@ -46,30 +46,30 @@ bool ConvertPsf(const char* path, std::ostream& out) {
   const std::size_t glyphs = (mode & 1) ? 512 : 256;
   const std::size_t table = 4 + glyphs * height;
   if (d.size() < table) return Fail("PSF font cut short");
-  std::map<unsigned, std::size_t> glyph_of;
+  std::map<unsigned, std::size_t> glyphOf;
   if (mode & 6) {
     std::size_t pos = table;
     for (std::size_t g = 0; g < glyphs && pos + 1 < d.size(); ++g) {
-      bool in_sequence = false;
+      bool inSequence = false;
       while (pos + 1 < d.size()) {
         unsigned cp = d[pos] | (d[pos + 1] << 8);
         pos += 2;
         if (cp == 0xFFFF) break;
-        if (cp == 0xFFFE) in_sequence = true;
-        if (!in_sequence) glyph_of.emplace(cp, g);
+        if (cp == 0xFFFE) inSequence = true;
+        if (!inSequence) glyphOf.emplace(cp, g);
       }
     }
   } else {
-    for (unsigned cp = 0; cp < 256; ++cp) glyph_of.emplace(cp, cp);
+    for (unsigned cp = 0; cp < 256; ++cp) glyphOf.emplace(cp, cp);
   }
   out << "extern const std::uint8_t kFont8x8[256][8] = {\n";
   for (unsigned c = 0; c < 256; ++c) {
     out << "    {";
     // Control codes have no printable shape on this screen.
     bool printable = (c >= 32 && c < 127) || c >= 160;
-    auto it = glyph_of.find(c);
+    auto it = glyphOf.find(c);
     for (int row = 0; row < 8; ++row) {
-      unsigned bits = (printable && it != glyph_of.end()) ? d[4 + it->second * height + row] : 0;
+      unsigned bits = (printable && it != glyphOf.end()) ? d[4 + it->second * height + row] : 0;
       out << (row ? ", " : "") << bits;
     }
     out << "},\n";

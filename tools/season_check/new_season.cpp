@@ -93,7 +93,7 @@ std::vector<std::string> SeasonOutputs(const std::string& utilDir) {
   std::vector<Found> found;
   const std::vector<std::string> suffixes = RaceOutputSuffixes();
   std::vector<platform::FolderEntry> entries;
-  platform::ListFolder(utilDir, entries);
+  static_cast<void>(platform::ListFolder(utilDir, entries));  // FIXME: unlisted reads as empty
   for (const platform::FolderEntry& e : entries) {
     if (e.folder) continue;
     const std::string& name = e.name;

@@ -186,7 +186,7 @@ class MemoryReplay {
                                        std::string& failure,
                                        const std::optional<std::string>& start = std::nullopt,
                                        const Check& check = nullptr) {
-    platform::MemoryRemove(letter_, "util/kaldora.pts");
+    static_cast<void>(platform::MemoryRemove(letter_, "util/kaldora.pts"));  // may be absent
     if (start && !platform::MemoryPut(letter_, "util/kaldora.pts", *start)) {
       failure = "the replay's memory drive cannot be used";
       return std::nullopt;
@@ -195,7 +195,7 @@ class MemoryReplay {
     const bool beforeOnMemory = !before.empty() && platform::IsMemoryDrive(before[0]);
     std::optional<std::vector<Step>> steps = Score(order, failure, check);
     if (beforeOnMemory) {
-      platform::ChangeDirectory(before);
+      static_cast<void>(platform::ChangeDirectory(before));  // FIXME: unchecked
     } else {
       platform::UseHostCurrentDirectory();
     }

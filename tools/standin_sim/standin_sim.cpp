@@ -121,8 +121,8 @@ struct Race {
 
 Race ReadRace(std::ostream& log) {
   Race race;
-  fs::path cfg_path = Locate("race.cfg");
-  std::optional<std::string> cfg = ReadFile(cfg_path);
+  fs::path cfgPath = Locate("race.cfg");
+  std::optional<std::string> cfg = ReadFile(cfgPath);
   if (!cfg || cfg->size() < kConfigSize) {
     log << "racecfg missing\n";
     return race;
@@ -134,7 +134,7 @@ Race ReadRace(std::ostream& log) {
 
   // The simulator keeps its settings in race.cfg when it ends.
   cfg->replace(86, 8, "standin!");
-  WriteFile(cfg_path, *cfg);
+  WriteFile(cfgPath, *cfg);
 
   std::optional<std::string> list = ReadFile(Locate("cars/" + race.setName + ".lst"));
   std::size_t at = 0;
@@ -169,8 +169,8 @@ Race ReadRace(std::ostream& log) {
   return race;
 }
 
-std::uint32_t SlotBase(const std::string& save_file) {
-  return Lower(save_file).ends_with(".biw") ? 36 : 314;
+std::uint32_t SlotBase(const std::string& saveFile) {
+  return Lower(saveFile).ends_with(".biw") ? 36 : 314;
 }
 
 std::string Pad(std::string s, std::size_t width) {
@@ -179,33 +179,33 @@ std::string Pad(std::string s, std::size_t width) {
 }
 
 int Qualify(const Race& race, std::istringstream& args) {
-  std::string nn, track, save_file, mode, speed, lap_time;
-  std::uint32_t slot_ms = 0;
-  if (!(args >> nn >> track >> save_file >> mode >> speed >> lap_time >> slot_ms)) return 2;
+  std::string nn, track, saveFile, mode, speed, lapTime;
+  std::uint32_t slotMs = 0;
+  if (!(args >> nn >> track >> saveFile >> mode >> speed >> lapTime >> slotMs)) return 2;
   std::string player = race.cars.empty() ? "" : race.cars[0].exportName;
   std::string out = "NASCAR qualifying results at " + track + "\r\n";
   out += mode == "time" ? "Pos  Driver                           Speed       Time\r\n"
                         : "Pos  Driver                           Speed\r\n";
-  out += Pad(Pad("1", 5) + player, 35) + Pad(speed, 12) + lap_time + "\r\n";
+  out += Pad(Pad("1", 5) + player, 35) + Pad(speed, 12) + lapTime + "\r\n";
   WriteFile(nn + "qual.stn", out);
 
-  std::uint32_t base = SlotBase(save_file);
+  std::uint32_t base = SlotBase(saveFile);
   std::string game(base + 4 * 40 + 16, static_cast<char>(0xA5));
   for (std::size_t i = 0; i < 40; ++i) PutU32(game, base + 4 * i, 0);
-  PutU32(game, base, slot_ms);
+  PutU32(game, base, slotMs);
   fs::path dir = Locate("tracks/" + track);
   fs::create_directories(dir);
-  WriteFile(dir / save_file, game);
+  WriteFile(dir / saveFile, game);
   return 0;
 }
 
 int RaceRun(const Race& race, std::istringstream& args) {
-  std::string nn, track, save_file;
+  std::string nn, track, saveFile;
   std::uint32_t seed = 0;
-  if (!(args >> nn >> track >> save_file >> seed)) return 2;
+  if (!(args >> nn >> track >> saveFile >> seed)) return 2;
   const std::size_t n = race.cars.size();
-  std::optional<std::string> game = ReadFile(Locate("tracks/" + track + "/" + save_file));
-  std::uint32_t base = SlotBase(save_file);
+  std::optional<std::string> game = ReadFile(Locate("tracks/" + track + "/" + saveFile));
+  std::uint32_t base = SlotBase(saveFile);
 
   // The grid: by the qualifying times in the saved game's slots.
   std::vector<std::size_t> grid(n);
@@ -277,28 +277,28 @@ int main(int argc, char** argv) {
   std::ofstream log("standin.log", std::ios::binary | std::ios::app);
 
   // The next action, and the script without it.
-  std::string action_line;
-  fs::path script_path = Locate("standin.scr");
-  if (std::optional<std::string> script = ReadFile(script_path)) {
+  std::string actionLine;
+  fs::path scriptPath = Locate("standin.scr");
+  if (std::optional<std::string> script = ReadFile(scriptPath)) {
     std::istringstream lines(*script);
     std::string line, rest;
     while (std::getline(lines, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (action_line.empty() && !line.empty()) {
-        action_line = line;
-      } else if (!action_line.empty()) {
+      if (actionLine.empty() && !line.empty()) {
+        actionLine = line;
+      } else if (!actionLine.empty()) {
         rest += line + "\n";
       }
     }
-    WriteFile(script_path, rest);
+    WriteFile(scriptPath, rest);
   }
-  log << "run " << (action_line.empty() ? "none" : action_line) << "\n";
+  log << "run " << (actionLine.empty() ? "none" : actionLine) << "\n";
   log << "args " << argc - 1 << "\n";
   for (int i = 1; i < argc; ++i) log << "arg " << i << " [" << argv[i] << "]\n";
   if (argc > 0) log << "arg0 [" << argv[0] << "]\n";
 
   Race race = ReadRace(log);
-  std::istringstream args(action_line);
+  std::istringstream args(actionLine);
   std::string action;
   args >> action;
   int status = 0;

@@ -1,5 +1,8 @@
 #include "win/forms/form_description.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace kaldora {
 namespace {
 
@@ -49,42 +52,12 @@ constexpr FontStyle Font(int pixels, Rgb colour = kBlack, bool bold = false) {
 
 constexpr unsigned kMemoFlags = kArrowCursor | kNoTabStop | kNoBorder | kOemConvert;
 
-}  // namespace
-
-// No default: a new edition is a compile error (-Wswitch) until it has its
-// items.
-const EditionItems& EditionOf(SimEdition edition) {
-  switch (edition) {
-    case SimEdition::kWindows:
-      return kWindowsEdition;
-    case SimEdition::kDos:
-      return kDosEdition;
-  }
-  return kWindowsEdition;  // not an edition: unreachable
-}
-
-FormDescription MainFormDescription(SimEdition edition) {
+// The main form's top: the speed bar and its buttons, the copyright line
+// and the panel that names the race.
+std::vector<ControlDescription> MainFormHeading() {
   using K = ControlKind;
   using C = ControlId;
-  FormDescription f{
-      .className = "TMainForm",
-      .name = "MainForm",
-      .caption = EditionOf(edition).mainCaption,
-      .left = 72,
-      .top = 42,
-      .width = 664,
-      .height = 526,
-      .clientWidth = 0,
-      .clientHeight = 0,
-      .colour = kFormColour,
-      .font = Font(14),
-      .maximizeBox = false,
-      .dialogBorder = false,
-      .showHints = true,
-      .controls = {},
-      .menu = kMainMenu,
-  };
-  f.controls = {
+  return {
       {.id = C::kSpeedBar,
        .name = "SpeedBar",
        .kind = K::kPanel,
@@ -172,6 +145,14 @@ FormDescription MainFormDescription(SimEdition edition) {
        .caption = "Track name: ",
        .font = Font(17, kGreen, true),
        .flags = kCentred | kTransparent},
+  };
+}
+
+// The three options, each a text and its button, and the exit button.
+std::vector<ControlDescription> MainFormOptions() {
+  using K = ControlKind;
+  using C = ControlId;
+  return {
       {.id = C::kOption1,
        .name = "Option1",
        .kind = K::kMemo,
@@ -260,6 +241,15 @@ FormDescription MainFormDescription(SimEdition edition) {
        .width = 3,
        .height = 16,
        .font = Font(14)},
+  };
+}
+
+// The results view, hidden over the options until a report is shown, and
+// the status line.
+std::vector<ControlDescription> MainFormResultsView() {
+  using K = ControlKind;
+  using C = ControlId;
+  return {
       {.id = C::kGroupBox1,
        .name = "GroupBox1",
        .kind = K::kGroupBox,
@@ -304,32 +294,14 @@ FormDescription MainFormDescription(SimEdition edition) {
        .font = Font(15),
        .flags = kSimplePanel},
   };
-  return f;
 }
 
-FormDescription AboutBoxDescription(SimEdition edition) {
+// The about box's panel and what it holds (the version as the edition
+// has it).
+std::vector<ControlDescription> AboutPanel(const EditionItems& e) {
   using K = ControlKind;
   using C = ControlId;
-  const EditionItems& e = EditionOf(edition);
-  FormDescription f{
-      .className = "TAboutBox",
-      .name = "AboutBox",
-      .caption = "About",
-      .left = -1,
-      .top = -1,
-      .width = 0,
-      .height = 0,
-      .clientWidth = 367,
-      .clientHeight = 262,
-      .colour = Rgb{212, 208, 200},
-      .font = Font(14),
-      .maximizeBox = false,
-      .dialogBorder = true,
-      .showHints = false,
-      .controls = {},
-      .menu = {},
-  };
-  f.controls = {
+  return {
       {.id = C::kAboutPanel1,
        .name = "Panel1",
        .kind = K::kPanel,
@@ -407,18 +379,88 @@ FormDescription AboutBoxDescription(SimEdition edition) {
        .height = 16,
        .caption = "Freeware. Written by Tessik, 1999.",
        .font = Font(13)},
-      {.id = C::kOKButton,
-       .name = "OKButton",
-       .kind = K::kButton,
-       .left = 137,
-       .top = 222,
-       .width = 92,
-       .height = 30,
-       .caption = "OK",
-       .font = Font(14),
-       .flags = kDefaultButton,
-       .click = Command::kAboutOk},
   };
+}
+
+// The controls of `parts` in order, as the form creates them.
+std::vector<ControlDescription> Joined(
+    std::initializer_list<std::vector<ControlDescription>> parts) {
+  std::vector<ControlDescription> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+}  // namespace
+
+// No default: a new edition is a compile error (-Wswitch) until it has its
+// items.
+const EditionItems& EditionOf(SimEdition edition) {
+  switch (edition) {
+    case SimEdition::kWindows:
+      return kWindowsEdition;
+    case SimEdition::kDos:
+      return kDosEdition;
+  }
+  return kWindowsEdition;  // not an edition: unreachable
+}
+
+FormDescription MainFormDescription(SimEdition edition) {
+  FormDescription f{
+      .className = "TMainForm",
+      .name = "MainForm",
+      .caption = EditionOf(edition).mainCaption,
+      .left = 72,
+      .top = 42,
+      .width = 664,
+      .height = 526,
+      .clientWidth = 0,
+      .clientHeight = 0,
+      .colour = kFormColour,
+      .font = Font(14),
+      .maximizeBox = false,
+      .dialogBorder = false,
+      .showHints = true,
+      .controls = {},
+      .menu = kMainMenu,
+  };
+  f.controls = Joined({MainFormHeading(), MainFormOptions(), MainFormResultsView()});
+  return f;
+}
+
+FormDescription AboutBoxDescription(SimEdition edition) {
+  using K = ControlKind;
+  using C = ControlId;
+  const EditionItems& e = EditionOf(edition);
+  FormDescription f{
+      .className = "TAboutBox",
+      .name = "AboutBox",
+      .caption = "About",
+      .left = -1,
+      .top = -1,
+      .width = 0,
+      .height = 0,
+      .clientWidth = 367,
+      .clientHeight = 262,
+      .colour = Rgb{212, 208, 200},
+      .font = Font(14),
+      .maximizeBox = false,
+      .dialogBorder = true,
+      .showHints = false,
+      .controls = {},
+      .menu = {},
+  };
+  f.controls = AboutPanel(e);
+  f.controls.push_back({.id = C::kOKButton,
+                        .name = "OKButton",
+                        .kind = K::kButton,
+                        .left = 137,
+                        .top = 222,
+                        .width = 92,
+                        .height = 30,
+                        .caption = "OK",
+                        .font = Font(14),
+                        .flags = kDefaultButton,
+                        .click = Command::kAboutOk});
   return f;
 }
 
