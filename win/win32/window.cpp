@@ -246,12 +246,7 @@ bool FormWindow::Create(HINSTANCE instance) {
   SetClassLongPtrA(hwnd_, GCLP_HBRBACKGROUND,
                    reinterpret_cast<LONG_PTR>(brushes_[Ref(layout_.colour)]));
 
-  HWND tips = nullptr;
-  if (layout_.showHints) {
-    tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
-  }
+  instance_ = instance;
 
   for (const ControlDescription& c : layout_.controls) {
     HWND parent = c.parent == ControlId::kNone ? hwnd_ : Control(c.parent);
@@ -324,17 +319,30 @@ bool FormWindow::Create(HINSTANCE instance) {
     if (c.flags & kImeDisabled) ImmAssociateContext(h, nullptr);
     if (c.flags & kDisabled) EnableWindow(h, FALSE);
     if ((c.flags & kHidden) == 0) ShowWindow(h, SW_SHOWNA);
-    if (tips != nullptr && c.hint[0] != '\0') {
-      TOOLINFOA ti{};
-      ti.cbSize = TTTOOLINFOA_V1_SIZE;
-      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-      ti.hwnd = hwnd_;
-      ti.uId = reinterpret_cast<UINT_PTR>(h);
-      ti.lpszText = const_cast<char*>(c.hint);
-      SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
-    }
   }
   return true;
+}
+
+// The hints show only over a window on the screen: their window is made
+// when the form is first shown, not before a start-up message that comes
+// ahead of it.
+void FormWindow::AddTooltips() {
+  if (!layout_.showHints || tips_ != nullptr) return;
+  tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
+  if (tips_ == nullptr) return;
+  for (const ControlDescription& c : layout_.controls) {
+    HWND h = Control(c.id);
+    if (h == nullptr || c.hint[0] == '\0') continue;
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = reinterpret_cast<UINT_PTR>(h);
+    ti.lpszText = const_cast<char*>(c.hint);
+    SendMessageA(tips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+  }
 }
 
 void FormWindow::DrawButton(const DRAWITEMSTRUCT& item) {
@@ -547,6 +555,7 @@ void AboutWindow::RunModal(HWND owner) {
 }
 
 int MainWindow::Run() {
+  AddTooltips();
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
   MSG msg;
