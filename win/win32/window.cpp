@@ -156,7 +156,7 @@ HFONT FormWindow::FittedFont(const ControlDescription& c) {
   return FontFor(c, it == fitted_pixels_.end() ? c.font.pixels : it->second);
 }
 
-void FormWindow::FitText(HWND control, const ControlDescription& c) {
+void FormWindow::FitText(HWND control, const ControlDescription& c, bool redraw) {
   // The forms were laid out for fonts narrower than some systems give (Wine
   // without its bitmap fonts, large font settings): a text that would be cut
   // is drawn a little smaller instead, the control keeps its place and size.
@@ -170,7 +170,7 @@ void FormWindow::FitText(HWND control, const ControlDescription& c) {
     if (!fit || fit->Fits() || pixels <= smallest) break;
   }
   fitted_pixels_[&c] = pixels;
-  InvalidateRect(control, nullptr, TRUE);
+  if (redraw) InvalidateRect(control, nullptr, TRUE);
 }
 
 Rgb FormWindow::BackgroundOf(const ControlDescription& c) const {
@@ -309,7 +309,8 @@ bool FormWindow::Create(HINSTANCE instance) {
     if (h == nullptr) return false;
     controls_[c.id] = h;
     descriptions_[h] = &c;
-    FitText(h, c);
+    // The form is not on the screen yet: it is drawn whole when shown.
+    FitText(h, c, false);
     if (c.kind == ControlKind::kListBox && c.itemHeight > 0) {
       SendMessageA(h, LB_SETITEMHEIGHT, 0, c.itemHeight);
     }
