@@ -118,14 +118,22 @@ void FormWindow::RegisterClasses(HINSTANCE instance) {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = kContainerClass;
   RegisterClassA(&wc);
+  // The small icon is made once for both forms, as the system would make
+  // it (scaled from the large one); left to the system, each class would
+  // get a copy of its own.
+  HICON icon = ProgramIcon();
+  HICON small_icon = static_cast<HICON>(
+      CopyImage(icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   for (const char* name : {"TMainForm", "TAboutBox"}) {
-    WNDCLASSA f{};
+    WNDCLASSEXA f{};
+    f.cbSize = sizeof f;
     f.lpfnWndProc = FormProc;
     f.hInstance = instance;
     f.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    f.hIcon = ProgramIcon();
+    f.hIcon = icon;
+    f.hIconSm = small_icon;
     f.lpszClassName = name;
-    RegisterClassA(&f);
+    RegisterClassExA(&f);
   }
 }
 
