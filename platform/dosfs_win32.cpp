@@ -184,8 +184,17 @@ bool StdioFile::RawSync() {
 namespace host {
 
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool /*own_name*/) {
-  if (dos_path.empty() || IsDirectory(dos_path)) return nullptr;
-  if (how != OpenFor::kRead && (IsReadOnly(dos_path) || IsReparsePoint(dos_path))) return nullptr;
+  if (dos_path.empty()) return nullptr;
+  // One look at the attributes: a name that is not there costs the system
+  // a search of its folder (Wine matches names without regard to case).
+  const DWORD a = Attributes(dos_path);
+  if (a != INVALID_FILE_ATTRIBUTES) {
+    if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return nullptr;
+    if (how != OpenFor::kRead &&
+        (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      return nullptr;
+    }
+  }
   const char* fmode = how == OpenFor::kRead ? "rb" : how == OpenFor::kReadWrite ? "r+b" : "w+b";
   std::FILE* f = std::fopen(Z(dos_path).c_str(), fmode);
   if (f == nullptr) return nullptr;
@@ -223,7 +232,13 @@ bool MakeWritable(std::string_view dos_path) {
 
 // MOVEFILE_WRITE_THROUGH makes every rename durable.
 bool RenameReplace(std::string_view from, std::string_view to, bool /*own_temporary*/) {
-  if (to.empty() || IsReadOnly(to) || IsReparsePoint(to)) return false;
+  if (to.empty()) return false;
+  const DWORD a = Attributes(to);
+  if (a != INVALID_FILE_ATTRIBUTES &&
+      ((a & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+       (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY)) {
+    return false;
+  }
   return MoveFileExA(Z(from).c_str(), Z(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

@@ -22,6 +22,14 @@ constexpr int kCheckMarkRoom = 24;
 // side (the window layer's painting).
 constexpr int kGroupCaptionRoom = 14;
 
+// Text is measured in a memory DC of the screen's resolution, kept for the
+// program's life: a control's own DC would be fetched from the window
+// system for every measure, some twenty times in building a form.
+HDC MeasuringDc() {
+  static const HDC dc = CreateCompatibleDC(nullptr);
+  return dc;
+}
+
 }  // namespace
 
 std::optional<TextFit> MeasureTextFit(HWND control, const ControlDescription& c, HFONT font) {
@@ -30,7 +38,7 @@ std::optional<TextFit> MeasureTextFit(HWND control, const ControlDescription& c,
   if (text.empty()) return std::nullopt;
   RECT client;
   GetClientRect(control, &client);
-  HDC dc = GetDC(control);
+  HDC dc = MeasuringDc();
   HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRICA tm;
   GetTextMetricsA(dc, &tm);
@@ -88,7 +96,6 @@ std::optional<TextFit> MeasureTextFit(HWND control, const ControlDescription& c,
       break;
   }
   SelectObject(dc, old);
-  ReleaseDC(control, dc);
   return fit;
 }
 

@@ -29,6 +29,22 @@ int Box(engine::MessageKind kind, std::string_view title, std::string_view text,
   return MessageBoxA(nullptr, m.c_str(), t.c_str(), buttons | IconOf(kind) | MB_TASKMODAL);
 }
 
+// The open dialog's library is loaded when first asked for, from the
+// system folder only: as an import it would come with the printing
+// libraries (winspool, and under Wine CUPS and its own), a good part of
+// the program's start for a dialog that most sessions never open.
+using GetOpenFileNameFn = BOOL(WINAPI*)(LPOPENFILENAMEA);
+
+GetOpenFileNameFn OpenFileDialog() {
+  static const GetOpenFileNameFn open = [] {
+    HMODULE dll = LoadLibraryExA("comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return dll == nullptr ? nullptr
+                          : reinterpret_cast<GetOpenFileNameFn>(
+                                reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameA")));
+  }();
+  return open;
+}
+
 }  // namespace
 
 void WindowsDialog::Tell(engine::MessageKind kind, std::string_view title, std::string_view text,
@@ -68,7 +84,8 @@ std::optional<std::string> WindowsDialog::AskPath(std::string_view prompt) {
   ofn.nMaxFile = sizeof file;
   ofn.lpstrTitle = title.c_str();
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
-  if (!GetOpenFileNameA(&ofn)) return std::nullopt;
+  const auto open = OpenFileDialog();
+  if (open == nullptr || !open(&ofn)) return std::nullopt;
   return std::string(file);
 }
 

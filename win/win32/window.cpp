@@ -118,14 +118,22 @@ void FormWindow::RegisterClasses(HINSTANCE instance) {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = kContainerClass;
   RegisterClassA(&wc);
+  // The small icon is made once for both forms, as the system would make
+  // it (scaled from the large one); left to the system, each class would
+  // get a copy of its own.
+  HICON icon = ProgramIcon();
+  HICON small_icon = static_cast<HICON>(
+      CopyImage(icon, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   for (const char* name : {"TMainForm", "TAboutBox"}) {
-    WNDCLASSA f{};
+    WNDCLASSEXA f{};
+    f.cbSize = sizeof f;
     f.lpfnWndProc = FormProc;
     f.hInstance = instance;
     f.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    f.hIcon = ProgramIcon();
+    f.hIcon = icon;
+    f.hIconSm = small_icon;
     f.lpszClassName = name;
-    RegisterClassA(&f);
+    RegisterClassExA(&f);
   }
 }
 
@@ -156,7 +164,7 @@ HFONT FormWindow::FittedFont(const ControlDescription& c) {
   return FontFor(c, it == fitted_pixels_.end() ? c.font.pixels : it->second);
 }
 
-void FormWindow::FitText(HWND control, const ControlDescription& c) {
+void FormWindow::FitText(HWND control, const ControlDescription& c, bool redraw) {
   // The forms were laid out for fonts narrower than some systems give (Wine
   // without its bitmap fonts, large font settings): a text that would be cut
   // is drawn a little smaller instead, the control keeps its place and size.
@@ -170,7 +178,7 @@ void FormWindow::FitText(HWND control, const ControlDescription& c) {
     if (!fit || fit->Fits() || pixels <= smallest) break;
   }
   fitted_pixels_[&c] = pixels;
-  InvalidateRect(control, nullptr, TRUE);
+  if (redraw) InvalidateRect(control, nullptr, TRUE);
 }
 
 Rgb FormWindow::BackgroundOf(const ControlDescription& c) const {
@@ -246,12 +254,7 @@ bool FormWindow::Create(HINSTANCE instance) {
   SetClassLongPtrA(hwnd_, GCLP_HBRBACKGROUND,
                    reinterpret_cast<LONG_PTR>(brushes_[Ref(layout_.colour)]));
 
-  HWND tips = nullptr;
-  if (layout_.showHints) {
-    tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
-  }
+  instance_ = instance;
 
   for (const ControlDescription& c : layout_.controls) {
     HWND parent = c.parent == ControlId::kNone ? hwnd_ : Control(c.parent);
@@ -314,7 +317,8 @@ bool FormWindow::Create(HINSTANCE instance) {
     if (h == nullptr) return false;
     controls_[c.id] = h;
     descriptions_[h] = &c;
-    FitText(h, c);
+    // The form is not on the screen yet: it is drawn whole when shown.
+    FitText(h, c, false);
     if (c.kind == ControlKind::kListBox && c.itemHeight > 0) {
       SendMessageA(h, LB_SETITEMHEIGHT, 0, c.itemHeight);
     }
@@ -324,17 +328,30 @@ bool FormWindow::Create(HINSTANCE instance) {
     if (c.flags & kImeDisabled) ImmAssociateContext(h, nullptr);
     if (c.flags & kDisabled) EnableWindow(h, FALSE);
     if ((c.flags & kHidden) == 0) ShowWindow(h, SW_SHOWNA);
-    if (tips != nullptr && c.hint[0] != '\0') {
-      TOOLINFOA ti{};
-      ti.cbSize = TTTOOLINFOA_V1_SIZE;
-      ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-      ti.hwnd = hwnd_;
-      ti.uId = reinterpret_cast<UINT_PTR>(h);
-      ti.lpszText = const_cast<char*>(c.hint);
-      SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
-    }
   }
   return true;
+}
+
+// The hints show only over a window on the screen: their window is made
+// when the form is first shown, not before a start-up message that comes
+// ahead of it.
+void FormWindow::AddTooltips() {
+  if (!layout_.showHints || tips_ != nullptr) return;
+  tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
+  if (tips_ == nullptr) return;
+  for (const ControlDescription& c : layout_.controls) {
+    HWND h = Control(c.id);
+    if (h == nullptr || c.hint[0] == '\0') continue;
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = reinterpret_cast<UINT_PTR>(h);
+    ti.lpszText = const_cast<char*>(c.hint);
+    SendMessageA(tips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+  }
 }
 
 void FormWindow::DrawButton(const DRAWITEMSTRUCT& item) {
@@ -547,6 +564,7 @@ void AboutWindow::RunModal(HWND owner) {
 }
 
 int MainWindow::Run() {
+  AddTooltips();
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
   MSG msg;

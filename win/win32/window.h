@@ -43,14 +43,18 @@ class FormWindow {
   // when its text did not fit in its own (FitText).
   HFONT FittedFont(const ControlDescription& c);
   // Gives the control the largest font, from its own size down, in which
-  // its current text fits (see text_fit.h), and redraws it.
-  void FitText(HWND control, const ControlDescription& c);
+  // its current text fits (see text_fit.h), and redraws it if asked.
+  void FitText(HWND control, const ControlDescription& c, bool redraw = true);
   void SetListFont(ControlId id, int points);
+  // Gives the controls their hints, once, when the form has them.
+  void AddTooltips();
 
   FormDescription layout_;
   HWND hwnd_ = nullptr;
   HMENU menu_ = nullptr;
   HWND focus_ = nullptr;  // the focused control while the window is inactive
+  HWND tips_ = nullptr;
+  HINSTANCE instance_ = nullptr;
   std::map<ControlId, HWND> controls_;
   std::map<HWND, const ControlDescription*> descriptions_;
   std::map<COLORREF, HBRUSH> brushes_;
