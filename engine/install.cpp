@@ -52,7 +52,7 @@ InstallResult InstallRaceCarSet(const SeasonContext& context, UserDialog& dialog
       CopyWholeFile(context.carSetPath, RaceCarSetListPath(context), *context.profile, dialog);
   // The list is whole either way; a journal that cannot forget the loan
   // only makes the next start look at it once more.
-  if (oldList) UpdateJournal(context, [](Journal& j) { j.carSet.reset(); });
+  if (oldList) ForgetInJournal(context, [](Journal& j) { j.carSet.reset(); });
   if (copied != CopyResult::kCopied) return InstallResult::kNotInstalled;
   dialog.Tell(Compose(context.profile->texts->cars.carSetInstalled));
   playerName = ReadPlayerName(PlayerCarPath(context));

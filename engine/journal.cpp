@@ -212,4 +212,8 @@ bool UpdateJournal(const SeasonContext& context, const std::function<void(Journa
   return WriteJournal(context, *j);
 }
 
+void ForgetInJournal(const SeasonContext& context, const std::function<void(Journal&)>& change) {
+  static_cast<void>(UpdateJournal(context, change));
+}
+
 }  // namespace engine

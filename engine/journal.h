@@ -113,10 +113,16 @@ std::optional<Journal> ReadJournal(const SeasonContext& context);
 
 // Writes the journal (removes it when it is empty). False when it could not
 // be written; the file on disk is then as it was.
-bool WriteJournal(const SeasonContext& context, const Journal& journal);
+[[nodiscard]] bool WriteJournal(const SeasonContext& context, const Journal& journal);
 
 // Reads the journal, lets `change` change it and writes it back. False when
 // it could not be read or written.
-bool UpdateJournal(const SeasonContext& context, const std::function<void(Journal&)>& change);
+[[nodiscard]] bool UpdateJournal(const SeasonContext& context,
+                                 const std::function<void(Journal&)>& change);
+
+// UpdateJournal for a step whose work is on disk already, so that the
+// journal only forgets it: when that cannot be written the step stays, and
+// the next start finds it done.
+void ForgetInJournal(const SeasonContext& context, const std::function<void(Journal&)>& change);
 
 }  // namespace engine

@@ -213,7 +213,7 @@ GridResult StoreGrid(const SeasonContext& context, const FieldTable& table, std:
   if (!slots.game.Close() || !written) {
     // Whatever reached the saved game goes back.
     if (PutBackSlots(context, slots.first, slots.before)) {
-      UpdateJournal(context, [](Journal& j) { j.savedGame.reset(); });
+      ForgetInJournal(context, [](Journal& j) { j.savedGame.reset(); });
     }
     dialog.Tell(Compose(texts.savedGameFailed, {context.savedGamePath}));
     return GridResult::kFailed;
@@ -226,7 +226,7 @@ GridResult StoreGrid(const SeasonContext& context, const FieldTable& table, std:
   if (!WriteReport(context, report)) {
     // The next qualifying computes from what the simulator saved.
     if (PutBackSlots(context, slots.first, slots.before)) {
-      UpdateJournal(context, [](Journal& j) { j.savedGame.reset(); });
+      ForgetInJournal(context, [](Journal& j) { j.savedGame.reset(); });
     }
     dialog.Tell(
         Compose(texts.reportNotWritten, {ReportName(context.raceText, RaceReport::kQualifying)}));
@@ -235,7 +235,7 @@ GridResult StoreGrid(const SeasonContext& context, const FieldTable& table, std:
   // The grid is whole: its slots are the saved game's own now. A journal
   // that cannot forget the loan leaves them as they are, for the report
   // on disk says the grid was made.
-  UpdateJournal(context, [](Journal& j) { j.savedGame.reset(); });
+  ForgetInJournal(context, [](Journal& j) { j.savedGame.reset(); });
   return GridResult::kDone;
 }
 

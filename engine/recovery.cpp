@@ -395,7 +395,7 @@ TakeBackResult TakeBackPoints(const SeasonContext& context, std::uint8_t race,
 }
 
 void EndTakeBack(const SeasonContext& context) {
-  UpdateJournal(context, [](Journal& j) { j.undo.reset(); });
+  ForgetInJournal(context, [](Journal& j) { j.undo.reset(); });
 }
 
 }  // namespace engine

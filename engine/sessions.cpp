@@ -252,7 +252,7 @@ bool RestoreRaceConfig(const SeasonContext& context, const RaceConfigRecord& sav
   }
   // race.cfg holds its own bytes again; a journal that cannot forget the
   // loan only makes the next start write them once more.
-  UpdateJournal(context, [](Journal& j) { j.raceCfg.reset(); });
+  ForgetInJournal(context, [](Journal& j) { j.raceCfg.reset(); });
   return true;
 }
 

@@ -668,7 +668,7 @@ ScoreAndAdvanceResult ScoreAndAdvance(SeasonContext& context, FieldTable& table,
   const ScoreResult scored = ScoreRaceWith(context, table, dialog, &intent);
   if (scored != ScoreResult::kScored) {
     // The points file is the old one: the step never happened.
-    UpdateJournal(context, [](Journal& j) { j.scoring.reset(); });
+    ForgetInJournal(context, [](Journal& j) { j.scoring.reset(); });
     return scored == ScoreResult::kResultsMissing ? ScoreAndAdvanceResult::kResultsMissing
                                                   : ScoreAndAdvanceResult::kNotMerged;
   }
@@ -676,7 +676,7 @@ ScoreAndAdvanceResult ScoreAndAdvance(SeasonContext& context, FieldTable& table,
   if (AdvanceRaceNumber(context) != AdvanceResult::kAdvanced) {
     return ScoreAndAdvanceResult::kNotAdvanced;
   }
-  UpdateJournal(context, [](Journal& j) { j.scoring.reset(); });
+  ForgetInJournal(context, [](Journal& j) { j.scoring.reset(); });
   return ScoreAndAdvanceResult::kDone;
 }
 
