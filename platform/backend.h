@@ -32,33 +32,33 @@ inline bool EqualNoCase(std::string_view a, std::string_view b) {
 
 namespace platform::host {
 
-// `own_name`: the last name is the layer's own (a temporary file beside
+// `ownName`: the last name is the layer's own (a temporary file beside
 // the file it replaces), taken as spelled, with no case-insensitive lookup.
-std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool own_name = false);
-[[nodiscard]] bool Exists(std::string_view dos_path);
-[[nodiscard]] bool MakeFolder(std::string_view dos_path);
-[[nodiscard]] bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
-[[nodiscard]] bool RemoveEmptyFolder(std::string_view dos_path);
+std::unique_ptr<File::Impl> Open(std::string_view dosPath, OpenFor how, bool ownName = false);
+[[nodiscard]] bool Exists(std::string_view dosPath);
+[[nodiscard]] bool MakeFolder(std::string_view dosPath);
+[[nodiscard]] bool ListFolder(std::string_view dosPath, std::vector<FolderEntry>& entries);
+[[nodiscard]] bool RemoveEmptyFolder(std::string_view dosPath);
 [[nodiscard]] bool MoveFolder(std::string_view from, std::string_view to);
-[[nodiscard]] bool IsLink(std::string_view dos_path);
-[[nodiscard]] bool Remove(std::string_view dos_path);
-[[nodiscard]] bool MakeWritable(std::string_view dos_path);
-// With `own_temporary`, `from` is the layer's own temporary file (spelled
+[[nodiscard]] bool IsLink(std::string_view dosPath);
+[[nodiscard]] bool Remove(std::string_view dosPath);
+[[nodiscard]] bool MakeWritable(std::string_view dosPath);
+// With `ownTemporary`, `from` is the layer's own temporary file (spelled
 // as it was made) and the rename is made durable too, the paths resolved
 // once for both.
-[[nodiscard]] bool RenameReplace(std::string_view from, std::string_view to, bool own_temporary);
-// Makes the last rename into the folder of `dos_path` durable.
-void SyncFolderOf(std::string_view dos_path);
+[[nodiscard]] bool RenameReplace(std::string_view from, std::string_view to, bool ownTemporary);
+// Makes the last rename into the folder of `dosPath` durable.
+void SyncFolderOf(std::string_view dosPath);
 std::string CurrentDirectory();
 // The host's current directory was changed outside this layer.
 void ForgetCurrentDirectory();
 // The fault seam is asked inside, after the drive was found to exist.
 [[nodiscard]] bool ChangeDrive(int drive);
-[[nodiscard]] bool ChangeDirectory(std::string_view dos_path);
+[[nodiscard]] bool ChangeDirectory(std::string_view dosPath);
 int SpawnAndWait(std::string_view program, const std::vector<std::string>& args);
-std::string HostPath(std::string_view dos_path);
-std::string DosPathOf(std::string_view host_path);
-[[nodiscard]] bool MapDrive(char letter, std::string_view host_dir);
+std::string HostPath(std::string_view dosPath);
+std::string DosPathOf(std::string_view hostPath);
+[[nodiscard]] bool MapDrive(char letter, std::string_view hostDir);
 void UnmapDrive(char letter);
 unsigned long ProcessId();
 
@@ -66,27 +66,27 @@ unsigned long ProcessId();
 
 namespace platform::memory {
 
-// True when `dos_path` names a memory drive, or is relative while one is
+// True when `dosPath` names a memory drive, or is relative while one is
 // the current drive.
-[[nodiscard]] bool Handles(std::string_view dos_path);
+[[nodiscard]] bool Handles(std::string_view dosPath);
 [[nodiscard]] bool Mounted(int drive);
 // True while a memory drive is the current drive.
 [[nodiscard]] bool Current();
 // Leaves the memory drive for the host's current directory.
 void LeaveForHost();
 
-std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how);
-[[nodiscard]] bool Exists(std::string_view dos_path);
-[[nodiscard]] bool MakeFolder(std::string_view dos_path);
-[[nodiscard]] bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
-[[nodiscard]] bool RemoveEmptyFolder(std::string_view dos_path);
+std::unique_ptr<File::Impl> Open(std::string_view dosPath, OpenFor how);
+[[nodiscard]] bool Exists(std::string_view dosPath);
+[[nodiscard]] bool MakeFolder(std::string_view dosPath);
+[[nodiscard]] bool ListFolder(std::string_view dosPath, std::vector<FolderEntry>& entries);
+[[nodiscard]] bool RemoveEmptyFolder(std::string_view dosPath);
 [[nodiscard]] bool MoveFolder(std::string_view from, std::string_view to);
-[[nodiscard]] bool Remove(std::string_view dos_path);
-[[nodiscard]] bool MakeWritable(std::string_view dos_path);
+[[nodiscard]] bool Remove(std::string_view dosPath);
+[[nodiscard]] bool MakeWritable(std::string_view dosPath);
 [[nodiscard]] bool RenameReplace(std::string_view from, std::string_view to);
-void SyncFolderOf(std::string_view dos_path);
+void SyncFolderOf(std::string_view dosPath);
 std::string CurrentDirectory();
 [[nodiscard]] bool ChangeDrive(int drive);
-[[nodiscard]] bool ChangeDirectory(std::string_view dos_path);
+[[nodiscard]] bool ChangeDirectory(std::string_view dosPath);
 
 }  // namespace platform::memory

@@ -152,16 +152,16 @@ struct PlayerMount {
 // The mount and imgmount lines of a configuration's [autoexec] section.
 std::vector<PlayerMount> PlayerMounts(std::string_view conf) {
   std::vector<PlayerMount> mounts;
-  bool in_autoexec = false;
+  bool inAutoexec = false;
   while (!conf.empty()) {
     std::size_t end = conf.find('\n');
     std::string_view line = Trim(conf.substr(0, end));
     conf.remove_prefix(end == std::string_view::npos ? conf.size() : end + 1);
     if (!line.empty() && line.front() == '[') {
-      in_autoexec = EqualNoCase(Trim(line.substr(0, line.find(']') + 1)), "[autoexec]");
+      inAutoexec = EqualNoCase(Trim(line.substr(0, line.find(']') + 1)), "[autoexec]");
       continue;
     }
-    if (!in_autoexec) continue;
+    if (!inAutoexec) continue;
     if (!line.empty() && line.front() == '@') line = Trim(line.substr(1));
     std::vector<std::string> words = Words(line);
     if (words.empty() || !(EqualNoCase(words[0], "mount") || EqualNoCase(words[0], "imgmount"))) {
@@ -222,16 +222,16 @@ DosboxCommand DosboxCommandLine(const FoundDosbox& dosbox, std::string_view prog
   parts.names.pop_back();
   std::vector<PlayerMount> mounts;
   // The player's own configuration beside the program.
-  std::string dos_folder(program.substr(0, program.find_last_of('\\') + 1));
-  std::string conf_path = dos_folder + std::string(kConfigName);
-  if (!dos_folder.empty() && Exists(conf_path)) {
+  std::string dosFolder(program.substr(0, program.find_last_of('\\') + 1));
+  std::string confPath = dosFolder + std::string(kConfigName);
+  if (!dosFolder.empty() && Exists(confPath)) {
     std::string conf;
-    if (File f = Open(conf_path, OpenFor::kRead, FileMode::kBinary)) {
+    if (File f = Open(confPath, OpenFor::kRead, FileMode::kBinary)) {
       char buffer[4096];
       while (std::size_t n = f.Read(buffer, sizeof buffer)) conf.append(buffer, n);
     }
     mounts = PlayerMounts(conf);
-    c.args.insert(c.args.end(), {"-conf", HostPath(conf_path)});
+    c.args.insert(c.args.end(), {"-conf", HostPath(confPath)});
   }
   // The autoexec of the player's or the user's configuration would start
   // its own programs first.
@@ -253,7 +253,7 @@ DosboxCommand DosboxCommandLine(const FoundDosbox& dosbox, std::string_view prog
       covered = static_cast<std::size_t>(n);
     }
   }
-  const bool covered_by_player = drive != 0;
+  const bool coveredByPlayer = drive != 0;
   if (drive == 0) {
     covered = parts.names.empty() ? 0 : parts.names.size() - 1;
     const std::string mounted = JoinHost(parts, covered);
@@ -268,8 +268,8 @@ DosboxCommand DosboxCommandLine(const FoundDosbox& dosbox, std::string_view prog
   // Ours beside the player's mounts: the drive, the folder, the program,
   // exit, and the mount of the folder above when no line of the player's
   // holds the program.
-  if (mounts.size() + 4 + (covered_by_player ? 0 : 1) > kMostCommandLines) {
-    return Refuse(DosboxRefusal::kTooManyMounts, HostPath(conf_path));
+  if (mounts.size() + 4 + (coveredByPlayer ? 0 : 1) > kMostCommandLines) {
+    return Refuse(DosboxRefusal::kTooManyMounts, HostPath(confPath));
   }
   c.args.insert(c.args.end(), {"-c", std::string(1, drive) + ":"});
   std::string cd = "cd \\";

@@ -69,7 +69,7 @@ enum class FsOp {
 class FaultInjector {
  public:
   virtual ~FaultInjector() = default;
-  virtual bool ShouldFail(FsOp op, std::string_view dos_path) = 0;
+  virtual bool ShouldFail(FsOp op, std::string_view dosPath) = 0;
 };
 
 // Installs an injector for the whole process (nullptr removes it). The
@@ -78,7 +78,7 @@ void SetFaultInjector(FaultInjector* injector);
 
 // True when the installed injector makes this operation fail (for the host
 // implementations of this layer).
-[[nodiscard]] bool InjectedFailure(FsOp op, std::string_view dos_path);
+[[nodiscard]] bool InjectedFailure(FsOp op, std::string_view dosPath);
 
 // An open file. Movable, closed by its destructor. Every operation reports
 // failure by its result; none throws.
@@ -104,10 +104,10 @@ class File {
   [[nodiscard]] bool Write(std::string_view text) { return Write(text.data(), text.size()); }
 
   // C fgets semantics over the translated stream: reads characters into
-  // `line` until a '\n' has been read (and is kept) or `max_chars`
+  // `line` until a '\n' has been read (and is kept) or `maxChars`
   // characters were read, whichever comes first. A longer line therefore
   // comes back in pieces. False, with `line` empty, at the end of the file.
-  [[nodiscard]] bool ReadLine(std::string& line, std::size_t max_chars);
+  [[nodiscard]] bool ReadLine(std::string& line, std::size_t maxChars);
 
   // Position in bytes of the file on disk (binary offsets).
   [[nodiscard]] bool Seek(std::int64_t offset);
@@ -133,17 +133,17 @@ class File {
 };
 
 // Opens a file; the result is not open (test with IsOpen) when that fails.
-[[nodiscard]] File Open(std::string_view dos_path, OpenFor how, FileMode mode);
+[[nodiscard]] File Open(std::string_view dosPath, OpenFor how, FileMode mode);
 
-[[nodiscard]] bool Exists(std::string_view dos_path);
+[[nodiscard]] bool Exists(std::string_view dosPath);
 // True when the name itself is a symbolic link (or, on Windows, another
 // reparse point), whether or not it leads anywhere. Files opened for
 // writing, renamed over or made writable are never reached through one:
 // those operations fail on a link.
-[[nodiscard]] bool IsLink(std::string_view dos_path);
-[[nodiscard]] bool Remove(std::string_view dos_path);
+[[nodiscard]] bool IsLink(std::string_view dosPath);
+[[nodiscard]] bool Remove(std::string_view dosPath);
 // Clears the read-only state of a file so that it can be replaced.
-[[nodiscard]] bool MakeWritable(std::string_view dos_path);
+[[nodiscard]] bool MakeWritable(std::string_view dosPath);
 // Renames `from` to `to`, replacing `to` when it exists, in one step (the
 // target is either the old or the new file, never missing).
 [[nodiscard]] bool RenameReplace(std::string_view from, std::string_view to);
@@ -164,16 +164,16 @@ struct FolderEntry {
   bool folder = false;  // a folder itself (a link to one is no folder here)
 };
 
-// Makes folder `dos_path` in a folder that exists. False when it cannot be
+// Makes folder `dosPath` in a folder that exists. False when it cannot be
 // made, and when a file or folder of that name (in any case) is there: a
 // folder made is always a new one of the caller's own.
-[[nodiscard]] bool MakeFolder(std::string_view dos_path);
-// The entries of folder `dos_path` into `entries`, in byte order of their
+[[nodiscard]] bool MakeFolder(std::string_view dosPath);
+// The entries of folder `dosPath` into `entries`, in byte order of their
 // names ("." and ".." left out); false when it is no folder.
-[[nodiscard]] bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
-// Removes folder `dos_path` when it is empty; false when it is not, or is
+[[nodiscard]] bool ListFolder(std::string_view dosPath, std::vector<FolderEntry>& entries);
+// Removes folder `dosPath` when it is empty; false when it is not, or is
 // no folder (a link to one is not followed).
-[[nodiscard]] bool RemoveEmptyFolder(std::string_view dos_path);
+[[nodiscard]] bool RemoveEmptyFolder(std::string_view dosPath);
 // Renames folder `from` to `to` in one step; false when `to` is there (no
 // folder is replaced) or `from` is no folder. The fault seam sees `to`, as
 // for RenameReplace.
@@ -185,9 +185,9 @@ struct FolderEntry {
 [[nodiscard]] std::string CurrentDirectory();
 // Makes drive `drive` (0 is A:) current; false when there is no such drive.
 [[nodiscard]] bool ChangeDrive(int drive);
-// Makes `dos_path` the current directory (of its drive, and the drive
+// Makes `dosPath` the current directory (of its drive, and the drive
 // current when the path names one); false when it does not exist.
-[[nodiscard]] bool ChangeDirectory(std::string_view dos_path);
+[[nodiscard]] bool ChangeDirectory(std::string_view dosPath);
 
 // Starts `program` (a DOS path, or a name resolved in the current
 // directory) with `args` as its argument list (args[0] is the program's own
@@ -198,13 +198,13 @@ struct FolderEntry {
 
 // The host path that a DOS path denotes, after the case-insensitive lookup
 // ("" when its drive is not mapped). On Windows, the path itself.
-[[nodiscard]] std::string HostPath(std::string_view dos_path);
+[[nodiscard]] std::string HostPath(std::string_view dosPath);
 // The DOS path of a host path (the longest matching drive mapping), or ""
 // when no drive maps it.
-[[nodiscard]] std::string DosPathOf(std::string_view host_path);
+[[nodiscard]] std::string DosPathOf(std::string_view hostPath);
 
 // POSIX drive table. On Windows these do nothing and return false.
-[[nodiscard]] bool MapDrive(char letter, std::string_view host_dir);
+[[nodiscard]] bool MapDrive(char letter, std::string_view hostDir);
 void UnmapDrive(char letter);
 
 }  // namespace platform

@@ -51,56 +51,56 @@ void SetFaultInjector(FaultInjector* injector) {
   g_injector = injector;
 }
 
-bool InjectedFailure(FsOp op, std::string_view dos_path) {
-  return g_injector != nullptr && g_injector->ShouldFail(op, dos_path);
+bool InjectedFailure(FsOp op, std::string_view dosPath) {
+  return g_injector != nullptr && g_injector->ShouldFail(op, dosPath);
 }
 
 namespace {
 
-File OpenFile(std::string_view dos_path, OpenFor how, FileMode mode, bool own_name) {
-  if (InjectedFailure(FsOp::kOpen, dos_path)) return File();
+File OpenFile(std::string_view dosPath, OpenFor how, FileMode mode, bool ownName) {
+  if (InjectedFailure(FsOp::kOpen, dosPath)) return File();
   std::unique_ptr<File::Impl> impl =
-      memory::Handles(dos_path) ? memory::Open(dos_path, how) : host::Open(dos_path, how, own_name);
+      memory::Handles(dosPath) ? memory::Open(dosPath, how) : host::Open(dosPath, how, ownName);
   if (!impl) return File();
   impl->mode = mode;
-  impl->dosPath.assign(dos_path);
+  impl->dosPath.assign(dosPath);
   return File(std::move(impl));
 }
 
 }  // namespace
 
-File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
-  return OpenFile(dos_path, how, mode, false);
+File Open(std::string_view dosPath, OpenFor how, FileMode mode) {
+  return OpenFile(dosPath, how, mode, false);
 }
 
-bool Exists(std::string_view dos_path) {
+bool Exists(std::string_view dosPath) {
   // An empty name names no file (it would resolve to the current folder).
-  if (dos_path.empty()) return false;
-  return memory::Handles(dos_path) ? memory::Exists(dos_path) : host::Exists(dos_path);
+  if (dosPath.empty()) return false;
+  return memory::Handles(dosPath) ? memory::Exists(dosPath) : host::Exists(dosPath);
 }
 
-bool IsLink(std::string_view dos_path) {
+bool IsLink(std::string_view dosPath) {
   // A memory drive has no links.
-  if (dos_path.empty() || memory::Handles(dos_path)) return false;
-  return host::IsLink(dos_path);
+  if (dosPath.empty() || memory::Handles(dosPath)) return false;
+  return host::IsLink(dosPath);
 }
 
-bool Remove(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kRemove, dos_path)) return false;
-  return memory::Handles(dos_path) ? memory::Remove(dos_path) : host::Remove(dos_path);
+bool Remove(std::string_view dosPath) {
+  if (InjectedFailure(FsOp::kRemove, dosPath)) return false;
+  return memory::Handles(dosPath) ? memory::Remove(dosPath) : host::Remove(dosPath);
 }
 
-bool MakeWritable(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kMakeWritable, dos_path)) return false;
-  return memory::Handles(dos_path) ? memory::MakeWritable(dos_path) : host::MakeWritable(dos_path);
+bool MakeWritable(std::string_view dosPath) {
+  if (InjectedFailure(FsOp::kMakeWritable, dosPath)) return false;
+  return memory::Handles(dosPath) ? memory::MakeWritable(dosPath) : host::MakeWritable(dosPath);
 }
 
 bool RenameReplace(std::string_view from, std::string_view to) {
   if (InjectedFailure(FsOp::kRename, to)) return false;
-  bool in_memory = memory::Handles(to);
+  bool inMemory = memory::Handles(to);
   // No rename moves a file between a memory drive and a host one.
-  if (memory::Handles(from) != in_memory) return false;
-  return in_memory ? memory::RenameReplace(from, to) : host::RenameReplace(from, to, false);
+  if (memory::Handles(from) != inMemory) return false;
+  return inMemory ? memory::RenameReplace(from, to) : host::RenameReplace(from, to, false);
 }
 
 bool ReplaceFileAtomically(std::string_view target, std::string_view bytes, FileMode mode) {
@@ -131,36 +131,36 @@ bool ReplaceFileAtomicallyBy(std::string_view target, FileMode mode,
   return false;
 }
 
-bool MakeFolder(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kMakeFolder, dos_path)) return false;
-  if (dos_path.empty()) return false;
-  return memory::Handles(dos_path) ? memory::MakeFolder(dos_path) : host::MakeFolder(dos_path);
+bool MakeFolder(std::string_view dosPath) {
+  if (InjectedFailure(FsOp::kMakeFolder, dosPath)) return false;
+  if (dosPath.empty()) return false;
+  return memory::Handles(dosPath) ? memory::MakeFolder(dosPath) : host::MakeFolder(dosPath);
 }
 
-bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
+bool ListFolder(std::string_view dosPath, std::vector<FolderEntry>& entries) {
   entries.clear();
-  if (InjectedFailure(FsOp::kListFolder, dos_path)) return false;
-  if (dos_path.empty()) return false;
-  const bool listed = memory::Handles(dos_path) ? memory::ListFolder(dos_path, entries)
-                                                : host::ListFolder(dos_path, entries);
+  if (InjectedFailure(FsOp::kListFolder, dosPath)) return false;
+  if (dosPath.empty()) return false;
+  const bool listed = memory::Handles(dosPath) ? memory::ListFolder(dosPath, entries)
+                                               : host::ListFolder(dosPath, entries);
   if (!listed) entries.clear();
   return listed;
 }
 
-bool RemoveEmptyFolder(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kRemoveFolder, dos_path)) return false;
-  if (dos_path.empty()) return false;
-  return memory::Handles(dos_path) ? memory::RemoveEmptyFolder(dos_path)
-                                   : host::RemoveEmptyFolder(dos_path);
+bool RemoveEmptyFolder(std::string_view dosPath) {
+  if (InjectedFailure(FsOp::kRemoveFolder, dosPath)) return false;
+  if (dosPath.empty()) return false;
+  return memory::Handles(dosPath) ? memory::RemoveEmptyFolder(dosPath)
+                                  : host::RemoveEmptyFolder(dosPath);
 }
 
 bool MoveFolder(std::string_view from, std::string_view to) {
   if (InjectedFailure(FsOp::kRename, to)) return false;
   if (from.empty() || to.empty()) return false;
-  const bool in_memory = memory::Handles(to);
+  const bool inMemory = memory::Handles(to);
   // No folder moves between a memory drive and a host one.
-  if (memory::Handles(from) != in_memory) return false;
-  return in_memory ? memory::MoveFolder(from, to) : host::MoveFolder(from, to);
+  if (memory::Handles(from) != inMemory) return false;
+  return inMemory ? memory::MoveFolder(from, to) : host::MoveFolder(from, to);
 }
 
 std::string CurrentDirectory() {
@@ -178,10 +178,10 @@ bool ChangeDrive(int drive) {
   return true;
 }
 
-bool ChangeDirectory(std::string_view dos_path) {
-  if (InjectedFailure(FsOp::kChangeDir, dos_path)) return false;
-  if (memory::Handles(dos_path)) return memory::ChangeDirectory(dos_path);
-  if (!host::ChangeDirectory(dos_path)) return false;
+bool ChangeDirectory(std::string_view dosPath) {
+  if (InjectedFailure(FsOp::kChangeDir, dosPath)) return false;
+  if (memory::Handles(dosPath)) return memory::ChangeDirectory(dosPath);
+  if (!host::ChangeDirectory(dosPath)) return false;
   memory::LeaveForHost();
   return true;
 }
@@ -193,16 +193,16 @@ int SpawnAndWait(std::string_view program, const std::vector<std::string>& args)
   return host::SpawnAndWait(program, args);
 }
 
-std::string HostPath(std::string_view dos_path) {
-  return memory::Handles(dos_path) ? std::string() : host::HostPath(dos_path);
+std::string HostPath(std::string_view dosPath) {
+  return memory::Handles(dosPath) ? std::string() : host::HostPath(dosPath);
 }
 
-std::string DosPathOf(std::string_view host_path) {
-  return host::DosPathOf(host_path);
+std::string DosPathOf(std::string_view hostPath) {
+  return host::DosPathOf(hostPath);
 }
 
-bool MapDrive(char letter, std::string_view host_dir) {
-  return host::MapDrive(letter, host_dir);
+bool MapDrive(char letter, std::string_view hostDir) {
+  return host::MapDrive(letter, hostDir);
 }
 
 void UnmapDrive(char letter) {

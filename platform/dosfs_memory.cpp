@@ -51,7 +51,7 @@ struct Undo {
 };
 
 struct Node {
-  explicit Node(bool is_folder) : folder(is_folder) {}
+  explicit Node(bool isFolder) : folder(isFolder) {}
   bool folder;
   // A file: its bytes as reads see them, and the changes since its last
   // sync, in order. Only while there are some is `durable` the bytes as of
@@ -152,9 +152,9 @@ bool IsSeparator(char c) {
 // The same walk as the POSIX host's: each name is looked up in the folder
 // built so far until one is missing; the rest keep the case given. Nothing
 // when no memory drive holds the path.
-std::optional<Resolved> Resolve(std::string_view dos_path) {
+std::optional<Resolved> Resolve(std::string_view dosPath) {
   Resolved r;
-  std::string_view rest = dos_path;
+  std::string_view rest = dosPath;
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
     r.index = DriveIndex(rest[0]);
     rest.remove_prefix(2);
@@ -165,14 +165,14 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
   if (r.drive == nullptr) return std::nullopt;
   r.nodes.push_back(r.drive->root.get());
   r.lastKnown = false;
-  bool exists_so_far = true;
+  bool existsSoFar = true;
   if (rest.empty() || !IsSeparator(rest[0])) {
     for (const std::string& n : r.drive->cwd) {
       r.names.emplace_back(n);
-      if (!exists_so_far) continue;
+      if (!existsSoFar) continue;
       Node* next = Child(r.nodes.back(), n);
       if (next == nullptr) {
-        exists_so_far = false;
+        existsSoFar = false;
       } else {
         r.nodes.push_back(next);
       }
@@ -195,7 +195,7 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
       }
       continue;
     }
-    if (exists_so_far) {
+    if (existsSoFar) {
       Node* at = r.nodes.back();
       if (at->folder) {
         auto found = FindEntry(*at, name);
@@ -207,11 +207,11 @@ std::optional<Resolved> Resolve(std::string_view dos_path) {
           continue;
         }
       }
-      exists_so_far = false;
+      existsSoFar = false;
     }
     r.names.push_back(name);
   }
-  r.exists = exists_so_far;
+  r.exists = existsSoFar;
   r.known = r.nodes.size() - 1;
   return r;
 }
@@ -511,16 +511,16 @@ NodePtr Clone(const Node& node) {
   }
   // A node both in the entries and in the way back is cloned once.
   std::map<const Node*, NodePtr> made;
-  auto clone_of = [&made](const NodePtr& child) {
+  auto cloneOf = [&made](const NodePtr& child) {
     if (!child) return child;
     NodePtr& c = made[child.get()];
     if (!c) c = Clone(*child);
     return c;
   };
   for (const auto& [name, child] : node.entries) {
-    copy->entries.emplace_hint(copy->entries.end(), name, clone_of(child));
+    copy->entries.emplace_hint(copy->entries.end(), name, cloneOf(child));
   }
-  for (const Undo& u : node.undo) copy->undo.push_back({u.name, clone_of(u.before)});
+  for (const Undo& u : node.undo) copy->undo.push_back({u.name, cloneOf(u.before)});
   return copy;
 }
 
@@ -532,9 +532,8 @@ struct MemoryImage {
 
 namespace memory {
 
-bool Handles(std::string_view dos_path) {
-  if (dos_path.size() >= 2 && dos_path[1] == ':')
-    return DriveAt(DriveIndex(dos_path[0])) != nullptr;
+bool Handles(std::string_view dosPath) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':') return DriveAt(DriveIndex(dosPath[0])) != nullptr;
   return S().current >= 0;
 }
 
@@ -550,8 +549,8 @@ void LeaveForHost() {
   S().current = -1;
 }
 
-std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
-  std::optional<Resolved> r = Resolve(dos_path);
+std::unique_ptr<File::Impl> Open(std::string_view dosPath, OpenFor how) {
+  std::optional<Resolved> r = Resolve(dosPath);
   if (!r) return nullptr;
   Place p = Locate(*r);
   if (p.parent == nullptr) return nullptr;
@@ -571,13 +570,13 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how) {
   return std::make_unique<MemoryFile>(std::move(p.node), r->drive->epoch, how != OpenFor::kRead);
 }
 
-bool Exists(std::string_view dos_path) {
-  std::optional<Resolved> r = Resolve(dos_path);
+bool Exists(std::string_view dosPath) {
+  std::optional<Resolved> r = Resolve(dosPath);
   return r && Target(*r) != nullptr;
 }
 
-bool Remove(std::string_view dos_path) {
-  std::optional<Resolved> r = Resolve(dos_path);
+bool Remove(std::string_view dosPath) {
+  std::optional<Resolved> r = Resolve(dosPath);
   if (!r) return false;
   Place p = Locate(*r);
   if (!p.node || p.node->folder || p.node->readOnly) return false;
@@ -587,8 +586,8 @@ bool Remove(std::string_view dos_path) {
   return true;
 }
 
-bool MakeWritable(std::string_view dos_path) {
-  std::optional<Resolved> r = Resolve(dos_path);
+bool MakeWritable(std::string_view dosPath) {
+  std::optional<Resolved> r = Resolve(dosPath);
   if (!r) return false;
   Node* node = Target(*r);
   if (node == nullptr) return false;
@@ -620,8 +619,8 @@ bool RenameReplace(std::string_view from, std::string_view to) {
   return true;
 }
 
-void SyncFolderOf(std::string_view dos_path) {
-  std::optional<Resolved> r = Resolve(dos_path);
+void SyncFolderOf(std::string_view dosPath) {
+  std::optional<Resolved> r = Resolve(dosPath);
   if (!r) return;
   Place p = Locate(*r);
   if (p.parent == nullptr) return;
@@ -651,8 +650,8 @@ bool ChangeDrive(int drive) {
   return true;
 }
 
-bool ChangeDirectory(std::string_view dos_path) {
-  std::optional<Resolved> r = Resolve(dos_path);
+bool ChangeDirectory(std::string_view dosPath) {
+  std::optional<Resolved> r = Resolve(dosPath);
   if (!r) return false;
   Node* node = Target(*r);
   if (node == nullptr || !node->folder) return false;
@@ -665,8 +664,8 @@ bool ChangeDirectory(std::string_view dos_path) {
 
 // Folders: made, listed, removed and moved as the host's are.
 
-bool MakeFolder(std::string_view dos_path) {
-  std::optional<Resolved> r = Resolve(dos_path);
+bool MakeFolder(std::string_view dosPath) {
+  std::optional<Resolved> r = Resolve(dosPath);
   if (!r) return false;
   Place p = Locate(*r);
   // A name there in any case was resolved to it.
@@ -677,8 +676,8 @@ bool MakeFolder(std::string_view dos_path) {
   return true;
 }
 
-bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
-  std::optional<Resolved> r = Resolve(dos_path);
+bool ListFolder(std::string_view dosPath, std::vector<FolderEntry>& entries) {
+  std::optional<Resolved> r = Resolve(dosPath);
   if (!r) return false;
   const Node* folder = Target(*r);
   if (folder == nullptr || !folder->folder) return false;
@@ -687,8 +686,8 @@ bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
   return true;
 }
 
-bool RemoveEmptyFolder(std::string_view dos_path) {
-  std::optional<Resolved> r = Resolve(dos_path);
+bool RemoveEmptyFolder(std::string_view dosPath) {
+  std::optional<Resolved> r = Resolve(dosPath);
   if (!r) return false;
   Place p = Locate(*r);
   if (!p.node || !p.node->folder || !p.node->entries.empty()) return false;
@@ -841,13 +840,13 @@ bool MemoryRemove(char letter, std::string_view path) {
   return had;
 }
 
-bool MemorySetReadOnly(char letter, std::string_view path, bool read_only) {
+bool MemorySetReadOnly(char letter, std::string_view path, bool readOnly) {
   ++S().changes;
   Drive* d = DriveAt(DriveIndex(letter));
   if (d == nullptr) return false;
   Node* node = WalkExact(d->root.get(), path);
   if (node == nullptr) return false;
-  node->readOnly = read_only;
+  node->readOnly = readOnly;
   return true;
 }
 

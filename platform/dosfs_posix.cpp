@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -59,20 +60,21 @@ std::vector<std::string> SplitHost(std::string_view host) {
 std::optional<std::pair<int, std::vector<std::string>>> DriveOfHost(std::string_view host) {
   std::vector<std::string> parts = SplitHost(host);
   int best = -1;
-  std::size_t best_len = 0;
+  std::ptrdiff_t bestLen = 0;
   for (int d = 0; d < 26; ++d) {
     const auto& r = Drives().root[d];
     if (!r) continue;
     std::vector<std::string> rp = SplitHost(*r);
     if (rp.size() > parts.size()) continue;
     if (!std::equal(rp.begin(), rp.end(), parts.begin())) continue;
-    if (best < 0 || rp.size() > best_len) {
+    const auto len = static_cast<std::ptrdiff_t>(rp.size());
+    if (best < 0 || len > bestLen) {
       best = d;
-      best_len = rp.size();
+      bestLen = len;
     }
   }
   if (best < 0) return std::nullopt;
-  return std::make_pair(best, std::vector<std::string>(parts.begin() + best_len, parts.end()));
+  return std::make_pair(best, std::vector<std::string>(parts.begin() + bestLen, parts.end()));
 }
 
 std::string JoinHost(const std::string& root, const std::vector<std::string>& names) {
@@ -143,17 +145,17 @@ std::optional<std::string> FirstMatchIgnoringCase(const std::string& dir, const 
 
 // The path's drive and names as spelled, "." and ".." taken away; nothing
 // when its drive is not mapped.
-std::optional<Resolved> Spelled(std::string_view dos_path) {
+std::optional<Resolved> Spelled(std::string_view dosPath) {
   Resolved r;
-  std::string_view rest = dos_path;
-  bool named_drive =
+  std::string_view rest = dosPath;
+  bool namedDrive =
       rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]));
-  if (named_drive) rest.remove_prefix(2);
+  if (namedDrive) rest.remove_prefix(2);
   bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
   std::optional<std::pair<int, std::vector<std::string>>> cur;
-  if (!named_drive || !absolute) cur = DriveOfHost(HostCwd());
-  if (named_drive) {
-    r.drive = AsciiUpper(dos_path[0]) - 'A';
+  if (!namedDrive || !absolute) cur = DriveOfHost(HostCwd());
+  if (namedDrive) {
+    r.drive = AsciiUpper(dosPath[0]) - 'A';
   } else {
     r.drive = cur ? cur->first : 'Z' - 'A';
   }
@@ -211,12 +213,12 @@ void LookUp(Resolved& r, std::size_t count) {
 // exact match always wins. Only past the longest part that exists as
 // spelled is a folder listed, for the first name that is missing; a name
 // that no entry matches, and all after it, keep the case given. With
-// `own_name` the last name is the layer's own (a temporary file's) and is
+// `ownName` the last name is the layer's own (a temporary file's) and is
 // taken as spelled: only its folder is looked up.
-std::optional<Resolved> Resolve(std::string_view dos_path, bool own_name = false) {
-  std::optional<Resolved> r = Spelled(dos_path);
+std::optional<Resolved> Resolve(std::string_view dosPath, bool ownName = false) {
+  std::optional<Resolved> r = Spelled(dosPath);
   if (!r) return r;
-  LookUp(*r, own_name && !r->names.empty() ? r->names.size() - 1 : r->names.size());
+  LookUp(*r, ownName && !r->names.empty() ? r->names.size() - 1 : r->names.size());
   return r;
 }
 
@@ -294,8 +296,8 @@ struct PosixFile : File::Impl {
 
 namespace host {
 
-std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool own_name) {
-  auto r = Spelled(dos_path);
+std::unique_ptr<File::Impl> Open(std::string_view dosPath, OpenFor how, bool ownName) {
+  auto r = Spelled(dosPath);
   if (!r || r->names.empty()) return nullptr;
   // Opened without blocking, and only a regular file is taken: a FIFO or a
   // device where a season file should be would stop the program for ever.
@@ -314,7 +316,7 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool ow
   } else {
     // A file that is written is never reached through a link, which could
     // lead the write out of the season; its read-only attribute protects it.
-    LookUp(*r, own_name ? r->names.size() - 1 : r->names.size());
+    LookUp(*r, ownName ? r->names.size() - 1 : r->names.size());
     if (r->exists && (!S_ISREG(r->st.st_mode) || IsReadOnly(r->st))) return nullptr;
     flags |= O_RDWR | O_NOFOLLOW | (how == OpenFor::kCreate ? O_CREAT | O_TRUNC : 0);
     fd = open(HostOf(*r).c_str(), flags, 0666);
@@ -328,21 +330,21 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool ow
   return std::make_unique<PosixFile>(fd, static_cast<std::int64_t>(st.st_size));
 }
 
-bool Exists(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
+bool Exists(std::string_view dosPath) {
+  auto r = Resolve(dosPath);
   if (!r || !r->exists) return false;
   // A link exists when what it leads to does.
   struct stat st;
   return !S_ISLNK(r->st.st_mode) || stat(HostOf(*r).c_str(), &st) == 0;
 }
 
-bool IsLink(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
+bool IsLink(std::string_view dosPath) {
+  auto r = Resolve(dosPath);
   return r && !r->names.empty() && r->exists && S_ISLNK(r->st.st_mode);
 }
 
-bool Remove(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
+bool Remove(std::string_view dosPath) {
+  auto r = Resolve(dosPath);
   if (!r || r->names.empty() || !r->exists) return false;
   const std::string host = HostOf(*r);
   // A link to a read-only file is kept as the file is.
@@ -352,20 +354,20 @@ bool Remove(std::string_view dos_path) {
   return unlink(host.c_str()) == 0;
 }
 
-bool MakeWritable(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
+bool MakeWritable(std::string_view dosPath) {
+  auto r = Resolve(dosPath);
   // chmod would change the file a link leads to.
   if (!r || !r->exists || S_ISLNK(r->st.st_mode)) return false;
   return chmod(HostOf(*r).c_str(), (r->st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
-bool RenameReplace(std::string_view from, std::string_view to, bool own_temporary) {
-  auto rf = own_temporary ? Spelled(from) : Resolve(from);
+bool RenameReplace(std::string_view from, std::string_view to, bool ownTemporary) {
+  auto rf = ownTemporary ? Spelled(from) : Resolve(from);
   auto rt = Resolve(to);
   if (!rf || !rt || rt->names.empty()) return false;
   // The layer's temporary file was made beside the target, in the folder
   // just looked up.
-  if (own_temporary) {
+  if (ownTemporary) {
     if (rf->names.empty()) return false;
     rf->names.assign(rt->names.begin(), rt->names.end() - 1);
     rf->names.push_back(Spelled(from)->names.back());
@@ -374,7 +376,7 @@ bool RenameReplace(std::string_view from, std::string_view to, bool own_temporar
   // a link, a FIFO or a device in the target's place is not replaced.
   if (rt->exists && (IsReadOnly(rt->st) || !S_ISREG(rt->st.st_mode))) return false;
   if (std::rename(HostOf(*rf).c_str(), HostOf(*rt).c_str()) != 0) return false;
-  if (own_temporary) {
+  if (ownTemporary) {
     int dfd = open(FolderOf(*rt).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
       fsync(dfd);
@@ -384,8 +386,8 @@ bool RenameReplace(std::string_view from, std::string_view to, bool own_temporar
   return true;
 }
 
-void SyncFolderOf(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
+void SyncFolderOf(std::string_view dosPath) {
+  auto r = Resolve(dosPath);
   if (!r || r->names.empty()) return;
   int dfd = open(FolderOf(*r).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
@@ -432,8 +434,8 @@ bool ChangeDrive(int drive) {
   return ChangeHostDirectory(JoinHost(*Drives().root[drive], {}));
 }
 
-bool ChangeDirectory(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
+bool ChangeDirectory(std::string_view dosPath) {
+  auto r = Resolve(dosPath);
   if (!r || !r->exists) return false;
   const std::string host = HostOf(*r);
   struct stat st = r->st;
@@ -451,6 +453,7 @@ int SpawnAndWait(std::string_view program, const std::vector<std::string>& args)
   if (!r) return -1;
   std::string host = HostOf(*r);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   if (argv.empty()) argv.push_back(host.data());
   argv.push_back(nullptr);
@@ -465,13 +468,13 @@ int SpawnAndWait(std::string_view program, const std::vector<std::string>& args)
   return WEXITSTATUS(status);
 }
 
-std::string HostPath(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
+std::string HostPath(std::string_view dosPath) {
+  auto r = Resolve(dosPath);
   return r ? HostOf(*r) : std::string();
 }
 
-std::string DosPathOf(std::string_view host_path) {
-  auto d = DriveOfHost(host_path);
+std::string DosPathOf(std::string_view hostPath) {
+  auto d = DriveOfHost(hostPath);
   if (!d) return "";
   std::string out(1, static_cast<char>('A' + d->first));
   out += ':';
@@ -480,10 +483,10 @@ std::string DosPathOf(std::string_view host_path) {
   return out;
 }
 
-bool MapDrive(char letter, std::string_view host_dir) {
+bool MapDrive(char letter, std::string_view hostDir) {
   char up = AsciiUpper(letter);
-  if (up < 'A' || up > 'Z' || host_dir.empty() || host_dir[0] != '/') return false;
-  std::string root(host_dir);
+  if (up < 'A' || up > 'Z' || hostDir.empty() || hostDir[0] != '/') return false;
+  std::string root(hostDir);
   while (!root.empty() && root.back() == '/') root.pop_back();
   Drives().root[up - 'A'] = root;
   Drives().cwd[up - 'A'].clear();
@@ -502,15 +505,15 @@ void UnmapDrive(char letter) {
 
 // Folders: made, listed, removed and moved by their resolved host path.
 
-bool MakeFolder(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
+bool MakeFolder(std::string_view dosPath) {
+  auto r = Resolve(dosPath);
   if (!r || r->names.empty()) return false;
   // A name there in any case was resolved to it, so mkdir refuses it.
   return mkdir(HostOf(*r).c_str(), 0777) == 0;
 }
 
-bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
-  auto r = Resolve(dos_path);
+bool ListFolder(std::string_view dosPath, std::vector<FolderEntry>& entries) {
+  auto r = Resolve(dosPath);
   if (!r) return false;
   const std::string host = HostOf(*r);
   DIR* d = opendir(host.c_str());
@@ -529,8 +532,8 @@ bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
   return true;
 }
 
-bool RemoveEmptyFolder(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
+bool RemoveEmptyFolder(std::string_view dosPath) {
+  auto r = Resolve(dosPath);
   if (!r || r->names.empty()) return false;
   const std::string host = HostOf(*r);
   struct stat st;
@@ -543,13 +546,13 @@ bool MoveFolder(std::string_view from, std::string_view to) {
   auto rf = Resolve(from);
   auto rt = Resolve(to);
   if (!rf || !rt || rf->names.empty() || rt->names.empty()) return false;
-  const std::string host_from = HostOf(*rf);
-  const std::string host_to = HostOf(*rt);
+  const std::string hostFrom = HostOf(*rf);
+  const std::string hostTo = HostOf(*rt);
   struct stat st;
-  if (lstat(host_from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (lstat(hostFrom.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   // rename would replace an empty folder there.
-  if (lstat(host_to.c_str(), &st) == 0) return false;
-  return std::rename(host_from.c_str(), host_to.c_str()) == 0;
+  if (lstat(hostTo.c_str(), &st) == 0) return false;
+  return std::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
 }
 
 }  // namespace host

@@ -193,7 +193,7 @@ bool File::Write(const void* buffer, std::size_t size) {
   return ok;
 }
 
-bool File::ReadLine(std::string& line, std::size_t max_chars) {
+bool File::ReadLine(std::string& line, std::size_t maxChars) {
   line.clear();
   if (!impl_) return false;
   if (InjectedFailure(FsOp::kRead, impl_->dosPath)) {
@@ -202,8 +202,8 @@ bool File::ReadLine(std::string& line, std::size_t max_chars) {
   }
   Impl& impl = *impl_;
   const bool text = impl.mode == FileMode::kText;
-  while (line.size() < max_chars) {
-    std::string_view run = PlainRun(impl, max_chars - line.size(), text);
+  while (line.size() < maxChars) {
+    std::string_view run = PlainRun(impl, maxChars - line.size(), text);
     if (!run.empty()) {
       line.append(run);
       continue;

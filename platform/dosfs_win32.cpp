@@ -183,11 +183,11 @@ bool StdioFile::RawSync() {
 
 namespace host {
 
-std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool /*own_name*/) {
-  if (dos_path.empty()) return nullptr;
+std::unique_ptr<File::Impl> Open(std::string_view dosPath, OpenFor how, bool /*ownName*/) {
+  if (dosPath.empty()) return nullptr;
   // One look at the attributes: a name that is not there costs the system
   // a search of its folder (Wine matches names without regard to case).
-  const DWORD a = Attributes(dos_path);
+  const DWORD a = Attributes(dosPath);
   if (a != INVALID_FILE_ATTRIBUTES) {
     if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) return nullptr;
     if (how != OpenFor::kRead &&
@@ -196,7 +196,7 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool /*
     }
   }
   const char* fmode = how == OpenFor::kRead ? "rb" : how == OpenFor::kReadWrite ? "r+b" : "w+b";
-  std::FILE* f = std::fopen(Z(dos_path).c_str(), fmode);
+  std::FILE* f = std::fopen(Z(dosPath).c_str(), fmode);
   if (f == nullptr) return nullptr;
   // Only a file on a disk is a season file: a device name ("con", "nul")
   // or a pipe where one should be is not read or written.
@@ -208,30 +208,30 @@ std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool /*
   return std::make_unique<StdioFile>(f);
 }
 
-bool IsLink(std::string_view dos_path) {
-  return IsReparsePoint(dos_path);
+bool IsLink(std::string_view dosPath) {
+  return IsReparsePoint(dosPath);
 }
 
-bool Exists(std::string_view dos_path) {
-  return Attributes(dos_path) != INVALID_FILE_ATTRIBUTES;
+bool Exists(std::string_view dosPath) {
+  return Attributes(dosPath) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool Remove(std::string_view dos_path) {
-  if (dos_path.empty() || IsReadOnly(dos_path)) return false;
-  return DeleteFileA(Z(dos_path).c_str()) != 0;
+bool Remove(std::string_view dosPath) {
+  if (dosPath.empty() || IsReadOnly(dosPath)) return false;
+  return DeleteFileA(Z(dosPath).c_str()) != 0;
 }
 
-bool MakeWritable(std::string_view dos_path) {
-  DWORD a = Attributes(dos_path);
+bool MakeWritable(std::string_view dosPath) {
+  DWORD a = Attributes(dosPath);
   if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return false;
   if ((a & FILE_ATTRIBUTE_READONLY) == 0) return true;
   a &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
   if (a == 0) a = FILE_ATTRIBUTE_NORMAL;
-  return SetFileAttributesA(Z(dos_path).c_str(), a) != 0;
+  return SetFileAttributesA(Z(dosPath).c_str(), a) != 0;
 }
 
 // MOVEFILE_WRITE_THROUGH makes every rename durable.
-bool RenameReplace(std::string_view from, std::string_view to, bool /*own_temporary*/) {
+bool RenameReplace(std::string_view from, std::string_view to, bool /*ownTemporary*/) {
   if (to.empty()) return false;
   const DWORD a = Attributes(to);
   if (a != INVALID_FILE_ATTRIBUTES &&
@@ -267,10 +267,10 @@ bool ChangeDrive(int drive) {
   return SetCurrentDirectoryA((root + "\\").c_str()) != 0;
 }
 
-bool ChangeDirectory(std::string_view dos_path) {
-  if (!IsDirectory(dos_path)) return false;
+bool ChangeDirectory(std::string_view dosPath) {
+  if (!IsDirectory(dosPath)) return false;
   RememberCurrent();
-  if (!SetCurrentDirectoryA(Z(dos_path).c_str())) return false;
+  if (!SetCurrentDirectoryA(Z(dosPath).c_str())) return false;
   // The directory as it is spelled on disk, whatever case the caller gave
   // (lower-cased paths are the rule here), as the POSIX layer reports it.
   std::string cur = HostCwd();
@@ -312,12 +312,12 @@ int SpawnAndWait(std::string_view program, const std::vector<std::string>& args)
   return static_cast<int>(code);
 }
 
-std::string HostPath(std::string_view dos_path) {
-  return std::string(dos_path);
+std::string HostPath(std::string_view dosPath) {
+  return std::string(dosPath);
 }
 
-std::string DosPathOf(std::string_view host_path) {
-  return std::string(host_path);
+std::string DosPathOf(std::string_view hostPath) {
+  return std::string(hostPath);
 }
 
 bool MapDrive(char, std::string_view) {
@@ -328,13 +328,13 @@ void UnmapDrive(char) {}
 
 // Folders: made, listed, removed and moved by the native calls.
 
-bool MakeFolder(std::string_view dos_path) {
-  return CreateDirectoryA(Z(dos_path).c_str(), nullptr) != 0;
+bool MakeFolder(std::string_view dosPath) {
+  return CreateDirectoryA(Z(dosPath).c_str(), nullptr) != 0;
 }
 
-bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
-  if (!IsDirectory(dos_path)) return false;
-  std::string pattern(dos_path);
+bool ListFolder(std::string_view dosPath, std::vector<FolderEntry>& entries) {
+  if (!IsDirectory(dosPath)) return false;
+  std::string pattern(dosPath);
   if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != ':') pattern += '\\';
   pattern += '*';
   WIN32_FIND_DATAA found;
@@ -354,9 +354,9 @@ bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
   return true;
 }
 
-bool RemoveEmptyFolder(std::string_view dos_path) {
-  if (!IsDirectory(dos_path) || IsReparsePoint(dos_path)) return false;
-  return RemoveDirectoryA(Z(dos_path).c_str()) != 0;
+bool RemoveEmptyFolder(std::string_view dosPath) {
+  if (!IsDirectory(dosPath) || IsReparsePoint(dosPath)) return false;
+  return RemoveDirectoryA(Z(dosPath).c_str()) != 0;
 }
 
 bool MoveFolder(std::string_view from, std::string_view to) {

@@ -48,15 +48,15 @@ struct LockAttempt {
   std::string holder;
 };
 
-// Takes the lock of lock file `dos_path` without waiting, creating the file
+// Takes the lock of lock file `dosPath` without waiting, creating the file
 // when it is missing, and writes `holder` into it. On a drive without a
 // host folder (HostPath is empty) the lock is held in this process only and
 // no file is written.
-[[nodiscard]] LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder);
+[[nodiscard]] LockAttempt TryLockFolder(std::string_view dosPath, std::string_view holder);
 
 namespace detail {
 // The lock of a drive without a host folder; shared by the host files.
-[[nodiscard]] LockAttempt TryLockInProcess(std::string_view dos_path, std::string_view holder);
+[[nodiscard]] LockAttempt TryLockInProcess(std::string_view dosPath, std::string_view holder);
 void ReleaseInProcess(const std::string& key);
 // The holder's name: the lock file's first line.
 [[nodiscard]] std::string HolderOf(std::string_view text);

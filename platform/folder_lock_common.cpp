@@ -15,8 +15,8 @@ std::map<std::string, std::string>& HeldInProcess() {
   return held;
 }
 
-std::string Key(std::string_view dos_path) {
-  std::string key(dos_path);
+std::string Key(std::string_view dosPath) {
+  std::string key(dosPath);
   for (char& c : key) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -29,9 +29,9 @@ std::string HolderOf(std::string_view text) {
   return std::string(text.substr(0, text.find_first_of("\r\n")));
 }
 
-LockAttempt TryLockInProcess(std::string_view dos_path, std::string_view holder) {
+LockAttempt TryLockInProcess(std::string_view dosPath, std::string_view holder) {
   LockAttempt attempt;
-  std::string key = Key(dos_path);
+  std::string key = Key(dosPath);
   auto [at, taken] = HeldInProcess().emplace(key, HolderOf(holder));
   if (!taken) {
     attempt.outcome = LockOutcome::kHeld;

@@ -38,10 +38,10 @@ std::string ReadHolder(int fd) {
 
 }  // namespace
 
-LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder) {
+LockAttempt TryLockFolder(std::string_view dosPath, std::string_view holder) {
   LockAttempt attempt;
-  std::string host = HostPath(dos_path);
-  if (host.empty()) return detail::TryLockInProcess(dos_path, holder);
+  std::string host = HostPath(dosPath);
+  if (host.empty()) return detail::TryLockInProcess(dosPath, holder);
   // The lock file is written: never through a link. The descriptor is
   // inherited by the simulator that the program starts, so that a program
   // killed while the simulator runs leaves the season locked until the

@@ -42,10 +42,10 @@ std::string ReadHolder(HANDLE file) {
 
 }  // namespace
 
-LockAttempt TryLockFolder(std::string_view dos_path, std::string_view holder) {
+LockAttempt TryLockFolder(std::string_view dosPath, std::string_view holder) {
   LockAttempt attempt;
-  if (HostPath(dos_path).empty()) return detail::TryLockInProcess(dos_path, holder);
-  std::string path(dos_path);
+  if (HostPath(dosPath).empty()) return detail::TryLockInProcess(dosPath, holder);
+  std::string path(dosPath);
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return attempt;  // never written through a link

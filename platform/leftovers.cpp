@@ -15,18 +15,18 @@
 
 namespace platform {
 
-std::vector<std::string> NamesInFolder(std::string_view dos_folder) {
-  if (memory::Handles(dos_folder)) {
+std::vector<std::string> NamesInFolder(std::string_view dosFolder) {
+  if (memory::Handles(dosFolder)) {
     // "C:\util\races" -> the drive's letter and "util\races".
-    if (dos_folder.size() < 2 || dos_folder[1] != ':') return {};
-    std::string_view below = dos_folder.substr(2);
+    if (dosFolder.size() < 2 || dosFolder[1] != ':') return {};
+    std::string_view below = dosFolder.substr(2);
     while (!below.empty() && (below.front() == '\\' || below.front() == '/')) {
       below.remove_prefix(1);
     }
-    return MemoryList(dos_folder[0], below);
+    return MemoryList(dosFolder[0], below);
   }
   std::vector<std::string> names;
-  const std::string host = HostPath(dos_folder);
+  const std::string host = HostPath(dosFolder);
   if (host.empty()) return names;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec)) {

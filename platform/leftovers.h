@@ -10,10 +10,10 @@
 
 namespace platform {
 
-// The names of the entries of folder `dos_folder` (a memory drive's folder
+// The names of the entries of folder `dosFolder` (a memory drive's folder
 // spelled as it is stored, as CurrentDirectory gives it); none when it
 // cannot be listed.
-[[nodiscard]] std::vector<std::string> NamesInFolder(std::string_view dos_folder);
+[[nodiscard]] std::vector<std::string> NamesInFolder(std::string_view dosFolder);
 
 // This process's id, as ReplaceFileAtomically writes it into a temporary
 // file's name.

@@ -87,7 +87,7 @@ struct MemoryImage;
 [[nodiscard]] bool MemoryHas(char letter, std::string_view path);
 [[nodiscard]] bool MemoryRemove(char letter,
                                 std::string_view path);  // a file, or a folder and all in it
-[[nodiscard]] bool MemorySetReadOnly(char letter, std::string_view path, bool read_only);
+[[nodiscard]] bool MemorySetReadOnly(char letter, std::string_view path, bool readOnly);
 // The names in a folder, in byte order.
 [[nodiscard]] std::vector<std::string> MemoryList(char letter, std::string_view path);
 // Makes folder `path` of the drive the current directory and the drive the

@@ -45,8 +45,8 @@ bool LeadsToPe(File& f, const char* head, std::size_t got) {
 
 }  // namespace
 
-ProgramKind ProgramKindOf(std::string_view dos_path) {
-  File f = Open(dos_path, OpenFor::kRead, FileMode::kBinary);
+ProgramKind ProgramKindOf(std::string_view dosPath) {
+  File f = Open(dosPath, OpenFor::kRead, FileMode::kBinary);
   if (!f) return ProgramKind::kNative;
   char head[kNewHeaderField + 4] = {};
   const std::size_t got = ReadUpTo(f, head, sizeof head);
@@ -61,7 +61,7 @@ ProgramKind ProgramKindOf(std::string_view dos_path) {
     return LeadsToPe(f, head, got) ? ProgramKind::kNative : ProgramKind::kDos;
   }
   // A .COM image and a batch file have no header: DOS goes by the name.
-  if (EndsWithNoCase(dos_path, ".com") || EndsWithNoCase(dos_path, ".bat")) {
+  if (EndsWithNoCase(dosPath, ".com") || EndsWithNoCase(dosPath, ".bat")) {
     return ProgramKind::kDos;
   }
   return ProgramKind::kNative;

@@ -17,8 +17,8 @@ enum class ProgramKind {
   kDos,
 };
 
-// The kind of the program at `dos_path`. A file that cannot be opened or
+// The kind of the program at `dosPath`. A file that cannot be opened or
 // read is kNative: it is started as before and fails as before.
-[[nodiscard]] ProgramKind ProgramKindOf(std::string_view dos_path);
+[[nodiscard]] ProgramKind ProgramKindOf(std::string_view dosPath);
 
 }  // namespace platform
