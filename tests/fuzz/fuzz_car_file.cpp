@@ -20,11 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz_support::Season::Context(fuzz_support::PickProfile(data, size));
   testing_support::RecordingDialog& dialog = fuzz_support::FreshDialog();
   std::string player;
-  engine::InstallRaceCarSet(context, dialog, player);
+  // Installed or not, the name read is what is checked.
+  static_cast<void>(engine::InstallRaceCarSet(context, dialog, player));
   FUZZ_CHECK(player.size() < engine::kPlayerNameSize);
   engine::FieldTable& table = fuzz_support::FreshTable();
   if (engine::ApplyRaceStrengths(context, table, dialog) == engine::StrengthsResult::kApplied) {
-    engine::RestoreStrengths(context, table);
+    FUZZ_CHECK(engine::RestoreStrengths(context, table));
     // Only the strengths are ever written, and they are back.
     FUZZ_CHECK(engine::ReadWholeFile("c:\\sim\\cars\\gordon.car") == car);
   }

@@ -155,7 +155,7 @@ class Season {
   // Every file of the season as a run starts from it: the whole memory
   // drive C: put back (nothing a run left behind reaches the next one).
   void Reset() {
-    platform::RestoreMemoryDrive('C', *image_);
+    if (!platform::RestoreMemoryDrive('C', *image_)) std::abort();
     drive_.Enter("util");
   }
 
