@@ -101,6 +101,15 @@ bool ParseSlots(const std::string& rest, LentSlots& slots) {
   return true;
 }
 
+bool ParsePutAway(const std::string& rest, PutAwayStep& step) {
+  Reader r(rest);
+  if (!r.Text(step.folder)) return false;
+  while (!r.AtEnd()) {
+    if (!r.Text(step.names.emplace_back())) return false;
+  }
+  return true;
+}
+
 // One record into the journal; false when its rest is not whole.
 bool ParseRecord(char kind, const std::string& rest, Journal& j) {
   switch (kind) {
@@ -120,6 +129,11 @@ bool ParseRecord(char kind, const std::string& rest, Journal& j) {
       return ParseUndo(rest, j.undo.emplace());
     case 'G':
       return ParseSlots(rest, j.savedGame.emplace());
+    case 'N':
+      return ParsePutAway(rest, j.putAway.emplace());
+    case 'B':
+      j.buildSwap.emplace().staged = rest;
+      return true;
     default:
       // A newer build's step: kept, for its length tells where the next
       // record starts.
@@ -184,6 +198,13 @@ std::string SerializeJournal(const Journal& j) {
     AppendU32(rest, j.savedGame->reportChecksum);
     AppendRecord(out, 'G', rest + j.savedGame->bytes);
   }
+  if (j.putAway) {
+    std::string rest;
+    AppendText(rest, j.putAway->folder);
+    for (const std::string& name : j.putAway->names) AppendText(rest, name);
+    AppendRecord(out, 'N', rest);
+  }
+  if (j.buildSwap) AppendRecord(out, 'B', j.buildSwap->staged);
   for (const UnknownRecord& u : j.unknown) AppendRecord(out, u.kind, u.rest);
   AppendU32(out, Checksum(out));
   return out;

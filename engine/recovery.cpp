@@ -107,6 +107,59 @@ bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j)
            slots->bytes.size() % 4 == 0 && SeasonFileRace(context) == slots->raceNumber));
 }
 
+// A name of the util folder that a step may move: a plain name, and none of
+// the files that keep the season's state while it is changed.
+bool IsMovableName(std::string_view name) {
+  const std::string lower = ToLower(name);
+  return IsPlainName(name) && name != "." && lower != kJournalFileName && lower != kLockFileName;
+}
+
+bool IsOwnPutAway(const PutAwayStep& step) {
+  const std::string prefix = std::string(kSeasonsFolderName) + "\\";
+  if (!ToLower(step.folder).starts_with(prefix)) return false;
+  const std::string date = step.folder.substr(prefix.size());
+  if (!IsPlainName(date) || date == "." || step.names.empty()) return false;
+  for (const std::string& name : step.names) {
+    if (!IsMovableName(name)) return false;
+  }
+  return true;
+}
+
+bool IsOwnBuildSwap(const BuildSwapStep& step) {
+  return IsPlainName(step.staged) && step.staged.starts_with(kBuildStagedPrefix) &&
+         step.staged.size() > std::string_view(kBuildStagedPrefix).size();
+}
+
+// A folder made where it is missing (never through a link).
+bool FolderThere(const std::string& path) {
+  if (platform::IsLink(path)) return false;
+  return platform::Exists(path) || platform::MakeFolder(path);
+}
+
+// Removes a folder with everything in it; a link in it is removed, not
+// followed.
+bool RemoveTree(const std::string& dir) {
+  std::vector<platform::FolderEntry> entries;
+  if (!platform::ListFolder(dir, entries)) return false;
+  bool all = true;
+  for (const platform::FolderEntry& e : entries) {
+    const std::string path = InUtilFolder(dir, e.name);
+    all = (e.folder ? RemoveTree(path) : platform::Remove(path)) && all;
+  }
+  return platform::RemoveEmptyFolder(dir) && all;
+}
+
+bool IsThere(const std::string& path) {
+  return platform::Exists(path) || platform::IsLink(path);
+}
+
+// The race folders move as a folder; the calendar, or a link in the place
+// of either, as a name.
+bool MoveSeasonName(std::string_view name, const std::string& from, const std::string& to) {
+  if (name == kRacesFolderName && !platform::IsLink(from)) return platform::MoveFolder(from, to);
+  return platform::RenameReplace(from, to);
+}
+
 // The recovery of one start: each step tells what stopped it (and ends the
 // program) and returns false, or adds what it put back or finished to the
 // list that the start tells at the end.
@@ -142,6 +195,7 @@ class Recovery {
   bool PutBackSlots(const LentSlots& slots);
   bool FinishScoring(const ScoringIntent& intent);
   bool FinishUndo(const UndoIntent& intent);
+  bool FinishCommandStep(StepEnd end, const std::string& failed, std::string item);
   void TellDone(const Journal& j);
 
   SeasonContext& c_;
@@ -171,6 +225,8 @@ bool Recovery::ReadTrusted(Journal& j) {
   if (read) {
     j.scoring = read->scoring;
     j.undo = read->undo;
+    j.putAway = read->putAway;
+    j.buildSwap = read->buildSwap;
   }
   return j.Empty() || WriteJournal(c_, j) || Fail(path_);
 }
@@ -263,29 +319,26 @@ bool Recovery::FinishScoring(const ScoringIntent& intent) {
   return true;
 }
 
-// A race is taken back only when the points file is the copy that scoring
-// it kept (or, for race 1, was moved aside): then the season files go back
-// to the race too.
 bool Recovery::FinishUndo(const UndoIntent& intent) {
-  const std::string raceText = RaceText(intent.raceNumber);
-  const std::string points = UtilFilePath(c_, kPointsFileName);
-  const bool putBack = intent.pointsRemain
-                           ? FileIs(points, intent.pointsLength, intent.pointsChecksum) &&
-                                 FileIs(UtilFilePath(c_, PointsBackupName(raceText)),
-                                        intent.pointsLength, intent.pointsChecksum)
-                           : !platform::Exists(points) &&
-                                 platform::Exists(UtilFilePath(c_, PointsUndoneName(raceText)));
-  if (!putBack) {
-    done_.push_back(RaceItem(texts_.recoveredNotTakenBack, intent.raceNumber));
-    return true;
+  std::string failed;
+  switch (FinishTakeBack(c_, intent, failed)) {
+    case StepEnd::kFailed:
+      return Fail(failed);
+    case StepEnd::kNotDone:
+      done_.push_back(RaceItem(texts_.recoveredNotTakenBack, intent.raceNumber));
+      return true;
+    case StepEnd::kDone:
+      done_.push_back(RaceItem(texts_.recoveredTakenBack, intent.raceNumber));
+      return true;
+    case StepEnd::kSkipped:
+      return true;
   }
-  for (const char* name : kSeasonFileNames) {
-    const std::string seasonFile = UtilFilePath(c_, name);
-    std::optional<SeasonFileData> season = PeekSeasonFile(seasonFile);
-    if (!season || season->raceNumber <= intent.raceNumber) continue;
-    if (!SetSeasonFileRace(seasonFile, intent.raceNumber)) return Fail(seasonFile);
-  }
-  done_.push_back(RaceItem(texts_.recoveredTakenBack, intent.raceNumber));
+  return true;
+}
+
+bool Recovery::FinishCommandStep(StepEnd end, const std::string& failed, std::string item) {
+  if (end == StepEnd::kFailed) return Fail(failed);
+  if (end == StepEnd::kDone) done_.push_back(std::move(item));
   return true;
 }
 
@@ -327,6 +380,18 @@ RecoveryResult Recovery::Run() {
   }
   if (!RefuseLinks(j) || !PutBackLoans(j) || (j.scoring && !FinishScoring(*j.scoring)) ||
       (j.undo && !FinishUndo(*j.undo))) {
+    return RecoveryResult::kEnded;
+  }
+  // season_check's own steps: a build swapped in and a season put away are
+  // finished, so that the util folder holds the one season or the other.
+  std::string failed;
+  if (j.buildSwap && !FinishCommandStep(FinishBuildSwap(c_, *j.buildSwap, failed), failed,
+                                        texts_.recoveredBuilt)) {
+    return RecoveryResult::kEnded;
+  }
+  if (j.putAway && !FinishCommandStep(FinishPutAway(c_, *j.putAway, failed), failed,
+                                      ComposeText(texts_.recoveredPutAway,
+                                                  {InUtilFolder(c_.utilDir, j.putAway->folder)}))) {
     return RecoveryResult::kEnded;
   }
   if (!WriteJournal(c_, Journal{})) {
@@ -395,6 +460,127 @@ TakeBackResult TakeBackPoints(const SeasonContext& context, std::uint8_t race,
 
 void EndTakeBack(const SeasonContext& context) {
   UpdateJournal(context, [](Journal& j) { j.undo.reset(); });
+}
+
+}  // namespace engine
+
+namespace engine {
+
+StepEnd FinishPutAway(const SeasonContext& context, const PutAwayStep& step, std::string& failed) {
+  if (!IsOwnPutAway(step)) return StepEnd::kSkipped;
+  const std::string seasons = InUtilFolder(context.utilDir, kSeasonsFolderName);
+  const std::string folder = InUtilFolder(context.utilDir, step.folder);
+  if (!FolderThere(seasons)) {
+    failed = seasons;
+    return StepEnd::kFailed;
+  }
+  if (!FolderThere(folder)) {
+    failed = folder;
+    return StepEnd::kFailed;
+  }
+  for (const std::string& name : step.names) {
+    const std::string from = InUtilFolder(context.utilDir, name);
+    const std::string to = InUtilFolder(folder, name);
+    // Moved already, or no more there; a name in the folder is never
+    // replaced.
+    if (!platform::Exists(from) || IsThere(to)) continue;
+    if (!platform::RenameReplace(from, to)) {
+      failed = from;
+      return StepEnd::kFailed;
+    }
+  }
+  return StepEnd::kDone;
+}
+
+StepEnd FinishBuildSwap(const SeasonContext& context, const BuildSwapStep& step,
+                        std::string& failed) {
+  if (!IsOwnBuildSwap(step)) return StepEnd::kSkipped;
+  const std::string staged = InUtilFolder(context.utilDir, step.staged);
+  // Swapped and removed already.
+  if (!platform::Exists(staged) || platform::IsLink(staged)) return StepEnd::kDone;
+  const std::string aside = InUtilFolder(staged, kBuildSetAsideName);
+  if (!FolderThere(aside)) {
+    failed = aside;
+    return StepEnd::kFailed;
+  }
+  // A new name still in the staged folder has not moved yet: what is in
+  // its place is the old one, which goes aside first.
+  for (const char* name : {kCalendarFileName, kRacesFolderName}) {
+    const std::string fresh = InUtilFolder(staged, name);
+    if (!IsThere(fresh)) continue;
+    const std::string here = InUtilFolder(context.utilDir, name);
+    const std::string old = InUtilFolder(aside, name);
+    if (IsThere(here) && (IsThere(old) || !MoveSeasonName(name, here, old))) {
+      failed = here;
+      return StepEnd::kFailed;
+    }
+    if (!MoveSeasonName(name, fresh, here)) {
+      failed = fresh;
+      return StepEnd::kFailed;
+    }
+  }
+  if (!RemoveTree(staged)) {
+    failed = staged;
+    return StepEnd::kFailed;
+  }
+  return StepEnd::kDone;
+}
+
+// A race is taken back only when the points file is the copy that scoring
+// it kept (or, for race 1, was moved aside): then the season files go back
+// to the race too.
+StepEnd FinishTakeBack(const SeasonContext& context, const UndoIntent& intent,
+                       std::string& failed) {
+  const std::string raceText = RaceText(intent.raceNumber);
+  const std::string points = UtilFilePath(context, kPointsFileName);
+  const bool putBack =
+      intent.pointsRemain ? FileIs(points, intent.pointsLength, intent.pointsChecksum) &&
+                                FileIs(UtilFilePath(context, PointsBackupName(raceText)),
+                                       intent.pointsLength, intent.pointsChecksum)
+                          : !platform::Exists(points) &&
+                                platform::Exists(UtilFilePath(context, PointsUndoneName(raceText)));
+  if (!putBack) return StepEnd::kNotDone;
+  for (const char* name : kSeasonFileNames) {
+    const std::string seasonFile = UtilFilePath(context, name);
+    std::optional<SeasonFileData> season = PeekSeasonFile(seasonFile);
+    if (!season || season->raceNumber <= intent.raceNumber) continue;
+    if (!SetSeasonFileRace(seasonFile, intent.raceNumber)) {
+      failed = seasonFile;
+      return StepEnd::kFailed;
+    }
+  }
+  return StepEnd::kDone;
+}
+
+CommandSteps FinishCommandSteps(const SeasonContext& context) {
+  CommandSteps steps;
+  std::optional<Journal> read = ReadJournal(context);
+  if (!read) {
+    steps.unreadable = true;
+    return steps;
+  }
+  Journal j = std::move(*read);
+  steps.loansRemain = j.LendsSimulatorFiles() || j.scoring || !j.unknown.empty();
+  if (!j.HoldsCommandSteps()) return steps;
+  if (j.buildSwap) {
+    steps.buildSwap = FinishBuildSwap(context, *j.buildSwap, steps.failed);
+    if (steps.buildSwap != StepEnd::kFailed) j.buildSwap.reset();
+  }
+  if (j.putAway && steps.failed.empty()) {
+    steps.putAwayFolder = j.putAway->folder;
+    steps.putAway = FinishPutAway(context, *j.putAway, steps.failed);
+    if (steps.putAway != StepEnd::kFailed) j.putAway.reset();
+  }
+  if (j.undo && steps.failed.empty()) {
+    steps.takeBackRace = j.undo->raceNumber;
+    steps.takeBack = FinishTakeBack(context, *j.undo, steps.failed);
+    if (steps.takeBack != StepEnd::kFailed) j.undo.reset();
+  }
+  if (j.Empty()) j.simDir.clear();
+  if (!WriteJournal(context, j) && steps.failed.empty()) {
+    steps.failed = UtilFilePath(context, kJournalFileName);
+  }
+  return steps;
 }
 
 }  // namespace engine

@@ -190,6 +190,10 @@ struct SafetyTexts {
   const char* recoveredNotScored = "";
   const char* recoveredTakenBack = "";
   const char* recoveredNotTakenBack = "";
+  // season_check's own steps: a season built from CSV files swapped in,
+  // and a season put away ("{}" is its folder).
+  const char* recoveredBuilt = "";
+  const char* recoveredPutAway = "";
   const char* recoveredSeparator = "";
 };
 

@@ -338,6 +338,8 @@ const ProgramTexts kTexts = {
             .recoveredNotScored = "race {} not scored",
             .recoveredTakenBack = "race {} taken back, the season file set back",
             .recoveredNotTakenBack = "race {} not taken back",
+            .recoveredBuilt = "the season built from CSV files, in place of the old one",
+            .recoveredPutAway = "the last season, put away in {}",
             .recoveredSeparator = ", ",
         },
 
