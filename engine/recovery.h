@@ -29,8 +29,10 @@ namespace engine {
 RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog);
 
 // After RecoverLoans: removes the temporary files a killed run left in the
-// util folder (the merge's "kaldora.tmp", and every "NAME.~PID" whose
-// process is gone). Nothing reads them; one that cannot be removed stays.
+// util folder (the merge's "kaldora.tmp", every "NAME.~PID" whose process
+// is gone, and a season_check build's folder that no journal names and
+// that holds no old season). Nothing reads them; one that cannot be
+// removed stays.
 void RemoveLeftovers(const SeasonContext& context);
 
 // Taking back race `race` of the season in context.utilDir, with the
