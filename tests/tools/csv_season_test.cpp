@@ -737,6 +737,94 @@ TEST(CsvSeason, ABuildKilledAtEveryOperationIsFinishedByTheNextRunOrStart) {
   }
 }
 
+// Counts the file operations and notes the first that touches a path
+// holding `part`.
+class FirstOperationOn : public platform::FaultInjector {
+ public:
+  explicit FirstOperationOn(std::string part) : part_(std::move(part)) {
+    platform::SetFaultInjector(this);
+  }
+  ~FirstOperationOn() override { platform::SetFaultInjector(nullptr); }
+  bool ShouldFail(platform::FsOp, std::string_view path) override {
+    ++seen_;
+    if (first_ == 0 && path.find(part_) != std::string_view::npos) first_ = seen_;
+    return false;
+  }
+  int first() const { return first_; }
+
+ private:
+  std::string part_;
+  int seen_ = 0;
+  int first_ = 0;
+};
+
+// An export killed at every file operation from its first on the CSV
+// folder (before it, it has only read the season) leaves no CSV files in
+// the folder, or all of them, or, killed between its two renames into a
+// folder that is there, the races beside its own folder with the calendar;
+// the next export removes what the killed one left and writes the whole
+// export, into a new folder or one that is there.
+TEST(CsvSeason, AnExportKilledAtEveryOperationLeavesNoHalfExport) {
+  for (bool folderThere : {false, true}) {
+    SCOPED_TRACE(folderThere ? "into a folder that is there" : "into a new folder");
+    TempDrive drive;
+    std::string error;
+    ASSERT_TRUE(demo::WriteDemoSeason(drive.root(), "/bin/true", error)) << error;
+    const std::vector<std::string> args = {"--export", drive.Host("util").string(),
+                                           drive.Host("csv").string(), "--sim",
+                                           drive.Host("sim/n2sim").string()};
+    if (folderThere) drive.Write("csv/notes.txt", "the player's own");
+    int first = 0;
+    {
+      FirstOperationOn counting("\\csv");
+      ASSERT_EQ(Tool(args).status, 0);
+      first = counting.first();
+    }
+    ASSERT_GT(first, 0);
+    const auto whole = Files(drive.Host("csv"));
+    for (int n = first;; ++n) {
+      SCOPED_TRACE("killed at operation " + std::to_string(n));
+      fs::remove_all(drive.Host("csv"));
+      if (folderThere) drive.Write("csv/notes.txt", "the player's own");
+      bool died = false;
+      {
+        testing_support::DiesAt kill(n);
+        Tool(args);
+        died = kill.seen() >= n;
+      }
+      if (!died) break;
+      const auto left = Files(drive.Host("csv"));
+      const bool hasCalendar = left.contains("calendar.csv");
+      const bool hasRaces = std::any_of(
+          left.begin(), left.end(), [](const auto& f) { return f.first.starts_with("races/"); });
+      if (hasCalendar) {
+        EXPECT_EQ(left, whole);
+        continue;
+      }
+      if (hasRaces) {
+        // Between the renames: the calendar is still in the export's own
+        // folder.
+        EXPECT_TRUE(folderThere);
+        bool calendarStaged = false;
+        for (const auto& [name, bytes] : left) {
+          calendarStaged |= name.starts_with(".season-export-") && name.ends_with("/calendar.csv");
+        }
+        EXPECT_TRUE(calendarStaged);
+      }
+      ToolRun again = Tool(args);
+      EXPECT_EQ(again.status, 0) << again.out;
+      EXPECT_EQ(Files(drive.Host("csv")), whole);
+      for (const fs::path& dir : {drive.root(), drive.Host("csv")}) {
+        for (const auto& e : fs::directory_iterator(dir)) {
+          EXPECT_EQ(e.path().filename().string().find(".season-export-"), std::string::npos)
+              << e.path();
+        }
+      }
+      ASSERT_LT(n, first + 1000);
+    }
+  }
+}
+
 // A season whose files are laid out otherwise is exported, and the export
 // says which files a build would write differently.
 TEST(CsvSeason, ExportTellsWhichFilesABuildWouldWriteDifferently) {
