@@ -110,6 +110,17 @@ bool ParsePutAway(const std::string& rest, PutAwayStep& step) {
   return true;
 }
 
+bool ParseRebuild(const std::string& rest, RebuildStep& step) {
+  Reader r(rest);
+  while (!r.AtEnd()) {
+    std::uint8_t replace = 0;
+    RebuildStep::Entry& e = step.entries.emplace_back();
+    if (!r.U8(replace) || !r.Text(e.name)) return false;
+    e.replace = replace != 0;
+  }
+  return true;
+}
+
 // One record into the journal; false when its rest is not whole.
 bool ParseRecord(char kind, const std::string& rest, Journal& j) {
   switch (kind) {
@@ -134,6 +145,8 @@ bool ParseRecord(char kind, const std::string& rest, Journal& j) {
     case 'B':
       j.buildSwap.emplace().staged = rest;
       return true;
+    case 'R':
+      return ParseRebuild(rest, j.rebuild.emplace());
     default:
       // A newer build's step: kept, for its length tells where the next
       // record starts.
@@ -205,6 +218,14 @@ std::string SerializeJournal(const Journal& j) {
     AppendRecord(out, 'N', rest);
   }
   if (j.buildSwap) AppendRecord(out, 'B', j.buildSwap->staged);
+  if (j.rebuild) {
+    std::string rest;
+    for (const RebuildStep::Entry& e : j.rebuild->entries) {
+      rest.push_back(e.replace ? 1 : 0);
+      AppendText(rest, e.name);
+    }
+    AppendRecord(out, 'R', rest);
+  }
   for (const UnknownRecord& u : j.unknown) AppendRecord(out, u.kind, u.rest);
   AppendU32(out, Checksum(out));
   return out;

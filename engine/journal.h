@@ -36,6 +36,9 @@
 //         --build --replace): the name of the folder in the util folder
 //         that holds the new season, whole and synced, and the old one
 //         once it is set aside
+//     'R' a rebuild's files going into place (season_check --rebuild): for
+//         each, u8 1 when "NAME.~new" (written and synced) is renamed over
+//         NAME, 0 when NAME is removed, then u32 length and NAME
 //   u32 checksum of every byte before it
 // A record of a kind this build does not know is kept as it is and told
 // (a newer build wrote it): its length says where the next one starts.
@@ -101,6 +104,17 @@ struct BuildSwapStep {
   std::string staged;
 };
 
+// The files of a rebuild going into place: the step goes on until each
+// replaced file's "NAME.~new" is renamed over it and each removed one is
+// gone.
+struct RebuildStep {
+  struct Entry {
+    bool replace = true;
+    std::string name;
+  };
+  std::vector<Entry> entries;
+};
+
 // A record of a kind this build does not know.
 struct UnknownRecord {
   char kind = 0;
@@ -117,12 +131,13 @@ struct Journal {
   std::optional<LentSlots> savedGame;
   std::optional<PutAwayStep> putAway;
   std::optional<BuildSwapStep> buildSwap;
+  std::optional<RebuildStep> rebuild;
   std::vector<UnknownRecord> unknown;
 
   // Whether the journal lends files of the simulator's folder.
   bool LendsSimulatorFiles() const { return raceCfg || strengthsCarsDir || carSet || savedGame; }
   // Whether it holds a step of season_check's own commands.
-  bool HoldsCommandSteps() const { return undo || putAway || buildSwap; }
+  bool HoldsCommandSteps() const { return undo || putAway || buildSwap || rebuild; }
   bool Empty() const {
     return !LendsSimulatorFiles() && !scoring && !HoldsCommandSteps() && unknown.empty();
   }

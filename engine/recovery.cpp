@@ -1,5 +1,6 @@
 #include "engine/recovery.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -130,6 +131,28 @@ bool IsOwnBuildSwap(const BuildSwapStep& step) {
          step.staged.size() > std::string_view(kBuildStagedPrefix).size();
 }
 
+// A file that a rebuild writes: the points file or a race's standings
+// report.
+bool IsRebuiltName(std::string_view name) {
+  const std::string lower = ToLower(name);
+  if (lower == kPointsFileName) return true;
+  const std::string suffix = ReportName("", RaceReport::kStandings);
+  if (!lower.ends_with(suffix)) return false;
+  const std::string digits = lower.substr(0, lower.size() - suffix.size());
+  if (digits.empty() || digits.size() > 3 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  const int race = std::stoi(digits);
+  return race >= 1 && race <= 255 && RaceText(race) == digits;
+}
+
+bool IsOwnRebuild(const RebuildStep& step) {
+  return !step.entries.empty() &&
+         std::all_of(step.entries.begin(), step.entries.end(),
+                     [](const RebuildStep::Entry& e) { return IsRebuiltName(e.name); });
+}
+
 // A folder made where it is missing (never through a link).
 bool FolderThere(const std::string& path) {
   if (platform::IsLink(path)) return false;
@@ -227,6 +250,7 @@ bool Recovery::ReadTrusted(Journal& j) {
     j.undo = read->undo;
     j.putAway = read->putAway;
     j.buildSwap = read->buildSwap;
+    j.rebuild = read->rebuild;
   }
   return j.Empty() || WriteJournal(c_, j) || Fail(path_);
 }
@@ -382,11 +406,16 @@ RecoveryResult Recovery::Run() {
       (j.undo && !FinishUndo(*j.undo))) {
     return RecoveryResult::kEnded;
   }
-  // season_check's own steps: a build swapped in and a season put away are
-  // finished, so that the util folder holds the one season or the other.
+  // season_check's own steps: a build swapped in, a rebuild and a season
+  // put away are finished, so that the util folder holds the one season or
+  // the other.
   std::string failed;
   if (j.buildSwap && !FinishCommandStep(FinishBuildSwap(c_, *j.buildSwap, failed), failed,
                                         texts_.recoveredBuilt)) {
+    return RecoveryResult::kEnded;
+  }
+  if (j.rebuild &&
+      !FinishCommandStep(FinishRebuild(c_, *j.rebuild, failed), failed, texts_.recoveredRebuilt)) {
     return RecoveryResult::kEnded;
   }
   if (j.putAway && !FinishCommandStep(FinishPutAway(c_, *j.putAway, failed), failed,
@@ -440,6 +469,16 @@ void RemoveLeftovers(const SeasonContext& context) {
   }
   const unsigned long own = platform::OwnProcessId();
   for (const std::string& name : platform::NamesInFolder(context.utilDir)) {
+    // A rebuild's file that no journal puts into place: its rebuild was
+    // killed before it noted the step, and the next one writes it anew.
+    const std::string lower = ToLower(name);
+    if (lower.ends_with(kRebuiltSuffix) &&
+        IsRebuiltName(std::string_view(lower).substr(
+            0, lower.size() - std::string_view(kRebuiltSuffix).size()))) {
+      const std::string path = UtilFilePath(context, name);
+      if (!platform::IsLink(path)) platform::Remove(path);
+      continue;
+    }
     const unsigned long pid = TemporaryFileProcess(name);
     if (pid == 0 || pid == own || !platform::ProcessIsGone(pid)) continue;
     const std::string path = UtilFilePath(context, name);
@@ -539,6 +578,22 @@ StepEnd FinishBuildSwap(const SeasonContext& context, const BuildSwapStep& step,
   return StepEnd::kDone;
 }
 
+StepEnd FinishRebuild(const SeasonContext& context, const RebuildStep& step, std::string& failed) {
+  if (!IsOwnRebuild(step)) return StepEnd::kSkipped;
+  for (const RebuildStep::Entry& e : step.entries) {
+    const std::string target = InUtilFolder(context.utilDir, e.name);
+    const std::string written = target + kRebuiltSuffix;
+    const bool ok = e.replace
+                        ? !platform::Exists(written) || platform::RenameReplace(written, target)
+                        : !platform::Exists(target) || platform::Remove(target);
+    if (!ok) {
+      failed = e.replace ? written : target;
+      return StepEnd::kFailed;
+    }
+  }
+  return StepEnd::kDone;
+}
+
 // A race is taken back only when the points file is the copy that scoring
 // it kept (or, for race 1, was moved aside): then the season files go back
 // to the race too.
@@ -583,6 +638,10 @@ CommandSteps FinishCommandSteps(const SeasonContext& context) {
     steps.putAwayFolder = j.putAway->folder;
     steps.putAway = FinishPutAway(context, *j.putAway, steps.failed);
     if (steps.putAway != StepEnd::kFailed) j.putAway.reset();
+  }
+  if (j.rebuild && steps.failed.empty()) {
+    steps.rebuild = FinishRebuild(context, *j.rebuild, steps.failed);
+    if (steps.rebuild != StepEnd::kFailed) j.rebuild.reset();
   }
   if (j.undo && steps.failed.empty()) {
     steps.takeBackRace = j.undo->raceNumber;

@@ -30,9 +30,9 @@ RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog);
 
 // After RecoverLoans: removes the temporary files a killed run left in the
 // util folder (the merge's "kaldora.tmp", every "NAME.~PID" whose process
-// is gone, and a season_check build's folder that no journal names and
-// that holds no old season). Nothing reads them; one that cannot be
-// removed stays.
+// is gone, a season_check build's folder that no journal names and that
+// holds no old season, and a rebuild's "NAME.~new" that no journal names). Nothing reads them; one
+// that cannot be removed stays.
 void RemoveLeftovers(const SeasonContext& context);
 
 // Taking back race `race` of the season in context.utilDir, with the
@@ -58,6 +58,10 @@ inline constexpr const char* kSeasonsFolderName = "seasons";
 inline constexpr const char* kBuildStagedPrefix = ".season-build-";
 inline constexpr const char* kBuildSetAsideName = "replaced";
 
+// season_check --rebuild writes each new file as NAME and this, before
+// the journal's step renames them into place.
+inline constexpr const char* kRebuiltSuffix = ".~new";
+
 // How a step of season_check's own ended: done (now or already), not done
 // because what it needs is not there (a race taken back whose points file
 // is not the one put back), failed (`failed` names the file or folder that
@@ -80,6 +84,11 @@ StepEnd FinishBuildSwap(const SeasonContext& context, const BuildSwapStep& step,
 // that the step put back (kNotDone when it is not: nothing changes).
 StepEnd FinishTakeBack(const SeasonContext& context, const UndoIntent& intent, std::string& failed);
 
+// Each rebuilt file still beside its place is renamed over it, each file
+// the rebuild removes is removed. Only the points file and the standings
+// reports are a rebuild's.
+StepEnd FinishRebuild(const SeasonContext& context, const RebuildStep& step, std::string& failed);
+
 // What FinishCommandSteps found and did.
 struct CommandSteps {
   bool unreadable = false;  // the journal could not be read: nothing was done
@@ -88,17 +97,18 @@ struct CommandSteps {
   StepEnd buildSwap = StepEnd::kSkipped;
   StepEnd takeBack = StepEnd::kSkipped;
   std::uint8_t takeBackRace = 0;
+  StepEnd rebuild = StepEnd::kSkipped;
   std::string failed;        // what could not be finished (its steps stay)
   bool loansRemain = false;  // the journal still holds what a program lent or scores
   bool Found() const {
     return putAway != StepEnd::kSkipped || buildSwap != StepEnd::kSkipped ||
-           takeBack != StepEnd::kSkipped;
+           takeBack != StepEnd::kSkipped || rebuild != StepEnd::kSkipped;
   }
 };
 
 // For season_check, with the season locked, before a command changes it:
 // the steps of its own commands that a dead run of it left (a season put
-// away, a build swapped in, a race taken back) finished as a start of a
+// away, a build swapped in, a race taken back, a rebuild) finished as a start of a
 // program finishes them, and out of the journal. What a program lent stays
 // for the program's start.
 CommandSteps FinishCommandSteps(const SeasonContext& context);

@@ -194,6 +194,8 @@ struct SafetyTexts {
   // and a season put away ("{}" is its folder).
   const char* recoveredBuilt = "";
   const char* recoveredPutAway = "";
+  // A rebuild of the points file and standings reports put into place.
+  const char* recoveredRebuilt = "";
   const char* recoveredSeparator = "";
 };
 

@@ -340,6 +340,7 @@ const ProgramTexts kTexts = {
             .recoveredNotTakenBack = "race {} not taken back",
             .recoveredBuilt = "the season built from CSV files, in place of the old one",
             .recoveredPutAway = "the last season, put away in {}",
+            .recoveredRebuilt = "the points file and standings rebuilt from the race archives",
             .recoveredSeparator = ", ",
         },
 

@@ -41,6 +41,11 @@ bool FinishEarlierRun(const std::string& utilDir,
         "away in " +
         show(engine::InUtilFolder(utilDir, steps.putAwayFolder)) + ".\n";
   }
+  if (steps.rebuild == engine::StepEnd::kDone) {
+    report +=
+        "An earlier --rebuild did not end; it is finished now: the points file and the\n"
+        "standings reports are the ones it rebuilt from the race archives.\n";
+  }
   const std::string race = engine::RaceText(steps.takeBackRace);
   if (steps.takeBack == engine::StepEnd::kDone) {
     report += "An earlier --undo of race " + race +
