@@ -108,11 +108,33 @@ bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j)
            slots->bytes.size() % 4 == 0 && SeasonFileRace(context) == slots->raceNumber));
 }
 
-// A name of the util folder that a step may move: a plain name, and none of
-// the files that keep the season's state while it is changed.
+// "NNsuffix" of a race 1 to 255, as the programs name a race's files.
+bool IsRaceFileName(const std::string& lower, std::string_view suffix) {
+  if (!lower.ends_with(suffix)) return false;
+  const std::string digits = lower.substr(0, lower.size() - suffix.size());
+  if (digits.empty() || digits.size() > 3 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  const int race = std::stoi(digits);
+  return race >= 1 && race <= 255 && RaceText(race) == digits;
+}
+
+// A name that putting a season away moves: a season file, the points file
+// and its merge's file, and a race's reports and points copies.
 bool IsMovableName(std::string_view name) {
   const std::string lower = ToLower(name);
-  return IsPlainName(name) && name != "." && lower != kJournalFileName && lower != kLockFileName;
+  if (!IsPlainName(name)) return false;
+  for (const char* fixed :
+       {kKaldoraSeasonFileName, kVelmarSeasonFileName, kPointsFileName, kPointsTempName}) {
+    if (lower == fixed) return true;
+  }
+  for (const std::string& suffix :
+       {ReportName("", RaceReport::kQualifying), ReportName("", RaceReport::kRace),
+        ReportName("", RaceReport::kStandings), PointsBackupName(""), PointsUndoneName("")}) {
+    if (IsRaceFileName(lower, suffix)) return true;
+  }
+  return false;
 }
 
 bool IsOwnPutAway(const PutAwayStep& step) {
@@ -135,16 +157,7 @@ bool IsOwnBuildSwap(const BuildSwapStep& step) {
 // report.
 bool IsRebuiltName(std::string_view name) {
   const std::string lower = ToLower(name);
-  if (lower == kPointsFileName) return true;
-  const std::string suffix = ReportName("", RaceReport::kStandings);
-  if (!lower.ends_with(suffix)) return false;
-  const std::string digits = lower.substr(0, lower.size() - suffix.size());
-  if (digits.empty() || digits.size() > 3 ||
-      digits.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
-  }
-  const int race = std::stoi(digits);
-  return race >= 1 && race <= 255 && RaceText(race) == digits;
+  return lower == kPointsFileName || IsRaceFileName(lower, ReportName("", RaceReport::kStandings));
 }
 
 bool IsOwnRebuild(const RebuildStep& step) {
