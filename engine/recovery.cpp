@@ -160,10 +160,26 @@ bool IsRebuiltName(std::string_view name) {
   return lower == kPointsFileName || IsRaceFileName(lower, ReportName("", RaceReport::kStandings));
 }
 
-bool IsOwnRebuild(const RebuildStep& step) {
+// No race scored yet: every season file there names race 1 (a rebuild
+// removes the points file only then).
+bool NoRaceScored(const SeasonContext& context) {
+  for (const char* name : kSeasonFileNames) {
+    const std::string path = UtilFilePath(context, name);
+    if (!platform::Exists(path)) continue;
+    std::optional<SeasonFileData> season = PeekSeasonFile(path);
+    if (!season || season->raceNumber > 1) return false;
+  }
+  return true;
+}
+
+// A rebuild of this season: its own files only, and a points file removed
+// only where no race has been scored.
+bool IsOwnRebuild(const SeasonContext& context, const RebuildStep& step) {
   return !step.entries.empty() &&
-         std::all_of(step.entries.begin(), step.entries.end(),
-                     [](const RebuildStep::Entry& e) { return IsRebuiltName(e.name); });
+         std::all_of(step.entries.begin(), step.entries.end(), [&](const RebuildStep::Entry& e) {
+           return IsRebuiltName(e.name) &&
+                  (e.replace || ToLower(e.name) != kPointsFileName || NoRaceScored(context));
+         });
 }
 
 // A folder made where it is missing (never through a link).
@@ -592,7 +608,7 @@ StepEnd FinishBuildSwap(const SeasonContext& context, const BuildSwapStep& step,
 }
 
 StepEnd FinishRebuild(const SeasonContext& context, const RebuildStep& step, std::string& failed) {
-  if (!IsOwnRebuild(step)) return StepEnd::kSkipped;
+  if (!IsOwnRebuild(context, step)) return StepEnd::kSkipped;
   for (const RebuildStep::Entry& e : step.entries) {
     const std::string target = InUtilFolder(context.utilDir, e.name);
     const std::string written = target + kRebuiltSuffix;

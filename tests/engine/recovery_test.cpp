@@ -221,6 +221,11 @@ TEST(Recovery, ARecordTheSeasonCouldNotHaveWrittenMovesNothing) {
          j.rebuild = engine::RebuildStep{{{false, "kaldora.ini"}, {false, "velmar.ini"}}};
        },
        false, nullptr},
+      {"a rebuild removing the points file of a season past race 1",
+       [](engine::Journal& j) {
+         j.rebuild = engine::RebuildStep{{{false, "kaldora.pts"}}};
+       },
+       false, nullptr},
   };
   for (const engine::SeasonProfile* profile : kPrograms) {
     for (const Case& c : cases) {
