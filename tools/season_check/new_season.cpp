@@ -86,7 +86,7 @@ std::optional<std::string> ChooseSeasonFolder(const std::string& utilDir, const 
 // The move out of the journal; one that cannot leave it is finished by the
 // next run or start, which moves nothing more then.
 void EndPutAway(const engine::SeasonContext& season) {
-  engine::UpdateJournal(season, [](engine::Journal& j) { j.putAway.reset(); });
+  static_cast<void>(engine::UpdateJournal(season, [](engine::Journal& j) { j.putAway.reset(); }));
 }
 
 }  // namespace
