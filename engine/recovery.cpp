@@ -487,7 +487,8 @@ void RemoveLeftovers(const SeasonContext& context) {
   // before it moved anything: with the season locked, no build is at work
   // on it. One that holds an old season set aside stays for the user.
   std::vector<platform::FolderEntry> entries;
-  platform::ListFolder(context.utilDir, entries);
+  // A folder that cannot be listed has none to remove.
+  static_cast<void>(platform::ListFolder(context.utilDir, entries));
   for (const platform::FolderEntry& e : entries) {
     if (!e.folder || !IsOwnBuildSwap({e.name})) continue;
     const std::string staged = InUtilFolder(context.utilDir, e.name);
@@ -505,7 +506,8 @@ void RemoveLeftovers(const SeasonContext& context) {
         IsRebuiltName(std::string_view(lower).substr(
             0, lower.size() - std::string_view(kRebuiltSuffix).size()))) {
       const std::string path = UtilFilePath(context, name);
-      if (!platform::IsLink(path)) platform::Remove(path);
+      // One that cannot be removed stays; nothing reads it.
+      if (!platform::IsLink(path)) static_cast<void>(platform::Remove(path));
       continue;
     }
     const unsigned long pid = TemporaryFileProcess(name);

@@ -1150,20 +1150,21 @@ void RemoveDeadExports(const std::string& csvDir) {
     const std::string parent = csvDir.substr(0, up == 2 ? 3 : up);
     const std::string prefix = csvDir.substr(up + 1);
     std::vector<platform::FolderEntry> entries;
-    platform::ListFolder(parent, entries);
+    static_cast<void>(platform::ListFolder(parent, entries));  // none listed: none left
     for (const platform::FolderEntry& e : entries) {
       if (e.folder && IsDeadExport(e.name, prefix)) RemoveFolderTree(DosBelow(parent, e.name));
     }
   }
   std::vector<platform::FolderEntry> entries;
-  platform::ListFolder(csvDir, entries);
+  static_cast<void>(platform::ListFolder(csvDir, entries));  // none listed: none left
   for (const platform::FolderEntry& e : entries) {
     if (!e.folder || !IsDeadExport(e.name, "")) continue;
     const std::string staged = DosBelow(csvDir, e.name);
     const std::string races = DosBelow(csvDir, "races");
     if (IsThere(DosBelow(staged, kCalendarSheet)) && !IsThere(DosBelow(staged, "races")) &&
         !IsThere(DosBelow(csvDir, kCalendarSheet)) && IsThere(races) && !platform::IsLink(races)) {
-      platform::MoveFolder(races, DosBelow(staged, "races"));
+      // Races that cannot go back stay, and the export refuses the folder.
+      static_cast<void>(platform::MoveFolder(races, DosBelow(staged, "races")));
     }
     RemoveFolderTree(staged);
   }
@@ -1179,7 +1180,9 @@ bool MoveExportIn(const std::string& staged, const std::string& csvDir) {
   if (platform::RenameReplace(DosBelow(staged, kCalendarSheet), DosBelow(csvDir, kCalendarSheet))) {
     return true;
   }
-  if (hasRaces) platform::MoveFolder(races, DosBelow(staged, "races"));
+  // Races that cannot go back stay beside the export's folder, which the
+  // next export finds and takes them back with.
+  if (hasRaces) static_cast<void>(platform::MoveFolder(races, DosBelow(staged, "races")));
   return false;
 }
 
@@ -1213,11 +1216,17 @@ int Exporter::Write(const FileSet& sheets, const std::vector<std::string>& notes
   }
   const bool moved = csvThere ? MoveExportIn(staged, csvDir) : platform::MoveFolder(staged, csvDir);
   if (!moved) {
-    out += "season_check: could not move the export into " + shown + "; nothing was exported.\n";
-    RemoveFolderTree(staged);
+    // Races that could not go back keep the export's folder beside them,
+    // for the next export to take them back.
+    const bool racesStay = csvThere && IsThere(DosBelow(csvDir, "races"));
+    out += "season_check: could not move the export into " + shown +
+           (racesStay ? "; " + shown + " holds part of the export only, until the next export.\n"
+                      : "; nothing was exported.\n");
+    if (!racesStay) RemoveFolderTree(staged);
     return 1;
   }
-  if (csvThere) platform::RemoveEmptyFolder(staged);
+  // An empty folder left is removed by the next export.
+  if (csvThere) static_cast<void>(platform::RemoveEmptyFolder(staged));
   out += "Exported " + std::to_string(count_) + (count_ == 1 ? " race" : " races") + " into " +
          shown + ".\n";
   if (notes.empty()) {

@@ -716,7 +716,9 @@ bool StageRebuilt(const ReplayInput& in, const RebuildPlan& plan, const std::vec
                   engine::RebuildStep& step, std::string& report) {
   auto removeStaged = [&] {
     for (const engine::RebuildStep::Entry& e : step.entries) {
-      if (e.replace) platform::Remove(UtilFile(in, e.name) + engine::kRebuiltSuffix);
+      // One that cannot be removed is removed by the next start.
+      if (e.replace)
+        static_cast<void>(platform::Remove(UtilFile(in, e.name) + engine::kRebuiltSuffix));
     }
   };
   auto stage = [&](const std::string& name, const std::string& bytes) {
@@ -780,7 +782,9 @@ bool PutRebuiltInPlace(const ReplayInput& in, const engine::RebuildStep& step,
   season.utilDir = in.utilDir;
   if (!engine::UpdateJournal(season, [&](engine::Journal& j) { j.rebuild = step; })) {
     for (const engine::RebuildStep::Entry& e : step.entries) {
-      if (e.replace) platform::Remove(UtilFile(in, e.name) + engine::kRebuiltSuffix);
+      // One that cannot be removed is removed by the next start.
+      if (e.replace)
+        static_cast<void>(platform::Remove(UtilFile(in, e.name) + engine::kRebuiltSuffix));
     }
     report += Show(in, UtilFile(in, engine::kJournalFileName)) +
               " cannot be written.\nNothing was written.\n";
