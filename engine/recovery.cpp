@@ -483,20 +483,6 @@ RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog) {
 void RemoveLeftovers(const SeasonContext& context) {
   const std::string temp = UtilFilePath(context, kPointsTempName);
   if (platform::Exists(temp)) platform::Remove(temp);
-  // A build's folder that no journal names was written by a build killed
-  // before it moved anything: with the season locked, no build is at work
-  // on it. One that holds an old season set aside stays for the user.
-  std::vector<platform::FolderEntry> entries;
-  // A folder that cannot be listed has none to remove.
-  static_cast<void>(platform::ListFolder(context.utilDir, entries));
-  for (const platform::FolderEntry& e : entries) {
-    if (!e.folder || !IsOwnBuildSwap({e.name})) continue;
-    const std::string staged = InUtilFolder(context.utilDir, e.name);
-    std::vector<platform::FolderEntry> old;
-    if (!platform::ListFolder(InUtilFolder(staged, kBuildSetAsideName), old) || old.empty()) {
-      RemoveTree(staged);
-    }
-  }
   const unsigned long own = platform::OwnProcessId();
   for (const std::string& name : platform::NamesInFolder(context.utilDir)) {
     // A rebuild's file that no journal puts into place: its rebuild was
@@ -515,6 +501,20 @@ void RemoveLeftovers(const SeasonContext& context) {
     const std::string path = UtilFilePath(context, name);
     // Only a file: a folder of that name is no temporary file.
     if (!platform::IsLink(path) && platform::Exists(path)) platform::Remove(path);
+  }
+  // A build's folder that no journal names was written by a build killed
+  // before it moved anything: with the season locked, no build is at work
+  // on it. One that holds an old season set aside stays for the user.
+  std::vector<platform::FolderEntry> entries;
+  // A folder that cannot be listed has none to remove.
+  static_cast<void>(platform::ListFolder(context.utilDir, entries));
+  for (const platform::FolderEntry& e : entries) {
+    if (!e.folder || !IsOwnBuildSwap({e.name})) continue;
+    const std::string staged = InUtilFolder(context.utilDir, e.name);
+    std::vector<platform::FolderEntry> old;
+    if (!platform::ListFolder(InUtilFolder(staged, kBuildSetAsideName), old) || old.empty()) {
+      RemoveTree(staged);
+    }
   }
 }
 
