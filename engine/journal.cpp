@@ -101,6 +101,26 @@ bool ParseSlots(const std::string& rest, LentSlots& slots) {
   return true;
 }
 
+bool ParsePutAway(const std::string& rest, PutAwayStep& step) {
+  Reader r(rest);
+  if (!r.Text(step.folder)) return false;
+  while (!r.AtEnd()) {
+    if (!r.Text(step.names.emplace_back())) return false;
+  }
+  return true;
+}
+
+bool ParseRebuild(const std::string& rest, RebuildStep& step) {
+  Reader r(rest);
+  while (!r.AtEnd()) {
+    std::uint8_t replace = 0;
+    RebuildStep::Entry& e = step.entries.emplace_back();
+    if (!r.U8(replace) || !r.Text(e.name)) return false;
+    e.replace = replace != 0;
+  }
+  return true;
+}
+
 // One record into the journal; false when its rest is not whole.
 bool ParseRecord(char kind, const std::string& rest, Journal& j) {
   switch (kind) {
@@ -120,6 +140,13 @@ bool ParseRecord(char kind, const std::string& rest, Journal& j) {
       return ParseUndo(rest, j.undo.emplace());
     case 'G':
       return ParseSlots(rest, j.savedGame.emplace());
+    case 'N':
+      return ParsePutAway(rest, j.putAway.emplace());
+    case 'B':
+      j.buildSwap.emplace().staged = rest;
+      return true;
+    case 'R':
+      return ParseRebuild(rest, j.rebuild.emplace());
     default:
       // A newer build's step: kept, for its length tells where the next
       // record starts.
@@ -183,6 +210,21 @@ std::string SerializeJournal(const Journal& j) {
     AppendU32(rest, j.savedGame->reportLength);
     AppendU32(rest, j.savedGame->reportChecksum);
     AppendRecord(out, 'G', rest + j.savedGame->bytes);
+  }
+  if (j.putAway) {
+    std::string rest;
+    AppendText(rest, j.putAway->folder);
+    for (const std::string& name : j.putAway->names) AppendText(rest, name);
+    AppendRecord(out, 'N', rest);
+  }
+  if (j.buildSwap) AppendRecord(out, 'B', j.buildSwap->staged);
+  if (j.rebuild) {
+    std::string rest;
+    for (const RebuildStep::Entry& e : j.rebuild->entries) {
+      rest.push_back(e.replace ? 1 : 0);
+      AppendText(rest, e.name);
+    }
+    AppendRecord(out, 'R', rest);
   }
   for (const UnknownRecord& u : j.unknown) AppendRecord(out, u.kind, u.rest);
   AppendU32(out, Checksum(out));

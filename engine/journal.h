@@ -28,6 +28,17 @@
 //         u8 race number, u32 path length, the path, u32 offset of the
 //         slots, u32 length and u32 checksum of the qualifying report as
 //         it will be on disk, then the slots' old bytes
+//     'N' a finished season being put away (season_check --new-season):
+//         u32 length and the folder below the util folder it goes into
+//         ("seasons\2026-12-30"), then each name moved, u32 length and
+//         the name
+//     'B' a season built from CSV files being swapped in (season_check
+//         --build --replace): the name of the folder in the util folder
+//         that holds the new season, whole and synced, and the old one
+//         once it is set aside
+//     'R' a rebuild's files going into place (season_check --rebuild): for
+//         each, u8 1 when "NAME.~new" (written and synced) is renamed over
+//         NAME, 0 when NAME is removed, then u32 length and NAME
 //   u32 checksum of every byte before it
 // A record of a kind this build does not know is kept as it is and told
 // (a newer build wrote it): its length says where the next one starts.
@@ -79,6 +90,31 @@ struct LentSlots {
   std::string bytes;  // what the slots held
 };
 
+// The season's outputs going into `folder` (below the util folder): the
+// step goes on until every one of `names` is there.
+struct PutAwayStep {
+  std::string folder;
+  std::vector<std::string> names;
+};
+
+// The new season's calendar and race folders going from the folder
+// `staged` (in the util folder) into place, the old ones into its
+// "replaced" folder: the step goes on until they are.
+struct BuildSwapStep {
+  std::string staged;
+};
+
+// The files of a rebuild going into place: the step goes on until each
+// replaced file's "NAME.~new" is renamed over it and each removed one is
+// gone.
+struct RebuildStep {
+  struct Entry {
+    bool replace = true;
+    std::string name;
+  };
+  std::vector<Entry> entries;
+};
+
 // A record of a kind this build does not know.
 struct UnknownRecord {
   char kind = 0;
@@ -93,11 +129,18 @@ struct Journal {
   std::optional<ScoringIntent> scoring;
   std::optional<UndoIntent> undo;
   std::optional<LentSlots> savedGame;
+  std::optional<PutAwayStep> putAway;
+  std::optional<BuildSwapStep> buildSwap;
+  std::optional<RebuildStep> rebuild;
   std::vector<UnknownRecord> unknown;
 
   // Whether the journal lends files of the simulator's folder.
   bool LendsSimulatorFiles() const { return raceCfg || strengthsCarsDir || carSet || savedGame; }
-  bool Empty() const { return !LendsSimulatorFiles() && !scoring && !undo && unknown.empty(); }
+  // Whether it holds a step of season_check's own commands.
+  bool HoldsCommandSteps() const { return undo || putAway || buildSwap || rebuild; }
+  bool Empty() const {
+    return !LendsSimulatorFiles() && !scoring && !HoldsCommandSteps() && unknown.empty();
+  }
 };
 
 std::uint32_t Checksum(std::string_view bytes);

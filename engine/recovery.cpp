@@ -1,5 +1,6 @@
 #include "engine/recovery.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,110 @@ bool NamesOnlyTheSimulatorsFiles(const SeasonContext& context, const Journal& j)
            slots->bytes.size() % 4 == 0 && SeasonFileRace(context) == slots->raceNumber));
 }
 
+// "NNsuffix" of a race 1 to 255, as the programs name a race's files.
+bool IsRaceFileName(const std::string& lower, std::string_view suffix) {
+  if (!lower.ends_with(suffix)) return false;
+  const std::string digits = lower.substr(0, lower.size() - suffix.size());
+  if (digits.empty() || digits.size() > 3 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  const int race = std::stoi(digits);
+  return race >= 1 && race <= 255 && RaceText(race) == digits;
+}
+
+// A name that putting a season away moves: a season file, the points file
+// and its merge's file, and a race's reports and points copies.
+bool IsMovableName(std::string_view name) {
+  const std::string lower = ToLower(name);
+  if (!IsPlainName(name)) return false;
+  for (const char* fixed :
+       {kKaldoraSeasonFileName, kVelmarSeasonFileName, kPointsFileName, kPointsTempName}) {
+    if (lower == fixed) return true;
+  }
+  for (const std::string& suffix :
+       {ReportName("", RaceReport::kQualifying), ReportName("", RaceReport::kRace),
+        ReportName("", RaceReport::kStandings), PointsBackupName(""), PointsUndoneName("")}) {
+    if (IsRaceFileName(lower, suffix)) return true;
+  }
+  return false;
+}
+
+bool IsOwnPutAway(const PutAwayStep& step) {
+  const std::string prefix = std::string(kSeasonsFolderName) + "\\";
+  if (!ToLower(step.folder).starts_with(prefix)) return false;
+  const std::string date = step.folder.substr(prefix.size());
+  if (!IsPlainName(date) || date == "." || step.names.empty()) return false;
+  for (const std::string& name : step.names) {
+    if (!IsMovableName(name)) return false;
+  }
+  return true;
+}
+
+bool IsOwnBuildSwap(const BuildSwapStep& step) {
+  return IsPlainName(step.staged) && step.staged.starts_with(kBuildStagedPrefix) &&
+         step.staged.size() > std::string_view(kBuildStagedPrefix).size();
+}
+
+// A file that a rebuild writes: the points file or a race's standings
+// report.
+bool IsRebuiltName(std::string_view name) {
+  const std::string lower = ToLower(name);
+  return lower == kPointsFileName || IsRaceFileName(lower, ReportName("", RaceReport::kStandings));
+}
+
+// No race scored yet: every season file there names race 1 (a rebuild
+// removes the points file only then).
+bool NoRaceScored(const SeasonContext& context) {
+  for (const char* name : kSeasonFileNames) {
+    const std::string path = UtilFilePath(context, name);
+    if (!platform::Exists(path)) continue;
+    std::optional<SeasonFileData> season = PeekSeasonFile(path);
+    if (!season || season->raceNumber > 1) return false;
+  }
+  return true;
+}
+
+// A rebuild of this season: its own files only, and a points file removed
+// only where no race has been scored.
+bool IsOwnRebuild(const SeasonContext& context, const RebuildStep& step) {
+  return !step.entries.empty() &&
+         std::all_of(step.entries.begin(), step.entries.end(), [&](const RebuildStep::Entry& e) {
+           return IsRebuiltName(e.name) &&
+                  (e.replace || ToLower(e.name) != kPointsFileName || NoRaceScored(context));
+         });
+}
+
+// A folder made where it is missing (never through a link).
+bool FolderThere(const std::string& path) {
+  if (platform::IsLink(path)) return false;
+  return platform::Exists(path) || platform::MakeFolder(path);
+}
+
+// Removes a folder with everything in it; a link in it is removed, not
+// followed.
+bool RemoveTree(const std::string& dir) {
+  std::vector<platform::FolderEntry> entries;
+  if (!platform::ListFolder(dir, entries)) return false;
+  bool all = true;
+  for (const platform::FolderEntry& e : entries) {
+    const std::string path = InUtilFolder(dir, e.name);
+    all = (e.folder ? RemoveTree(path) : platform::Remove(path)) && all;
+  }
+  return platform::RemoveEmptyFolder(dir) && all;
+}
+
+bool IsThere(const std::string& path) {
+  return platform::Exists(path) || platform::IsLink(path);
+}
+
+// The race folders move as a folder; the calendar, or a link in the place
+// of either, as a name.
+bool MoveSeasonName(std::string_view name, const std::string& from, const std::string& to) {
+  if (name == kRacesFolderName && !platform::IsLink(from)) return platform::MoveFolder(from, to);
+  return platform::RenameReplace(from, to);
+}
+
 // The recovery of one start: each step tells what stopped it (and ends the
 // program) and returns false, or adds what it put back or finished to the
 // list that the start tells at the end.
@@ -142,6 +247,7 @@ class Recovery {
   bool PutBackSlots(const LentSlots& slots);
   bool FinishScoring(const ScoringIntent& intent);
   bool FinishUndo(const UndoIntent& intent);
+  bool FinishCommandStep(StepEnd end, const std::string& failed, std::string item);
   void TellDone(const Journal& j);
 
   SeasonContext& c_;
@@ -171,6 +277,9 @@ bool Recovery::ReadTrusted(Journal& j) {
   if (read) {
     j.scoring = read->scoring;
     j.undo = read->undo;
+    j.putAway = read->putAway;
+    j.buildSwap = read->buildSwap;
+    j.rebuild = read->rebuild;
   }
   return j.Empty() || WriteJournal(c_, j) || Fail(path_);
 }
@@ -263,29 +372,26 @@ bool Recovery::FinishScoring(const ScoringIntent& intent) {
   return true;
 }
 
-// A race is taken back only when the points file is the copy that scoring
-// it kept (or, for race 1, was moved aside): then the season files go back
-// to the race too.
 bool Recovery::FinishUndo(const UndoIntent& intent) {
-  const std::string raceText = RaceText(intent.raceNumber);
-  const std::string points = UtilFilePath(c_, kPointsFileName);
-  const bool putBack = intent.pointsRemain
-                           ? FileIs(points, intent.pointsLength, intent.pointsChecksum) &&
-                                 FileIs(UtilFilePath(c_, PointsBackupName(raceText)),
-                                        intent.pointsLength, intent.pointsChecksum)
-                           : !platform::Exists(points) &&
-                                 platform::Exists(UtilFilePath(c_, PointsUndoneName(raceText)));
-  if (!putBack) {
-    done_.push_back(RaceItem(texts_.recoveredNotTakenBack, intent.raceNumber));
-    return true;
+  std::string failed;
+  switch (FinishTakeBack(c_, intent, failed)) {
+    case StepEnd::kFailed:
+      return Fail(failed);
+    case StepEnd::kNotDone:
+      done_.push_back(RaceItem(texts_.recoveredNotTakenBack, intent.raceNumber));
+      return true;
+    case StepEnd::kDone:
+      done_.push_back(RaceItem(texts_.recoveredTakenBack, intent.raceNumber));
+      return true;
+    case StepEnd::kSkipped:
+      return true;
   }
-  for (const char* name : kSeasonFileNames) {
-    const std::string seasonFile = UtilFilePath(c_, name);
-    std::optional<SeasonFileData> season = PeekSeasonFile(seasonFile);
-    if (!season || season->raceNumber <= intent.raceNumber) continue;
-    if (!SetSeasonFileRace(seasonFile, intent.raceNumber)) return Fail(seasonFile);
-  }
-  done_.push_back(RaceItem(texts_.recoveredTakenBack, intent.raceNumber));
+  return true;
+}
+
+bool Recovery::FinishCommandStep(StepEnd end, const std::string& failed, std::string item) {
+  if (end == StepEnd::kFailed) return Fail(failed);
+  if (end == StepEnd::kDone) done_.push_back(std::move(item));
   return true;
 }
 
@@ -329,6 +435,23 @@ RecoveryResult Recovery::Run() {
       (j.undo && !FinishUndo(*j.undo))) {
     return RecoveryResult::kEnded;
   }
+  // season_check's own steps: a build swapped in, a rebuild and a season
+  // put away are finished, so that the util folder holds the one season or
+  // the other.
+  std::string failed;
+  if (j.buildSwap && !FinishCommandStep(FinishBuildSwap(c_, *j.buildSwap, failed), failed,
+                                        texts_.recoveredBuilt)) {
+    return RecoveryResult::kEnded;
+  }
+  if (j.rebuild &&
+      !FinishCommandStep(FinishRebuild(c_, *j.rebuild, failed), failed, texts_.recoveredRebuilt)) {
+    return RecoveryResult::kEnded;
+  }
+  if (j.putAway && !FinishCommandStep(FinishPutAway(c_, *j.putAway, failed), failed,
+                                      ComposeText(texts_.recoveredPutAway,
+                                                  {InUtilFolder(c_.utilDir, j.putAway->folder)}))) {
+    return RecoveryResult::kEnded;
+  }
   if (!WriteJournal(c_, Journal{})) {
     Fail(path_);
     return RecoveryResult::kEnded;
@@ -362,12 +485,37 @@ void RemoveLeftovers(const SeasonContext& context) {
   if (platform::Exists(temp)) static_cast<void>(platform::Remove(temp));  // best effort
   const unsigned long own = platform::OwnProcessId();
   for (const std::string& name : platform::NamesInFolder(context.utilDir)) {
+    // A rebuild's file that no journal puts into place: its rebuild was
+    // killed before it noted the step, and the next one writes it anew.
+    const std::string lower = ToLower(name);
+    if (lower.ends_with(kRebuiltSuffix) &&
+        IsRebuiltName(std::string_view(lower).substr(
+            0, lower.size() - std::string_view(kRebuiltSuffix).size()))) {
+      const std::string path = UtilFilePath(context, name);
+      // One that cannot be removed stays; nothing reads it.
+      if (!platform::IsLink(path)) static_cast<void>(platform::Remove(path));
+      continue;
+    }
     const unsigned long pid = TemporaryFileProcess(name);
     if (pid == 0 || pid == own || !platform::ProcessIsGone(pid)) continue;
     const std::string path = UtilFilePath(context, name);
     // Only a file: a folder of that name is no temporary file.
     if (!platform::IsLink(path) && platform::Exists(path))
       static_cast<void>(platform::Remove(path));
+  }
+  // A build's folder that no journal names was written by a build killed
+  // before it moved anything: with the season locked, no build is at work
+  // on it. One that holds an old season set aside stays for the user.
+  std::vector<platform::FolderEntry> entries;
+  // A folder that cannot be listed has none to remove.
+  static_cast<void>(platform::ListFolder(context.utilDir, entries));
+  for (const platform::FolderEntry& e : entries) {
+    if (!e.folder || !IsOwnBuildSwap({e.name})) continue;
+    const std::string staged = InUtilFolder(context.utilDir, e.name);
+    std::vector<platform::FolderEntry> old;
+    if (!platform::ListFolder(InUtilFolder(staged, kBuildSetAsideName), old) || old.empty()) {
+      RemoveTree(staged);
+    }
   }
 }
 
@@ -396,6 +544,147 @@ TakeBackResult TakeBackPoints(const SeasonContext& context, std::uint8_t race,
 
 void EndTakeBack(const SeasonContext& context) {
   ForgetInJournal(context, [](Journal& j) { j.undo.reset(); });
+}
+
+}  // namespace engine
+
+namespace engine {
+
+StepEnd FinishPutAway(const SeasonContext& context, const PutAwayStep& step, std::string& failed) {
+  if (!IsOwnPutAway(step)) return StepEnd::kSkipped;
+  const std::string seasons = InUtilFolder(context.utilDir, kSeasonsFolderName);
+  const std::string folder = InUtilFolder(context.utilDir, step.folder);
+  if (!FolderThere(seasons)) {
+    failed = seasons;
+    return StepEnd::kFailed;
+  }
+  if (!FolderThere(folder)) {
+    failed = folder;
+    return StepEnd::kFailed;
+  }
+  for (const std::string& name : step.names) {
+    const std::string from = InUtilFolder(context.utilDir, name);
+    const std::string to = InUtilFolder(folder, name);
+    // Moved already, or no more there; a name in the folder is never
+    // replaced.
+    if (!platform::Exists(from) || IsThere(to)) continue;
+    if (!platform::RenameReplace(from, to)) {
+      failed = from;
+      return StepEnd::kFailed;
+    }
+  }
+  return StepEnd::kDone;
+}
+
+StepEnd FinishBuildSwap(const SeasonContext& context, const BuildSwapStep& step,
+                        std::string& failed) {
+  if (!IsOwnBuildSwap(step)) return StepEnd::kSkipped;
+  const std::string staged = InUtilFolder(context.utilDir, step.staged);
+  // Swapped and removed already.
+  if (!platform::Exists(staged) || platform::IsLink(staged)) return StepEnd::kDone;
+  const std::string aside = InUtilFolder(staged, kBuildSetAsideName);
+  if (!FolderThere(aside)) {
+    failed = aside;
+    return StepEnd::kFailed;
+  }
+  // A new name still in the staged folder has not moved yet: what is in
+  // its place is the old one, which goes aside first.
+  for (const char* name : {kCalendarFileName, kRacesFolderName}) {
+    const std::string fresh = InUtilFolder(staged, name);
+    if (!IsThere(fresh)) continue;
+    const std::string here = InUtilFolder(context.utilDir, name);
+    const std::string old = InUtilFolder(aside, name);
+    if (IsThere(here) && (IsThere(old) || !MoveSeasonName(name, here, old))) {
+      failed = here;
+      return StepEnd::kFailed;
+    }
+    if (!MoveSeasonName(name, fresh, here)) {
+      failed = fresh;
+      return StepEnd::kFailed;
+    }
+  }
+  if (!RemoveTree(staged)) {
+    failed = staged;
+    return StepEnd::kFailed;
+  }
+  return StepEnd::kDone;
+}
+
+StepEnd FinishRebuild(const SeasonContext& context, const RebuildStep& step, std::string& failed) {
+  if (!IsOwnRebuild(context, step)) return StepEnd::kSkipped;
+  for (const RebuildStep::Entry& e : step.entries) {
+    const std::string target = InUtilFolder(context.utilDir, e.name);
+    const std::string written = target + kRebuiltSuffix;
+    const bool ok = e.replace
+                        ? !platform::Exists(written) || platform::RenameReplace(written, target)
+                        : !platform::Exists(target) || platform::Remove(target);
+    if (!ok) {
+      failed = e.replace ? written : target;
+      return StepEnd::kFailed;
+    }
+  }
+  return StepEnd::kDone;
+}
+
+// A race is taken back only when the points file is the copy that scoring
+// it kept (or, for race 1, was moved aside): then the season files go back
+// to the race too.
+StepEnd FinishTakeBack(const SeasonContext& context, const UndoIntent& intent,
+                       std::string& failed) {
+  const std::string raceText = RaceText(intent.raceNumber);
+  const std::string points = UtilFilePath(context, kPointsFileName);
+  const bool putBack =
+      intent.pointsRemain ? FileIs(points, intent.pointsLength, intent.pointsChecksum) &&
+                                FileIs(UtilFilePath(context, PointsBackupName(raceText)),
+                                       intent.pointsLength, intent.pointsChecksum)
+                          : !platform::Exists(points) &&
+                                platform::Exists(UtilFilePath(context, PointsUndoneName(raceText)));
+  if (!putBack) return StepEnd::kNotDone;
+  for (const char* name : kSeasonFileNames) {
+    const std::string seasonFile = UtilFilePath(context, name);
+    std::optional<SeasonFileData> season = PeekSeasonFile(seasonFile);
+    if (!season || season->raceNumber <= intent.raceNumber) continue;
+    if (!SetSeasonFileRace(seasonFile, intent.raceNumber)) {
+      failed = seasonFile;
+      return StepEnd::kFailed;
+    }
+  }
+  return StepEnd::kDone;
+}
+
+CommandSteps FinishCommandSteps(const SeasonContext& context) {
+  CommandSteps steps;
+  std::optional<Journal> read = ReadJournal(context);
+  if (!read) {
+    steps.unreadable = true;
+    return steps;
+  }
+  Journal j = std::move(*read);
+  steps.loansRemain = j.LendsSimulatorFiles() || j.scoring || !j.unknown.empty();
+  if (!j.HoldsCommandSteps()) return steps;
+  if (j.buildSwap) {
+    steps.buildSwap = FinishBuildSwap(context, *j.buildSwap, steps.failed);
+    if (steps.buildSwap != StepEnd::kFailed) j.buildSwap.reset();
+  }
+  if (j.putAway && steps.failed.empty()) {
+    steps.putAwayFolder = j.putAway->folder;
+    steps.putAway = FinishPutAway(context, *j.putAway, steps.failed);
+    if (steps.putAway != StepEnd::kFailed) j.putAway.reset();
+  }
+  if (j.rebuild && steps.failed.empty()) {
+    steps.rebuild = FinishRebuild(context, *j.rebuild, steps.failed);
+    if (steps.rebuild != StepEnd::kFailed) j.rebuild.reset();
+  }
+  if (j.undo && steps.failed.empty()) {
+    steps.takeBackRace = j.undo->raceNumber;
+    steps.takeBack = FinishTakeBack(context, *j.undo, steps.failed);
+    if (steps.takeBack != StepEnd::kFailed) j.undo.reset();
+  }
+  if (j.Empty()) j.simDir.clear();
+  if (!WriteJournal(context, j) && steps.failed.empty()) {
+    steps.failed = UtilFilePath(context, kJournalFileName);
+  }
+  return steps;
 }
 
 }  // namespace engine

@@ -193,6 +193,12 @@ struct SafetyTexts {
   const char* recoveredNotScored = "";
   const char* recoveredTakenBack = "";
   const char* recoveredNotTakenBack = "";
+  // season_check's own steps: a season built from CSV files swapped in,
+  // and a season put away ("{}" is its folder).
+  const char* recoveredBuilt = "";
+  const char* recoveredPutAway = "";
+  // A rebuild of the points file and standings reports put into place.
+  const char* recoveredRebuilt = "";
   const char* recoveredSeparator = "";
 };
 

@@ -342,6 +342,9 @@ const ProgramTexts kTexts = {
             .recoveredNotScored = "race {} not scored",
             .recoveredTakenBack = "race {} taken back, the season file set back",
             .recoveredNotTakenBack = "race {} not taken back",
+            .recoveredBuilt = "the season built from CSV files",
+            .recoveredPutAway = "the last season, put away in {}",
+            .recoveredRebuilt = "the season rebuilt from its race archives",
             .recoveredSeparator = ", ",
         },
 

@@ -87,6 +87,28 @@ TEST(JournalFormat, ARecordOfAnUnknownKindIsKeptByItsLength) {
 
 // A newer build's journal: the loans this build knows are put back and the
 // steps it does not know are told, not the whole journal set aside.
+// season_check's steps read back as they were written, beside the others.
+TEST(JournalFormat, TheCommandsStepsReadBackAsWritten) {
+  engine::Journal j;
+  j.undo = engine::UndoIntent{3, true, 10, 20};
+  j.putAway = engine::PutAwayStep{"seasons\\2026-12-30", {"kaldora.ini", "01race.stn"}};
+  j.buildSwap = engine::BuildSwapStep{".season-build-42"};
+  j.rebuild = engine::RebuildStep{{{true, "02stand.stn"}, {false, "kaldora.pts"}}};
+  std::optional<engine::Journal> read = engine::ParseJournal(engine::SerializeJournal(j));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->putAway->folder, j.putAway->folder);
+  EXPECT_EQ(read->putAway->names, j.putAway->names);
+  EXPECT_EQ(read->buildSwap->staged, j.buildSwap->staged);
+  ASSERT_EQ(read->rebuild->entries.size(), 2u);
+  EXPECT_TRUE(read->rebuild->entries[0].replace);
+  EXPECT_EQ(read->rebuild->entries[0].name, "02stand.stn");
+  EXPECT_FALSE(read->rebuild->entries[1].replace);
+  EXPECT_EQ(read->rebuild->entries[1].name, "kaldora.pts");
+  EXPECT_EQ(read->undo->raceNumber, 3);
+  EXPECT_TRUE(read->unknown.empty());
+  EXPECT_TRUE(read->HoldsCommandSteps());
+}
+
 TEST(Recovery, StepsOfAnUnknownKindAreSkippedAndToldAndTheKnownLoansReturned) {
   for (const engine::SeasonProfile* profile : kPrograms) {
     SCOPED_TRACE(profile->seasonFileName);
@@ -180,6 +202,30 @@ TEST(Recovery, ARecordTheSeasonCouldNotHaveWrittenMovesNothing) {
          j.savedGame = engine::LentSlots{2, "", 0, 0, 0, std::string(4 * 41, 'x')};
        },
        true, nullptr},
+      // season_check's own steps touch only the season's own names in the
+      // util folder.
+      {"a season put away outside the seasons folder",
+       [](engine::Journal& j) {
+         j.putAway = engine::PutAwayStep{"..\\elsewhere", {"kaldora.pts", "kaldora.ini"}};
+       },
+       false, nullptr},
+      {"a season put away with the calendar and a name that leads out",
+       [](engine::Journal& j) {
+         j.putAway = engine::PutAwayStep{"seasons\\2027-01-01", {"kaldora.cal", "..\\x.pts"}};
+       },
+       false, nullptr},
+      {"a build swapping in a folder that is no build's",
+       [](engine::Journal& j) { j.buildSwap = engine::BuildSwapStep{"races"}; }, false, nullptr},
+      {"a rebuild removing the season file",
+       [](engine::Journal& j) {
+         j.rebuild = engine::RebuildStep{{{false, "kaldora.ini"}, {false, "velmar.ini"}}};
+       },
+       false, nullptr},
+      {"a rebuild removing the points file of a season past race 1",
+       [](engine::Journal& j) {
+         j.rebuild = engine::RebuildStep{{{false, "kaldora.pts"}}};
+       },
+       false, nullptr},
   };
   for (const engine::SeasonProfile* profile : kPrograms) {
     for (const Case& c : cases) {
@@ -217,6 +263,10 @@ TEST(Recovery, ARecordTheSeasonCouldNotHaveWrittenMovesNothing) {
       if (c.listed != nullptr) told.push_back(Text(profile->texts->safety.recovered, {c.listed}));
       EXPECT_EQ(Told(dialog), told);
       EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+      EXPECT_TRUE(s.drive.Has("util/kaldora.cal"));
+      EXPECT_TRUE(s.drive.Has("util/races"));
+      EXPECT_FALSE(s.drive.Has("util/seasons"));
+      EXPECT_FALSE(s.drive.Has("elsewhere"));
     }
   }
 }

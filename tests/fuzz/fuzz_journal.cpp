@@ -108,11 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing_support::RecordingDialog dialog;
   const engine::RecoveryResult result = engine::RecoverLoans(context, dialog);
 
-  FUZZ_CHECK(Holds(season, "util/kaldora.pts", points));
+  const std::optional<engine::Journal> read = engine::ParseJournal(journal);
+  // A season put away goes, whole, into a folder of util\seasons; what
+  // that step does is checked with season_check's own tests.
+  if (read && read->putAway) return 0;
+  // A rebuild removes the points file of a season that has scored no race.
+  const bool rebuiltAway = read && read->rebuild && race == 1 && !season.Has("util/kaldora.pts");
+  FUZZ_CHECK(rebuiltAway || Holds(season, "util/kaldora.pts", points));
   const std::optional<engine::SeasonFileData> after =
       engine::PeekSeasonFile(std::string("C:\\util\\") + profile.seasonFileName);
   FUZZ_CHECK(after.has_value());
-  const std::optional<engine::Journal> read = engine::ParseJournal(journal);
   const int now = after->raceNumber;
   if (now == race + 1) {
     // Past the race only for its scoring, with the points file and the

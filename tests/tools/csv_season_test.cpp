@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/recovery.h"
+#include "engine/season.h"
 #include "platform/dosfs.h"
+#include "tests/support/dies_at.h"
+#include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 #include "tests/tools/season_builder.h"
 #include "tests/tools/tool_run.h"
@@ -28,12 +32,14 @@ using testing_support::TempDrive;
 using testing_support::Tool;
 using testing_support::ToolRun;
 
-// Every file below a folder with its bytes, by its path below it.
+// Every file below a folder with its bytes, by its path below it; but the
+// programs' lock file, which a build over a season takes and whose
+// presence means nothing.
 std::map<std::string, std::string> Files(const fs::path& dir) {
   std::map<std::string, std::string> files;
   if (!fs::exists(dir)) return files;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    if (e.is_regular_file()) {
+    if (e.is_regular_file() && e.path().filename() != "kaldora.lck") {
       files[fs::relative(e.path(), dir).generic_string()] = TempDrive::ReadHost(e.path());
     }
   }
@@ -600,7 +606,19 @@ TEST(CsvSeason, ABuildStoppedAtAnyOperationLeavesTheOldSeasonOrTheNew) {
         ToolRun clean = Tool({"--build", drive.Host("csv").string(), drive.Host("new").string()});
         ASSERT_EQ(clean.status, 0);
         const auto newFiles = Files(drive.Host("new"));
+        // A swap whose journal step could not be ended: the next build
+        // ends it, and says what it found.
+        auto finishOpenStep = [&] {
+          if (!drive.Has("util/kaldora.jnl")) return;
+          ToolRun next = Tool(
+              {"--build", drive.Host("csv").string(), drive.Host("util").string(), "--replace"});
+          EXPECT_EQ(next.status, 0) << next.out;
+          EXPECT_NE(next.out.find("An earlier --build --replace did not end"), std::string::npos)
+              << next.out;
+          EXPECT_EQ(Files(drive.Host("util")), newFiles) << next.out;
+        };
         if (r.status == 0) {
+          finishOpenStep();
           EXPECT_EQ(Files(drive.Host("util")), newFiles);
           // Every file written and every rename came before.
           EXPECT_GT(n, static_cast<int>(newFiles.size()));
@@ -612,7 +630,7 @@ TEST(CsvSeason, ABuildStoppedAtAnyOperationLeavesTheOldSeasonOrTheNew) {
         ASSERT_NE(r.out.find("season_check: could not"), std::string::npos) << r.out;
         std::map<std::string, std::string> season;
         for (const auto& [name, bytes] : Files(drive.Host("util"))) {
-          if (!name.starts_with(".season-build")) season[name] = bytes;
+          if (!name.starts_with(".season-build") && name != "kaldora.jnl") season[name] = bytes;
         }
         if (r.out.find("could not be put back whole") != std::string::npos) {
           // Only when every operation fails from then on; what is not back
@@ -625,23 +643,184 @@ TEST(CsvSeason, ABuildStoppedAtAnyOperationLeavesTheOldSeasonOrTheNew) {
           const auto keptFiles = Files(kept);
           for (const auto& [name, bytes] : keptFiles) season[name] = bytes;
           EXPECT_EQ(season, Files(drive.Host("old")));
-          // The next build does not remove it.
-          ToolRun next = Tool(
-              {"--build", drive.Host("csv").string(), drive.Host("util").string(), "--replace"});
-          EXPECT_EQ(next.status, 1);
-          EXPECT_NE(next.out.find("An earlier build could not put the old season back"),
-                    std::string::npos);
-          EXPECT_EQ(Files(kept), keptFiles);
+          // The swap stays in the journal: the next build finishes it from
+          // the folders as they are, with nothing to move by hand, and says
+          // so.
+          ASSERT_TRUE(drive.Has("util/kaldora.jnl")) << r.out;
+          finishOpenStep();
+          EXPECT_FALSE(drive.Has("util/kaldora.jnl"));
+          EXPECT_FALSE(fs::exists(kept)) << kept;
           ++keptAside;
           continue;
         }
         EXPECT_EQ(season, oldFiles);
+        finishOpenStep();
         ToolRun again =
             Tool({"--build", drive.Host("csv").string(), drive.Host("util").string(), "--replace"});
         ASSERT_EQ(again.status, 0) << again.out;
         EXPECT_EQ(Files(drive.Host("util")), newFiles);
         ASSERT_LT(n, 100);
       }
+    }
+  }
+}
+
+// Killed at every file operation (the operation and all after it never
+// happen), then built again or a program started: the util folder holds
+// the old season or the new one, whole, never a mix and never without its
+// calendar or races; the second run or the start finishes an open swap and
+// says so, and nothing is left to move by hand.
+TEST(CsvSeason, ABuildKilledAtEveryOperationIsFinishedByTheNextRunOrStart) {
+  for (bool start : {false, true}) {
+    int open = 0;  // kills that left the swap open
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(start ? "a start" : "a build") + " after a kill at operation " +
+                   std::to_string(n));
+      TempDrive drive;
+      WriteFiles(drive, "csv", kSmall);
+      ASSERT_EQ(Tool({"--build", drive.Host("csv").string(), drive.Host("new").string()}).status,
+                0);
+      const auto newSeasonFiles = SeasonFiles(drive.Host("new"));
+      const std::map<std::string, std::string> old = {{"kaldora.cal", "1\r\nold\r\n"},
+                                                      {"races/01/01qual.txt", "q"}};
+      WriteFiles(drive, "util", old);
+      drive.Write("util/kaldora.ini", "season file");
+      ToolRun killed;
+      bool died = false;
+      {
+        testing_support::DiesAt kill(n);
+        killed =
+            Tool({"--build", drive.Host("csv").string(), drive.Host("util").string(), "--replace"});
+        died = kill.seen() >= n;
+      }
+      const bool wasOpen = drive.Has("util/kaldora.jnl");
+      open += wasOpen;
+      std::string told;
+      if (start) {
+        testing_support::RecordingDialog dialog;
+        engine::SeasonContext context(engine::KaldoraWindowsProfile());
+        context.utilDir = drive.Dos("\\util");
+        EXPECT_EQ(engine::RecoverLoans(context, dialog), engine::RecoveryResult::kRecovered);
+        engine::RemoveLeftovers(context);
+        for (const auto& call : dialog.calls) told += call.text + "\n";
+      } else {
+        ToolRun again =
+            Tool({"--build", drive.Host("csv").string(), drive.Host("util").string(), "--replace"});
+        EXPECT_EQ(again.status, 0) << killed.out << again.out;
+        told = again.out;
+      }
+      const auto season = SeasonFiles(drive.Host("util"));
+      if (wasOpen) {
+        EXPECT_NE(told.find(start ? "built from CSV files" : "An earlier --build --replace"),
+                  std::string::npos)
+            << killed.out << told;
+      }
+      if (!start || wasOpen) {
+        EXPECT_EQ(season, newSeasonFiles) << killed.out << told;
+      } else {
+        // Killed before the swap was noted (nothing moved), or after it
+        // was ended.
+        EXPECT_TRUE(season == old || season == newSeasonFiles) << killed.out;
+      }
+      auto util = Files(drive.Host("util"));
+      EXPECT_EQ(util["kaldora.ini"], "season file");
+      EXPECT_FALSE(drive.Has("util/kaldora.jnl")) << killed.out << told;
+      for (const auto& e : fs::directory_iterator(drive.Host("util"))) {
+        EXPECT_FALSE(e.path().filename().string().starts_with(".season-build"))
+            << e.path() << "\n"
+            << killed.out << told;
+      }
+      if (!died) break;
+      ASSERT_LT(n, 2000);
+    }
+    EXPECT_GT(open, 3);
+  }
+}
+
+// Counts the file operations and notes the first that touches a path
+// holding `part`.
+class FirstOperationOn : public platform::FaultInjector {
+ public:
+  explicit FirstOperationOn(std::string part) : part_(std::move(part)) {
+    platform::SetFaultInjector(this);
+  }
+  ~FirstOperationOn() override { platform::SetFaultInjector(nullptr); }
+  bool ShouldFail(platform::FsOp, std::string_view path) override {
+    ++seen_;
+    if (first_ == 0 && path.find(part_) != std::string_view::npos) first_ = seen_;
+    return false;
+  }
+  int first() const { return first_; }
+
+ private:
+  std::string part_;
+  int seen_ = 0;
+  int first_ = 0;
+};
+
+// An export killed at every file operation from its first on the CSV
+// folder (before it, it has only read the season) leaves no CSV files in
+// the folder, or all of them, or, killed between its two renames into a
+// folder that is there, the races beside its own folder with the calendar;
+// the next export removes what the killed one left and writes the whole
+// export, into a new folder or one that is there.
+TEST(CsvSeason, AnExportKilledAtEveryOperationLeavesNoHalfExport) {
+  for (bool folderThere : {false, true}) {
+    SCOPED_TRACE(folderThere ? "into a folder that is there" : "into a new folder");
+    TempDrive drive;
+    std::string error;
+    ASSERT_TRUE(demo::WriteDemoSeason(drive.root(), "/bin/true", error)) << error;
+    const std::vector<std::string> args = {"--export", drive.Host("util").string(),
+                                           drive.Host("csv").string(), "--sim",
+                                           drive.Host("sim/n2sim").string()};
+    if (folderThere) drive.Write("csv/notes.txt", "the player's own");
+    int first = 0;
+    {
+      FirstOperationOn counting("\\csv");
+      ASSERT_EQ(Tool(args).status, 0);
+      first = counting.first();
+    }
+    ASSERT_GT(first, 0);
+    const auto whole = Files(drive.Host("csv"));
+    for (int n = first;; ++n) {
+      SCOPED_TRACE("killed at operation " + std::to_string(n));
+      fs::remove_all(drive.Host("csv"));
+      if (folderThere) drive.Write("csv/notes.txt", "the player's own");
+      bool died = false;
+      {
+        testing_support::DiesAt kill(n);
+        Tool(args);
+        died = kill.seen() >= n;
+      }
+      if (!died) break;
+      const auto left = Files(drive.Host("csv"));
+      const bool hasCalendar = left.contains("calendar.csv");
+      const bool hasRaces = std::any_of(
+          left.begin(), left.end(), [](const auto& f) { return f.first.starts_with("races/"); });
+      if (hasCalendar) {
+        EXPECT_EQ(left, whole);
+        continue;
+      }
+      if (hasRaces) {
+        // Between the renames: the calendar is still in the export's own
+        // folder.
+        EXPECT_TRUE(folderThere);
+        bool calendarStaged = false;
+        for (const auto& [name, bytes] : left) {
+          calendarStaged |= name.starts_with(".season-export-") && name.ends_with("/calendar.csv");
+        }
+        EXPECT_TRUE(calendarStaged);
+      }
+      ToolRun again = Tool(args);
+      EXPECT_EQ(again.status, 0) << again.out;
+      EXPECT_EQ(Files(drive.Host("csv")), whole);
+      for (const fs::path& dir : {drive.root(), drive.Host("csv")}) {
+        for (const auto& e : fs::directory_iterator(dir)) {
+          EXPECT_EQ(e.path().filename().string().find(".season-export-"), std::string::npos)
+              << e.path();
+        }
+      }
+      ASSERT_LT(n, first + 1000);
     }
   }
 }

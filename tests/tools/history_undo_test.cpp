@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/journal.h"
-#include "engine/recovery.h"
 #include "engine/paths.h"
+#include "engine/recovery.h"
 #include "engine/season.h"
 #include "engine/season_file.h"
 #include "engine/standings.h"
@@ -314,6 +314,62 @@ TEST(UndoRace, AnUndoStoppedAtAnyOperationIsWholeAfterTheNextStart) {
         EXPECT_EQ(points, after);
       }
     }
+  }
+}
+
+// Killed at every operation and then run again, the undo finishes the step
+// that the killed run left open and says so (never that no copy was kept,
+// nor that the race was not scored): the race is taken back once, with the
+// points file from before it.
+TEST(UndoRace, AnUndoKilledAtAnyOperationIsFinishedByTheNextUndo) {
+  struct Case {
+    const char* race;
+    int racesPlayed;
+  } cases[] = {{"3", 3}, {"1", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("undo of race ") + c.race);
+    auto play = [&](PlayedSeason& s) {
+      const std::vector<Result>* races[] = {&kRace1, &kRace2, &kRace3};
+      for (int i = 0; i < c.racesPlayed; ++i)
+        ASSERT_EQ(s.Score("Race", "daytona", *races[i]), engine::ScoreResult::kScored);
+    };
+    const int race = std::stoi(c.race);
+    int open = 0;  // kills that left the step open
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("dead from operation " + std::to_string(n));
+      PlayedSeason s;
+      play(s);
+      const std::string before =
+          c.racesPlayed > 1 ? s.drive.Read("util/0" + std::string(c.race) + "points.bak") : "";
+      const std::string after = s.drive.Read("util/kaldora.pts");
+      bool died = false;
+      {
+        DiesAt dead(n);
+        Tool({"--undo", s.Util(), c.race});
+        died = dead.seen() >= n;
+      }
+      if (!died) break;
+      const bool wasOpen = s.drive.Has("util/kaldora.jnl");
+      open += wasOpen;
+      ToolRun again = Tool({"--undo", s.Util(), c.race});
+      EXPECT_EQ(again.status, 0) << again.out;
+      EXPECT_EQ(again.out.find("No copy of the points file"), std::string::npos) << again.out;
+      EXPECT_EQ(again.out.find("has not been scored yet"), std::string::npos) << again.out;
+      if (wasOpen) {
+        EXPECT_NE(again.out.find("An earlier --undo of race 0" + std::string(c.race)),
+                  std::string::npos)
+            << again.out;
+      }
+      EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
+      EXPECT_EQ(s.SeasonRace(), race);
+      EXPECT_EQ(s.drive.Has("util/kaldora.pts"), c.racesPlayed > 1);
+      if (c.racesPlayed > 1) {
+        EXPECT_EQ(s.drive.Read("util/kaldora.pts"), before);
+      } else {
+        EXPECT_EQ(s.drive.Read("util/01points.und"), after);
+      }
+    }
+    EXPECT_GT(open, 0);
   }
 }
 

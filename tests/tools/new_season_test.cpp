@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/recovery.h"
+#include "engine/season.h"
 #include "platform/dosfs.h"
 #include "platform/folder_lock.h"
+#include "tests/support/dies_at.h"
+#include "tests/support/recording_dialog.h"
 #include "tests/support/temp_drive.h"
 #include "tests/tools/season_builder.h"
 #include "tests/tools/tool_run.h"
@@ -84,6 +88,15 @@ class NewSeasonTest : public ::testing::Test {
   Files Util() const {
     Files files = Without(FilesBelow(drive_.Host("util")), "seasons/");
     files.erase("kaldora.lck");
+    return files;
+  }
+  // The same without the journal of a move still to finish (whether it is
+  // there is tested on its own) and a killed run's temporary files, which
+  // carry its process id and which a start removes once it is gone.
+  Files Season() const {
+    Files files = Util();
+    files.erase("kaldora.jnl");
+    std::erase_if(files, [](const auto& f) { return f.first.find(".~") != std::string::npos; });
     return files;
   }
   Files Folder(const std::string& name) const {
@@ -246,7 +259,7 @@ TEST_F(NewSeasonTest, AFailureAtAnyOperationLosesNothingAndARunAgainFinishes) {
       const std::string what =
           (persistent ? "from operation " : "operation ") + std::to_string(n) + ":\n" + report;
       // Each file is in the util folder or in the season folder, whole.
-      Files all = Util();
+      Files all = Season();
       if (drive_.Has("util/seasons")) {
         for (const auto& e : std::filesystem::directory_iterator(drive_.Host("util/seasons"))) {
           for (const auto& [name, bytes] : FilesBelow(e.path())) {
@@ -256,15 +269,94 @@ TEST_F(NewSeasonTest, AFailureAtAnyOperationLosesNothingAndARunAgainFinishes) {
       }
       EXPECT_EQ(all, before) << what;
       if (status == 0) {
-        EXPECT_EQ(Util(), left) << what;
+        EXPECT_EQ(Season(), left) << what;
+        // A journal that could not forget the move: the next run finishes
+        // it, moving nothing more.
+        if (drive_.Has("util/kaldora.jnl")) {
+          std::string again;
+          EXPECT_EQ(Put(again), 0) << what << again;
+          EXPECT_NE(again.find("it is finished now"), std::string::npos) << what << again;
+        }
       } else {
         EXPECT_NE(report.find("changed"), std::string::npos) << what;
         // Run again, as the report says: the rest is put away.
         std::string again;
         ASSERT_EQ(Put(again), 0) << what << again;
-        EXPECT_EQ(Util(), left) << what << again;
+        EXPECT_EQ(Season(), left) << what << again;
       }
+      EXPECT_FALSE(drive_.Has("util/kaldora.jnl")) << what;
       if (!fault.hit) break;
+    }
+  }
+}
+
+// The season folders below util\seasons that hold files, with their files.
+std::map<std::string, Files> FilledSeasonFolders(const TempDrive& drive) {
+  std::map<std::string, Files> folders;
+  if (!drive.Has("util/seasons")) return folders;
+  for (const auto& e : std::filesystem::directory_iterator(drive.Host("util/seasons"))) {
+    Files files = FilesBelow(e.path());
+    if (!files.empty()) folders[e.path().filename().string()] = files;
+  }
+  return folders;
+}
+
+// The command killed at every file operation (the operation and all after
+// it never happen), then run again or a program started: the season is put
+// away whole into one folder or stays whole where it was, never split over
+// two, the util folder keeps no file of it, and the second run tells what
+// it finished.
+TEST_F(NewSeasonTest, KilledAtEveryOperationTheNextRunOrStartFinishesIntoOneFolder) {
+  Files outputs = kOutputs;
+  Files left = kKept;
+  left["kaldora.cal"] = Before().at("kaldora.cal");
+  for (bool start : {false, true}) {
+    for (int n = 1;; ++n) {
+      std::filesystem::remove_all(drive_.Host("util"));
+      SetUp();
+      std::string report;
+      bool died = false;
+      {
+        testing_support::DiesAt kill(n);
+        Put(report);
+        died = kill.seen() >= n;
+      }
+      const std::string what = (start ? "a start after a kill at " : "a run after a kill at ") +
+                               std::to_string(n) + ":\n" + report;
+      const bool wasOpen = drive_.Has("util/kaldora.jnl");
+      std::string again;
+      if (start) {
+        testing_support::RecordingDialog dialog;
+        engine::SeasonContext context(engine::KaldoraWindowsProfile());
+        context.utilDir = drive_.Dos("\\util");
+        EXPECT_EQ(engine::RecoverLoans(context, dialog), engine::RecoveryResult::kRecovered)
+            << what;
+        for (const auto& call : dialog.calls) again += call.text + "\n";
+        if (wasOpen) {
+          EXPECT_NE(again.find("put away in"), std::string::npos) << what << again;
+        }
+      } else {
+        const bool putAway = FilledSeasonFolders(drive_).size() == 1 && Season() == left;
+        const int status = Put(again);
+        // Only a season put away whole before the kill leaves none to put away.
+        EXPECT_EQ(status, putAway && !wasOpen ? 1 : 0) << what << again;
+        if (wasOpen) {
+          EXPECT_NE(again.find("An earlier --new-season did not end"), std::string::npos)
+              << what << again;
+        }
+      }
+      EXPECT_FALSE(drive_.Has("util/kaldora.jnl")) << what << again;
+      const std::map<std::string, Files> folders = FilledSeasonFolders(drive_);
+      if (start && !wasOpen && folders.empty()) {
+        // Killed before the move was noted: nothing moved, the season is
+        // where it was.
+        EXPECT_EQ(Season(), Before()) << what << again;
+      } else {
+        ASSERT_EQ(folders.size(), 1u) << what << again;
+        EXPECT_EQ(folders.begin()->second, outputs) << what << again;
+        EXPECT_EQ(Season(), left) << what << again;
+      }
+      if (!died) break;
     }
   }
 }

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/recovery.h"
 #include "engine/season.h"
 #include "engine/standings.h"
 #include "platform/dosfs.h"
 #include "platform/folder_lock.h"
+#include "tests/support/dies_at.h"
 #include "tests/tools/played_season.h"
 #include "tests/tools/season_builder.h"
 #include "tests/tools/tool_run.h"
@@ -532,9 +534,14 @@ TEST(RebuildSeason, StoppedAtEveryFileOperationItIsDoneOrUndone) {
         EXPECT_EQ(after[name], before.at("kaldora.pts"));
         after.erase(name);
       }
+      // A rebuild stopped while its files went into place (or while its
+      // journal forgot the step) keeps its step, and the files not in
+      // place yet beside theirs, for the next run.
+      const bool leftOpen = s.drive.Has("util/kaldora.jnl");
       for (const auto& [name, bytes] : after) {
         // A temporary file that a failing system would not let go.
         if (!once && name.find(".~") != std::string::npos) continue;
+        if (leftOpen && (name == "kaldora.jnl" || name.ends_with(".~new"))) continue;
         if (clean.contains(name) && bytes == clean.at(name)) continue;
         EXPECT_TRUE(before.contains(name) && bytes == before.at(name)) << name;
       }
@@ -547,7 +554,73 @@ TEST(RebuildSeason, StoppedAtEveryFileOperationItIsDoneOrUndone) {
       ASSERT_EQ(Tool({"--rebuild", s.Util()}).status, 0);
       after = UtilFiles(s);
       for (const auto& [name, bytes] : clean) EXPECT_EQ(after[name], bytes) << name;
+      EXPECT_FALSE(after.contains("kaldora.jnl"));
+      for (const auto& [name, bytes] : after) EXPECT_FALSE(name.ends_with(".~new")) << name;
       if (fault.seen_ < n) break;  // the rebuild ran through without the fault
+    }
+  }
+}
+
+// The rebuild killed at every file operation (the operation and all after
+// it never happen), then run again or a program started: the points file
+// and the standings reports are all as they were or all rebuilt, never
+// some of each, and nothing of the rebuild is left in the util folder.
+TEST(RebuildSeason, KilledAtEveryOperationTheNextRunOrStartLeavesItWhole) {
+  const auto clean = CleanPlay(engine::KaldoraWindowsProfile());
+  PlayedSeason s;
+  ASSERT_EQ(Play(s, 1), kScored);
+  ASSERT_EQ(engine::ScoreRace(s.ctx, *s.table, s.dialog), kScored);
+  for (int race = 2; race <= 4; ++race) ASSERT_EQ(Play(s, race), kScored);
+  s.drive.Remove("util/03stand.stn");
+  const auto before = UtilFiles(s);
+  for (bool start : {false, true}) {
+    int finished = 0;  // kills after which a start found the rebuild to finish
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(start ? "a start" : "a rebuild") + " after a kill at " +
+                   std::to_string(n));
+      for (const auto& [name, bytes] : UtilFiles(s)) s.drive.Remove("util/" + name);
+      for (const auto& [name, bytes] : before) s.drive.Write("util/" + name, bytes);
+      bool died = false;
+      {
+        testing_support::DiesAt kill(n);
+        Tool({"--rebuild", s.Util()});
+        died = kill.seen() >= n;
+      }
+      if (!died) break;
+      if (start) {
+        testing_support::RecordingDialog dialog;
+        finished += s.drive.Has("util/kaldora.jnl");
+        ASSERT_EQ(engine::RecoverLoans(s.ctx, dialog), engine::RecoveryResult::kRecovered);
+        engine::RemoveLeftovers(s.ctx);
+      } else {
+        ASSERT_EQ(Tool({"--rebuild", s.Util()}).status, 0);
+      }
+      auto after = UtilFiles(s);
+      for (const std::string& name : KeptCopies(s)) after.erase(name);
+      // The killed run's temporary files carry this process's id, which a
+      // start leaves for it.
+      std::erase_if(after, [](const auto& f) {
+        return f.first.find(".~") != std::string::npos && !f.first.ends_with(".~new");
+      });
+      EXPECT_FALSE(after.contains("kaldora.jnl"));
+      bool allBefore = true, allClean = true;
+      for (const auto& [name, bytes] : after) {
+        EXPECT_FALSE(name.ends_with(".~new")) << name;
+        allBefore = allBefore && before.contains(name) && before.at(name) == bytes;
+      }
+      allBefore = allBefore && after.size() == before.size();
+      for (const auto& [name, bytes] : clean) {
+        allClean = allClean && after.contains(name) && after.at(name) == bytes;
+      }
+      std::string differs;
+      for (const auto& [name, bytes] : clean) {
+        if (!after.contains(name) || after.at(name) != bytes) differs += name + " ";
+      }
+      EXPECT_TRUE(start ? allBefore || allClean : allClean) << "not rebuilt: " << differs;
+      ASSERT_LT(n, 2000);
+    }
+    if (start) {
+      EXPECT_GT(finished, 0);
     }
   }
 }

@@ -7,12 +7,15 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/journal.h"
 #include "engine/paths.h"
+#include "engine/recovery.h"
 #include "engine/season_layout.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
 #include "tools/season_check/csv_season.h"
 #include "tools/season_check/folder_files.h"
+#include "tools/season_check/season_change_lock.h"
 #include "tools/season_check/season_check.h"
 
 #ifdef _WIN32
@@ -28,8 +31,8 @@ namespace {
 
 constexpr const char* kCalendarSheet = "calendar.csv";
 constexpr const char* kRacesFolder = "races";
-constexpr const char* kStagedPrefix = ".season-build-";
-constexpr const char* kSetAside = "replaced";
+constexpr const char* kStagedPrefix = engine::kBuildStagedPrefix;
+constexpr const char* kSetAside = engine::kBuildSetAsideName;
 
 // A folder by its DOS path, and as the build's messages show it: the host
 // path of the folder the user gave, with the names below it.
@@ -103,72 +106,96 @@ bool MoveName(std::string_view name, const Place& from, const Place& to) {
   return platform::RenameReplace(from.dos, to.dos);
 }
 
-// Puts back what a failed move had moved: the new season's names into the
-// temporary folder, the old ones from where they were set aside.
-bool PutBack(const Place& staged, const Place& util, const std::vector<std::string>& moved,
-             const std::vector<std::string>& setAside, std::string& out) {
+bool IsThere(const Place& place) {
+  return platform::Exists(place.dos) || platform::IsLink(place.dos);
+}
+
+const std::string kSeasonNames[] = {engine::kCalendarFileName, kRacesFolder};
+
+// Puts back what a failed swap had moved, as the folders show it: a new
+// name no more in the staged folder is in place and goes back; an old one
+// set aside goes back into its place. The step then leaves the journal.
+bool PutBack(const engine::SeasonContext& season, const Place& staged, const Place& util,
+             std::string& out) {
   const Place aside = staged.Below(kSetAside);
   bool putBack = true;
-  for (const std::string& n : moved) {
-    putBack = MoveName(n, util.Below(n), staged.Below(n)) && putBack;
+  for (const std::string& n : kSeasonNames) {
+    if (!IsThere(staged.Below(n)) && IsThere(util.Below(n))) {
+      putBack = MoveName(n, util.Below(n), staged.Below(n)) && putBack;
+    }
   }
   std::string stillAside;
-  for (const std::string& n : setAside) {
-    if (!MoveName(n, aside.Below(n), util.Below(n))) {
+  for (const std::string& n : kSeasonNames) {
+    if (!IsThere(aside.Below(n))) continue;
+    if (IsThere(util.Below(n)) || !MoveName(n, aside.Below(n), util.Below(n))) {
       stillAside += (stillAside.empty() ? "" : " and ") + n;
     }
   }
   if (!putBack || !stillAside.empty()) {
+    // The step stays in the journal: the next run or start finishes the
+    // swap from the folders as they are.
     out += "season_check: the old season could not be put back whole" +
            (stillAside.empty() ? std::string() : ": its " + stillAside + " are in " + aside.shown) +
            "\n";
     return false;
   }
   out += "The season in " + util.shown + " is as it was.\n";
-  RemoveFolderTree(staged.dos);
+  // The new season goes only once the journal has forgotten the swap: a
+  // step left open with it still there is finished forward, never told
+  // done over the old season.
+  if (engine::UpdateJournal(season, [](engine::Journal& j) { j.buildSwap.reset(); })) {
+    RemoveFolderTree(staged.dos);
+  }
   return false;
 }
 
 // Moves the written season from `staged` into the util folder: the
-// calendar and the race folders, the old ones set aside first and put back
-// when a step fails.
-bool MoveIntoPlace(const Place& staged, const Place& util, bool hadSeason, std::string& out) {
-  const Place aside = staged.Below(kSetAside);
-  const std::string names[] = {engine::kCalendarFileName, kRacesFolder};
-  std::vector<std::string> setAside;
-  bool failed = false;
-  if (hadSeason) {
-    failed = !platform::MakeFolder(aside.dos);
-    for (const std::string& n : names) {
-      if (failed) break;
-      if (!platform::Exists(util.Below(n).dos) && !platform::IsLink(util.Below(n).dos)) continue;
-      failed = !MoveName(n, util.Below(n), aside.Below(n));
-      if (!failed) setAside.push_back(n);
-    }
+// calendar and the race folders, the old ones set aside first. The swap is
+// noted in the journal before anything moves, so that a run killed part
+// way is finished by the next run or start; a step that fails puts the old
+// season back.
+bool MoveIntoPlace(const Place& staged, const Place& util, std::string& out) {
+  engine::SeasonContext season(engine::KaldoraWindowsProfile());
+  season.utilDir = util.dos;
+  const engine::BuildSwapStep step{staged.dos.substr(util.Below("").dos.size())};
+  if (!engine::UpdateJournal(season, [&](engine::Journal& j) { j.buildSwap = step; })) {
+    out += "season_check: could not write " + util.Below(engine::kJournalFileName).shown +
+           "; nothing changed.\n";
+    RemoveFolderTree(staged.dos);
+    return false;
   }
-  std::vector<std::string> moved;
-  for (const std::string& n : names) {
-    if (failed) break;
-    failed = !MoveName(n, staged.Below(n), util.Below(n));
-    if (!failed) moved.push_back(n);
-  }
-  if (failed) {
+  std::string failed;
+  const engine::StepEnd end = engine::FinishBuildSwap(season, step, failed);
+  const bool inPlace = std::none_of(std::begin(kSeasonNames), std::end(kSeasonNames),
+                                    [&](const std::string& n) { return IsThere(staged.Below(n)); });
+  if (end != engine::StepEnd::kDone && !inPlace) {
     out += "season_check: could not move the season into " + util.shown + "\n";
-    return PutBack(staged, util, moved, setAside, out);
+    return PutBack(season, staged, util, out);
   }
-  RemoveFolderTree(staged.dos);
+  // In place; a staged folder that could not be removed keeps the step for
+  // the next run or start to remove.
+  if (end == engine::StepEnd::kDone) {
+    static_cast<void>(
+        engine::UpdateJournal(season, [](engine::Journal& j) { j.buildSwap.reset(); }));
+  }
   return true;
 }
 
 // A build that could not put the old season back left it in a temporary
-// folder of the util folder: no build goes on over it.
+// folder of the util folder: no build goes on over it. A temporary folder
+// without an old season in it is what a killed run wrote before it moved
+// anything: it is removed.
 bool LeftAside(const Place& util, std::string& out) {
   std::vector<platform::FolderEntry> entries;
   static_cast<void>(platform::ListFolder(util.dos, entries));  // FIXME: unlisted reads as empty
   for (const platform::FolderEntry& e : entries) {
     if (!e.folder || !e.name.starts_with(kStagedPrefix)) continue;
     const Place aside = util.Below(e.name).Below(kSetAside);
-    if (!platform::Exists(aside.dos)) continue;
+    std::vector<platform::FolderEntry> old;
+    if (!platform::ListFolder(aside.dos, old) || old.empty()) {
+      RemoveFolderTree(util.Below(e.name).dos);
+      continue;
+    }
     out += "An earlier build could not put the old season back: it is in " + aside.shown +
            ".\nMove it back or away first; nothing was written.\n";
     return true;
@@ -241,6 +268,19 @@ int BuildSeason(const BuildRequest& request, std::string& out) {
   // A fresh util folder is written whole beside its place and renamed into
   // it in one step; an existing one gets the calendar and race folders. The
   // temporary folder is a new one of our own, never a folder that is there.
+  // The programs' own lock, held until the new season is in place: no
+  // build under a running program, no program start during the swap.
+  std::unique_ptr<platform::FolderLock> lock;
+  if (utilExists) {
+    lock = LockSeasonForChange(util.dos, out);
+    if (!lock) return 1;
+    // A swap that a killed build left open is finished first.
+    engine::CommandSteps earlier;
+    const auto show = [&](std::string_view dos) {
+      return request.show ? request.show(dos) : std::string(dos);
+    };
+    if (!FinishEarlierRun(util.dos, show, out, earlier)) return 1;
+  }
   if (utilExists && LeftAside(util, out)) return 1;
   const std::size_t up = util.dos.find_last_of('\\');
   if (!utilExists && up != std::string::npos && up > 2)
@@ -264,7 +304,7 @@ int BuildSeason(const BuildRequest& request, std::string& out) {
       RemoveFolderTree(staged->dos);
       return 1;
     }
-  } else if (!MoveIntoPlace(*staged, util, hadSeason, out)) {
+  } else if (!MoveIntoPlace(*staged, util, out)) {
     return 1;
   }
   const std::size_t races = std::count_if(season->begin(), season->end(), [](const auto& f) {

@@ -26,6 +26,7 @@
 #include "engine/text_fields.h"
 #include "engine/whole_file.h"
 #include "platform/dosfs.h"
+#include "platform/leftovers.h"
 #include "tools/season_check/csv_table.h"
 #include "tools/season_check/folder_files.h"
 #include "tools/season_check/season_check.h"
@@ -1110,23 +1111,122 @@ std::vector<std::string> Exporter::BuildDifferences(const FileSet& sheets) const
 }
 
 // Written only into a folder that holds no CSV season yet.
+// An export is written into a folder of its own and renamed into place:
+// "NAME.season-export-PID" beside a CSV folder that is not there yet, or
+// ".season-export-PID" in one that is. A folder of a run that is gone is
+// what a killed export left.
+constexpr std::string_view kExportMark = ".season-export-";
+
+std::string ExportFolderName(std::string_view prefix) {
+  return std::string(prefix) + std::string(kExportMark) + std::to_string(platform::OwnProcessId());
+}
+
+// Whether `name` is `prefix` and an export folder of a run that is over.
+bool IsDeadExport(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix) || !name.substr(prefix.size()).starts_with(kExportMark)) {
+    return false;
+  }
+  const std::string_view digits = name.substr(prefix.size() + kExportMark.size());
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  // One of this process is an earlier export's: this one has not made its
+  // folder yet.
+  const unsigned long pid = std::stoul(std::string(digits));
+  return pid == platform::OwnProcessId() || platform::ProcessIsGone(pid);
+}
+
+bool IsThere(const std::string& dos) {
+  return platform::Exists(dos) || platform::IsLink(dos);
+}
+
+// Removes what killed exports left: their folders beside the CSV folder,
+// and in it, where a kill between the two renames had moved the races
+// already, those races back out of the CSV folder with it.
+void RemoveDeadExports(const std::string& csvDir) {
+  const std::size_t up = csvDir.find_last_of('\\');
+  if (up != std::string::npos) {
+    const std::string parent = csvDir.substr(0, up == 2 ? 3 : up);
+    const std::string prefix = csvDir.substr(up + 1);
+    std::vector<platform::FolderEntry> entries;
+    static_cast<void>(platform::ListFolder(parent, entries));  // none listed: none left
+    for (const platform::FolderEntry& e : entries) {
+      if (e.folder && IsDeadExport(e.name, prefix)) RemoveFolderTree(DosBelow(parent, e.name));
+    }
+  }
+  std::vector<platform::FolderEntry> entries;
+  static_cast<void>(platform::ListFolder(csvDir, entries));  // none listed: none left
+  for (const platform::FolderEntry& e : entries) {
+    if (!e.folder || !IsDeadExport(e.name, "")) continue;
+    const std::string staged = DosBelow(csvDir, e.name);
+    const std::string races = DosBelow(csvDir, "races");
+    if (IsThere(DosBelow(staged, kCalendarSheet)) && !IsThere(DosBelow(staged, "races")) &&
+        !IsThere(DosBelow(csvDir, kCalendarSheet)) && IsThere(races) && !platform::IsLink(races)) {
+      // Races that cannot go back stay, and the export refuses the folder.
+      static_cast<void>(platform::MoveFolder(races, DosBelow(staged, "races")));
+    }
+    RemoveFolderTree(staged);
+  }
+}
+
+// Moves the written export into the CSV folder that is there: the races
+// first, the calendar last, the races put back when the calendar cannot
+// follow.
+bool MoveExportIn(const std::string& staged, const std::string& csvDir) {
+  const std::string races = DosBelow(csvDir, "races");
+  const bool hasRaces = IsThere(DosBelow(staged, "races"));
+  if (hasRaces && !platform::MoveFolder(DosBelow(staged, "races"), races)) return false;
+  if (platform::RenameReplace(DosBelow(staged, kCalendarSheet), DosBelow(csvDir, kCalendarSheet))) {
+    return true;
+  }
+  // Races that cannot go back stay beside the export's folder, which the
+  // next export finds and takes them back with.
+  if (hasRaces) static_cast<void>(platform::MoveFolder(races, DosBelow(staged, "races")));
+  return false;
+}
+
+// Written only into a folder that holds no CSV season yet, and only whole:
+// into a folder of its own first, synced, then renamed into place.
 int Exporter::Write(const FileSet& sheets, const std::vector<std::string>& notes,
                     std::string& out) const {
   const std::string& csvDir = request_.csvDir;
   const std::string shown = request_.csvShown;
+  RemoveDeadExports(csvDir);
   if (platform::Exists(DosBelow(csvDir, kCalendarSheet)) ||
       platform::Exists(DosBelow(csvDir, "races"))) {
     return Fail(shown + " already holds CSV files of a season (calendar.csv or races).", out);
   }
-  MakeFolderAndParents(csvDir);
-  FolderWriter writer(csvDir);
+  const bool csvThere = platform::Exists(csvDir);
+  std::string staged = DosBelow(csvDir, ExportFolderName(""));
+  if (!csvThere) {
+    const std::size_t up = csvDir.find_last_of('\\');
+    if (up != std::string::npos && up > 2) MakeFolderAndParents(csvDir.substr(0, up));
+    staged = csvDir.substr(0, up + 1) + ExportFolderName(csvDir.substr(up + 1));
+  }
+  FolderWriter writer(staged);
+  const bool made = platform::MakeFolder(staged);
   for (const auto& [name, bytes] : sheets) {
-    if (!writer.Write(name, bytes)) {
-      out += "season_check: could not write " + (fs::path(shown) / name).string() + "; " + shown +
-             " holds part of the export only.\n";
+    if (!made || !writer.Write(name, bytes)) {
+      out += "season_check: could not write " + (fs::path(shown) / name).string() +
+             "; nothing was exported.\n";
+      RemoveFolderTree(staged);
       return 1;
     }
   }
+  const bool moved = csvThere ? MoveExportIn(staged, csvDir) : platform::MoveFolder(staged, csvDir);
+  if (!moved) {
+    // Races that could not go back keep the export's folder beside them,
+    // for the next export to take them back.
+    const bool racesStay = csvThere && IsThere(DosBelow(csvDir, "races"));
+    out += "season_check: could not move the export into " + shown +
+           (racesStay ? "; " + shown + " holds part of the export only, until the next export.\n"
+                      : "; nothing was exported.\n");
+    if (!racesStay) RemoveFolderTree(staged);
+    return 1;
+  }
+  // An empty folder left is removed by the next export.
+  if (csvThere) static_cast<void>(platform::RemoveEmptyFolder(staged));
   out += "Exported " + std::to_string(count_) + (count_ == 1 ? " race" : " races") + " into " +
          shown + ".\n";
   if (notes.empty()) {

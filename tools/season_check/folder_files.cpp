@@ -31,7 +31,8 @@ bool FolderWriter::Write(std::string_view name, std::string_view bytes) {
   platform::File f =
       platform::Open(DosBelow(dir_, name), platform::OpenFor::kCreate, platform::FileMode::kBinary);
   if (!f) return false;
-  const bool written = f.Write(bytes);
+  // On disk before anything is moved into place from it.
+  const bool written = f.Write(bytes) && f.Sync();
   return f.Close() && written;
 }
 

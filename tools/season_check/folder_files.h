@@ -21,7 +21,7 @@ class FolderWriter {
  public:
   explicit FolderWriter(std::string dir) : dir_(std::move(dir)) {}
   // False when a folder on the way or the file could not be made or
-  // written whole.
+  // written whole and synced.
   bool Write(std::string_view name, std::string_view bytes);
 
  private:

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "engine/calendar.h"
+#include "engine/journal.h"
 #include "engine/paths.h"
+#include "engine/recovery.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
 #include "platform/dosfs.h"
@@ -15,7 +17,6 @@
 namespace season_tools {
 namespace {
 
-constexpr const char* kSeasonsFolder = "seasons";
 constexpr int kHighestRace = 255;
 
 // The reports and copies that each scored race leaves, after its NN.
@@ -56,11 +57,13 @@ bool SeasonGoesOn(const std::string& utilDir, std::string& why) {
   return false;
 }
 
-// Makes util\seasons\<date> (or <date>-2, <date>-3 ...) anew; its DOS path,
-// or nothing. An existing folder is never taken, nor one behind a link.
-std::optional<std::string> MakeSeasonFolder(const std::string& utilDir, const std::string& date,
-                                            const Show& show, std::string& report) {
-  const std::string seasons = engine::InUtilFolder(utilDir, kSeasonsFolder);
+// The name of a new folder util\seasons\<date> (or <date>-2, <date>-3
+// ...), with the seasons folder made; nothing when there is none. An
+// existing folder is never taken, nor one behind a link. The folder itself
+// is made once the journal names it.
+std::optional<std::string> ChooseSeasonFolder(const std::string& utilDir, const std::string& date,
+                                              const Show& show, std::string& report) {
+  const std::string seasons = engine::InUtilFolder(utilDir, engine::kSeasonsFolderName);
   if (platform::IsLink(seasons)) {
     report += show(seasons) + " is a link or on no drive; nothing is moved through it.\n";
     return std::nullopt;
@@ -73,12 +76,17 @@ std::optional<std::string> MakeSeasonFolder(const std::string& utilDir, const st
   for (int n = 1; n < 1000; ++n) {
     const std::string name = n == 1 ? date : date + "-" + std::to_string(n);
     const std::string folder = engine::InUtilFolder(seasons, name);
-    if (platform::Exists(folder)) continue;
-    if (platform::MakeFolder(folder)) return folder;
-    break;
+    if (platform::Exists(folder) || platform::IsLink(folder)) continue;
+    return std::string(engine::kSeasonsFolderName) + "\\" + name;
   }
   report += "No new folder could be made in " + show(seasons) + ".\n";
   return std::nullopt;
+}
+
+// The move out of the journal; one that cannot leave it is finished by the
+// next run or start, which moves nothing more then.
+void EndPutAway(const engine::SeasonContext& season) {
+  static_cast<void>(engine::UpdateJournal(season, [](engine::Journal& j) { j.putAway.reset(); }));
 }
 
 }  // namespace
@@ -131,6 +139,11 @@ int NewSeason(const NewSeasonInput& input, std::string& report) {
   // and no program starts while it is being put away.
   const std::unique_ptr<platform::FolderLock> lock = LockSeasonForChange(input.utilDir, report);
   if (!lock) return 1;
+  // A put-away that a killed run left open goes on into its own folder, so
+  // that one season is never split over two.
+  engine::CommandSteps earlier;
+  if (!FinishEarlierRun(input.utilDir, show, report, earlier)) return 1;
+  if (earlier.putAway == engine::StepEnd::kDone) return 0;
   // What a dead run left on loan is put back by the next start of a
   // program, from the journal; moved away, it would be lost.
   const std::string journal = engine::InUtilFolder(input.utilDir, engine::kJournalFileName);
@@ -153,9 +166,26 @@ int NewSeason(const NewSeasonInput& input, std::string& report) {
               "all the same, add --force.\n";
     return 1;
   }
-  std::optional<std::string> folder = MakeSeasonFolder(input.utilDir, input.date, show, report);
-  if (!folder) {
+  const std::optional<std::string> below =
+      ChooseSeasonFolder(input.utilDir, input.date, show, report);
+  if (!below) {
     report += "Nothing was changed.\n";
+    return 1;
+  }
+  // The move is noted before the folder is made: a run killed anywhere in
+  // it is finished, into this folder, by the next run or start.
+  engine::SeasonContext season(engine::KaldoraWindowsProfile());
+  season.utilDir = input.utilDir;
+  if (!engine::UpdateJournal(season, [&](engine::Journal& j) { j.putAway = {*below, names}; })) {
+    report += show(journal) + " could not be written.\nNothing was changed.\n";
+    return 1;
+  }
+  const std::optional<std::string> folder = engine::InUtilFolder(input.utilDir, *below);
+  if (!platform::MakeFolder(*folder)) {
+    EndPutAway(season);
+    report += "No new folder could be made in " +
+              show(engine::InUtilFolder(input.utilDir, engine::kSeasonsFolderName)) +
+              ".\nNothing was changed.\n";
     return 1;
   }
 
@@ -170,10 +200,12 @@ int NewSeason(const NewSeasonInput& input, std::string& report) {
       report +=
           "Nothing else was changed. Run the command again to put them away (in a new\n"
           "folder), or move them by hand.\n";
+      EndPutAway(season);
       return 1;
     }
     report += "  " + names[i] + "\n";
   }
+  EndPutAway(season);
   // The cars' own strengths that a race left on loan go with the cars, not
   // with the season: they are written back after the next saved race.
   if (platform::Exists(engine::InUtilFolder(input.utilDir, engine::kKeptStrengthsName))) {

@@ -10,6 +10,7 @@
 #include "engine/calendar.h"
 #include "engine/journal.h"
 #include "engine/paths.h"
+#include "engine/recovery.h"
 #include "engine/season_file.h"
 #include "engine/season_layout.h"
 #include "engine/standings.h"
@@ -707,35 +708,60 @@ bool KeepOldPoints(const ReplayInput& in, const Stored& stored, std::string& kep
   return true;
 }
 
-bool WriteStands(const ReplayInput& in, const RebuildPlan& plan, const Stored& stored,
-                 const std::vector<Step>& clean, std::string& report) {
+// Each file the rebuild changes, written and synced beside its place as
+// NAME.~new: the standings reports first, the points file last, as the
+// standings step writes them. False (told, what was written removed) when
+// one cannot be.
+bool StageRebuilt(const ReplayInput& in, const RebuildPlan& plan, const std::vector<Step>& clean,
+                  engine::RebuildStep& step, std::string& report) {
+  auto removeStaged = [&] {
+    for (const engine::RebuildStep::Entry& e : step.entries) {
+      // One that cannot be removed is removed by the next start.
+      if (e.replace)
+        static_cast<void>(platform::Remove(UtilFile(in, e.name) + engine::kRebuiltSuffix));
+    }
+  };
+  auto stage = [&](const std::string& name, const std::string& bytes) {
+    step.entries.push_back({true, name});
+    return platform::ReplaceFileAtomically(UtilFile(in, name) + engine::kRebuiltSuffix, bytes,
+                                           platform::FileMode::kBinary);
+  };
   for (int race : plan.standsToWrite) {
     const std::size_t i = static_cast<std::size_t>(race) - 1;
-    const std::string stand =
-        UtilFile(in, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings));
-    if (!platform::ReplaceFileAtomically(stand, clean[i].standings, platform::FileMode::kBinary)) {
-      report += Show(in, stand) + " cannot be written; the points file was not changed.\n";
+    const std::string name =
+        engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings);
+    if (!stage(name, clean[i].standings)) {
+      report +=
+          Show(in, UtilFile(in, name)) + " cannot be written; the points file was not changed.\n";
+      removeStaged();
       return false;
     }
-    report += Show(in, stand) + (stored.stands[i] ? " was rewritten" : " was written") +
-              " from race " + engine::RaceText(race) + ".\n";
+  }
+  if (!plan.pointsChange) return true;
+  if (!plan.newPoints) {
+    step.entries.push_back({false, engine::kPointsFileName});
+  } else if (!stage(engine::kPointsFileName, *plan.newPoints)) {
+    report +=
+        Show(in, UtilFile(in, engine::kPointsFileName)) + " cannot be written; it is as it was.\n";
+    removeStaged();
+    return false;
   }
   return true;
 }
 
-int WritePoints(const ReplayInput& in, const RebuildPlan& plan, const Stored& stored, int races,
+// What the rebuild wrote, told once it is all in place.
+int TellRebuilt(const ReplayInput& in, const RebuildPlan& plan, const Stored& stored, int races,
                 const std::string& keptShown, std::string& report) {
+  for (int race : plan.standsToWrite) {
+    const std::size_t i = static_cast<std::size_t>(race) - 1;
+    const std::string stand =
+        UtilFile(in, engine::ReportName(engine::RaceText(race), engine::RaceReport::kStandings));
+    report += Show(in, stand) + (stored.stands[i] ? " was rewritten" : " was written") +
+              " from race " + engine::RaceText(race) + ".\n";
+  }
+  if (!plan.pointsChange) return 0;
   const std::string pointsPath = UtilFile(in, engine::kPointsFileName);
   const std::optional<std::string>& newPoints = plan.newPoints;
-  if (newPoints) {
-    if (!platform::ReplaceFileAtomically(pointsPath, *newPoints, platform::FileMode::kBinary)) {
-      report += Show(in, pointsPath) + " cannot be written; it is as it was.\n";
-      return 1;
-    }
-  } else if (!platform::Remove(pointsPath)) {
-    report += Show(in, pointsPath) + " cannot be removed; it is as it was.\n";
-    return 1;
-  }
   report += Show(in, pointsPath) +
             (newPoints ? " was written from races 01 to " + engine::RaceText(races)
                        : std::string(" was removed: no race has been scored")) +
@@ -745,6 +771,36 @@ int WritePoints(const ReplayInput& in, const RebuildPlan& plan, const Stored& st
         "The lines that changed:\n" + DiffLines(*stored.points, *newPoints, "was", "now").text;
   }
   return 0;
+}
+
+// The rebuilt files put into place: noted in the journal first, so that a
+// run killed part way is finished by the next run or start, then renamed
+// over the old ones. False, told, when they could not be.
+bool PutRebuiltInPlace(const ReplayInput& in, const engine::RebuildStep& step,
+                       std::string& report) {
+  engine::SeasonContext season(engine::KaldoraWindowsProfile());
+  season.utilDir = in.utilDir;
+  if (!engine::UpdateJournal(season, [&](engine::Journal& j) { j.rebuild = step; })) {
+    for (const engine::RebuildStep::Entry& e : step.entries) {
+      // One that cannot be removed is removed by the next start.
+      if (e.replace)
+        static_cast<void>(platform::Remove(UtilFile(in, e.name) + engine::kRebuiltSuffix));
+    }
+    report += Show(in, UtilFile(in, engine::kJournalFileName)) +
+              " cannot be written.\nNothing was written.\n";
+    return false;
+  }
+  std::string failed;
+  if (engine::FinishRebuild(season, step, failed) != engine::StepEnd::kDone) {
+    report += Show(in, failed) +
+              " could not be put into place; the next run of --rebuild or start of kaldora\n"
+              "or velmar finishes the rebuild.\n";
+    return false;
+  }
+  // A journal that cannot forget the step only makes the next run or
+  // start find the files in place.
+  static_cast<void>(engine::UpdateJournal(season, [](engine::Journal& j) { j.rebuild.reset(); }));
+  return true;
 }
 
 // The season read and replayed for a rebuild; nothing (told) when it
@@ -780,6 +836,14 @@ int RebuildSeason(const ReplayInput& in, std::string& report) {
   // rebuild is done.
   const std::unique_ptr<platform::FolderLock> lock = LockSeasonForChange(in.utilDir, report);
   if (!lock) return 1;
+  // A rebuild (or another command) that a killed run left open is finished
+  // first; what a program's run left stays for its start.
+  engine::CommandSteps earlier;
+  if (!FinishEarlierRun(
+          in.utilDir, [&](std::string_view dos) { return Show(in, std::string(dos)); }, report,
+          earlier)) {
+    return 1;
+  }
   const std::optional<Season> season = SeasonToRebuild(in, report);
   if (!season) return 1;
   MemoryReplay replay(*season->profile);
@@ -805,9 +869,11 @@ int RebuildSeason(const ReplayInput& in, std::string& report) {
   if (plan.pointsChange && stored.pointsExist && !KeepOldPoints(in, stored, keptShown, report)) {
     return 1;
   }
-  if (!WriteStands(in, plan, stored, clean, report)) return 1;
-  if (!plan.pointsChange) return 0;
-  return WritePoints(in, plan, stored, races, keptShown, report);
+  engine::RebuildStep step;
+  if (!StageRebuilt(in, plan, clean, step, report) || !PutRebuiltInPlace(in, step, report)) {
+    return 1;
+  }
+  return TellRebuilt(in, plan, stored, races, keptShown, report);
 }
 
 }  // namespace season_tools

@@ -2,9 +2,12 @@
 // the season, held while they change it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/recovery.h"
 #include "platform/folder_lock.h"
 
 namespace season_tools {
@@ -15,5 +18,14 @@ namespace season_tools {
 // be written) and that nothing was changed.
 std::unique_ptr<platform::FolderLock> LockSeasonForChange(const std::string& utilDir,
                                                           std::string& report);
+
+// After the lock, before a command changes the season: the steps of
+// season_check's own commands that a killed run left open (a season put
+// away, a build swapped in, a race taken back) are finished and told in
+// `report`. False, told, when one could not be finished: it stays open and
+// the command changes nothing else. `steps` tells what was found.
+bool FinishEarlierRun(const std::string& utilDir,
+                      const std::function<std::string(std::string_view)>& show, std::string& report,
+                      engine::CommandSteps& steps);
 
 }  // namespace season_tools

@@ -83,6 +83,12 @@ int UndoRace(const std::string& utilDir, int race, std::string& report,
   // no program starts while the undo changes it.
   const std::unique_ptr<platform::FolderLock> lock = LockSeasonForChange(utilDir, report);
   if (!lock) return 1;
+  // An undo that a killed run left open is finished first, as a start of a
+  // program would: the season files then agree with the points file, and
+  // an undo of that same race is done.
+  engine::CommandSteps earlier;
+  if (!FinishEarlierRun(utilDir, show, report, earlier)) return 1;
+  if (earlier.takeBack == engine::StepEnd::kDone && earlier.takeBackRace == race) return 0;
 
   bool anySeasonFile = false;
   const std::vector<SeasonFile> toSetBack =
