@@ -175,8 +175,7 @@ bool MoveIntoPlace(const Place& staged, const Place& util, std::string& out) {
   // In place; a staged folder that could not be removed keeps the step for
   // the next run or start to remove.
   if (end == engine::StepEnd::kDone) {
-    static_cast<void>(
-        engine::UpdateJournal(season, [](engine::Journal& j) { j.buildSwap.reset(); }));
+    engine::ForgetInJournal(season, [](engine::Journal& j) { j.buildSwap.reset(); });
   }
   return true;
 }

@@ -86,7 +86,7 @@ std::optional<std::string> ChooseSeasonFolder(const std::string& utilDir, const 
 // The move out of the journal; one that cannot leave it is finished by the
 // next run or start, which moves nothing more then.
 void EndPutAway(const engine::SeasonContext& season) {
-  static_cast<void>(engine::UpdateJournal(season, [](engine::Journal& j) { j.putAway.reset(); }));
+  engine::ForgetInJournal(season, [](engine::Journal& j) { j.putAway.reset(); });
 }
 
 }  // namespace

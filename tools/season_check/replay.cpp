@@ -799,7 +799,7 @@ bool PutRebuiltInPlace(const ReplayInput& in, const engine::RebuildStep& step,
   }
   // A journal that cannot forget the step only makes the next run or
   // start find the files in place.
-  static_cast<void>(engine::UpdateJournal(season, [](engine::Journal& j) { j.rebuild.reset(); }));
+  engine::ForgetInJournal(season, [](engine::Journal& j) { j.rebuild.reset(); });
   return true;
 }
 
