@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 
 // The most bytes the slots of a field span.
-constexpr std::size_t kMostSlotBytes = 4 * kMaxCars;
+constexpr std::size_t kMostSlotBytes = std::size_t{4} * kMaxCars;
 
 // Whether the file is the one of `length` and `checksum` as the programs
 // wrote it (CR LF after every line). An editor that saved it since with

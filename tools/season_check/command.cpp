@@ -16,9 +16,11 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<ValueO
   std::vector<std::string> words = {"season_check"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   std::vector<option> longOptions;
+  longOptions.reserve(options.size() + flags.size() + 1);
   for (const ValueOption& o : options)
     longOptions.push_back({o.name, required_argument, nullptr, 0});
   for (const FlagOption& f : flags) longOptions.push_back({f.name, no_argument, nullptr, 0});
@@ -100,7 +102,9 @@ std::string UserPaths::Show(std::string_view dos) const {
     }
     if (typed.empty()) return rest;
     if (typed.back() == '/' || typed.back() == separator) return typed + rest;
-    return typed + separator + rest;
+    std::string shown = typed;
+    shown += separator;
+    return shown + rest;
   }
   return std::string(dos);
 }

@@ -1080,6 +1080,7 @@ std::vector<std::string> Exporter::BuildDifferences(const FileSet& sheets) const
   std::vector<SheetProblem> problems;
   const FileSet rebuilt = SeasonFromSheets(sheets, request_.maxRaces, problems);
   std::vector<std::string> notes;
+  notes.reserve(problems.size());
   for (const SheetProblem& p : problems)
     notes.push_back("a build would refuse " + FormatProblem(p));
   if (!problems.empty()) return notes;

@@ -129,6 +129,7 @@ std::vector<std::string> SeasonOutputs(const std::string& utilDir) {
     return a.rank != b.rank ? a.rank < b.rank : a.name < b.name;
   });
   std::vector<std::string> names;
+  names.reserve(found.size());
   for (const Found& f : found) names.push_back(f.name);
   return names;
 }
