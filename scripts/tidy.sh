@@ -1,7 +1,8 @@
 #!/bin/sh
 # clang-tidy over the program's sources (engine, platform, both front ends
-# and the tools) with the checks of .clang-tidy: the naming rules and no
-# mutable globals. Fails on any finding. Reads the debug build's
+# and the tools) with the checks of .clang-tidy: the naming rules, no
+# mutable globals, the bug-prone and needlessly slow forms and no function
+# over 100 lines. Fails on any finding. Reads the debug build's
 # compile_commands.json (cmake --preset debug).
 set -eu
 cd "$(dirname "$0")/.."
