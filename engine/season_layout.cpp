@@ -67,9 +67,15 @@ std::string LowerJoined(std::initializer_list<std::string_view> pieces) {
   return ToLower(path);
 }
 
+// A file below the util folder's races folder, joined as every util file.
+std::string InRacesFolder(const SeasonContext& context,
+                          std::initializer_list<std::string_view> below) {
+  return ToLower(JoinedPath(context.utilDir, LowerJoined(below)));
+}
+
 // utilDir\races\NN\NN + suffix.
 std::string RaceFile(const SeasonContext& context, std::string_view nn, std::string_view suffix) {
-  return LowerJoined({context.utilDir, "\\", kRacesFolderName, "\\", nn, "\\", nn, suffix});
+  return InRacesFolder(context, {kRacesFolderName, "\\", nn, "\\", nn, suffix});
 }
 
 }  // namespace
@@ -79,8 +85,7 @@ std::string RaceFilePath(const SeasonContext& context, int raceNumber, std::stri
 }
 
 std::string RaceCarSetListPath(const SeasonContext& context) {
-  return LowerJoined(
-      {context.utilDir, "\\", kRacesFolderName, "\\", context.raceText, "\\", kCarSetListName});
+  return InRacesFolder(context, {kRacesFolderName, "\\", context.raceText, "\\", kCarSetListName});
 }
 
 std::string RaceStrengthsPath(const SeasonContext& context) {

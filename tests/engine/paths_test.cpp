@@ -26,7 +26,7 @@ TEST(RaceFilePath, FolderAndPrefixFollowTheRaceNumber) {
       {"C:\\UTIL", 9, ".set", "c:\\util\\races\\09\\09.set"},
       {"C:\\UTIL", 10, "qual.txt", "c:\\util\\races\\10\\10qual.txt"},
       {"C:\\UTIL", 100, "qual.txt", "c:\\util\\races\\100\\100qual.txt"},
-      {"C:\\", 1, "qual.txt", "c:\\\\races\\01\\01qual.txt"},
+      {"C:\\", 1, "qual.txt", "c:\\races\\01\\01qual.txt"},
   };
   for (const auto& c : cases) {
     engine::SeasonContext ctx(engine::KaldoraWindowsProfile());

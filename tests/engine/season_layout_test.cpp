@@ -44,7 +44,7 @@ TEST(DerivePaths, FillsEveryPathOfTheContextInLowerCase) {
       // At a drive's root both folders end in their backslash already.
       {&engine::VelmarProfile(), "C:\\", "c:\\nascar.exe", 100, "BRISTOL", "nascar.exe", "c:\\",
        "c:\\tracks\\bristol\\", "c:\\tracks\\bristol\\racesave.bin", "c:\\100qual.stn",
-       "c:\\\\races\\100\\100grid.txt"},
+       "c:\\races\\100\\100grid.txt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.simExePath);
@@ -100,18 +100,30 @@ TEST(SeasonLayout, NamesOfTheRaceFilesAndTheSimulatorFiles) {
   EXPECT_EQ(engine::TrackFilePath(ctx), "c:\\sim\\tracks\\daytona\\daytona.dat");
 }
 
-// Every path of a util folder file is the one join, whatever the folder: a
-// drive's root gets no second backslash and an empty folder (the current
-// directory) none at all, from each function that builds one.
+// Every path of a util folder file, and of a race's, is the one join,
+// whatever the folder: a drive's root gets no second backslash and an
+// empty folder (the current directory) none at all, from each function
+// that builds one.
 TEST(SeasonLayout, UtilFolderJoinsAgreeForARootAndAnEmptyFolder) {
   struct Case {
     const char* utilDir;
-    const char* joined;  // of "Kaldora.Str"
+    const char* joined;    // of "Kaldora.Str"
+    const char* raceFile;  // race 3's grid file
+    const char* carSet;    // race 3's car set list
   };
-  for (const Case& c : {Case{"C:\\Util", "C:\\Util\\Kaldora.Str"}, Case{"C:\\", "C:\\Kaldora.Str"},
-                        Case{"", "Kaldora.Str"}}) {
+  for (const Case& c : {
+           Case{"C:\\Util", "C:\\Util\\Kaldora.Str", "c:\\util\\races\\03\\03grid.txt",
+                "c:\\util\\races\\03\\kaldora.lst"},
+           Case{"C:\\", "C:\\Kaldora.Str", "c:\\races\\03\\03grid.txt",
+                "c:\\races\\03\\kaldora.lst"},
+           Case{"", "Kaldora.Str", "races\\03\\03grid.txt", "races\\03\\kaldora.lst"},
+       }) {
     engine::SeasonContext ctx(engine::KaldoraWindowsProfile());
     ctx.utilDir = c.utilDir;
+    ctx.raceNumber = 3;
+    ctx.raceText = "03";
+    EXPECT_EQ(engine::RaceFilePath(ctx, 3, "grid.txt"), c.raceFile) << c.utilDir;
+    EXPECT_EQ(engine::RaceCarSetListPath(ctx), c.carSet) << c.utilDir;
     EXPECT_EQ(engine::JoinedPath(c.utilDir, "Kaldora.Str"), c.joined) << c.utilDir;
     EXPECT_EQ(engine::InUtilFolder(c.utilDir, "Kaldora.Str"), c.joined) << c.utilDir;
     const std::string lower = engine::ToLower(c.joined);
