@@ -476,10 +476,9 @@ class CountOpens : public platform::FaultInjector {
 };
 
 // A long season reads each of its files once: the calendar, each race's
-// files, and each car file once for all the races that share a car set
-// (here races 1, 3 and 5 one set, 2 and 4 another); the problems are those
-// of the races as before. The first list of each set is read once more,
-// by the programs' own loader of the field.
+// files, and each car file once for all the races, whichever of the car
+// sets names it (here races 1, 3 and 5 one set, 2 and 4 another); the
+// problems are those of the races as before.
 TEST(SeasonCheck, EachFileIsReadOncePerRun) {
   TempDrive drive;
   SeasonBuilder s{drive};
@@ -506,17 +505,13 @@ TEST(SeasonCheck, EachFileIsReadOncePerRun) {
             "race 4, c:\\util\\races\\04\\04.set, line 1:\n"
             "    Car number 77 is not a real driver's car of the race's field.\n"
             "1 problem found in 5 races.\n");
-  for (const auto& [path, n] : opens) {
-    // The second list names every car of the first but one.
-    const bool car = path.find("\\sim\\cars\\") != std::string::npos;
-    const bool firstList = path.ends_with("01\\kaldora.lst") || path.ends_with("02\\kaldora.lst");
-    const int most = firstList || (car && path.find("earnh.car") == std::string::npos) ? 2 : 1;
-    EXPECT_LE(n, most) << path;
-  }
+  // Once each, the car files too: the second list names every car of the
+  // first but one, and its field is made from the cars already read.
+  for (const auto& [path, n] : opens) EXPECT_EQ(n, 1) << path;
   EXPECT_EQ(opens["c:\\util\\races\\05\\kaldora.lst"], 1);
   EXPECT_EQ(opens["c:\\util\\kaldora.cal"], 1);
   EXPECT_EQ(opens["c:\\util\\races\\03\\03qual.txt"], 1);
-  EXPECT_EQ(opens["c:\\sim\\cars\\gordon.car"], 2);
+  EXPECT_EQ(opens["c:\\sim\\cars\\gordon.car"], 1);
 }
 
 TEST(SeasonCheck, CommandLineMistakes) {
