@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -774,13 +775,26 @@ std::string QualFile(const RaceSheet& sheet) {
   return out;
 }
 
+// `value` as "%3d" prints it, into `buf`: a season's thousands of
+// strengths cost no formatting of a whole printf each.
+std::string_view Width3(std::int32_t value, std::array<char, 16>& buf) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const std::size_t n = static_cast<std::size_t>(end - digits);
+  const std::size_t pad = n < 3 ? 3 - n : 0;
+  std::fill_n(buf.begin(), pad, ' ');
+  std::copy(static_cast<const char*>(digits), end, buf.begin() + static_cast<std::ptrdiff_t>(pad));
+  return std::string_view(buf.data(), pad + n);
+}
+
 std::string StrengthsFile(const RaceSheet& sheet) {
+  std::array<char, 16> buf;
   std::string out;
   for (const CarRow& car : sheet.cars) {
     if (!car.hasStrengths) continue;
     std::string line = std::to_string(car.carNumber);
     for (int k = 0; k < 8; ++k) {
-      Place(line, engine::kStrengthColumns[k], Format("%3d", car.strengths[k]));
+      Place(line, engine::kStrengthColumns[k], Width3(car.strengths[k], buf));
     }
     out += line + kCrLf;
   }

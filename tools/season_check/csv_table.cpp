@@ -98,6 +98,10 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
 constexpr const char* kNotUtf8 = "it is not UTF-8 text (save the sheet as CSV UTF-8)";
 
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why) {
+  // Most cells are printable ASCII, the same in both and sound.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return std::string(utf8);
+  }
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
