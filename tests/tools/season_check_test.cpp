@@ -514,6 +514,24 @@ TEST(SeasonCheck, EachFileIsReadOncePerRun) {
   EXPECT_EQ(opens["c:\\sim\\cars\\gordon.car"], 1);
 }
 
+// Folders that the disk spells in capitals are found once and read in
+// the disk's spelling; the problems and their paths are the same as for
+// the folders spelled as the programs spell them.
+TEST(SeasonCheck, FoldersSpelledOtherwiseOnDiskGiveTheSameReport) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  FaultySeason(s);
+  auto check = [&drive] {
+    return season_tools::FormatReport(
+        season_tools::CheckSeason({drive.Dos("\\util"), "", &engine::KaldoraWindowsProfile(), {}}));
+  };
+  const std::string lower = check();
+  EXPECT_NE(lower.find("16 races"), std::string::npos) << lower;
+  std::filesystem::rename(drive.Host("util"), drive.Host("Util"));
+  std::filesystem::rename(drive.Host("sim"), drive.Host("SIM"));
+  EXPECT_EQ(check(), lower);
+}
+
 TEST(SeasonCheck, CommandLineMistakes) {
   TempDrive drive;
   const char* usage = "Usage: season_check [--sim=EXE] [--program=kaldora|velmar] UTILDIR\n";
