@@ -484,19 +484,25 @@ void Checker::CheckQualifying(int race) {
   const engine::FieldTable& t = *field_;
   const std::size_t lookup = std::min<std::size_t>(t.count, context_.currentRace.carCount);
   std::vector<bool> hasLine(lookup, false);
+  std::vector<std::string_view> drivers(lookup);
+  for (std::size_t i = 1; i < lookup; ++i) drivers[i] = FieldText(t.entries[i].driverName);
+  std::string names;
   for (const Piece& p : *qualFile_) {
-    const std::size_t owner = engine::QualifyingLineOwner(t, lookup, p.text);
-    if (owner == 0) continue;
-    hasLine[owner] = true;
-    // The drivers named in the line.
-    std::string names;
+    // The drivers named in the line, and its owner in one look at each
+    // name: the longest name found, the first of equally long ones, as
+    // engine::QualifyingLineOwner gives it.
+    std::size_t owner = 0;
     int found = 0;
+    names.clear();
     for (std::size_t i = 1; i < lookup; ++i) {
-      std::string_view name = FieldText(t.entries[i].driverName);
+      const std::string_view name = drivers[i];
       if (p.text.find(name) == std::string::npos) continue;
+      if (name.size() > drivers[owner].size()) owner = i;
       if (found++ > 0) names += ", ";
       names += name;
     }
+    if (owner == 0) continue;
+    hasLine[owner] = true;
     if (found > 1) {
       Add(race, context_.qualPath, p.line,
           "The names of more than one driver occur in this line: " + names +
