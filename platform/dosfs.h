@@ -135,6 +135,12 @@ class File {
 // Opens a file; the result is not open (test with IsOpen) when that fails.
 File Open(std::string_view dos_path, OpenFor how, FileMode mode);
 
+// Creates (or truncates) file `dos_path` whose name is the caller's own,
+// in a folder that only the caller writes (one it made itself for what it
+// builds): the name is taken as spelled, with no look for it in another
+// case, and only its folder is looked up. Otherwise as Open with kCreate.
+File CreateOwnFile(std::string_view dos_path, FileMode mode);
+
 bool Exists(std::string_view dos_path);
 // True when the name itself is a symbolic link (or, on Windows, another
 // reparse point), whether or not it leads anywhere. Files opened for

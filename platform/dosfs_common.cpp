@@ -73,6 +73,10 @@ File Open(std::string_view dos_path, OpenFor how, FileMode mode) {
   return OpenFile(dos_path, how, mode, false);
 }
 
+File CreateOwnFile(std::string_view dos_path, FileMode mode) {
+  return OpenFile(dos_path, OpenFor::kCreate, mode, true);
+}
+
 bool Exists(std::string_view dos_path) {
   // An empty name names no file (it would resolve to the current folder).
   if (dos_path.empty()) return false;

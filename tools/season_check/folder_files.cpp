@@ -28,8 +28,10 @@ bool FolderWriter::MakeFoldersOf(std::string_view name) {
 
 bool FolderWriter::Write(std::string_view name, std::string_view bytes) {
   if (!MakeFoldersOf(name)) return false;
+  const std::string dos = DosBelow(dir_, name);
   platform::File f =
-      platform::Open(DosBelow(dir_, name), platform::OpenFor::kCreate, platform::FileMode::kBinary);
+      own_ ? platform::CreateOwnFile(dos, platform::FileMode::kBinary)
+           : platform::Open(dos, platform::OpenFor::kCreate, platform::FileMode::kBinary);
   if (!f) return false;
   const bool written = f.Write(bytes);
   return f.Close() && written;
