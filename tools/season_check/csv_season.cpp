@@ -264,13 +264,20 @@ class Sheet {
   // when they may be empty.
   std::optional<std::int32_t> Number(const CsvRow& row, const Column& column, long long min,
                                      long long max, bool mayBeEmpty = false) {
-    std::optional<std::string> text = Text(row, column);
-    if (!text) return std::nullopt;
-    if (text->empty()) {
+    // A cell of printable ASCII is its own text: read where it is.
+    std::optional<std::string> text;
+    const std::string* cell =
+        column.field < row.fields.size() ? &row.fields[column.field] : nullptr;
+    if (cell == nullptr || !IsPrintableAscii(*cell)) {
+      text = Text(row, column);
+      if (!text) return std::nullopt;
+      cell = &*text;
+    }
+    if (cell->empty()) {
       if (!mayBeEmpty) Problem(row.line, column.name, "A number is needed here.");
       return std::nullopt;
     }
-    const std::string& t = *text;
+    const std::string& t = *cell;
     // An optional '-' and one to ten digits (no overflow), read by the
     // library: strtoll takes no blank or '+' after the first character
     // checked here, and must end at the cell's end.
@@ -747,12 +754,30 @@ std::string CalendarLine(const CalendarRow& race) {
   return line;
 }
 
+// `value` left-justified in at least `width` characters, as "%-Nd" prints it.
+void AppendLeft(std::string& out, long long value, std::size_t width) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const std::size_t n = static_cast<std::size_t>(end - digits);
+  out.append(digits, n);
+  if (n < width) out.append(width - n, ' ');
+}
+
 std::string GridFile(int raceNumber, const CalendarRow& race, const RaceSheet& sheet) {
   std::string out =
       Format("Starting grid of race %d, %s", raceNumber, race.event.c_str()) + kCrLf + kCrLf;
   for (std::size_t i = 0; i < sheet.cars.size(); ++i) {
     const CarRow& car = sheet.cars[i];
-    out += Format("%-4zu %-3d %s", i + 1, car.carNumber, car.driver.c_str()) + kCrLf;
+    // As "%-4zu %-3d %s" into a buffer of 512 would print it, without a
+    // printf for each of a season's thousands of cars.
+    const std::size_t start = out.size();
+    AppendLeft(out, static_cast<long long>(i + 1), 4);
+    out += ' ';
+    AppendLeft(out, car.carNumber, 3);
+    out += ' ';
+    out += std::string_view(car.driver.c_str());
+    if (out.size() - start > 511) out.resize(start + 511);
+    out += kCrLf;
   }
   return out;
 }
@@ -792,7 +817,10 @@ std::string StrengthsFile(const RaceSheet& sheet) {
   std::string out;
   for (const CarRow& car : sheet.cars) {
     if (!car.hasStrengths) continue;
-    std::string line = std::to_string(car.carNumber);
+    std::string line;
+    // Room for the whole line at once (the programs read at most this much).
+    line.reserve(engine::kStrengthsLineChars);
+    line = std::to_string(car.carNumber);
     for (int k = 0; k < 8; ++k) {
       Place(line, engine::kStrengthColumns[k], Width3(car.strengths[k], buf));
     }

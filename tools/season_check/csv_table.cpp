@@ -97,9 +97,13 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
 
 constexpr const char* kNotUtf8 = "it is not UTF-8 text (save the sheet as CSV UTF-8)";
 
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why) {
   // Most cells are printable ASCII, the same in both and sound.
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+  if (IsPrintableAscii(utf8)) {
     return std::string(utf8);
   }
   std::string out;
