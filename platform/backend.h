@@ -36,7 +36,8 @@ namespace platform::host {
 // the file it replaces), taken as spelled, with no case-insensitive lookup.
 std::unique_ptr<File::Impl> Open(std::string_view dos_path, OpenFor how, bool own_name = false);
 bool Exists(std::string_view dos_path);
-bool MakeFolder(std::string_view dos_path);
+// `own_name`: the folder's name is the caller's own, taken as spelled.
+bool MakeFolder(std::string_view dos_path, bool own_name = false);
 bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);
 bool RemoveEmptyFolder(std::string_view dos_path);
 bool MoveFolder(std::string_view from, std::string_view to);

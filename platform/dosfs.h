@@ -173,6 +173,10 @@ struct FolderEntry {
 // made, and when a file or folder of that name (in any case) is there: a
 // folder made is always a new one of the caller's own.
 bool MakeFolder(std::string_view dos_path);
+// MakeFolder in a folder of the caller's own (see CreateOwnFile): the name
+// is taken as spelled, with no look for it in another case. False when it
+// cannot be made, as when an entry of exactly that name is there.
+bool MakeOwnFolder(std::string_view dos_path);
 // The entries of folder `dos_path` into `entries`, in byte order of their
 // names ("." and ".." left out); false when it is no folder.
 bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries);

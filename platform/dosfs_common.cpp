@@ -141,6 +141,13 @@ bool MakeFolder(std::string_view dos_path) {
   return memory::Handles(dos_path) ? memory::MakeFolder(dos_path) : host::MakeFolder(dos_path);
 }
 
+bool MakeOwnFolder(std::string_view dos_path) {
+  if (InjectedFailure(FsOp::kMakeFolder, dos_path)) return false;
+  if (dos_path.empty()) return false;
+  return memory::Handles(dos_path) ? memory::MakeFolder(dos_path)
+                                   : host::MakeFolder(dos_path, /*own_name=*/true);
+}
+
 bool ListFolder(std::string_view dos_path, std::vector<FolderEntry>& entries) {
   entries.clear();
   if (InjectedFailure(FsOp::kListFolder, dos_path)) return false;

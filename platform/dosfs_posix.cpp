@@ -502,8 +502,8 @@ void UnmapDrive(char letter) {
 
 // Folders: made, listed, removed and moved by their resolved host path.
 
-bool MakeFolder(std::string_view dos_path) {
-  auto r = Resolve(dos_path);
+bool MakeFolder(std::string_view dos_path, bool own_name) {
+  auto r = Resolve(dos_path, own_name);
   if (!r || r->names.empty()) return false;
   // A name there in any case was resolved to it, so mkdir refuses it.
   return mkdir(HostOf(*r).c_str(), 0777) == 0;

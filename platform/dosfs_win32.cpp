@@ -313,7 +313,7 @@ void UnmapDrive(char) {}
 
 // Folders: made, listed, removed and moved by the native calls.
 
-bool MakeFolder(std::string_view dos_path) {
+bool MakeFolder(std::string_view dos_path, bool /*own_name*/) {
   return CreateDirectoryA(Z(dos_path).c_str(), nullptr) != 0;
 }
 

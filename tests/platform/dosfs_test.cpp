@@ -676,9 +676,9 @@ TEST(HostFiles, OnlyRegularFilesAreOpenedAndNothingWaits) {
 #endif
 
 #ifndef _WIN32
-// A file of the caller's own folder is created as spelled, without a look
-// for another case (a staged season's files), replacing only a regular file
-// of exactly its name and never written through a link.
+// A file or folder of the caller's own folder is made as spelled, without
+// a look for another case (a staged season's), replacing only a regular
+// file of exactly its name and never written through a link.
 TEST(HostFiles, AnOwnFileIsCreatedAsSpelledAndNeverThroughALink) {
   TempDrive drive;
   drive.MakeDir("util");
@@ -697,6 +697,13 @@ TEST(HostFiles, AnOwnFileIsCreatedAsSpelledAndNeverThroughALink) {
   EXPECT_EQ(drive.Read("util/a.txt"), "new");
   EXPECT_EQ(drive.Read("util/b.txt"), "new");
   EXPECT_EQ(drive.Read("outside.txt"), "outside");
+  // The same for a folder; one of exactly its name, or a link, is refused.
+  drive.MakeDir("util/B");
+  EXPECT_TRUE(platform::MakeOwnFolder(drive.Dos("\\util\\b")));
+  EXPECT_FALSE(platform::MakeOwnFolder(drive.Dos("\\util\\b")));
+  EXPECT_FALSE(platform::MakeOwnFolder(drive.Dos("\\util\\link.txt")));
+  EXPECT_EQ(drive.List("util"),
+            (std::vector<std::string>{"A.TXT", "B", "a.txt", "b", "b.txt", "link.txt"}));
 }
 #endif
 

@@ -20,7 +20,8 @@ bool FolderWriter::MakeFoldersOf(std::string_view name) {
     const std::string_view folder = name.substr(0, slash);
     if (known_.contains(folder)) continue;
     const std::string dos = DosBelow(dir_, folder);
-    if (!platform::MakeFolder(dos) && !platform::Exists(dos)) return false;
+    const bool made = own_ ? platform::MakeOwnFolder(dos) : platform::MakeFolder(dos);
+    if (!made && !platform::Exists(dos)) return false;
     known_.emplace(folder);
   }
   return true;

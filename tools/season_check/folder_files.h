@@ -20,8 +20,9 @@ std::string DosBelow(std::string_view dir, std::string_view name);
 class FolderWriter {
  public:
   // `own`: `dir` is a folder the caller made for what it writes, that no
-  // one else writes in; each file's name is then taken as spelled (no look
-  // for it in another case: one listing of its folder less per file).
+  // one else writes in; the names of its files and folders are then taken
+  // as spelled (no look for them in another case: one listing of their
+  // folder less for each).
   explicit FolderWriter(std::string dir, bool own = false) : dir_(std::move(dir)), own_(own) {}
   // False when a folder on the way or the file could not be made or
   // written whole.
