@@ -107,8 +107,8 @@ std::string RStrip(std::string_view text) {
 
 // text placed at column, the line padded with blanks up to it.
 void Place(std::string& line, std::size_t column, std::string_view text) {
-  if (line.size() < column) line.resize(column, ' ');
-  line.replace(column, std::min(text.size(), line.size() - column), text);
+  if (line.size() < column + text.size()) line.resize(column + text.size(), ' ');
+  std::copy(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(column));
 }
 
 // ---------------------------------------------------------------------------
@@ -660,11 +660,10 @@ void ReadCarStrengths(Sheet& sheet, const RaceCells& c, const CsvRow& row, bool 
 // One line of NNqual.txt and one of NN.set must reach each car, as the
 // programs find them: by the name in the line, by the car number.
 void CheckCarsApart(Sheet& sheet, const RaceSheet& out) {
-  // The drivers' names as the programs' field holds them.
-  const auto names = std::make_unique<engine::FieldTable>();
+  // The drivers' names as the programs' field holds them (cut to its size).
+  std::vector<std::string_view> names(out.cars.size());
   for (std::size_t i = 0; i < out.cars.size(); ++i) {
-    const std::string& name = out.cars[i].driver;
-    std::copy_n(name.begin(), std::min(name.size(), kDriverChars), names->entries[i].driverName);
+    names[i] = std::string_view(out.cars[i].driver).substr(0, kDriverChars);
   }
   // Each place and car number the first time a car has it: one look for
   // each car instead of a search through the cars before it.
@@ -673,7 +672,7 @@ void CheckCarsApart(Sheet& sheet, const RaceSheet& out) {
   for (std::size_t i = 1; i < out.cars.size(); ++i) {
     const CarRow& car = out.cars[i];
     if (!car.qual.empty()) {
-      const std::size_t owner = engine::QualifyingLineOwner(*names, out.cars.size(), QualLine(car));
+      const std::size_t owner = engine::QualifyingLineOwner(names, QualLine(car));
       if (owner != i) {
         sheet.Problem(car.line, "driver",
                       Joined({"The programs would give this driver's qualifying line to ",
