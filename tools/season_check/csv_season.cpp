@@ -279,15 +279,15 @@ class Sheet {
     }
     const std::string& t = *cell;
     // An optional '-' and one to ten digits (no overflow), read by the
-    // library: strtoll takes no blank or '+' after the first character
-    // checked here, and must end at the cell's end.
+    // library: from_chars takes no blank or '+', and must end at the
+    // cell's end.
     const std::size_t sign = t[0] == '-' ? 1 : 0;
     bool whole = false;
     long long value = 0;
     if (t.size() > sign && t.size() - sign <= 10 && t[sign] >= '0' && t[sign] <= '9') {
-      char* end = nullptr;
-      value = std::strtoll(t.c_str(), &end, 10);
-      whole = end == t.c_str() + t.size();
+      const char* end = t.data() + t.size();
+      const std::from_chars_result read = std::from_chars(t.data(), end, value);
+      whole = read.ec == std::errc() && read.ptr == end;
     }
     if (!whole || value < min || value > max) {
       Problem(row.line, column.name,

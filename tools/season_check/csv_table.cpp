@@ -32,8 +32,11 @@ void OnRowEnd(int, void* state) {
     s->row.holdsText = s->row.holdsText || !f.empty();
   }
   s->row.line = s->line - breaks;
+  // The next row is most likely as wide: its fields go in without a move.
+  const std::size_t width = s->row.fields.size();
   s->table.rows.push_back(std::move(s->row));
   s->row = CsvRow();
+  s->row.fields.reserve(width);
   s->lastRowEnd = s->line;
 }
 
