@@ -92,8 +92,12 @@ class CarPaths {
 // its names do.
 // `buffer` holds the file's bytes afterwards; one buffer serves every car
 // of a set, so that no car costs a new one.
-std::optional<CarFileFields> ReadCarFile(std::string_view path, std::string& buffer) {
-  if (!ReadWholeFileInto(path, buffer)) return std::nullopt;
+// `readCar`: the caller's reader, or nullptr for the file itself.
+std::optional<CarFileFields> ReadCarFile(std::string_view path, std::string& buffer,
+                                         const CarFileReader* readCar) {
+  if (!(readCar != nullptr ? (*readCar)(path, buffer) : ReadWholeFileInto(path, buffer))) {
+    return std::nullopt;
+  }
   const std::string* bytes = &buffer;
   const std::int64_t size = static_cast<std::int64_t>(bytes->size());
   if (size < kDriverNameOffset + 4) return std::nullopt;
@@ -141,10 +145,20 @@ void ReadListHead(std::string_view listPath, int wanted, std::string& bytes) {
   bytes.resize(got);
 }
 
-// Reads the first carCount records of the installed list and their car
-// files. Every car that cannot be used goes into `missing`; set.cars holds
-// the fields of the usable ones (complete only when `missing` is empty).
-void ReadCarSet(const SeasonContext& context, std::string_view listPath, CarPaths& paths,
+// The list's head as ReadListHead would read it from a list read whole.
+void ListHeadOf(std::string_view whole, int wanted, std::string& bytes) {
+  const std::size_t most =
+      wanted > 0 ? static_cast<std::size_t>(wanted) * (4 + kLongestListName) : 0;
+  bytes.assign(whole.substr(0, std::min(whole.size(), most)));
+}
+
+// Reads the first carCount records of the list and their car files: the
+// list from `listPath`, or from `listBytes` (the list read whole) when
+// listPath is nullptr; the car files by `readCar` when it is given. Every
+// car that cannot be used goes into `missing`; set.cars holds the fields of
+// the usable ones (complete only when `missing` is empty).
+void ReadCarSet(const SeasonContext& context, const std::string_view* listPath,
+                std::string_view listBytes, const CarFileReader* readCar, CarPaths& paths,
                 CarSet& set, std::string& missing) {
   const SeasonProfile& profile = *context.profile;
   auto addMissing = [&missing](std::string_view name) {
@@ -165,7 +179,11 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath, CarPath
   cars.reserve(static_cast<std::size_t>(wanted));
   missing.clear();
 
-  ReadListHead(listPath, wanted, set.list);
+  if (listPath != nullptr) {
+    ReadListHead(*listPath, wanted, set.list);
+  } else {
+    ListHeadOf(listBytes, wanted, set.list);
+  }
   const std::string_view list = set.list;
   std::size_t at = 0;
   int records = 0;
@@ -181,7 +199,7 @@ void ReadCarSet(const SeasonContext& context, std::string_view listPath, CarPath
     // record cannot hold whole, never names a file to read or write.
     std::optional<CarFileFields> car;
     if (IsPlainName(name) && name.size() < profile.carFileNameBufferSize) {
-      car = ReadCarFile(paths.Of(name), carBytes);
+      car = ReadCarFile(paths.Of(name), carBytes, readCar);
     }
     if (!car) {
       addMissingUpper(name);
@@ -342,7 +360,8 @@ StrengthsLine ReadStrengthsLine(std::string_view line) {
 FieldResult CheckMissingCars(const SeasonContext& context, FieldTable& table) {
   CarPaths paths(context);
   CarSet set;
-  ReadCarSet(context, context.carSetPath, paths, set, table.missingCars);
+  const std::string_view list = context.carSetPath;
+  ReadCarSet(context, &list, {}, nullptr, paths, set, table.missingCars);
   return table.missingCars.empty() ? FieldResult::kComplete : FieldResult::kCarsMissing;
 }
 
@@ -353,11 +372,12 @@ FieldResult LoadField(const SeasonContext& context, FieldTable& table) {
 namespace {
 
 // LoadFieldFrom with the car paths of the caller, who writes the same car
-// files afterwards.
-FieldResult LoadFieldWith(const SeasonContext& context, std::string_view listPath, CarPaths& paths,
+// files afterwards; the list and the car files read as ReadCarSet says.
+FieldResult LoadFieldWith(const SeasonContext& context, const std::string_view* listPath,
+                          std::string_view listBytes, const CarFileReader* readCar, CarPaths& paths,
                           FieldTable& table) {
   CarSet set;
-  ReadCarSet(context, listPath, paths, set, table.missingCars);
+  ReadCarSet(context, listPath, listBytes, readCar, paths, set, table.missingCars);
   if (!table.missingCars.empty()) return FieldResult::kCarsMissing;
   const std::vector<CarFileFields>& cars = set.cars;
   const SeasonProfile& profile = *context.profile;
@@ -389,13 +409,20 @@ FieldResult LoadFieldWith(const SeasonContext& context, std::string_view listPat
 FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPath,
                           FieldTable& table) {
   CarPaths paths(context);
-  return LoadFieldWith(context, listPath, paths, table);
+  return LoadFieldWith(context, &listPath, {}, nullptr, paths, table);
+}
+
+FieldResult LoadFieldFromBytes(const SeasonContext& context, std::string_view listBytes,
+                               const CarFileReader& readCar, FieldTable& table) {
+  CarPaths paths(context);
+  return LoadFieldWith(context, nullptr, listBytes, &readCar, paths, table);
 }
 
 StrengthsResult ApplyRaceStrengths(const SeasonContext& context, FieldTable& table,
                                    UserDialog& dialog) {
   CarPaths paths(context);
-  if (LoadFieldWith(context, context.carSetPath, paths, table) == FieldResult::kCarsMissing) {
+  const std::string_view list = context.carSetPath;
+  if (LoadFieldWith(context, &list, {}, nullptr, paths, table) == FieldResult::kCarsMissing) {
     return StrengthsResult::kCarsMissing;
   }
   const int count = static_cast<int>(table.count);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,16 @@ FieldResult LoadField(const SeasonContext& context, FieldTable& table);
 // installed); the car files are still those of the CARS directory.
 FieldResult LoadFieldFrom(const SeasonContext& context, std::string_view listPath,
                           FieldTable& table);
+
+// Reads a car file's bytes into `bytes` (its path as CarFilePath forms
+// it); false when it cannot be read whole.
+using CarFileReader = std::function<bool(std::string_view path, std::string& bytes)>;
+
+// LoadFieldFrom over a car set list read whole already, with the car files
+// read by `readCar`: a caller that loads many fields (the season checker)
+// reads each file once.
+FieldResult LoadFieldFromBytes(const SeasonContext& context, std::string_view listBytes,
+                               const CarFileReader& readCar, FieldTable& table);
 
 // Keeps the cars' own strengths (in memory and in the util directory's
 // kept-strengths file, so that they survive a race left unsaved and a

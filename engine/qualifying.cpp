@@ -457,6 +457,19 @@ std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup,
   return owner;
 }
 
+std::size_t QualifyingLineOwner(std::span<const std::string_view> names, std::string_view line) {
+  // As above, name by name.
+  std::size_t owner = 0;
+  std::size_t ownerLength = 0;
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    if (names[i].size() > ownerLength && line.find(names[i]) != std::string_view::npos) {
+      owner = i;
+      ownerLength = names[i].size();
+    }
+  }
+  return owner;
+}
+
 void ReadRealQualifying(SeasonContext& context, FieldTable& table) {
   const std::uint32_t base = context.profile->savedGameSlotBase;
   const std::size_t n = CarsInField(table);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "engine/season.h"
@@ -39,6 +40,10 @@ double RealQualifyingSeconds(std::string_view value);
 // longest name that occurs in it, the first in car set order among equally
 // long ones; 0 when no name occurs.
 std::size_t QualifyingLineOwner(const FieldTable& table, std::size_t lookup, std::string_view line);
+// The same over the drivers' names as the field holds them, cars 0 ...
+// lookup-1 (names.size() is lookup): a caller that looks at many lines
+// measures the names once.
+std::size_t QualifyingLineOwner(std::span<const std::string_view> names, std::string_view line);
 
 // The same owner for the many lines of one file: the names are put once
 // into a tree of their characters (names with a common start share it),

@@ -36,7 +36,8 @@ namespace platform::host {
 // the file it replaces), taken as spelled, with no case-insensitive lookup.
 std::unique_ptr<File::Impl> Open(std::string_view dosPath, OpenFor how, bool ownName = false);
 [[nodiscard]] bool Exists(std::string_view dosPath);
-[[nodiscard]] bool MakeFolder(std::string_view dosPath);
+// `ownName`: the folder's name is the caller's own, taken as spelled.
+[[nodiscard]] bool MakeFolder(std::string_view dosPath, bool ownName = false);
 [[nodiscard]] bool ListFolder(std::string_view dosPath, std::vector<FolderEntry>& entries);
 [[nodiscard]] bool RemoveEmptyFolder(std::string_view dosPath);
 [[nodiscard]] bool MoveFolder(std::string_view from, std::string_view to);

@@ -135,6 +135,12 @@ class File {
 // Opens a file; the result is not open (test with IsOpen) when that fails.
 [[nodiscard]] File Open(std::string_view dosPath, OpenFor how, FileMode mode);
 
+// Creates (or truncates) file `dosPath` whose name is the caller's own,
+// in a folder that only the caller writes (one it made itself for what it
+// builds): the name is taken as spelled, with no look for it in another
+// case, and only its folder is looked up. Otherwise as Open with kCreate.
+[[nodiscard]] File CreateOwnFile(std::string_view dosPath, FileMode mode);
+
 [[nodiscard]] bool Exists(std::string_view dosPath);
 // True when the name itself is a symbolic link (or, on Windows, another
 // reparse point), whether or not it leads anywhere. Files opened for
@@ -168,6 +174,10 @@ struct FolderEntry {
 // made, and when a file or folder of that name (in any case) is there: a
 // folder made is always a new one of the caller's own.
 [[nodiscard]] bool MakeFolder(std::string_view dosPath);
+// MakeFolder in a folder of the caller's own (see CreateOwnFile): the name
+// is taken as spelled, with no look for it in another case. False when it
+// cannot be made, as when an entry of exactly that name is there.
+[[nodiscard]] bool MakeOwnFolder(std::string_view dosPath);
 // The entries of folder `dosPath` into `entries`, in byte order of their
 // names ("." and ".." left out); false when it is no folder.
 [[nodiscard]] bool ListFolder(std::string_view dosPath, std::vector<FolderEntry>& entries);

@@ -73,6 +73,10 @@ File Open(std::string_view dosPath, OpenFor how, FileMode mode) {
   return OpenFile(dosPath, how, mode, false);
 }
 
+File CreateOwnFile(std::string_view dosPath, FileMode mode) {
+  return OpenFile(dosPath, OpenFor::kCreate, mode, true);
+}
+
 bool Exists(std::string_view dosPath) {
   // An empty name names no file (it would resolve to the current folder).
   if (dosPath.empty()) return false;
@@ -135,6 +139,13 @@ bool MakeFolder(std::string_view dosPath) {
   if (InjectedFailure(FsOp::kMakeFolder, dosPath)) return false;
   if (dosPath.empty()) return false;
   return memory::Handles(dosPath) ? memory::MakeFolder(dosPath) : host::MakeFolder(dosPath);
+}
+
+bool MakeOwnFolder(std::string_view dosPath) {
+  if (InjectedFailure(FsOp::kMakeFolder, dosPath)) return false;
+  if (dosPath.empty()) return false;
+  return memory::Handles(dosPath) ? memory::MakeFolder(dosPath)
+                                   : host::MakeFolder(dosPath, /*ownName=*/true);
 }
 
 bool ListFolder(std::string_view dosPath, std::vector<FolderEntry>& entries) {

@@ -505,8 +505,8 @@ void UnmapDrive(char letter) {
 
 // Folders: made, listed, removed and moved by their resolved host path.
 
-bool MakeFolder(std::string_view dosPath) {
-  auto r = Resolve(dosPath);
+bool MakeFolder(std::string_view dosPath, bool ownName) {
+  auto r = Resolve(dosPath, ownName);
   if (!r || r->names.empty()) return false;
   // A name there in any case was resolved to it, so mkdir refuses it.
   return mkdir(HostOf(*r).c_str(), 0777) == 0;

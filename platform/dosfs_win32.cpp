@@ -328,7 +328,7 @@ void UnmapDrive(char) {}
 
 // Folders: made, listed, removed and moved by the native calls.
 
-bool MakeFolder(std::string_view dosPath) {
+bool MakeFolder(std::string_view dosPath, bool /*ownName*/) {
   return CreateDirectoryA(Z(dosPath).c_str(), nullptr) != 0;
 }
 

@@ -3,7 +3,9 @@
 // programs themselves, wall time.
 //   - the check (season_check UTIL) beside reading the same files once;
 //   - --build of the season's CSV files beside reading them and writing
-//     the same files;
+//     the same files, and beside doing that as a crash-safe build must:
+//     staged, every file and folder synced, renamed into place (the fair
+//     floor for a build that syncs what it stages);
 //   - --verify's wall time beside its CPU time (a command that waits at its
 //     end shows it here).
 // The season is made here: the demo season's three races again and again,
@@ -171,7 +173,7 @@ int main(int argc, char** argv) {
   const fs::path pack = root / "season.pack";
   WriteHost(pack, Pack(util));
 
-  Pair check, build;
+  Pair check, build, buildSynced;
   std::vector<double> verifyWall, verifyCpu;
   for (int i = 0; i < runs && ok; ++i) {
     // The check finds problems in no race: status 0.
@@ -182,12 +184,17 @@ int main(int argc, char** argv) {
     const Run b = Spawn({tool, "--build", csv.string(), out.string()});
     fs::remove_all(out);
     const Run bf = Spawn({floorTool, "write", csv.string(), pack.string(), out.string()});
+    fs::remove_all(out);
+    const Run bs = Spawn({floorTool, "write-synced", csv.string(), pack.string(), out.string()});
     const Run v = Spawn({tool, "--verify", util.string()});
-    ok = c.status == 0 && cf.status == 0 && b.status == 0 && bf.status == 0 && v.status >= 0;
+    ok = c.status == 0 && cf.status == 0 && b.status == 0 && bf.status == 0 && bs.status == 0 &&
+         v.status >= 0;
     check.tool.push_back(c.wallMs);
     check.floor.push_back(cf.wallMs);
     build.tool.push_back(b.wallMs);
     build.floor.push_back(bf.wallMs);
+    buildSynced.tool.push_back(b.wallMs);
+    buildSynced.floor.push_back(bs.wallMs);
     verifyWall.push_back(v.wallMs);
     verifyCpu.push_back(v.cpuMs);
   }
@@ -203,6 +210,7 @@ int main(int argc, char** argv) {
   std::printf("season of %d races, medians of %d runs (wall time)\n", races, runs);
   Report("season_check UTIL / reading its files once", check);
   Report("season_check --build / writing its files", build);
+  Report("season_check --build / the same, synced", buildSynced);
   std::printf("%-44s %8.2f ms   CPU %10.2f ms   wall - CPU %.2f ms\n", "season_check --verify",
               Median(verifyWall), Median(verifyCpu), Median(verifyWall) - Median(verifyCpu));
   return 0;

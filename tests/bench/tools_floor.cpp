@@ -7,6 +7,11 @@
 //                                       (the build's input), then writes the
 //                                       files packed in PACK below OUTDIR,
 //                                       making their folders (its output)
+//   tools_floor write-synced CSVDIR PACK OUTDIR
+//                                       the same as a crash-safe build must
+//                                       do it: into OUTDIR.tmp, every file
+//                                       and folder synced, then renamed to
+//                                       OUTDIR and its parent synced
 // PACK holds, for each file, its name below OUTDIR ('/' between folders)
 // and its bytes, each after its length as a 32-bit little-endian number.
 #include <dirent.h>
@@ -60,7 +65,16 @@ std::uint32_t U32(const std::string& s, std::size_t at) {
   return v;
 }
 
-bool WritePacked(const std::string& pack, const std::string& out) {
+bool SyncPath(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+// `sync`: each file synced before it is closed, then each folder, the
+// deepest first.
+bool WritePacked(const std::string& pack, const std::string& out, bool sync) {
   if (mkdir(out.c_str(), 0777) != 0) return false;
   std::set<std::string> made;
   std::size_t at = 0;
@@ -79,9 +93,16 @@ bool WritePacked(const std::string& pack, const std::string& out) {
     }
     const int fd = open((out + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const bool written = write(fd, pack.data() + at, size) == static_cast<ssize_t>(size);
+    const bool written = write(fd, pack.data() + at, size) == static_cast<ssize_t>(size) &&
+                         (!sync || fsync(fd) == 0);
     if (close(fd) != 0 || !written) return false;
     at += size;
+  }
+  if (sync) {
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+      if (!SyncPath(out + "/" + *folder)) return false;
+    }
+    if (!SyncPath(out)) return false;
   }
   return at == pack.size();
 }
@@ -95,12 +116,25 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) ok = ReadTree(argv[i], bytes) && ok;
     return ok && bytes > 0 ? 0 : 1;
   }
-  if (argc == 5 && std::strcmp(argv[1], "write") == 0) {
+  const bool synced = argc == 5 && std::strcmp(argv[1], "write-synced") == 0;
+  if (argc == 5 && (synced || std::strcmp(argv[1], "write") == 0)) {
     std::size_t bytes = 0;
     std::string pack;
     if (!ReadTree(argv[2], bytes) || !ReadFile(argv[3], pack)) return 1;
-    return WritePacked(pack, argv[4]) ? 0 : 1;
+    if (!synced) return WritePacked(pack, argv[4], false) ? 0 : 1;
+    const std::string out = argv[4];
+    const std::string staged = out + ".tmp";
+    const std::size_t slash = out.rfind('/');
+    const std::string parent = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : out.substr(0, slash);
+    return WritePacked(pack, staged, true) && rename(staged.c_str(), out.c_str()) == 0 &&
+                   SyncPath(parent)
+               ? 0
+               : 1;
   }
-  std::fprintf(stderr, "usage: tools_floor read DIR... | write CSVDIR PACK OUTDIR\n");
+  std::fprintf(stderr,
+               "usage: tools_floor read DIR... | write CSVDIR PACK OUTDIR |\n"
+               "       write-synced CSVDIR PACK OUTDIR\n");
   return 2;
 }

@@ -15,6 +15,7 @@
 #include "engine/bytes.h"
 #include "engine/paths.h"
 #include "engine/season_layout.h"
+#include "engine/text_fields.h"
 #include "engine/texts.h"
 #include "tests/engine/golden_files.h"
 #include "tests/engine/program_variants.h"
@@ -360,9 +361,14 @@ TEST(QualifyingNames, FindTheOwnerThatSearchingForEveryNameFinds) {
       {std::string(29, 'y'), 0},
       {std::string("Ken\0Schrader", 12), 6},
   };
+  // The names as the field holds them, for the overload that takes them so.
+  std::vector<std::string_view> held(lookup);
+  for (std::size_t i = 0; i < lookup; ++i)
+    held[i] = engine::FieldText(table->entries[i].driverName);
   for (const Case& c : cases) {
     EXPECT_EQ(tree.Owner(c.line), c.owner) << c.line;
     EXPECT_EQ(engine::QualifyingLineOwner(*table, lookup, c.line), c.owner) << c.line;
+    EXPECT_EQ(engine::QualifyingLineOwner(held, c.line), c.owner) << c.line;
   }
 
   // A full field of names that fill their fields and part at every

@@ -675,6 +675,38 @@ TEST(HostFiles, OnlyRegularFilesAreOpenedAndNothingWaits) {
 }
 #endif
 
+#ifndef _WIN32
+// A file or folder of the caller's own folder is made as spelled, without
+// a look for another case (a staged season's), replacing only a regular
+// file of exactly its name and never written through a link.
+TEST(HostFiles, AnOwnFileIsCreatedAsSpelledAndNeverThroughALink) {
+  TempDrive drive;
+  drive.MakeDir("util");
+  drive.Write("util/A.TXT", "other case");
+  drive.Write("util/b.txt", "old");
+  drive.Write("outside.txt", "outside");
+  ASSERT_EQ(symlink(drive.Host("outside.txt").c_str(), drive.Host("util/link.txt").c_str()), 0);
+  for (const char* name : {"a.txt", "b.txt"}) {
+    platform::File f = platform::CreateOwnFile(drive.Dos("\\util\\") + name, kBin);
+    ASSERT_TRUE(f) << name;
+    EXPECT_TRUE(f.Write("new"));
+    EXPECT_TRUE(f.Close());
+  }
+  EXPECT_FALSE(platform::CreateOwnFile(drive.Dos("\\util\\link.txt"), kBin));
+  EXPECT_EQ(drive.Read("util/A.TXT"), "other case");
+  EXPECT_EQ(drive.Read("util/a.txt"), "new");
+  EXPECT_EQ(drive.Read("util/b.txt"), "new");
+  EXPECT_EQ(drive.Read("outside.txt"), "outside");
+  // The same for a folder; one of exactly its name, or a link, is refused.
+  drive.MakeDir("util/B");
+  EXPECT_TRUE(platform::MakeOwnFolder(drive.Dos("\\util\\b")));
+  EXPECT_FALSE(platform::MakeOwnFolder(drive.Dos("\\util\\b")));
+  EXPECT_FALSE(platform::MakeOwnFolder(drive.Dos("\\util\\link.txt")));
+  EXPECT_EQ(drive.List("util"),
+            (std::vector<std::string>{"A.TXT", "B", "a.txt", "b", "b.txt", "link.txt"}));
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Backends, DosFs, testing::Values(Backing::kHost, Backing::kMemory),
                          [](const testing::TestParamInfo<Backing>& info) {
                            return testing_support::BackingName(info.param);

@@ -388,6 +388,16 @@ TEST(CsvSeason, EveryBadCellIsToldWithItsFileLineAndColumn) {
        "races/01.csv, line 3, column car_number: A car with strengths has a number from 0 to 99"},
       {"races/01.csv", "101,102", "1000,102",
        "races/01.csv, line 3, column strength_0: \"1000\" is not a whole number from -99 to 999."},
+      // Only an optional '-' and digits, the whole cell, make a number (the
+      // reader takes the blanks around a cell away).
+      {"races/01.csv", "101,102", "+101,102",
+       "races/01.csv, line 3, column strength_0: \"+101\" is not a whole number"},
+      {"races/01.csv", "101,102", "-,102",
+       "races/01.csv, line 3, column strength_0: \"-\" is not a whole number"},
+      {"races/01.csv", "101,102", "1e2,102",
+       "races/01.csv, line 3, column strength_0: \"1e2\" is not a whole number"},
+      {"races/01.csv", "101,102", "00000000101,102",
+       "races/01.csv, line 3, column strength_0: \"00000000101\" is not a whole number"},
       {"races/01.csv", "107,108", "107,", "races/01.csv, line 3: Give all eight strengths"},
       {"races/01.csv", ",strength_7", "", "races/01.csv, line 1, column strength_7: The column is"},
       {"races/01.csv", ",qual_speed", "",

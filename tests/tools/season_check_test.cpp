@@ -476,10 +476,9 @@ class CountOpens : public platform::FaultInjector {
 };
 
 // A long season reads each of its files once: the calendar, each race's
-// files, and each car file once for all the races that share a car set
-// (here races 1, 3 and 5 one set, 2 and 4 another); the problems are those
-// of the races as before. The first list of each set is read once more,
-// by the programs' own loader of the field.
+// files, and each car file once for all the races, whichever of the car
+// sets names it (here races 1, 3 and 5 one set, 2 and 4 another); the
+// problems are those of the races as before.
 TEST(SeasonCheck, EachFileIsReadOncePerRun) {
   TempDrive drive;
   SeasonBuilder s{drive};
@@ -506,17 +505,31 @@ TEST(SeasonCheck, EachFileIsReadOncePerRun) {
             "race 4, c:\\util\\races\\04\\04.set, line 1:\n"
             "    Car number 77 is not a real driver's car of the race's field.\n"
             "1 problem found in 5 races.\n");
-  for (const auto& [path, n] : opens) {
-    // The second list names every car of the first but one.
-    const bool car = path.find("\\sim\\cars\\") != std::string::npos;
-    const bool firstList = path.ends_with("01\\kaldora.lst") || path.ends_with("02\\kaldora.lst");
-    const int most = firstList || (car && path.find("earnh.car") == std::string::npos) ? 2 : 1;
-    EXPECT_LE(n, most) << path;
-  }
+  // Once each, the car files too: the second list names every car of the
+  // first but one, and its field is made from the cars already read.
+  for (const auto& [path, n] : opens) EXPECT_EQ(n, 1) << path;
   EXPECT_EQ(opens["c:\\util\\races\\05\\kaldora.lst"], 1);
   EXPECT_EQ(opens["c:\\util\\kaldora.cal"], 1);
   EXPECT_EQ(opens["c:\\util\\races\\03\\03qual.txt"], 1);
-  EXPECT_EQ(opens["c:\\sim\\cars\\gordon.car"], 2);
+  EXPECT_EQ(opens["c:\\sim\\cars\\gordon.car"], 1);
+}
+
+// Folders that the disk spells in capitals are found once and read in
+// the disk's spelling; the problems and their paths are the same as for
+// the folders spelled as the programs spell them.
+TEST(SeasonCheck, FoldersSpelledOtherwiseOnDiskGiveTheSameReport) {
+  TempDrive drive;
+  SeasonBuilder s{drive};
+  FaultySeason(s);
+  auto check = [&drive] {
+    return season_tools::FormatReport(
+        season_tools::CheckSeason({drive.Dos("\\util"), "", &engine::KaldoraWindowsProfile(), {}}));
+  };
+  const std::string lower = check();
+  EXPECT_NE(lower.find("16 races"), std::string::npos) << lower;
+  std::filesystem::rename(drive.Host("util"), drive.Host("Util"));
+  std::filesystem::rename(drive.Host("sim"), drive.Host("SIM"));
+  EXPECT_EQ(check(), lower);
 }
 
 TEST(SeasonCheck, CommandLineMistakes) {

@@ -218,7 +218,7 @@ std::optional<Place> MakeTemporaryFolder(const Place& beside, const std::string&
 // The season's files written into the temporary folder; false (told, the
 // folder removed) when one cannot be.
 bool WriteStaged(const FileSet& season, const Place& staged, std::string& out) {
-  FolderWriter writer(staged.dos);
+  FolderWriter writer(staged.dos, /*own=*/true);
   for (const auto& [name, bytes] : season) {
     if (!writer.Write(name, bytes)) {
       out += "season_check: could not write " + staged.Below(name).shown + "; nothing changed.\n";

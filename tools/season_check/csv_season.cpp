@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -107,8 +108,8 @@ std::string RStrip(std::string_view text) {
 
 // text placed at column, the line padded with blanks up to it.
 void Place(std::string& line, std::size_t column, std::string_view text) {
-  if (line.size() < column) line.resize(column, ' ');
-  line.replace(column, std::min(text.size(), line.size() - column), text);
+  if (line.size() < column + text.size()) line.resize(column + text.size(), ' ');
+  std::copy(text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(column));
 }
 
 // ---------------------------------------------------------------------------
@@ -264,23 +265,30 @@ class Sheet {
   // when they may be empty.
   std::optional<std::int32_t> Number(const CsvRow& row, const Column& column, long long min,
                                      long long max, bool mayBeEmpty = false) {
-    std::optional<std::string> text = Text(row, column);
-    if (!text) return std::nullopt;
-    if (text->empty()) {
+    // A cell of printable ASCII is its own text: read where it is.
+    std::optional<std::string> text;
+    const std::string* cell =
+        column.field < row.fields.size() ? &row.fields[column.field] : nullptr;
+    if (cell == nullptr || !IsPrintableAscii(*cell)) {
+      text = Text(row, column);
+      if (!text) return std::nullopt;
+      cell = &*text;
+    }
+    if (cell->empty()) {
       if (!mayBeEmpty) Problem(row.line, column.name, "A number is needed here.");
       return std::nullopt;
     }
-    const std::string& t = *text;
+    const std::string& t = *cell;
     // An optional '-' and one to ten digits (no overflow), read by the
-    // library: strtoll takes no blank or '+' after the first character
-    // checked here, and must end at the cell's end.
+    // library: from_chars takes no blank or '+', and must end at the
+    // cell's end.
     const std::size_t sign = t[0] == '-' ? 1 : 0;
     bool whole = false;
     long long value = 0;
     if (t.size() > sign && t.size() - sign <= 10 && t[sign] >= '0' && t[sign] <= '9') {
-      char* end = nullptr;
-      value = std::strtoll(t.c_str(), &end, 10);
-      whole = end == t.c_str() + t.size();
+      const char* end = t.data() + t.size();
+      const std::from_chars_result read = std::from_chars(t.data(), end, value);
+      whole = read.ec == std::errc() && read.ptr == end;
     }
     if (!whole || value < min || value > max) {
       Problem(row.line, column.name,
@@ -653,11 +661,10 @@ void ReadCarStrengths(Sheet& sheet, const RaceCells& c, const CsvRow& row, bool 
 // One line of NNqual.txt and one of NN.set must reach each car, as the
 // programs find them: by the name in the line, by the car number.
 void CheckCarsApart(Sheet& sheet, const RaceSheet& out) {
-  // The drivers' names as the programs' field holds them.
-  const auto names = std::make_unique<engine::FieldTable>();
+  // The drivers' names as the programs' field holds them (cut to its size).
+  std::vector<std::string_view> names(out.cars.size());
   for (std::size_t i = 0; i < out.cars.size(); ++i) {
-    const std::string& name = out.cars[i].driver;
-    std::copy_n(name.begin(), std::min(name.size(), kDriverChars), names->entries[i].driverName);
+    names[i] = std::string_view(out.cars[i].driver).substr(0, kDriverChars);
   }
   // Each place and car number the first time a car has it: one look for
   // each car instead of a search through the cars before it.
@@ -666,7 +673,7 @@ void CheckCarsApart(Sheet& sheet, const RaceSheet& out) {
   for (std::size_t i = 1; i < out.cars.size(); ++i) {
     const CarRow& car = out.cars[i];
     if (!car.qual.empty()) {
-      const std::size_t owner = engine::QualifyingLineOwner(*names, out.cars.size(), QualLine(car));
+      const std::size_t owner = engine::QualifyingLineOwner(names, QualLine(car));
       if (owner != i) {
         sheet.Problem(car.line, "driver",
                       Joined({"The programs would give this driver's qualifying line to ",
@@ -747,12 +754,30 @@ std::string CalendarLine(const CalendarRow& race) {
   return line;
 }
 
+// `value` left-justified in at least `width` characters, as "%-Nd" prints it.
+void AppendLeft(std::string& out, long long value, std::size_t width) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const std::size_t n = static_cast<std::size_t>(end - digits);
+  out.append(digits, n);
+  if (n < width) out.append(width - n, ' ');
+}
+
 std::string GridFile(int raceNumber, const CalendarRow& race, const RaceSheet& sheet) {
   std::string out =
       Format("Starting grid of race %d, %s", raceNumber, race.event.c_str()) + kCrLf + kCrLf;
   for (std::size_t i = 0; i < sheet.cars.size(); ++i) {
     const CarRow& car = sheet.cars[i];
-    out += Format("%-4zu %-3d %s", i + 1, car.carNumber, car.driver.c_str()) + kCrLf;
+    // As "%-4zu %-3d %s" into a buffer of 512 would print it, without a
+    // printf for each of a season's thousands of cars.
+    const std::size_t start = out.size();
+    AppendLeft(out, static_cast<long long>(i) + 1, 4);
+    out += ' ';
+    AppendLeft(out, car.carNumber, 3);
+    out += ' ';
+    out += std::string_view(car.driver.c_str());
+    if (out.size() - start > 511) out.resize(start + 511);
+    out += kCrLf;
   }
   return out;
 }
@@ -775,13 +800,29 @@ std::string QualFile(const RaceSheet& sheet) {
   return out;
 }
 
+// `value` as "%3d" prints it, into `buf`: a season's thousands of
+// strengths cost no formatting of a whole printf each.
+std::string_view Width3(std::int32_t value, std::array<char, 16>& buf) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const std::size_t n = static_cast<std::size_t>(end - digits);
+  const std::size_t pad = n < 3 ? 3 - n : 0;
+  std::fill_n(buf.begin(), pad, ' ');
+  std::copy(static_cast<const char*>(digits), end, buf.begin() + static_cast<std::ptrdiff_t>(pad));
+  return std::string_view(buf.data(), pad + n);
+}
+
 std::string StrengthsFile(const RaceSheet& sheet) {
+  std::array<char, 16> buf;
   std::string out;
   for (const CarRow& car : sheet.cars) {
     if (!car.hasStrengths) continue;
-    std::string line = std::to_string(car.carNumber);
+    std::string line;
+    // Room for the whole line at once (the programs read at most this much).
+    line.reserve(engine::kStrengthsLineChars);
+    line = std::to_string(car.carNumber);
     for (int k = 0; k < 8; ++k) {
-      Place(line, engine::kStrengthColumns[k], Format("%3d", car.strengths[k]));
+      Place(line, engine::kStrengthColumns[k], Width3(car.strengths[k], buf));
     }
     out += line + kCrLf;
   }

@@ -32,8 +32,11 @@ void OnRowEnd(int, void* state) {
     s->row.holdsText = s->row.holdsText || !f.empty();
   }
   s->row.line = s->line - breaks;
+  // The next row is most likely as wide: its fields go in without a move.
+  const std::size_t width = s->row.fields.size();
   s->table.rows.push_back(std::move(s->row));
   s->row = CsvRow();
+  s->row.fields.reserve(width);
   s->lastRowEnd = s->line;
 }
 
@@ -97,7 +100,15 @@ std::string CsvRecord(const std::vector<std::string>& fields) {
 
 constexpr const char* kNotUtf8 = "it is not UTF-8 text (save the sheet as CSV UTF-8)";
 
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 std::optional<std::string> Latin1FromUtf8(std::string_view utf8, std::string& why) {
+  // Most cells are printable ASCII, the same in both and sound.
+  if (IsPrintableAscii(utf8)) {
+    return std::string(utf8);
+  }
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);

@@ -37,6 +37,10 @@ std::string CsvRecord(const std::vector<std::string>& fields);
 // The byte-order mark that tells spreadsheets the file is UTF-8.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+// True when every character is printable ASCII (blank to '~'): such text
+// is the same in UTF-8 and Latin-1.
+bool IsPrintableAscii(std::string_view text);
+
 // Latin-1 text of UTF-8 text. Nothing, with the reason in `why`, when the
 // text is no valid UTF-8 or holds a character that Latin-1 cannot hold or
 // a control character (a tab or line break inside a name).

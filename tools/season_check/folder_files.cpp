@@ -20,7 +20,8 @@ bool FolderWriter::MakeFoldersOf(std::string_view name) {
     const std::string_view folder = name.substr(0, slash);
     if (known_.contains(folder)) continue;
     const std::string dos = DosBelow(dir_, folder);
-    if (!platform::MakeFolder(dos) && !platform::Exists(dos)) return false;
+    const bool made = own_ ? platform::MakeOwnFolder(dos) : platform::MakeFolder(dos);
+    if (!made && !platform::Exists(dos)) return false;
     known_.emplace(folder);
   }
   return true;
@@ -28,8 +29,10 @@ bool FolderWriter::MakeFoldersOf(std::string_view name) {
 
 bool FolderWriter::Write(std::string_view name, std::string_view bytes) {
   if (!MakeFoldersOf(name)) return false;
+  const std::string dos = DosBelow(dir_, name);
   platform::File f =
-      platform::Open(DosBelow(dir_, name), platform::OpenFor::kCreate, platform::FileMode::kBinary);
+      own_ ? platform::CreateOwnFile(dos, platform::FileMode::kBinary)
+           : platform::Open(dos, platform::OpenFor::kCreate, platform::FileMode::kBinary);
   if (!f) return false;
   // On disk before anything is moved into place from it.
   const bool written = f.Write(bytes) && f.Sync();

@@ -19,7 +19,11 @@ std::string DosBelow(std::string_view dir, std::string_view name);
 // folder is made once, then known.
 class FolderWriter {
  public:
-  explicit FolderWriter(std::string dir) : dir_(std::move(dir)) {}
+  // `own`: `dir` is a folder the caller made for what it writes, that no
+  // one else writes in; the names of its files and folders are then taken
+  // as spelled (no look for them in another case: one listing of their
+  // folder less for each).
+  explicit FolderWriter(std::string dir, bool own = false) : dir_(std::move(dir)), own_(own) {}
   // False when a folder on the way or the file could not be made or
   // written whole and synced.
   bool Write(std::string_view name, std::string_view bytes);
@@ -27,6 +31,7 @@ class FolderWriter {
  private:
   bool MakeFoldersOf(std::string_view name);
   std::string dir_;
+  bool own_ = false;
   std::set<std::string, std::less<>> known_;  // folders below dir_ made or found
 };
 

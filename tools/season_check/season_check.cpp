@@ -50,7 +50,7 @@ struct Piece {
 using PieceFile = std::vector<Piece>;
 
 // Nothing when the file cannot be opened.
-std::optional<PieceFile> ReadPieces(const std::string& path, std::size_t chars) {
+std::optional<PieceFile> ReadPieces(std::string_view path, std::size_t chars) {
   platform::File file = platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kText);
   if (!file) return std::nullopt;
   PieceFile pieces;
@@ -120,6 +120,21 @@ class Checker {
   // `bytes`: the list's, or nullptr when it could not be read.
   engine::FieldResult LoadField(const std::string& list, std::string* bytes);
   bool TrackThere(const std::string& path);
+  bool ReadCar(std::string_view path, std::string& bytes);
+
+  // The folder `dos` (lower case, as the paths of the programs are) as the
+  // disk spells it, found once: the paths below it are then opened in one
+  // call each, not by listing a folder whose name the disk spells in
+  // another case (a util folder in the user's "Seasons") for every file.
+  void SpellAsOnDisk(std::string_view dos);
+  // The path as given to the platform layer: the same file, in the disk's
+  // spelling where a folder of SpellAsOnDisk's holds it. The paths shown
+  // stay as the programs form them.
+  std::string Disk(std::string_view dos) const;
+  bool Exists(std::string_view dos) const { return platform::Exists(Disk(dos)); }
+  std::optional<PieceFile> ReadPieces(std::string_view dos, std::size_t chars) const {
+    return season_tools::ReadPieces(Disk(dos), chars);
+  }
 
   const CheckInput& in_;
   const engine::SeasonProfile& profile_;
@@ -139,6 +154,11 @@ class Checker {
   const engine::FieldTable* field_ = &noField_;
   // Whether each track file asked for is there: races share tracks.
   std::map<std::string, bool, std::less<>> tracks_;
+  // Each car file's bytes once read (nothing: it cannot be read), by its
+  // path: fields of different car set lists share their cars.
+  std::map<std::string, std::optional<std::string>, std::less<>> carFiles_;
+  // The folders of SpellAsOnDisk: lower case, and as the disk spells them.
+  std::vector<std::pair<std::string, std::string>> spelled_;
   // The race's NNqual.txt once read (nothing: not read, or not there).
   std::optional<PieceFile> qualFile_;
   // Empty when the simulator is there; else why the checks that need it
@@ -190,12 +210,13 @@ void Checker::CheckSimulator() {
     return;
   }
   engine::DeriveSimulatorPaths(context_);
-  if (!platform::Exists(context_.carSetPath)) {
+  SpellAsOnDisk(context_.simDir);
+  if (!Exists(context_.carSetPath)) {
     AddStartup(0, context_.carSetPath, 0, StartupFailure::kCarSetMissing);
-    if (!platform::Exists(engine::CarsFolderPath(context_))) noCars_ = kNoCarsFolder;
+    if (!Exists(engine::CarsFolderPath(context_))) noCars_ = kNoCarsFolder;
   }
   const std::string tracks = engine::TracksFolderPath(context_);
-  if (!platform::Exists(tracks)) {
+  if (!Exists(tracks)) {
     Add(0, tracks, 0,
         "The simulator has no tracks folder: none of the calendar's tracks is there.");
     noTracks_ = kNoTracksFolder;
@@ -208,7 +229,7 @@ PieceFile Checker::CheckCalendar() {
   const std::string& path = calendarPath_;
   const std::optional<PieceFile> read = ReadPieces(path, engine::kCalendarLineChars);
   // A file that opened is there: asked only when it did not.
-  if (!read || !platform::Exists(path)) {
+  if (!read || !Exists(path)) {
     AddStartup(0, path, 0, StartupFailure::kCalendarMissing);
     return {};
   }
@@ -270,9 +291,9 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
   // Other numbers need no file of the race folder. Whether NNqual.txt is
   // there, once asked, is asked no more. As at the programs' start, a file
   // that cannot be opened (a FIFO in its place) is missing.
-  auto opens = [](const std::string& path) {
+  auto opens = [this](const std::string& path) {
     return static_cast<bool>(
-        platform::Open(path, platform::OpenFor::kRead, platform::FileMode::kBinary));
+        platform::Open(Disk(path), platform::OpenFor::kRead, platform::FileMode::kBinary));
   };
   bool qualAsked = false;
   bool qualThere = false;
@@ -300,7 +321,7 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
       if (race != 1) break;
       const std::string points =
           engine::ToLower(engine::InUtilFolder(in_.utilDir, engine::kPointsFileName));
-      if (!platform::Exists(points)) AddStartup(race, points, 0, StartupFailure::kPointsMissing);
+      if (!Exists(points)) AddStartup(race, points, 0, StartupFailure::kPointsMissing);
       break;
     }
   }
@@ -315,7 +336,7 @@ void Checker::CheckRace(int race, std::string_view text, int line) {
   CheckStrengths(race, noField);
   if (noField.empty()) {
     CheckQualifying(race);
-  } else if (qualAsked ? qualThere : platform::Exists(context_.qualPath)) {
+  } else if (qualAsked ? qualThere : Exists(context_.qualPath)) {
     Skipped(race, kQualifyingCheck, noField);
   }
 }
@@ -325,8 +346,8 @@ std::string_view Checker::CheckCarSet(int race) {
   const std::string_view noCars = noSim_.empty() ? noCars_ : noSim_;
   // Read once: a list that opened is there, and is the field's key.
   std::string bytes;
-  const bool read = noCars.empty() && engine::ReadWholeFileInto(list, bytes);
-  if (!read && !platform::Exists(list)) {
+  const bool read = noCars.empty() && engine::ReadWholeFileInto(Disk(list), bytes);
+  if (!read && !Exists(list)) {
     AddMessage(race, list, 0, startup_.copySourceMissing, {Show(list)});
     Skipped(race, kCarFilesCheck, "the race's car set list is missing");
     return "the race's car set list is missing";
@@ -358,21 +379,60 @@ engine::FieldResult Checker::LoadField(const std::string& list, std::string* byt
     // A list that is there but cannot be read: told by the loader as it
     // tells it, and not kept.
     Field& once = fields_[{std::string(), -1}];
-    once.result = engine::LoadFieldFrom(context_, list, *once.table);
+    once.result = engine::LoadFieldFrom(context_, Disk(list), *once.table);
     field_ = once.table.get();
     return once.result;
   }
   auto [at, added] = fields_.try_emplace({std::move(*bytes), context_.currentRace.carCount});
   Field& field = at->second;
-  if (added) field.result = engine::LoadFieldFrom(context_, list, *field.table);
+  if (added) {
+    field.result = engine::LoadFieldFromBytes(
+        context_, at->first.first,
+        [this](std::string_view car, std::string& out) { return ReadCar(car, out); }, *field.table);
+  }
   field_ = field.table.get();
   return field.result;
 }
 
 bool Checker::TrackThere(const std::string& path) {
   auto [at, added] = tracks_.try_emplace(path, false);
-  if (added) at->second = platform::Exists(path);
+  if (added) at->second = Exists(path);
   return at->second;
+}
+
+// Read once for every field that has the car.
+bool Checker::ReadCar(std::string_view path, std::string& bytes) {
+  auto at = carFiles_.find(path);
+  if (at == carFiles_.end()) {
+    std::optional<std::string> read(std::in_place);
+    if (!engine::ReadWholeFileInto(Disk(path), *read)) read.reset();
+    at = carFiles_.emplace(std::string(path), std::move(read)).first;
+  }
+  if (!at->second) return false;
+  bytes.assign(*at->second);
+  return true;
+}
+
+void Checker::SpellAsOnDisk(std::string_view dos) {
+  std::string folder = engine::ToLower(dos);
+  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  // The platform layer's own lookup, of the path as the programs give it;
+  // kept only when it is the same DOS path (another drive could hold it).
+  const std::string host = platform::HostPath(folder);
+  std::string onDisk = host.empty() ? std::string() : platform::DosPathOf(host);
+  if (onDisk.empty() || engine::ToLower(onDisk) != folder) return;
+  spelled_.emplace_back(std::move(folder), std::move(onDisk));
+}
+
+std::string Checker::Disk(std::string_view dos) const {
+  for (const auto& [lower, onDisk] : spelled_) {
+    if (dos.size() < lower.size()) continue;
+    const bool atRoot = lower.back() == '\\';
+    if (dos.size() > lower.size() && !atRoot && dos[lower.size()] != '\\') continue;
+    if (engine::ToLower(dos.substr(0, lower.size())) != lower) continue;
+    return onDisk + std::string(dos.substr(lower.size()));
+  }
+  return std::string(dos);
 }
 
 // The lines of NN.set, and when the race's field is known, that each names
@@ -424,19 +484,25 @@ void Checker::CheckQualifying(int race) {
   const engine::FieldTable& t = *field_;
   const std::size_t lookup = std::min<std::size_t>(t.count, context_.currentRace.carCount);
   std::vector<bool> hasLine(lookup, false);
+  std::vector<std::string_view> drivers(lookup);
+  for (std::size_t i = 1; i < lookup; ++i) drivers[i] = FieldText(t.entries[i].driverName);
+  std::string names;
   for (const Piece& p : *qualFile_) {
-    const std::size_t owner = engine::QualifyingLineOwner(t, lookup, p.text);
-    if (owner == 0) continue;
-    hasLine[owner] = true;
-    // The drivers named in the line.
-    std::string names;
+    // The drivers named in the line, and its owner in one look at each
+    // name: the longest name found, the first of equally long ones, as
+    // engine::QualifyingLineOwner gives it.
+    std::size_t owner = 0;
     int found = 0;
+    names.clear();
     for (std::size_t i = 1; i < lookup; ++i) {
-      std::string_view name = FieldText(t.entries[i].driverName);
+      const std::string_view name = drivers[i];
       if (p.text.find(name) == std::string::npos) continue;
+      if (name.size() > drivers[owner].size()) owner = i;
       if (found++ > 0) names += ", ";
       names += name;
     }
+    if (owner == 0) continue;
+    hasLine[owner] = true;
     if (found > 1) {
       Add(race, context_.qualPath, p.line,
           "The names of more than one driver occur in this line: " + names +
@@ -458,6 +524,7 @@ void Checker::CheckQualifying(int race) {
 
 CheckReport Checker::Run() {
   context_.utilDir = in_.utilDir;
+  SpellAsOnDisk(in_.utilDir);
   if (!engine::UtilDirFits(context_)) {
     // The limit is on the path that the programs use.
     AddStartup(0, in_.utilDir, 0, StartupFailure::kUtilDirTooLong, {in_.utilDir});
