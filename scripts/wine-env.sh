@@ -37,3 +37,14 @@ wine_keep_server() {
   wineserver -p
   timeout 30 wine cmd /c exit 0
 }
+
+# wine_private_dirs DIR: Wine's temporary files (its server's folder) and
+# the XDG folders that a new prefix fills (menus, MIME types, fontconfig's
+# cache) go into DIR instead of /tmp and the home folder, and Wine makes no
+# menu entries for the programs it runs.
+wine_private_dirs() {
+  mkdir -p "$1/tmp" "$1/config" "$1/data" "$1/cache"
+  export TMPDIR="$1/tmp" XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" \
+    XDG_CACHE_HOME="$1/cache"
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
+}
