@@ -110,7 +110,7 @@ pristine=$cache/root
 exec 9>"$cache/lock"
 flock 9
 if [ ! -f "$cache/root.done" ]; then
-  say "making the pristine Debian root in $cache (once: about two minutes)"
+  say "making the pristine Debian root in $cache (once: about half a minute)"
   rm -rf "$pristine" "$cache/root.done"
   mkdir -p "$cache/debootstrap"
   if ! debootstrap --variant=minbase --include=git,ca-certificates \
@@ -199,8 +199,8 @@ job() {
     *) tail -n 1 "$log" | grep -Eq '^phases: [0-9]+ passed, 0 failed$' || failed "the phases did not all pass" ;;
   esac
   # Nothing of the job's may be left: no process in the root, nothing in
-  # its /tmp, nothing in the home folder but the clone and what a new root
-  # has there.
+  # its /tmp, /var/tmp or /dev/shm, nothing in the home folder but the
+  # clone and what a new root has there.
   procs=""
   for p in /proc/[0-9]*; do
     [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] &&
@@ -210,11 +210,13 @@ job() {
   # (/tmp/.X11-unix is the X servers' own folder, there on any machine that
   # has one; only a socket left in it counts.)
   left=$( (cd "$root/tmp" && find . -mindepth 1 -maxdepth 3 ! -path ./.X11-unix) | sed 's|^\./|/tmp/|')
+  left="$left $( (cd "$root" && find var/tmp dev/shm -mindepth 1 -maxdepth 2) | sed 's|^|/|')"
   left="$left$(cd "$root/root" && find . -mindepth 1 -maxdepth 3 -path ./kv -prune -o -print |
     sed 's|^\./|~/|' | while read -r f; do
       [ -e "$pristine/root/${f#\~/}" ] || echo " $f"
     done)"
-  [ -z "$left" ] || failed "left behind:$(echo $left)"
+  left=$(echo $left)
+  [ -z "$left" ] || failed "left behind: $left"
   rm -rf "$archives"
   if [ -z "$failures" ]; then
     say "ok    $command from nothing (${took}s)"
