@@ -46,7 +46,7 @@ if [ "$mode" = main ]; then
   scripts/install-deps.sh main
 else
   mkdir -p "$logs"
-  rm -f "$logs"/*.log "$logs"/*.status
+  rm -f "$logs"/*.log "$logs"/*.status "$logs"/*.txt
   if [ "$variant" = full ]; then
     scripts/install-deps.sh main test
   else
@@ -84,8 +84,9 @@ fi
 # What the run leaves behind is checked at its end against what was there
 # at its start; its processes carry KV_RUN_ID, so that those still running
 # at the end are told apart from anyone else's.
-KV_RUN_ID="$$.$started"
-export KV_RUN_ID
+KV_RUN_ID="$$.$started" KV_WINE_PREFIXES=$logs/wine-prefixes.txt
+export KV_RUN_ID KV_WINE_PREFIXES
+: >"$KV_WINE_PREFIXES"
 scripts/leftovers.sh before "$logs/leftovers.before"
 
 # A lane: a phase run in the background, its output in build/logs/NAME.log

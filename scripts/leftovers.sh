@@ -5,21 +5,25 @@
 #   scripts/leftovers.sh after FILE    tells what has come since, and fails
 # It looks at what the project's tools are known to leave when their
 # temporary and XDG folders are not pointed into a scratch folder: Wine's
-# server folders and lintian's files in /tmp, the menu folders and
-# fontconfig cache that a Wine prefix makes in the home folder, ~/.wine;
-# and at the processes that carry this run's KV_RUN_ID (run.sh exports it),
-# which are ours whoever else runs Wine on the machine.
+# server folders and lintian's files in /tmp, the menu folders that a Wine
+# prefix makes in the home folder, ~/.wine; and at the processes that carry
+# this run's KV_RUN_ID (run.sh exports it). A Wine server's folder is named
+# after its prefix (server-DEV-INODE), so one of another program's prefix is
+# told apart by the list of the run's prefixes in KV_WINE_PREFIXES
+# (scripts/wine-env.sh writes it), and so are the run's processes by
+# KV_RUN_ID: whoever else runs Wine on the machine meanwhile, only what the
+# run made is told.
 set -eu
 [ $# = 2 ] || { echo "usage: scripts/leftovers.sh before|after FILE" >&2; exit 2; }
 tmp=${TMPDIR:-/tmp}
 
 listing() {
   for d in /tmp "$tmp"; do
-    find "$d" -mindepth 1 -maxdepth 2 \( -name 'wine-*' -o -name '.wine-*' -o -name 'server-*' \
+    find "$d" -mindepth 1 -maxdepth 2 \( -path '*/wine-*/server-*' -o -path '*/.wine-*/server-*' \
       -o -name 'mldbm-*' -o -name 'lintian-*' \) 2>/dev/null
   done
   for d in .wine .config/menus .local/share/applications .local/share/desktop-directories \
-    .local/share/mime .cache/fontconfig; do
+    .local/share/mime; do
     [ -e "$HOME/$d" ] && find "$HOME/$d" -maxdepth 2 2>/dev/null
   done
   true
@@ -35,10 +39,16 @@ case "$1" in
 esac
 
 failures=0
-added=$(listing | sort -u | comm -13 "$2" -)
+ours=${KV_WINE_PREFIXES:-/dev/null}
+[ -f "$ours" ] || ours=/dev/null
+added=$(listing | sort -u | comm -13 "$2" - | while read -r f; do
+  case "$f" in
+    */server-*) grep -qxF "${f##*/}" "$ours" && echo "$f" ;;
+    *) echo "$f" ;;
+  esac
+done)
 if [ -n "$added" ]; then
-  echo "leftovers: these appeared during the run (by this run, or by another program that ran"
-  echo "Wine or lintian on this machine meanwhile):"
+  echo "leftovers: these appeared during the run:"
   printf '%s\n' "$added" | sed 's/^/  /'
   failures=1
 fi

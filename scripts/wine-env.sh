@@ -13,6 +13,12 @@ wine_prepare_prefix() {
     timeout 120 wineboot --init >/dev/null 2>&1
     timeout 60 wineserver -w
   fi
+  # The test run's check of what it left behind knows a Wine server's
+  # folder (server-DEV-INODE, of the prefix) as its own by this.
+  if [ -n "${KV_WINE_PREFIXES:-}" ]; then
+    printf 'server-%s-%x\n' "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")" \
+      >>"$KV_WINE_PREFIXES"
+  fi
   timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$1" /f \
     >/dev/null 2>&1
   # Debian's Wine keeps its fonts in /usr/share/wine/fonts (fonts-wine).
