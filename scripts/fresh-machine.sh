@@ -106,10 +106,14 @@ in_root() {  # ROOT COMMAND: as root logs in on a fresh machine, no display
 # The pristine root, made once: debootstrap, then this machine's apt
 # sources and settings, and apt's lists (as a new machine has them).
 pristine=$cache/root
+sources=/etc/apt/sources.list.d/debian.sources
+grep -qw bookworm "$sources" 2>/dev/null || sources=""
+# The root is made anew when the mirror or the sources change.
+stamp="root 1 $mirror $([ -z "$sources" ] || md5sum <"$sources")"
 # One run at a time makes it (CI's cache is shared by its runs).
 exec 9>"$cache/lock"
 flock 9
-if [ ! -f "$cache/root.done" ]; then
+if [ "$(cat "$cache/root.done" 2>/dev/null)" != "$stamp" ]; then
   say "making the pristine Debian root in $cache (once: about half a minute)"
   rm -rf "$pristine" "$cache/root.done"
   mkdir -p "$cache/debootstrap"
@@ -120,8 +124,10 @@ if [ ! -f "$cache/root.done" ]; then
     tail -n 20 "$logs/fresh-debootstrap.log"
     exit 1
   fi
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    cp /etc/apt/sources.list.d/debian.sources "$pristine/etc/apt/sources.list.d/"
+  # The machine's sources when they are bookworm's (with its updates and
+  # security suites), else debootstrap's line for the mirror.
+  if [ -n "$sources" ]; then
+    cp "$sources" "$pristine/etc/apt/sources.list.d/debian.sources"
     rm -f "$pristine/etc/apt/sources.list"
   fi
   apt-config dump | grep -E '^Acquire::Check-(Valid-Until|Date) ' \
@@ -135,7 +141,7 @@ if [ ! -f "$cache/root.done" ]; then
   }
   unmount_all
   rm -f "$pristine/etc/resolv.conf" "$pristine/etc/hosts"
-  touch "$cache/root.done"
+  echo "$stamp" >"$cache/root.done"
 fi
 flock -u 9
 mkdir -p "$cache/archives"
