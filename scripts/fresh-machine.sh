@@ -61,9 +61,10 @@ commit=$(git rev-parse HEAD)
 # failure or an interrupt; a run that died earlier is cleared first.
 unmount_all() {
   if [ -d "$run" ]; then
-    for m in $(awk -v r="$run/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r); do
-      umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
-    done
+    awk -v r="$run/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r |
+      while read -r m; do
+        umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
+      done
   fi
 }
 cleanup() {
@@ -72,7 +73,8 @@ cleanup() {
     case "$(readlink "$p/root" 2>/dev/null)" in "$run"/*) kill -9 "${p#/proc/}" 2>/dev/null || true ;; esac
   done
   unmount_all
-  rm -rf "$run"
+  # Never into a mount that would not go (the pristine root, /dev).
+  rm -rf --one-file-system "$run"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -115,7 +117,7 @@ exec 9>"$cache/lock"
 flock 9
 if [ "$(cat "$cache/root.done" 2>/dev/null)" != "$stamp" ]; then
   say "making the pristine Debian root in $cache (once: about half a minute)"
-  rm -rf "$pristine" "$cache/root.done"
+  rm -rf --one-file-system "$pristine" "$cache/root.done"
   mkdir -p "$cache/debootstrap"
   if ! debootstrap --variant=minbase --include=git,ca-certificates \
     --cache-dir="$cache/debootstrap" bookworm "$pristine" "$mirror" \
@@ -171,7 +173,7 @@ job() {
   archives=$cache/archives-$name
   rm -rf "$archives"
   mkdir -p "$archives/partial"
-  find "$cache/archives" -maxdepth 1 -name '*.deb' -exec ln {} "$archives/" \;
+  find "$cache/archives" -maxdepth 1 -name '*.deb' -exec ln -t "$archives" {} +
   mount --bind "$archives" "$root/var/cache/apt/archives"
   git clone -q --no-checkout "$src" "$root/root/kv"
   git -C "$root/root/kv" checkout -q --detach "$commit"
