@@ -1,10 +1,13 @@
 #!/bin/sh
-# Set-up and main job of the project.
-#   ./run.sh             install what building and playing needs, build, run
-#                        the main job
+# Set-up and main job of the project. Each command installs the Debian
+# packages it needs (scripts/install-deps.sh, the sets in scripts/).
+#   ./run.sh             install what building and playing needs, build what
+#                        the main job runs, run the main job
 #   ./run.sh test        the same (the main job plays a race headless, in a
-#                        scratch season), then every test, then the packages
-#                        built and checked with lintian
+#                        scratch season), then every test, the packages built
+#                        and checked with lintian, the first commands on a
+#                        fresh Debian (scripts/fresh-machine.sh) and a check
+#                        that the run left nothing behind
 #   ./run.sh test quick  the same with the debug suite only (small machines)
 #   ./run.sh kaldora     the Windows program's main job under Wine
 #                        (scripts/kaldora-job.sh)
@@ -45,10 +48,17 @@ esac
 started=$(date +%s)
 step() { echo "== [$(($(date +%s) - started))s] $*"; }
 
+logs=$root/build/logs
 if [ "$mode" = main ]; then
   scripts/install-deps.sh main
 else
-  scripts/install-deps.sh main test
+  mkdir -p "$logs"
+  rm -f "$logs"/*.log "$logs"/*.status "$logs"/*.txt
+  if [ "$variant" = full ]; then
+    scripts/install-deps.sh main test
+  else
+    scripts/install-deps.sh main quick
+  fi
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -69,16 +79,25 @@ suite() {  # PRESET [JOBS]: build, then its ctest preset
 }
 
 if [ "$mode" = main ]; then
-  build release
+  # Only what the main job runs; the test run builds the whole preset.
+  step "building release (the main job's programs)"
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$jobs" \
+    --target velmar velmar_scripted demo_season standin_sim season_check -- -l "$KV_LOAD_LIMIT"
   scripts/main-job.sh
   exit 0
 fi
 
+# What the run leaves behind is checked at its end against what was there
+# at its start; its processes carry KV_RUN_ID, so that those still running
+# at the end are told apart from anyone else's.
+KV_RUN_ID="$$.$started" KV_WINE_PREFIXES=$logs/wine-prefixes.txt
+export KV_RUN_ID KV_WINE_PREFIXES
+: >"$KV_WINE_PREFIXES"
+scripts/leftovers.sh before "$logs/leftovers.before"
+
 # A lane: a phase run in the background, its output in build/logs/NAME.log
 # and its progress lines shown with its name.
-logs=$root/build/logs
-mkdir -p "$logs"
-rm -f "$logs"/*.log "$logs"/*.status
 lanes=""
 lane() {  # NAME COMMAND...
   name=$1
@@ -92,7 +111,7 @@ lane() {  # NAME COMMAND...
       echo "$status" >"$logs/$name.status"
     } 2>&1 |
       tee "$logs/$name.log" |
-      grep --line-buffered -E '^(== |wine-tests:|wine-gui-test:|fuzz |tidy.sh:|FAIL|package-check:|[0-9]+% tests passed|Total Test time)' |
+      grep --line-buffered -E '^(== |wine-tests:|wine-gui-test:|fuzz |tidy.sh:|FAIL|package-check:|fresh-machine:|[0-9]+% tests passed|Total Test time)' |
       sed -u "s/^/[$name] /"
   ) &
 }
@@ -112,15 +131,25 @@ finish() {  # waits for every lane and tells how each ended
   lanes=""
 }
 
-# The Windows build with its Wine prefixes and the fuzz build, and the
-# sanitizer build, take longest: they start at once, beside the main job's
-# release build, each build with half the cores (the memory of some 2 x
-# cores compilers at most); the debug suite follows the release build.
+# The README's valgrind command, after the debug build.
+valgrind_run() {
+  step "the end-to-end tests under valgrind"
+  valgrind --error-exitcode=1 --leak-check=full --trace-children=no \
+    build/debug/tests/engine/engine_tests \
+    --gtest_filter='RunQualifyingSession*:RunRaceSession*:SessionRunners*:FaultInjection.TheQualifying*'
+}
+
+# The first commands on a fresh Debian, the Windows build with its Wine
+# prefixes and the fuzz build, and the sanitizer build, take longest: they
+# start at once, beside the main job's release build, each build with half
+# the cores (the memory of some 2 x cores compilers at most); the debug
+# suite follows the release build.
 half=$(((jobs + 1) / 2))
 release=$jobs
 if [ "$variant" = full ]; then
   export KV_JOBS="$half"
   release=$half
+  lane fresh scripts/fresh-machine.sh
   lane extra scripts/extra-tests.sh
   lane asan suite asan "$half"
 fi
@@ -139,13 +168,21 @@ else
 fi
 
 if [ "$variant" = full ]; then
-  lane debug suite debug "$half"
+  debug_lane() { suite debug "$half" && valgrind_run; }
+  lane debug debug_lane
   finish
   step "the packages"
   if scripts/package-check.sh; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 else
   lane debug suite debug
   finish
+fi
+
+step "what the run left behind"
+if scripts/leftovers.sh after "$logs/leftovers.before"; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
 fi
 
 step "done"

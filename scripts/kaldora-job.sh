@@ -28,22 +28,28 @@ export WINEPREFIX="$build/kaldora-prefix" WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
 . "$root/scripts/xvfb-env.sh"
 . "$root/scripts/wine-env.sh"
+# Wine's temporary and XDG folders beside the prefix; its server's folder
+# goes with the server.
+mkdir -p "$build"
+wine_private_dirs "$build/kaldora-home"
 xvfb_pid=""
 app=""
+# The Wine server and the programs it keeps (services, winedevice ...) are
+# stopped however the job ends, in a window or not.
 cleanup() {
   if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then
-    wineserver -k 2>/dev/null || true
-    kill "$xvfb_pid" 2>/dev/null || true
-  fi
+  wineserver -k 2>/dev/null || true
+  timeout 10 wineserver -w 2>/dev/null || true
+  rm -rf "$TMPDIR"
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 if [ -n "${DISPLAY:-}" ]; then
   managed=Y
 else
   command -v Xvfb >/dev/null 2>&1 || { echo "kaldora: Xvfb is missing" >&2; exit 1; }
-  mkdir -p "$build"
   start_private_xvfb "$build/kaldora-display"
   managed=N
 fi

@@ -28,7 +28,7 @@ sim=$demo/sim/n2sim
 # folder may have 80 - 1 - 20 - 2 = 57 characters; and the simulator's
 # folder with the longest file velmar writes in it,
 # <sim>\tracks\<8 letters>\<12 letters>, in the same 80, so the simulator's
-# folder may have 80 - 1 - 28 - 2 = 49 (with its last slash).
+# folder may have 80 - 1 - 28 - 2 - 1 = 48 (each without its last slash).
 too_long() {
   echo "The demo's $1 is too long a path for velmar:" >&2
   echo "  $2 (${#2} characters; velmar takes at most $3)" >&2
@@ -38,7 +38,7 @@ too_long() {
   exit 1
 }
 [ "${#util}" -le 57 ] || too_long "util folder" "$util" 57
-[ "${#demo}" -le 44 ] || too_long "simulator folder" "$demo/sim/" 49
+[ "${#demo}" -le 44 ] || too_long "simulator folder" "$demo/sim" 48
 
 # The simulator folder comes from demo_season, the season's own files from
 # the CSV files kept in tools/demo_season/csv, built by the authors' tool.

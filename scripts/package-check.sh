@@ -27,7 +27,9 @@ echo "package-check: packing the release build (cpack)"
 deb=$(ls build/release/kaldora-velmar_*_amd64.deb)
 echo "package-check: $deb"
 # lintian warns about running as root; that line is not about the package.
-if ! lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+# Its temporary files (mldbm-elf-*) go into the scratch folder.
+mkdir -p "$work/tmp"
+if ! TMPDIR=$work/tmp lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
   fail "lintian:"
   grep -v '^running with root privileges' "$work/lintian.log"
 else

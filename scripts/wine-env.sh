@@ -13,6 +13,12 @@ wine_prepare_prefix() {
     timeout 120 wineboot --init >/dev/null 2>&1
     timeout 60 wineserver -w
   fi
+  # The test run's check of what it left behind knows a Wine server's
+  # folder (server-DEV-INODE, of the prefix) as its own by this.
+  if [ -n "${KV_WINE_PREFIXES:-}" ]; then
+    printf 'server-%s-%x\n' "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")" \
+      >>"$KV_WINE_PREFIXES"
+  fi
   timeout 30 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d "$1" /f \
     >/dev/null 2>&1
   # Debian's Wine keeps its fonts in /usr/share/wine/fonts (fonts-wine).
@@ -47,4 +53,15 @@ wine_x_resources() {
   if [ -z "${XENVIRONMENT:-}" ] && ! xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q '='; then
     export XENVIRONMENT=/dev/null
   fi
+}
+
+# wine_private_dirs DIR: Wine's temporary files (its server's folder) and
+# the XDG folders that a new prefix fills (menus, MIME types, fontconfig's
+# cache) go into DIR instead of /tmp and the home folder, and Wine makes no
+# menu entries for the programs it runs.
+wine_private_dirs() {
+  mkdir -p "$1/tmp" "$1/config" "$1/data" "$1/cache"
+  export TMPDIR="$1/tmp" XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" \
+    XDG_CACHE_HOME="$1/cache"
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
 }

@@ -26,6 +26,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kv-wine.XXXXXX")
 . "$src/scripts/xvfb-env.sh"
 . "$src/scripts/wine-env.sh"
+wine_private_dirs "$scratch/home"
 rm -rf "$build/drives" "$build/wineprefix"
 
 prefixes="units gui"

@@ -42,6 +42,15 @@ class SdlBackend : public Backend {
       // Normal priority: the environment's choice wins.
       SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      // Without XDG_RUNTIME_DIR (and no Wayland socket path of its own) no
+      // Wayland display can be reached, and trying prints libwayland's
+      // "XDG_RUNTIME_DIR is invalid or not set" before our own message:
+      // SDL's other drivers are tried in their usual order.
+      const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr &&
+          (wayland == nullptr || wayland[0] != '/')) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+      }
       if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         *error = SDL_GetError();
         return grError;

@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "dos/graphics/headless.h"
 #include "dos/transcript.h"
@@ -60,6 +62,20 @@ int main(int argc, char** argv) {
   if (argc - optind != 1) {
     std::fputs(kUsage, stderr);
     return 2;
+  }
+  if (!snapshots.empty()) {
+    // Made before the run, and held as an absolute path: velmar changes
+    // folders while the simulator runs.
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(snapshots, ec);
+    if (!ec) std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+      std::fprintf(stderr, "velmar_scripted: cannot make the snapshot folder %s: %s\n",
+                   snapshots.c_str(),
+                   ec ? ec.message().c_str() : "a file of that name is in the way");
+      return 2;
+    }
+    snapshots = dir.string();
   }
   const char* keyFile = argv[optind];
   std::ifstream in(keyFile, std::ios::binary);

@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,12 @@ struct Program {
   const engine::SeasonProfile& (*profile)();
   int share;
 };
+
+// Without it GoogleTest prints a parameter as its raw bytes, the struct's
+// uninitialised padding too: valgrind's errors, and noise in the listing.
+void PrintTo(const Program& program, std::ostream* os) {
+  *os << program.name << ", share " << program.share + 1 << " of " << kShares;
+}
 
 #ifndef _WIN32
 // The seasons are built in memory where the host has a memory file system:

@@ -43,7 +43,7 @@ demo_of_length() {
 # way out.
 long=$(demo_of_length 45)
 if job "$long"; then fail "a demo path of 45 characters was not refused"; fi
-grep -qF "$long/sim/ (50 characters; velmar takes at most 49)" "$work/err" ||
+grep -qF "$long/sim (49 characters; velmar takes at most 48)" "$work/err" ||
   fail "no length told: $(cat "$work/err")"
 grep -qF "KV_DEMO_DIR=" "$work/err" || fail "no way out told: $(cat "$work/err")"
 [ ! -e "$long" ] || fail "the refused job made $long"

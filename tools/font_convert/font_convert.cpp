@@ -10,11 +10,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "version.h"
 
 namespace {
 
@@ -122,11 +125,28 @@ bool ConvertJhf(const char* path, std::ostream& out) {
   return true;
 }
 
+constexpr const char* kUsage =
+    "Usage: kv_font_convert FONT.psf.gz FONT.jhf OUT.cpp\n"
+    "Converts velmar's two fonts into C++ tables at build time: the 8x8 bitmap\n"
+    "font (PSF1, gzipped, with a Unicode table) indexed by the Latin-1 byte, and\n"
+    "the Hershey stroked font (.jhf), characters 32 to 127.\n"
+    "\n"
+    "      --help     show this help and exit\n"
+    "      --version  show the version and exit\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kv_font_convert (kaldora-velmar) %s\n", KV_VERSION);
+    return 0;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: kv_font_convert <font.psf.gz> <font.jhf> <out.cpp>\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::ostringstream out;
