@@ -22,6 +22,10 @@ struct FoundDosbox {
   std::string hostPath;  // the program's host path: DOSBox's argument 0
 };
 
+// A line a player wrote (a program's path), its outer blanks and its line
+// end dropped.
+std::string_view TrimmedLine(std::string_view line);
+
 // DOSBox's program. `named` (one line a player wrote down, its line end
 // and outer blanks dropped) is a path and nothing else, and when it is not
 // empty it is the only place looked at: a program there, or nothing. With

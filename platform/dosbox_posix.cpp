@@ -10,15 +10,6 @@
 namespace platform {
 namespace {
 
-std::string_view TrimLine(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() &&
-         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
 // A program at an absolute path: a regular file that may be executed.
 std::optional<FoundDosbox> ProgramAt(std::string_view path) {
   if (path.empty() || path.front() != '/') return std::nullopt;
@@ -35,10 +26,10 @@ std::optional<FoundDosbox> ProgramAt(std::string_view path) {
 }  // namespace
 
 std::optional<FoundDosbox> FindDosbox(std::string_view named) {
-  named = TrimLine(named);
+  named = TrimmedLine(named);
   if (!named.empty()) return ProgramAt(named);
   if (const char* variable = std::getenv(kDosboxVariable); variable != nullptr && *variable) {
-    return ProgramAt(TrimLine(variable));
+    return ProgramAt(TrimmedLine(variable));
   }
   const char* path = std::getenv("PATH");
   if (path == nullptr) return std::nullopt;

@@ -11,15 +11,6 @@
 namespace platform {
 namespace {
 
-std::string_view TrimLine(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() &&
-         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
-}
-
 bool IsAbsolute(std::string_view p) {
   return (p.size() >= 3 && p[1] == ':' && (p[2] == '\\' || p[2] == '/')) || p.starts_with("\\\\");
 }
@@ -54,7 +45,7 @@ std::vector<std::string> DosboxFolders(const std::string& programs) {
 }  // namespace
 
 std::optional<FoundDosbox> FindDosbox(std::string_view named) {
-  named = TrimLine(named);
+  named = TrimmedLine(named);
   if (!named.empty()) return ProgramAt(named);
   std::vector<std::string> folders;
   for (const char* variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
