@@ -294,8 +294,8 @@ DosboxCommand DosboxCommandLine(const FoundDosbox& dosbox, std::string_view prog
 
 std::string_view TrimmedLine(std::string_view line) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() &&
-         (line.back() == ' ' || line.back() == '\t' || line.back() == '\r' || line.back() == '\n')) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r' ||
+                           line.back() == '\n')) {
     line.remove_suffix(1);
   }
   return line;
