@@ -35,6 +35,7 @@
 #include "platform/dosfs.h"
 #include "platform/memory_drive.h"
 #include "tests/engine/race_season.h"
+#include "tests/support/power_cut.h"
 
 namespace {
 
@@ -242,26 +243,7 @@ constexpr char kRace2Results[] =
     "3  4    1    Player One                 199 0\r\n"
     "4  3    6    Mark Martin                150 0\r\n";
 
-// Counts the operations; at the chosen one the drive crashes, and that
-// operation and every later one fail, as for a program that stopped there.
-class PowerCut : public platform::FaultInjector {
- public:
-  PowerCut(int at, platform::PowerLoss loss) : at_(at), loss_(loss) {}
-  bool ShouldFail(platform::FsOp, std::string_view) override {
-    if (cut_) return true;
-    if (++seen_ != at_) return false;
-    EXPECT_TRUE(platform::CrashMemoryDrive('C', loss_));
-    cut_ = true;
-    return true;
-  }
-  int seen() const { return seen_; }
-
- private:
-  int at_;
-  platform::PowerLoss loss_;
-  int seen_ = 0;
-  bool cut_ = false;
-};
+using testing_support::PowerCut;
 
 // The step after the race of a started program; through `seam` when given.
 // True when the start-up passed and the step, when it was still to do, was

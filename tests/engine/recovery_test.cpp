@@ -20,6 +20,7 @@
 #include "platform/leftovers.h"
 #include "tests/engine/race_season.h"
 #include "tests/support/dies_at.h"
+#include "tests/support/power_cut.h"
 
 namespace {
 
@@ -419,26 +420,7 @@ TEST(SlotLoan, AKillAtAnyOperationOfTheGridLeavesTheSlotsOfTheSimulatorOrOfTheGr
   }
 }
 
-// Counts the operations; at the chosen one the drive crashes, and that
-// operation and every later one fail, as for a program that stopped there.
-class PowerCut : public platform::FaultInjector {
- public:
-  PowerCut(int at, platform::PowerLoss loss) : at_(at), loss_(loss) {}
-  bool ShouldFail(platform::FsOp, std::string_view) override {
-    if (cut_) return true;
-    if (++seen_ != at_) return false;
-    EXPECT_TRUE(platform::CrashMemoryDrive('C', loss_));
-    cut_ = true;
-    return true;
-  }
-  int seen() const { return seen_; }
-
- private:
-  int at_;
-  platform::PowerLoss loss_;
-  int seen_ = 0;
-  bool cut_ = false;
-};
+using testing_support::PowerCut;
 
 // The power cut at every operation of the grid step, with what had not
 // been synced dropped or kept and the folder changes undone or kept: the
