@@ -103,19 +103,12 @@ fi
 qual_run="PLAY\\$nn\\1\\${nn}QUAL.STN ${nn}QUAL.STN PLAY\\$nn\\1\\RACESAVE.BIN TRACKS\\$track\\RACESAVE.BIN"
 race_run="PLAY\\$nn\\2\\${nn}RACE.STN ${nn}RACE.STN"
 util=$demo/util
-if [ -f "$util/${nn}race.stn" ]; then
-  next="the standings"; key=3
-  : >"$demo/sim/DOSPLAN.TXT"
-  play=' 3   '
-elif [ -f "$util/${nn}qual_r.stn" ]; then
-  next="the race (the qualifying is done)"; key=2
-  printf '%s\r\n' "$race_run" >"$demo/sim/DOSPLAN.TXT"
-  play=' 2 {ENTER}  y   '
-else
-  next="the qualifying"; key=1
-  printf '%s\r\n%s\r\n' "$qual_run" "$race_run" >"$demo/sim/DOSPLAN.TXT"
-  play=' 1 {ENTER}  y {ENTER}  y   '
-fi
+demo_next_session
+case "$session" in
+  standings) : >"$demo/sim/DOSPLAN.TXT" ;;
+  race) printf '%s\r\n' "$race_run" >"$demo/sim/DOSPLAN.TXT" ;;
+  qualifying) printf '%s\r\n%s\r\n' "$qual_run" "$race_run" >"$demo/sim/DOSPLAN.TXT" ;;
+esac
 
 cd "$util"
 if [ -n "${DISPLAY:-}" ]; then
@@ -128,18 +121,6 @@ fi
 # DOSBox without a display, and its default configuration in the demo.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=$demo/home
 mkdir -p "$HOME"
-keys=$demo/keys.txt
-: >"$keys"
-[ -f velmar.ini ] || printf '%s{ENTER}n' "$sim" >>"$keys"
-printf '%s' "$play" >>"$keys"
 echo "Race $nn of the DOS demo season in velmar, headless, DOSBox running the DOS stand-in; next is $next."
 echo "What velmar shows (and DOSBox prints):"
-status=0
-"$bin/dos/velmar/velmar_scripted" "$keys" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "velmar_scripted ended with status $status; the transcript above shows where." >&2
-  exit "$status"
-fi
-echo
-echo "== $util/${nn}stand.stn"
-tr -d '\r' <"${nn}stand.stn"
+demo_play_headless "$demo" "$sim" "$bin/dos/velmar/velmar_scripted"

@@ -60,24 +60,13 @@ fi
 # The session that is next: a run left after the qualifying (or after a
 # race not saved) goes on with the race, one left after the race with the
 # standings. What the player does inside the simulator, one line a run of it,
-# is the stand-in simulator's script; the keys are the scripted player's:
-# the car set message first, then the menu's command and its boxes (the
-# qualifying box, no parameters, qualifying over, the grid, y; the race box,
-# no parameters, race over, the results, y; two pages of standings and the
-# last box).
-if [ -f "$util/${nn}race.stn" ]; then
-  next="the standings"; key=3
-  : >"$demo/sim/standin.scr"
-  play=' 3   '
-elif [ -f "$util/${nn}qual_r.stn" ]; then
-  next="the race (the qualifying is done)"; key=2
-  printf '%s\n' "$race_line" >"$demo/sim/standin.scr"
-  play=' 2 {ENTER}  y   '
-else
-  next="the qualifying"; key=1
-  printf '%s\n%s\n' "$qualify_line" "$race_line" >"$demo/sim/standin.scr"
-  play=' 1 {ENTER}  y {ENTER}  y   '
-fi
+# is the stand-in simulator's script.
+demo_next_session
+case "$session" in
+  standings) : >"$demo/sim/standin.scr" ;;
+  race) printf '%s\n' "$race_line" >"$demo/sim/standin.scr" ;;
+  qualifying) printf '%s\n%s\n' "$qualify_line" "$race_line" >"$demo/sim/standin.scr" ;;
+esac
 
 cd "$util"
 if [ -n "${DISPLAY:-}" ]; then
@@ -87,20 +76,7 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$bin/dos/velmar/velmar"
 fi
 
-# Without a display: the scripted player. The first start types the
-# simulator's path and answers the Busch question.
-keys=$demo/keys.txt
-: >"$keys"
-[ -f velmar.ini ] || printf '%s{ENTER}n' "$sim" >>"$keys"
-printf '%s' "$play" >>"$keys"
+# Without a display: the scripted player.
 echo "Race $nn of the demo season in velmar, headless, with a scripted player; next is $next."
 echo "What velmar shows:"
-status=0
-"$bin/dos/velmar/velmar_scripted" "$keys" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "velmar_scripted ended with status $status; the transcript above shows where." >&2
-  exit "$status"
-fi
-echo
-echo "== $util/${nn}stand.stn"
-tr -d '\r' <"${nn}stand.stn"
+demo_play_headless "$demo" "$sim" "$bin/dos/velmar/velmar_scripted"
