@@ -35,14 +35,6 @@ const engine::SeasonProfile* const kPrograms[] = {&engine::KaldoraWindowsProfile
 
 const std::string kOwnRaceCfg(100, '\x11');
 
-std::vector<std::string> Told(const RecordingDialog& dialog) {
-  std::vector<std::string> texts;
-  for (const auto& c : dialog.calls) {
-    if (c.op == "Tell") texts.push_back(c.text);
-  }
-  return texts;
-}
-
 std::string Text(const engine::MessageText& m, std::initializer_list<std::string_view> args) {
   return engine::Compose(m, args).text;
 }
@@ -126,8 +118,9 @@ TEST(Recovery, StepsOfAnUnknownKindAreSkippedAndToldAndTheKnownLoansReturned) {
     engine::SeasonContext context(*profile);
     ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     const engine::SafetyTexts& texts = profile->texts->safety;
-    EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(texts.recovered, {"c:\\sim\\race.cfg"}),
-                                                      Text(texts.journalStepsUnknown, {"Z, #7"})}));
+    EXPECT_EQ(dialog.Told(),
+              (std::vector<std::string>{Text(texts.recovered, {"c:\\sim\\race.cfg"}),
+                                        Text(texts.journalStepsUnknown, {"Z, #7"})}));
     EXPECT_EQ(s.drive.Read("sim/race.cfg"), kOwnRaceCfg);
     EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
     EXPECT_FALSE(s.drive.Has("util/kaldora.jnl.bad"));
@@ -262,7 +255,7 @@ TEST(Recovery, ARecordTheSeasonCouldNotHaveWrittenMovesNothing) {
         told.push_back(Text(profile->texts->safety.journalSetAside, {"c:\\util\\kaldora.jnl.bad"}));
       }
       if (c.listed != nullptr) told.push_back(Text(profile->texts->safety.recovered, {c.listed}));
-      EXPECT_EQ(Told(dialog), told);
+      EXPECT_EQ(dialog.Told(), told);
       EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
       EXPECT_TRUE(s.drive.Has("util/kaldora.cal"));
       EXPECT_TRUE(s.drive.Has("util/races"));
@@ -295,7 +288,7 @@ TEST(Recovery, AStartRemovesTheTemporaryFilesOfRunsThatAreGone) {
   EXPECT_TRUE(s.drive.Has("util/kaldora.pts.~" + own));
   EXPECT_TRUE(s.drive.Has("util/notes.~draft"));
   EXPECT_TRUE(s.drive.Has("util/races/02/02grid.txt.~" + gone));
-  EXPECT_EQ(Told(dialog), std::vector<std::string>{});
+  EXPECT_EQ(dialog.Told(), std::vector<std::string>{});
 }
 
 // ---- the simulator lent elsewhere

@@ -55,14 +55,6 @@ Files AllFiles(const TempDrive& drive) {
   return files;
 }
 
-std::vector<std::string> Told(const RecordingDialog& dialog) {
-  std::vector<std::string> texts;
-  for (const auto& c : dialog.calls) {
-    if (c.op == "Tell") texts.push_back(c.text);
-  }
-  return texts;
-}
-
 std::string Text(const engine::MessageText& m, std::initializer_list<std::string_view> args) {
   return engine::Compose(m, args).text;
 }
@@ -110,8 +102,8 @@ TEST(SeasonLock, ASecondProgramOnTheSeasonIsToldWhoHoldsItAndTouchesNothing) {
     RecordingDialog dialog;
     engine::SeasonContext second(*c.second);
     EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
-    EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(c.second->texts->safety.seasonInUse,
-                                                           {engine::LockHolderName(*c.first)})}));
+    EXPECT_EQ(dialog.Told(), (std::vector<std::string>{Text(c.second->texts->safety.seasonInUse,
+                                                            {engine::LockHolderName(*c.first)})}));
     EXPECT_EQ(dialog.end_status, 1);
     EXPECT_EQ(AllFiles(s.drive), before);
 
@@ -157,8 +149,8 @@ TEST(SeasonLock, AProgramRefusedByTheLockNeverReadsTheJournal) {
     const engine::OpenResult opened = engine::OpenSeason(second, dialog);
     platform::SetFaultInjector(nullptr);
     EXPECT_EQ(opened, engine::OpenResult::kEnded);
-    EXPECT_EQ(Told(dialog), (std::vector<std::string>{Text(profile->texts->safety.seasonInUse,
-                                                           {engine::LockHolderName(*profile)})}));
+    EXPECT_EQ(dialog.Told(), (std::vector<std::string>{Text(profile->texts->safety.seasonInUse,
+                                                            {engine::LockHolderName(*profile)})}));
     auto readsJournal = [](const PathWatch& w) {
       return std::any_of(w.paths.begin(), w.paths.end(), [](const std::string& path) {
         return path.find(engine::kJournalFileName) != std::string::npos;
@@ -190,7 +182,7 @@ void ExpectTheOtherSeasonRefused(RaceSeason& s, const std::string& told) {
   s.drive.Write("other/velmar.ini", testing_support::SeasonFileBytes(2, "c:\\sim\\nascar.exe"));
   const Files with_season = AllFiles(s.drive);
   EXPECT_EQ(engine::OpenSeason(second, dialog), engine::OpenResult::kEnded);
-  EXPECT_EQ(Told(dialog), std::vector<std::string>{told});
+  EXPECT_EQ(dialog.Told(), std::vector<std::string>{told});
   EXPECT_EQ(AllFiles(s.drive), with_season);
   EXPECT_NE(with_season, before);
 }
@@ -246,7 +238,7 @@ TEST(SeasonLock, ASimulatorLentToAStoppedSeasonWaitsForItsStart) {
   RecordingDialog again;
   engine::SeasonContext third(engine::VelmarProfile());
   EXPECT_EQ(engine::OpenSeason(third, again), engine::OpenResult::kOpened);
-  EXPECT_EQ(Told(again), std::vector<std::string>{});
+  EXPECT_EQ(again.Told(), std::vector<std::string>{});
 }
 
 // ---- links
@@ -285,7 +277,7 @@ TEST(SeasonLinks, ALinkWhereASeasonOrSimulatorFileShouldBeIsRefusedByName) {
       s.drive.Enter("util");
       RecordingDialog dialog;
       EXPECT_FALSE(RunProgram(*profile, dialog));
-      EXPECT_EQ(Told(dialog),
+      EXPECT_EQ(dialog.Told(),
                 (std::vector<std::string>{Text(profile->texts->safety.fileIsLink, {c.dosPath})}));
       EXPECT_EQ(s.drive.Has("outside/file"), had_target);
       if (had_target) {
@@ -330,7 +322,7 @@ TEST(SeasonFifos, AFifoWhereAFileShouldBeIsToldByNameAndNothingWaits) {
       EXPECT_EQ(RunProgram(*profile, dialog), c.raceRuns);
       alarm(0);
       std::string all;
-      for (const std::string& t : Told(dialog)) all += engine::ToLower(t) + "\n";
+      for (const std::string& t : dialog.Told()) all += engine::ToLower(t) + "\n";
       EXPECT_NE(all.find(c.dosPath), std::string::npos) << "told:\n" << all;
       EXPECT_EQ(SimulatorRuns(s), c.raceRuns ? 2 : 0);
     }
@@ -361,7 +353,7 @@ TEST(SeasonLinks, AReportLinkedOutOfTheSeasonIsNotWrittenThrough) {
     s.drive.Enter("util");
     RecordingDialog dialog;
     EXPECT_FALSE(RunProgram(*profile, dialog));
-    EXPECT_EQ(Told(dialog).back(), Text(profile->texts->grid.reportNotWritten, {"02qual_r.stn"}));
+    EXPECT_EQ(dialog.Told().back(), Text(profile->texts->grid.reportNotWritten, {"02qual_r.stn"}));
     EXPECT_EQ(s.drive.Read("outside/file"), "someone else's");
     ExpectOwnSimulatorFiles(s);
   }
@@ -417,7 +409,7 @@ TEST(CheckedWrites, AWriteThatFailsStopsTheRunSaysWhichFileAndLeavesNothingChang
       const engine::MessageText& told = c.told == Said::kNotWritten ? texts.safety.fileNotWritten
                                         : c.told == Said::kReport   ? texts.grid.reportNotWritten
                                                                   : texts.standings.fileNotWritten;
-      std::vector<std::string> all = Told(dialog);
+      std::vector<std::string> all = dialog.Told();
       EXPECT_NE(std::find(all.begin(), all.end(), Text(told, {c.named})), all.end());
       EXPECT_EQ(SimulatorRuns(s), c.simulatorRuns);
       ExpectOwnSimulatorFiles(s);
@@ -590,7 +582,7 @@ TEST(Recovery, TheStartPutsBackWhatADeadRunLeftAndTellsItOnce) {
     engine::SeasonContext context(*profile);
     ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(context.raceNumber, 3);
-    EXPECT_EQ(Told(dialog),
+    EXPECT_EQ(dialog.Told(),
               (std::vector<std::string>{
                   Text(profile->texts->safety.recovered,
                        {"c:\\sim\\race.cfg, the cars' own strengths, race 02 scored, the season "
@@ -617,7 +609,7 @@ TEST(Recovery, AScoringWhoseNewPointsFileIsNotOnDiskIsDropped) {
     ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(context.raceNumber, 2);
     EXPECT_EQ(
-        Told(dialog),
+        dialog.Told(),
         (std::vector<std::string>{Text(profile->texts->safety.recovered, {"race 02 not scored"})}));
     EXPECT_EQ(s.Util("kaldora.pts"), kSeasonAfterRace1);
     EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
@@ -661,7 +653,7 @@ TEST(Recovery, APointsFileSavedByAnotherEditorAfterADeadRunIsStillKnown) {
       engine::SeasonContext context(*profile);
       ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
       EXPECT_EQ(context.raceNumber, c.race);
-      EXPECT_EQ(Told(dialog),
+      EXPECT_EQ(dialog.Told(),
                 (std::vector<std::string>{Text(profile->texts->safety.recovered, {c.told})}));
       EXPECT_EQ(s.Util("kaldora.pts"), c.points);
       EXPECT_FALSE(s.drive.Has("util/kaldora.jnl"));
@@ -706,7 +698,7 @@ TEST(Recovery, AJournalThatCannotBeTrustedIsKeptAsideAndTold) {
     RecordingDialog dialog;
     engine::SeasonContext context(engine::KaldoraWindowsProfile());
     ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
-    EXPECT_EQ(Told(dialog),
+    EXPECT_EQ(dialog.Told(),
               (std::vector<std::string>{Text(engine::KaldoraTexts().safety.journalSetAside,
                                              {"c:\\util\\kaldora.jnl.bad"})}));
     EXPECT_EQ(s.Util("kaldora.jnl.bad"), c.bytes);
@@ -738,7 +730,7 @@ TEST(Recovery, AJournalSetAsideStillFinishesItsScoring) {
     ASSERT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kOpened);
     EXPECT_EQ(context.raceNumber, 3);
     EXPECT_EQ(
-        Told(dialog),
+        dialog.Told(),
         (std::vector<std::string>{
             Text(profile->texts->safety.journalSetAside, {"c:\\util\\kaldora.jnl.bad"}),
             Text(profile->texts->safety.recovered, {"race 02 scored, the season file moved on"})}));
@@ -792,7 +784,7 @@ TEST(Recovery, ALinkWhereAFileOnLoanShouldBeIsRefusedByName) {
       RecordingDialog dialog;
       engine::SeasonContext context(*profile);
       EXPECT_EQ(engine::OpenSeason(context, dialog), engine::OpenResult::kEnded);
-      EXPECT_EQ(Told(dialog),
+      EXPECT_EQ(dialog.Told(),
                 (std::vector<std::string>{Text(profile->texts->safety.fileIsLink, {dos_path})}));
       EXPECT_EQ(s.drive.Read("outside/file"), outside);
       EXPECT_EQ(s.drive.Read("sim/cars/gordon.car"), raced);

@@ -67,6 +67,15 @@ class RecordingDialog : public engine::UserDialog {
     lines.pop_front();
     return l;
   }
+  // The texts of the messages told, in their order.
+  std::vector<std::string> Told() const {
+    std::vector<std::string> texts;
+    for (const auto& c : calls) {
+      if (c.op == "Tell") texts.push_back(c.text);
+    }
+    return texts;
+  }
+
   void SimulatorStarting() override { Record("SimulatorStarting"); }
   void SimulatorEnded() override { Record("SimulatorEnded"); }
   void EndProgram(int status) override {
