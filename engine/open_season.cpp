@@ -119,6 +119,7 @@ OpenResult Startup::Run() {
   if (OpenResult r = RefuseLinks({c_.carSetPath, c_.raceCfgPath}); r != OpenResult::kOpened) {
     return r;
   }
+  RemoveSimulatorLeftovers(c_);
 
   // The file-open dialog may have moved the current directory; the files
   // below are read from the util directory or not at all.

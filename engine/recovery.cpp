@@ -480,42 +480,69 @@ RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog) {
   return Recovery(context, dialog).Run();
 }
 
+namespace {
+
+// A temporary file "NAME.~PID" (ReplaceFileAtomically's) that a process
+// now gone left at `path`: removed, unless it is a link or no file.
+void RemoveIfItsProcessIsGone(const std::string& path, std::string_view name) {
+  const unsigned long pid = TemporaryFileProcess(name);
+  if (pid == 0 || pid == platform::OwnProcessId() || !platform::ProcessIsGone(pid)) return;
+  if (!platform::IsLink(path) && platform::Exists(path)) static_cast<void>(platform::Remove(path));
+}
+
+// A rebuild's file that no journal puts into place: its rebuild was killed
+// before it noted the step, and the next one writes it anew.
+bool IsRebuiltLeftover(std::string_view lower) {
+  return lower.ends_with(kRebuiltSuffix) &&
+         IsRebuiltName(lower.substr(0, lower.size() - std::string_view(kRebuiltSuffix).size()));
+}
+
+// A build's folder that no journal names was written by a build killed
+// before it moved anything: with the season locked, no build is at work on
+// it. One that holds an old season set aside stays for the user.
+void RemoveBuildLeftover(const SeasonContext& context, const std::string& name) {
+  if (!IsOwnBuildSwap({name})) return;
+  const std::string staged = InUtilFolder(context.utilDir, name);
+  std::vector<platform::FolderEntry> old;
+  if (!platform::ListFolder(InUtilFolder(staged, kBuildSetAsideName), old) || old.empty()) {
+    RemoveTree(staged);
+  }
+}
+
+}  // namespace
+
 void RemoveLeftovers(const SeasonContext& context) {
   const std::string temp = UtilFilePath(context, kPointsTempName);
   if (platform::Exists(temp)) static_cast<void>(platform::Remove(temp));  // best effort
-  const unsigned long own = platform::OwnProcessId();
-  for (const std::string& name : platform::NamesInFolder(context.utilDir)) {
-    // A rebuild's file that no journal puts into place: its rebuild was
-    // killed before it noted the step, and the next one writes it anew.
-    const std::string lower = ToLower(name);
-    if (lower.ends_with(kRebuiltSuffix) &&
-        IsRebuiltName(std::string_view(lower).substr(
-            0, lower.size() - std::string_view(kRebuiltSuffix).size()))) {
-      const std::string path = UtilFilePath(context, name);
-      // One that cannot be removed stays; nothing reads it.
-      if (!platform::IsLink(path)) static_cast<void>(platform::Remove(path));
-      continue;
-    }
-    const unsigned long pid = TemporaryFileProcess(name);
-    if (pid == 0 || pid == own || !platform::ProcessIsGone(pid)) continue;
-    const std::string path = UtilFilePath(context, name);
-    // Only a file: a folder of that name is no temporary file.
-    if (!platform::IsLink(path) && platform::Exists(path))
-      static_cast<void>(platform::Remove(path));
-  }
-  // A build's folder that no journal names was written by a build killed
-  // before it moved anything: with the season locked, no build is at work
-  // on it. One that holds an old season set aside stays for the user.
   std::vector<platform::FolderEntry> entries;
-  // A folder that cannot be listed has none to remove.
+  // A folder that cannot be listed has nothing to remove; whatever cannot
+  // be removed stays, for nothing reads it.
   static_cast<void>(platform::ListFolder(context.utilDir, entries));
   for (const platform::FolderEntry& e : entries) {
-    if (!e.folder || !IsOwnBuildSwap({e.name})) continue;
-    const std::string staged = InUtilFolder(context.utilDir, e.name);
-    std::vector<platform::FolderEntry> old;
-    if (!platform::ListFolder(InUtilFolder(staged, kBuildSetAsideName), old) || old.empty()) {
-      RemoveTree(staged);
+    const std::string path = UtilFilePath(context, e.name);
+    if (e.folder) {
+      RemoveBuildLeftover(context, e.name);
+    } else if (IsRebuiltLeftover(ToLower(e.name))) {
+      if (!platform::IsLink(path)) static_cast<void>(platform::Remove(path));
+    } else {
+      RemoveIfItsProcessIsGone(path, e.name);
     }
+  }
+}
+
+void RemoveSimulatorLeftovers(const SeasonContext& context) {
+  // The one file a run replaces there is the car set list.
+  const std::string folder = CarsDirectory(context);
+  const std::string_view list = std::string_view(context.carSetPath).substr(folder.size());
+  std::vector<platform::FolderEntry> entries;
+  static_cast<void>(platform::ListFolder(folder, entries));
+  for (const platform::FolderEntry& e : entries) {
+    const std::string_view name = e.name;
+    if (e.folder || name.size() <= list.size() + 2 ||
+        ToLower(name.substr(0, list.size() + 2)) != ToLower(std::string(list) + ".~")) {
+      continue;
+    }
+    RemoveIfItsProcessIsGone(folder + e.name, name);
   }
 }
 

@@ -31,9 +31,14 @@ RecoveryResult RecoverLoans(SeasonContext& context, UserDialog& dialog);
 // After RecoverLoans: removes the temporary files a killed run left in the
 // util folder (the merge's "kaldora.tmp", every "NAME.~PID" whose process
 // is gone, a season_check build's folder that no journal names and that
-// holds no old season, and a rebuild's "NAME.~new" that no journal names). Nothing reads them; one
-// that cannot be removed stays.
+// holds no old season, and a rebuild's "NAME.~new" that no journal names).
+// Nothing reads them; one that cannot be removed stays.
 void RemoveLeftovers(const SeasonContext& context);
+
+// With the simulator locked: the same for the temporary files of the car
+// set list ("kaldora.lst.~PID") that a killed run left in the simulator's
+// cars folder.
+void RemoveSimulatorLeftovers(const SeasonContext& context);
 
 // Taking back race `race` of the season in context.utilDir, with the
 // season locked: the step is noted in the journal first, then the points

@@ -1,8 +1,5 @@
 #include "platform/leftovers.h"
 
-#include <filesystem>
-#include <system_error>
-
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -11,29 +8,8 @@
 #endif
 
 #include "platform/backend.h"
-#include "platform/memory_drive.h"
 
 namespace platform {
-
-std::vector<std::string> NamesInFolder(std::string_view dosFolder) {
-  if (memory::Handles(dosFolder)) {
-    // "C:\util\races" -> the drive's letter and "util\races".
-    if (dosFolder.size() < 2 || dosFolder[1] != ':') return {};
-    std::string_view below = dosFolder.substr(2);
-    while (!below.empty() && (below.front() == '\\' || below.front() == '/')) {
-      below.remove_prefix(1);
-    }
-    return MemoryList(dosFolder[0], below);
-  }
-  std::vector<std::string> names;
-  const std::string host = HostPath(dosFolder);
-  if (host.empty()) return names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec)) {
-    names.push_back(it->path().filename().string());
-  }
-  return names;
-}
 
 unsigned long OwnProcessId() {
   return host::ProcessId();

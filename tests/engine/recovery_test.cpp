@@ -278,6 +278,9 @@ TEST(Recovery, AStartRemovesTheTemporaryFilesOfRunsThatAreGone) {
   s.drive.Write("util/kaldora.pts.~" + own, "this process's own");
   s.drive.Write("util/notes.~draft", "not a temporary file");
   s.drive.Write("util/races/02/02grid.txt.~" + gone, "not in the util folder");
+  s.drive.Write("sim/cars/KALDORA.LST.~" + gone, "a car set list replace that was killed");
+  s.drive.Write("sim/cars/kaldora.lst.~" + own, "this process's own");
+  s.drive.Write("sim/cars/gordon.car.~" + gone, "not a file a run replaces");
   s.drive.Enter("util");
   RecordingDialog dialog;
   engine::SeasonContext context(engine::KaldoraWindowsProfile());
@@ -288,6 +291,9 @@ TEST(Recovery, AStartRemovesTheTemporaryFilesOfRunsThatAreGone) {
   EXPECT_TRUE(s.drive.Has("util/kaldora.pts.~" + own));
   EXPECT_TRUE(s.drive.Has("util/notes.~draft"));
   EXPECT_TRUE(s.drive.Has("util/races/02/02grid.txt.~" + gone));
+  EXPECT_FALSE(s.drive.Has("sim/cars/KALDORA.LST.~" + gone));
+  EXPECT_TRUE(s.drive.Has("sim/cars/kaldora.lst.~" + own));
+  EXPECT_TRUE(s.drive.Has("sim/cars/gordon.car.~" + gone));
   EXPECT_EQ(dialog.Told(), std::vector<std::string>{});
 }
 
