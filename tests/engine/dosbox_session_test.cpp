@@ -17,6 +17,7 @@
 #include "platform/dosbox.h"
 #include "platform/dosfs.h"
 #include "tests/engine/sim_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -41,30 +42,12 @@ class NoDosboxAround {
 class NoDosboxAround {
  public:
   NoDosboxAround() {
-    Keep("PATH", "/nonexistent");
-    Keep(platform::kDosboxVariable, nullptr);
-  }
-  ~NoDosboxAround() {
-    for (auto& [name, value] : kept_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    env_.Set("PATH", "/nonexistent");
+    env_.Set(platform::kDosboxVariable, nullptr);
   }
 
  private:
-  void Keep(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    kept_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  std::vector<std::pair<std::string, std::optional<std::string> > > kept_;
+  testing_support::ScopedEnv env_;
 };
 #endif
 

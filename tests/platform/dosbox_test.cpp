@@ -10,6 +10,7 @@
 
 #include "platform/dosfs.h"
 #include "platform/program_kind.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_drive.h"
 
 namespace {
@@ -107,35 +108,16 @@ INSTANTIATE_TEST_SUITE_P(Backings, Kinds, testing::Values(Backing::kHost, Backin
                          });
 
 #ifndef _WIN32
-// A folder where the tests put programs, and a PATH, KV_DOSBOX and HOME of
-// their own while they run.
+// A PATH and KV_DOSBOX of the test's own while it runs.
 class Environment {
  public:
   Environment(const std::string& path, const char* dosbox) {
-    Keep("PATH", path.c_str());
-    Keep(platform::kDosboxVariable, dosbox);
-  }
-  ~Environment() {
-    for (auto& [name, value] : kept_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-  void Keep(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    kept_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
+    env_.Set("PATH", path.c_str());
+    env_.Set(platform::kDosboxVariable, dosbox);
   }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
+  testing_support::ScopedEnv env_;
 };
 
 void MakeProgram(const TempDrive& drive, const std::string& rel) {
